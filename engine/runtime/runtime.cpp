@@ -1,0 +1,196 @@
+#include "engine/runtime/runtime.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <thread>
+
+namespace engine {
+
+Runtime::Runtime() : Runtime(Options{}) {}
+
+Runtime::Runtime(Options options)
+    : virtual_(options.virtualClock), fps_(options.framesPerSecond > 0 ? options.framesPerSecond : 60) {
+  if (options.wallClockStart >= 0) {
+    wallStart_ = options.wallClockStart;
+  } else {
+    using namespace std::chrono;
+    wallStart_ = duration<double>(system_clock::now().time_since_epoch()).count();
+  }
+  defaultErrorHandler_ = [](const UnhandledError& e) {
+    std::fprintf(stderr, "unhandled error: %s\n%s\n", e.message.c_str(), e.stackTrace.c_str());
+  };
+}
+
+Runtime::~Runtime() = default;
+
+std::int64_t Runtime::wallSeconds() const { return static_cast<std::int64_t>(std::floor(wallClock())); }
+
+TimerId Runtime::timer(double delayMs, std::function<void(int)> fn, int iterations) {
+  TimerId id = nextTimer_++;
+  Timer t{id, frameTimeMs_ + std::max(0.0, delayMs), std::max(0.0, delayMs), iterations < 0 ? 1 : iterations};
+  t.fn = std::move(fn);
+  timers_.emplace(id, std::move(t));
+  return id;
+}
+
+TimerId Runtime::after(double delayMs, std::function<void()> fn) {
+  return timer(delayMs, [f = std::move(fn)](int) { f(); }, 1);
+}
+
+bool Runtime::cancelTimer(TimerId id) { return timers_.erase(id) > 0; }
+
+bool Runtime::pauseTimer(TimerId id) {
+  auto it = timers_.find(id);
+  if (it == timers_.end() || it->second.paused) return false;
+  it->second.paused = true;
+  it->second.remainingWhenPaused = std::max(0.0, it->second.due - frameTimeMs_);
+  return true;
+}
+
+bool Runtime::resumeTimer(TimerId id) {
+  auto it = timers_.find(id);
+  if (it == timers_.end() || !it->second.paused) return false;
+  it->second.paused = false;
+  it->second.due = frameTimeMs_ + it->second.remainingWhenPaused;
+  return true;
+}
+
+bool Runtime::isTimerPending(TimerId id) const { return timers_.count(id) > 0; }
+
+void Runtime::cancelAllTimers() { timers_.clear(); }
+
+ListenerId Runtime::addEnterFrame(std::function<void(double)> fn) {
+  ListenerId id = nextListener_++;
+  enterFrame_.emplace_back(id, std::move(fn));
+  return id;
+}
+
+void Runtime::removeEnterFrame(ListenerId id) {
+  for (auto& [lid, fn] : enterFrame_) {
+    if (lid == id) fn = nullptr;  // compacted after the frame's pass
+  }
+}
+
+ListenerId Runtime::addFrameStartHook(std::function<void()> fn) {
+  ListenerId id = nextListener_++;
+  frameStart_.emplace_back(id, std::move(fn));
+  return id;
+}
+
+void Runtime::removeFrameStartHook(ListenerId id) {
+  for (auto& [lid, fn] : frameStart_) {
+    if (lid == id) fn = nullptr;
+  }
+}
+
+void Runtime::post(std::function<void()> fn) {
+  std::lock_guard lock(postMutex_);
+  posted_.push_back(std::move(fn));
+}
+
+std::size_t Runtime::pendingPosts() const {
+  std::lock_guard lock(postMutex_);
+  return posted_.size();
+}
+
+void Runtime::runPosted() {
+  std::vector<std::function<void()>> batch;
+  {
+    std::lock_guard lock(postMutex_);
+    batch.swap(posted_);
+  }
+  for (auto& fn : batch) guarded(fn);
+}
+
+void Runtime::runTimers() {
+  // Fire every timer due by now, earliest first; a timer created during this pass
+  // with delay 0 fires on the next frame, as on the platform.
+  const std::uint64_t limit = nextTimer_;
+  for (;;) {
+    Timer* next = nullptr;
+    for (auto& [id, t] : timers_) {
+      if (t.paused || id >= limit || t.due > frameTimeMs_ + 1e-9) continue;
+      if (!next || t.due < next->due) next = &t;
+    }
+    if (!next) break;
+    TimerId id = next->id;
+    int count = ++next->fired;
+    bool last = next->iterations != 0 && count >= next->iterations;
+    auto fn = next->fn;  // the callback may cancel its own timer
+    if (last) {
+      timers_.erase(id);
+    } else {
+      next->due += std::max(next->delay, frameMs() * 0.5);
+    }
+    guarded([&] { fn(count); });
+  }
+}
+
+void Runtime::runEnterFrame() {
+  const std::size_t n = enterFrame_.size();
+  for (std::size_t i = 0; i < n && i < enterFrame_.size(); ++i) {
+    auto fn = enterFrame_[i].second;
+    if (fn) guarded([&] { fn(frameTimeMs_); });
+  }
+  std::erase_if(enterFrame_, [](const auto& p) { return !p.second; });
+}
+
+void Runtime::step(double dtMs) {
+  frameTimeMs_ += dtMs > 0 ? dtMs : frameMs();
+  ++frameCount_;
+  runPosted();
+  for (std::size_t i = 0; i < frameStart_.size(); ++i) {
+    auto fn = frameStart_[i].second;
+    if (fn) guarded(fn);
+  }
+  std::erase_if(frameStart_, [](const auto& p) { return !p.second; });
+  runTimers();
+  runEnterFrame();
+}
+
+void Runtime::advance(double ms) {
+  const double end = frameTimeMs_ + ms - 1e-6;
+  while (frameTimeMs_ < end) step();
+}
+
+bool Runtime::runUntil(const std::function<bool()>& pred, double limitMs) {
+  const double end = frameTimeMs_ + limitMs;
+  // Real time bound too, so a hung worker cannot stall a test forever.
+  const auto realEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(limitMs) + 5000);
+  while (!pred()) {
+    if (frameTimeMs_ >= end || std::chrono::steady_clock::now() > realEnd) return pred();
+    if (pendingPosts() == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    step();
+  }
+  return true;
+}
+
+void Runtime::setUnhandledErrorHandler(std::function<bool(const UnhandledError&)> fn) { errorHandler_ = std::move(fn); }
+
+void Runtime::setDefaultErrorHandler(std::function<void(const UnhandledError&)> fn) { defaultErrorHandler_ = std::move(fn); }
+
+void Runtime::raiseError(const UnhandledError& err) {
+  bool handled = false;
+  if (errorHandler_) {
+    try {
+      handled = errorHandler_(err);
+    } catch (...) {
+      handled = false;
+    }
+  }
+  if (!handled && defaultErrorHandler_) defaultErrorHandler_(err);
+}
+
+void Runtime::guarded(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    raiseError({e.what(), "(no stack trace)"});
+  } catch (...) {
+    raiseError({"unknown exception", "(no stack trace)"});
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,137 @@
+#pragma once
+// The event thread's clock and dispatcher: frame clock (ms), wall clock (s),
+// one-shot and repeating timers, enterFrame listeners and a thread-safe queue of
+// tasks posted from worker threads. Headless, both clocks are virtual and move
+// only through advance(); in a window the frame loop feeds real time in.
+//
+// Order within one frame (step):
+//   1. posted tasks (FIFO)
+//   2. frame-start hooks (input and system events are delivered here by the app loop)
+//   3. due timers, in order of due time, then of creation
+//   4. enterFrame listeners (tweens run as the first enterFrame listener), in order of registration
+// An exception escaping any callback is caught and handed to the unhandled-error
+// handler; when that answers false the default handler runs (it logs to stderr).
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+using TimerId = std::uint64_t;
+using ListenerId = std::uint64_t;
+
+struct UnhandledError {
+  std::string message;
+  std::string stackTrace;
+};
+
+class Runtime {
+ public:
+  struct Options {
+    bool virtualClock = true;     // headless: clocks move only through advance()
+    int framesPerSecond = 60;
+    double wallClockStart = -1;   // seconds; < 0 takes the real wall clock at construction
+  };
+
+  Runtime();
+  explicit Runtime(Options options);
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // --- clocks ---
+  // Frame clock in milliseconds since the runtime started (system.getTimer()).
+  double now() const { return frameTimeMs_; }
+  // Wall clock in seconds (os.time()); whole seconds via wallSeconds().
+  double wallClock() const { return wallStart_ + frameTimeMs_ / 1000.0; }
+  std::int64_t wallSeconds() const;
+  int framesPerSecond() const { return fps_; }
+  double frameMs() const { return 1000.0 / fps_; }
+  std::uint64_t frameCount() const { return frameCount_; }
+  bool isVirtual() const { return virtual_; }
+
+  // --- timers ---
+  // iterations: 1 = one-shot, 0 = forever, n = n times. The callback gets the
+  // 1-based count of the firing.
+  TimerId timer(double delayMs, std::function<void(int count)> fn, int iterations = 1);
+  TimerId after(double delayMs, std::function<void()> fn);
+  bool cancelTimer(TimerId id);        // true when it was pending
+  bool pauseTimer(TimerId id);
+  bool resumeTimer(TimerId id);
+  bool isTimerPending(TimerId id) const;
+  void cancelAllTimers();
+
+  // --- enterFrame ---
+  ListenerId addEnterFrame(std::function<void(double nowMs)> fn);
+  void removeEnterFrame(ListenerId id);
+
+  // Hooks run at the start of each frame after posted tasks (input delivery).
+  ListenerId addFrameStartHook(std::function<void()> fn);
+  void removeFrameStartHook(ListenerId id);
+
+  // --- posted tasks (thread safe) ---
+  void post(std::function<void()> fn);
+  std::size_t pendingPosts() const;
+
+  // --- stepping ---
+  // Runs one frame of frameMs() (or dtMs when given) and moves both clocks.
+  void step(double dtMs = -1);
+  // Steps whole frames until at least ms have passed.
+  void advance(double ms);
+  // Steps frames until pred() is true or limitMs of frame time has passed.
+  // Between frames it yields briefly to worker threads when nothing is posted,
+  // so that real I/O can complete. Returns pred()'s final value.
+  bool runUntil(const std::function<bool()>& pred, double limitMs = 10000);
+
+  // --- errors ---
+  // The handler answers true when it handled the error; false lets the default run.
+  void setUnhandledErrorHandler(std::function<bool(const UnhandledError&)> fn);
+  void setDefaultErrorHandler(std::function<void(const UnhandledError&)> fn);
+  // Runs fn, routing an escaping exception to the unhandled-error path.
+  void guarded(const std::function<void()>& fn);
+  void raiseError(const UnhandledError& err);
+
+  // Exit requests (native.requestExit): recorded; the app loop carries it out
+  // after the current handler returns.
+  void requestExit() { exitRequested_ = true; }
+  bool exitRequested() const { return exitRequested_; }
+
+ private:
+  struct Timer {
+    TimerId id;
+    double due;
+    double delay;
+    int iterations;
+    int fired = 0;
+    bool paused = false;
+    double remainingWhenPaused = 0;
+    std::function<void(int)> fn;
+  };
+  void runPosted();
+  void runTimers();
+  void runEnterFrame();
+
+  bool virtual_;
+  int fps_;
+  double frameTimeMs_ = 0;
+  double wallStart_ = 0;
+  std::uint64_t frameCount_ = 0;
+  TimerId nextTimer_ = 1;
+  ListenerId nextListener_ = 1;
+  std::map<TimerId, Timer> timers_;
+  std::vector<std::pair<ListenerId, std::function<void(double)>>> enterFrame_;
+  std::vector<std::pair<ListenerId, std::function<void()>>> frameStart_;
+  mutable std::mutex postMutex_;
+  std::vector<std::function<void()>> posted_;
+  std::function<bool(const UnhandledError&)> errorHandler_;
+  std::function<void(const UnhandledError&)> defaultErrorHandler_;
+  bool exitRequested_ = false;
+};
+
+}  // namespace engine
