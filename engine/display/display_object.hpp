@@ -8,6 +8,7 @@
 // that holds it, takes no touches unless isHitTestable is set. A listener answering
 // true stops the touch there.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -114,11 +115,23 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   // transform and inherited alpha.
   virtual void draw(Renderer& r, const Affine& parentToContent, double parentAlpha);
   // Masks: a mask's alpha (or luminance) multiplies what it covers; it scales with
-  // the object and does not limit hit testing.
+  // the object and does not limit hit testing. Defined in engine/display/mask.hpp.
+  // A masked object is composed off screen once and redrawn only when what it
+  // covers changes (see hashContent).
   struct MaskRef;
   std::shared_ptr<MaskRef> mask;
 
   virtual bool isGroup() const { return false; }
+
+  // Folds everything that changes how this object's own content looks (not its
+  // place in the parent) into h. A masked object recomposes when the hash of its
+  // content changes; groups fold in their children with their transforms.
+  virtual void hashContent(std::uint64_t& h) const;
+  // Folds the placement (x, y, scale, rotation, anchor, alpha, visibility) and
+  // then the content into h.
+  void hashPlacedContent(std::uint64_t& h) const;
+  static void hashMix(std::uint64_t& h, std::uint64_t v) { h = (h ^ v) * 0x100000001b3ull; }
+  static void hashMix(std::uint64_t& h, double v);
 
  protected:
   friend class Group;
@@ -127,6 +140,9 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   bool removed_ = false;
   virtual void drawSelf(Renderer& r, const Affine& toContent, double alpha) {}
   void markRemoved();
+
+ private:
+  void drawMasked(Renderer& r, const Affine& toContent, double alpha);
 };
 
 class Group : public DisplayObject {
@@ -154,11 +170,16 @@ class Group : public DisplayObject {
   bool hitTest(double cx, double cy) const override { return false; }
   void draw(Renderer& r, const Affine& parentToContent, double parentAlpha) override;
   bool isGroup() const override { return true; }
+  void hashContent(std::uint64_t& h) const override;
 
   void moveToFront(DisplayObject* child);
   void moveToBack(DisplayObject* child);
 
+ protected:
+  void drawSelf(Renderer& r, const Affine& toContent, double alpha) override;
+
  private:
+  void detach(std::size_t index, bool markAsRemoved);
   std::vector<std::shared_ptr<DisplayObject>> children_;
 };
 

@@ -1,0 +1,205 @@
+#include "engine/display/bitmap.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <atomic>
+#include <cstdio>
+#include <map>
+#include <mutex>
+
+#include "engine/display/display_object.hpp"
+#include "engine/render/renderer.hpp"
+
+namespace engine {
+
+namespace {
+std::atomic<std::uint64_t> nextBitmapId{1};
+
+void ensureImageLib() {
+  static bool done = [] {
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    return true;
+  }();
+  (void)done;
+}
+}  // namespace
+
+Bitmap::Bitmap(SDL_Surface* surface) : id_(nextBitmapId++) {
+  if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    SDL_Surface* conv = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(surface);
+    surface = conv;
+  }
+  surface_ = surface;
+  if (surface_) SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_BLEND);
+}
+
+Bitmap::~Bitmap() {
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+BitmapPtr Bitmap::create(int w, int h) {
+  if (w < 1 || h < 1) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  SDL_FillRect(s, nullptr, 0);
+  return std::make_shared<Bitmap>(s);
+}
+
+BitmapPtr Bitmap::load(const std::filesystem::path& file) {
+  ensureImageLib();
+  SDL_Surface* s = IMG_Load(file.string().c_str());
+  if (!s) {
+    std::fprintf(stderr, "image: cannot load %s: %s\n", file.string().c_str(), IMG_GetError());
+    return nullptr;
+  }
+  auto b = std::make_shared<Bitmap>(s);
+  if (!b->surface()) return nullptr;
+  return b;
+}
+
+BitmapPtr Bitmap::loadShared(const std::filesystem::path& file) {
+  static std::mutex mutex;
+  static std::map<std::string, std::weak_ptr<Bitmap>> cache;
+  std::string key = file.lexically_normal().string();
+  {
+    std::lock_guard lock(mutex);
+    auto it = cache.find(key);
+    if (it != cache.end()) {
+      if (auto b = it->second.lock()) return b;
+    }
+  }
+  BitmapPtr b = load(file);
+  std::lock_guard lock(mutex);
+  if (b) {
+    cache[key] = b;
+  }
+  // Forget entries nobody holds any more.
+  for (auto it = cache.begin(); it != cache.end();) it = it->second.expired() ? cache.erase(it) : std::next(it);
+  return b;
+}
+
+int Bitmap::width() const { return surface_ ? surface_->w : 0; }
+int Bitmap::height() const { return surface_ ? surface_->h : 0; }
+
+std::uint32_t Bitmap::pixel(int x, int y) const {
+  if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return 0;
+  auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + static_cast<std::ptrdiff_t>(y) * surface_->pitch;
+  return reinterpret_cast<const std::uint32_t*>(row)[x];
+}
+
+Color Bitmap::colorAt(int x, int y) const {
+  std::uint32_t p = pixel(x, y);
+  return Color::rgb255((p >> 16) & 255, (p >> 8) & 255, p & 255, (p >> 24) & 255);
+}
+
+bool Bitmap::hasTranslucency() const {
+  if (!surface_) return false;
+  for (int y = 0; y < surface_->h; ++y) {
+    auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface_->pixels) +
+                                                        static_cast<std::ptrdiff_t>(y) * surface_->pitch);
+    for (int x = 0; x < surface_->w; ++x)
+      if ((row[x] >> 24) != 255) return true;
+  }
+  return false;
+}
+
+bool Bitmap::savePng(const std::filesystem::path& file) const {
+  if (!surface_) return false;
+  ensureImageLib();
+  if (IMG_SavePNG(surface_, file.string().c_str()) != 0) {
+    std::fprintf(stderr, "image: cannot save %s: %s\n", file.string().c_str(), IMG_GetError());
+    return false;
+  }
+  return true;
+}
+
+bool Bitmap::saveJpg(const std::filesystem::path& file, int quality) const {
+  if (!surface_) return false;
+  ensureImageLib();
+  // JPEG has no alpha: flatten onto black first, as the encoder would drop it anyway.
+  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_RGB24, 0);
+  if (!rgb) return false;
+  int rc = IMG_SaveJPG(rgb, file.string().c_str(), std::clamp(quality, 0, 100));
+  SDL_FreeSurface(rgb);
+  if (rc != 0) {
+    std::fprintf(stderr, "image: cannot save %s: %s\n", file.string().c_str(), IMG_GetError());
+    return false;
+  }
+  return true;
+}
+
+BitmapPtr scaleBitmap(const Bitmap& src, const PixelRect* srcRect, int outW, int outH) {
+  if (!src.surface() || outW < 1 || outH < 1) return nullptr;
+  SDL_Rect sr{0, 0, src.width(), src.height()};
+  if (srcRect) sr = SDL_Rect{srcRect->x, srcRect->y, srcRect->w, srcRect->h};
+  SDL_Rect whole{0, 0, src.width(), src.height()};
+  SDL_Rect clipped;
+  if (!SDL_IntersectRect(&sr, &whole, &clipped)) return Bitmap::create(outW, outH);
+  BitmapPtr out = Bitmap::create(outW, outH);
+  if (!out) return nullptr;
+  // Keep the part of the requested rectangle that lies inside the source in place.
+  SDL_Rect dr{static_cast<int>(std::lround((clipped.x - sr.x) * static_cast<double>(outW) / sr.w)),
+              static_cast<int>(std::lround((clipped.y - sr.y) * static_cast<double>(outH) / sr.h)),
+              static_cast<int>(std::lround(clipped.w * static_cast<double>(outW) / sr.w)),
+              static_cast<int>(std::lround(clipped.h * static_cast<double>(outH) / sr.h))};
+  if (dr.w < 1 || dr.h < 1) return out;
+  if (clipped.w == dr.w && clipped.h == dr.h) {
+    SDL_SetSurfaceBlendMode(src.surface(), SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(src.surface(), &clipped, out->surface(), &dr);
+    SDL_SetSurfaceBlendMode(src.surface(), SDL_BLENDMODE_BLEND);
+  } else if (SDL_SoftStretchLinear(src.surface(), &clipped, out->surface(), &dr) != 0) {
+    SDL_SoftStretch(src.surface(), &clipped, out->surface(), &dr);
+  }
+  return out;
+}
+
+void multiplyByMask(Bitmap& target, const Bitmap& mask, MaskMode mode) {
+  SDL_Surface* t = target.surface();
+  SDL_Surface* m = mask.surface();
+  if (!t || !m) return;
+  if (mode == MaskMode::Auto) mode = mask.hasTranslucency() ? MaskMode::Alpha : MaskMode::Luminance;
+  int w = std::min(t->w, m->w), h = std::min(t->h, m->h);
+  for (int y = 0; y < t->h; ++y) {
+    auto* tr = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(t->pixels) +
+                                                static_cast<std::ptrdiff_t>(y) * t->pitch);
+    const std::uint32_t* mr = y < h ? reinterpret_cast<const std::uint32_t*>(
+                                          static_cast<const std::uint8_t*>(m->pixels) +
+                                          static_cast<std::ptrdiff_t>(y) * m->pitch)
+                                    : nullptr;
+    for (int x = 0; x < t->w; ++x) {
+      std::uint32_t cover = 0;
+      if (mr && x < w) {
+        std::uint32_t mp = mr[x];
+        if (mode == MaskMode::Alpha) {
+          cover = mp >> 24;
+        } else {
+          // Rec. 601 luma of the mask's colour.
+          cover = (((mp >> 16) & 255) * 77 + ((mp >> 8) & 255) * 150 + (mp & 255) * 29) >> 8;
+        }
+      }
+      std::uint32_t a = ((tr[x] >> 24) * cover + 127) / 255;
+      tr[x] = (tr[x] & 0x00ffffffu) | (a << 24);
+    }
+  }
+  target.touch();
+}
+
+BitmapPtr composeMasked(const Bitmap& picture, const PixelRect* srcRect, const Bitmap& mask, int outW, int outH,
+                        MaskMode mode) {
+  if (!picture.surface() || !mask.surface() || outW < 1 || outH < 1) return nullptr;
+  BitmapPtr out = scaleBitmap(picture, srcRect, outW, outH);
+  if (!out) return nullptr;
+  if (mode == MaskMode::Auto) mode = mask.hasTranslucency() ? MaskMode::Alpha : MaskMode::Luminance;
+  if (mask.width() == outW && mask.height() == outH) {
+    multiplyByMask(*out, mask, mode);
+  } else {
+    BitmapPtr m = scaleBitmap(mask, nullptr, outW, outH);
+    if (!m) return nullptr;
+    multiplyByMask(*out, *m, mode);
+  }
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#pragma once
+// Pixels on the CPU: an SDL_Surface in ARGB8888 (straight, not premultiplied,
+// alpha). Images, text and composed masks keep their pixels here; renderers make
+// textures from them lazily and cache them per renderer by id() and version().
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+struct SDL_Surface;
+
+namespace engine {
+
+struct Color;
+struct PixelRect;
+
+// How a mask's pixels turn into coverage. Auto uses the alpha channel when the
+// mask has any translucent pixel, and the luminance of an opaque one otherwise.
+enum class MaskMode { Auto, Alpha, Luminance };
+
+class Bitmap {
+ public:
+  // Takes ownership of the surface and converts it to ARGB8888 when needed.
+  explicit Bitmap(SDL_Surface* surface);
+  ~Bitmap();
+  Bitmap(const Bitmap&) = delete;
+  Bitmap& operator=(const Bitmap&) = delete;
+
+  // A transparent bitmap (nullptr for sizes below 1).
+  static std::shared_ptr<Bitmap> create(int w, int h);
+  // Decodes a PNG or JPEG; nullptr with a line on stderr when it cannot.
+  static std::shared_ptr<Bitmap> load(const std::filesystem::path& file);
+  // Like load, but shares one decoded copy among everyone asking for the same
+  // file while any of them holds it.
+  static std::shared_ptr<Bitmap> loadShared(const std::filesystem::path& file);
+
+  SDL_Surface* surface() const { return surface_; }
+  int width() const;
+  int height() const;
+  // Unique for the life of the process; renderers key their textures by it.
+  std::uint64_t id() const { return id_; }
+  // Bumped by touch() after the pixels were changed in place.
+  std::uint64_t version() const { return version_; }
+  void touch() { ++version_; }
+
+  // 0xAARRGGBB at (x, y); 0 outside.
+  std::uint32_t pixel(int x, int y) const;
+  Color colorAt(int x, int y) const;
+  bool hasTranslucency() const;
+
+  bool savePng(const std::filesystem::path& file) const;
+  // quality 0..100
+  bool saveJpg(const std::filesystem::path& file, int quality) const;
+
+ private:
+  SDL_Surface* surface_ = nullptr;
+  std::uint64_t id_;
+  std::uint64_t version_ = 0;
+};
+
+using BitmapPtr = std::shared_ptr<Bitmap>;
+
+// A copy of src (whole, or the rectangle srcRect of it) scaled to outW by outH
+// with bilinear filtering.
+BitmapPtr scaleBitmap(const Bitmap& src, const PixelRect* srcRect, int outW, int outH);
+
+// Composes once: the region srcRect of picture (whole picture when null), scaled
+// to outW by outH, with its alpha multiplied by the mask scaled to the same size.
+// Returns nullptr when a size is below 1 or an input is missing.
+BitmapPtr composeMasked(const Bitmap& picture, const PixelRect* srcRect, const Bitmap& mask, int outW, int outH,
+                        MaskMode mode = MaskMode::Auto);
+
+// Multiplies target's alpha by mask (already at target's size) in place.
+void multiplyByMask(Bitmap& target, const Bitmap& mask, MaskMode mode = MaskMode::Auto);
+
+}  // namespace engine

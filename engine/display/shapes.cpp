@@ -1,0 +1,249 @@
+#include "engine/display/shapes.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+
+void hashColor(std::uint64_t& h, const Color& c) {
+  for (float v : {c.r, c.g, c.b, c.a}) DisplayObject::hashMix(h, static_cast<double>(v));
+}
+void hashPaint(std::uint64_t& h, const Paint& p) {
+  hashColor(h, p.top);
+  hashColor(h, p.bottom);
+  DisplayObject::hashMix(h, static_cast<std::uint64_t>(p.gradient));
+}
+
+int cornerSegments(double r) { return std::clamp(static_cast<int>(std::ceil(r / 1.5)), 2, 16); }
+}  // namespace
+
+Color Paint::at(double t) const {
+  if (!gradient) return top;
+  t = std::clamp(t, 0.0, 1.0);
+  auto mix = [t](float a, float b) { return static_cast<float>(a + (b - a) * t); };
+  return Color{mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b), mix(top.a, bottom.a)};
+}
+
+void drawLocalTriangles(Renderer& r, const Affine& t, double alpha, const std::vector<Vertex>& verts,
+                        const std::vector<int>& indices) {
+  if (verts.empty() || indices.empty()) return;
+  static thread_local std::vector<Vertex> scratch;
+  scratch.resize(verts.size());
+  for (std::size_t i = 0; i < verts.size(); ++i) {
+    const Vertex& v = verts[i];
+    Vertex& o = scratch[i];
+    o.x = static_cast<float>(t.a * v.x + t.c * v.y + t.tx);
+    o.y = static_cast<float>(t.b * v.x + t.d * v.y + t.ty);
+    o.color = v.color;
+    o.color.a = static_cast<float>(v.color.a * alpha);
+  }
+  r.drawTriangles(scratch.data(), static_cast<int>(scratch.size()), indices.data(), static_cast<int>(indices.size()));
+}
+
+// ---------------------------------------------------------------- Shape
+
+void Shape::hashContent(std::uint64_t& h) const {
+  hashMix(h, geometryKey());
+}
+
+std::uint64_t Shape::geometryKey() const {
+  std::uint64_t h = 1469598103934665603ull;
+  for (double v : {width(), height(), strokeWidth, anchorX, anchorY}) hashMix(h, v);
+  hashPaint(h, fill);
+  hashPaint(h, stroke);
+  return h;
+}
+
+void Shape::rebuild() {
+  verts_.clear();
+  indices_.clear();
+  std::vector<Point> path;
+  outline(0, path);
+  if (path.size() < 3) return;
+  Bounds box = localBounds();
+  auto vertex = [](const Point& p, const Paint& paint, double top, double height) {
+    double t = height > 0 ? (p.y - top) / height : 0;
+    return Vertex{static_cast<float>(p.x), static_cast<float>(p.y), paint.at(t)};
+  };
+  double half = strokeWidth / 2;
+  bool stroked = strokeWidth > 0 && (stroke.top.a > 0 || stroke.bottom.a > 0);
+  if (fill.top.a > 0 || fill.bottom.a > 0) {
+    // Fan from the centre of the box: every shape here is convex.
+    Point c{(box.xMin + box.xMax) / 2, (box.yMin + box.yMax) / 2};
+    int base = static_cast<int>(verts_.size());
+    verts_.push_back(vertex(c, fill, box.yMin, box.height()));
+    for (const Point& p : path) verts_.push_back(vertex(p, fill, box.yMin, box.height()));
+    int n = static_cast<int>(path.size());
+    for (int i = 0; i < n; ++i) {
+      indices_.push_back(base);
+      indices_.push_back(base + 1 + i);
+      indices_.push_back(base + 1 + (i + 1) % n);
+    }
+  }
+  if (stroked) {
+    std::vector<Point> outer, inner;
+    outline(half, outer);
+    outline(-half, inner);
+    if (outer.size() != inner.size() || outer.size() < 3) return;
+    double top = box.yMin - half, height = box.height() + strokeWidth;
+    int base = static_cast<int>(verts_.size());
+    int n = static_cast<int>(outer.size());
+    for (int i = 0; i < n; ++i) {
+      verts_.push_back(vertex(outer[i], stroke, top, height));
+      verts_.push_back(vertex(inner[i], stroke, top, height));
+    }
+    for (int i = 0; i < n; ++i) {
+      int o0 = base + 2 * i, i0 = o0 + 1, o1 = base + 2 * ((i + 1) % n), i1 = o1 + 1;
+      indices_.insert(indices_.end(), {o0, o1, i0, i0, o1, i1});
+    }
+  }
+}
+
+void Shape::drawSelf(Renderer& r, const Affine& toContent, double alpha) {
+  std::uint64_t key = geometryKey();
+  if (!built_ || key != builtKey_) {
+    rebuild();
+    builtKey_ = key;
+    built_ = true;
+  }
+  drawLocalTriangles(r, toContent, alpha, verts_, indices_);
+}
+
+// ---------------------------------------------------------------- Rect
+
+Rect::Rect(double w, double h) {
+  width_ = w;
+  height_ = h;
+}
+
+void Rect::outline(double grow, std::vector<Point>& out) const {
+  Bounds b = localBounds();
+  double x0 = b.xMin - grow, y0 = b.yMin - grow, x1 = b.xMax + grow, y1 = b.yMax + grow;
+  if (x1 < x0) x0 = x1 = (b.xMin + b.xMax) / 2;
+  if (y1 < y0) y0 = y1 = (b.yMin + b.yMax) / 2;
+  out.assign({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
+}
+
+// ---------------------------------------------------------------- RoundedRect
+
+RoundedRect::RoundedRect(double w, double h, double radius) : cornerRadius(radius) {
+  width_ = w;
+  height_ = h;
+}
+
+std::uint64_t RoundedRect::geometryKey() const {
+  std::uint64_t h = Shape::geometryKey();
+  hashMix(h, cornerRadius);
+  return h;
+}
+
+void RoundedRect::outline(double grow, std::vector<Point>& out) const {
+  out.clear();
+  Bounds b = localBounds();
+  double maxR = std::min(b.width(), b.height()) / 2;
+  double r0 = std::clamp(cornerRadius, 0.0, maxR);
+  int segs = cornerSegments(r0 + std::abs(grow));
+  // Corner centres stay where the unstroked corners are; the radius grows.
+  double r = std::max(0.0, r0 + grow);
+  double sx0 = b.xMin + r0, sy0 = b.yMin + r0, sx1 = b.xMax - r0, sy1 = b.yMax - r0;
+  // When the radius is 0 a negative grow moves the sharp corner inwards.
+  double inset = (r0 + grow < 0) ? -(r0 + grow) : 0;
+  struct C {
+    double cx, cy, start, dx, dy;
+  } corners[4] = {{sx1, sy0, -90, -1, 1}, {sx1, sy1, 0, -1, -1}, {sx0, sy1, 90, 1, -1}, {sx0, sy0, 180, 1, 1}};
+  for (const C& c : corners) {
+    for (int i = 0; i <= segs; ++i) {
+      double ang = (c.start + 90.0 * i / segs) * kPi / 180.0;
+      out.push_back({c.cx + r * std::cos(ang) + c.dx * inset, c.cy + r * std::sin(ang) + c.dy * inset});
+    }
+  }
+}
+
+// ---------------------------------------------------------------- Circle
+
+Circle::Circle(double radius) {
+  width_ = height_ = 2 * radius;
+}
+
+bool Circle::hitTest(double cx, double cy) const {
+  Point p = contentToLocal(cx, cy);
+  Bounds b = localBounds();
+  double r = width() / 2;
+  double dx = p.x - (b.xMin + b.xMax) / 2, dy = p.y - (b.yMin + b.yMax) / 2;
+  return dx * dx + dy * dy <= r * r;
+}
+
+void Circle::outline(double grow, std::vector<Point>& out) const {
+  out.clear();
+  Bounds b = localBounds();
+  double r0 = width() / 2;
+  double r = std::max(0.0, r0 + grow);
+  int segs = std::clamp(static_cast<int>(std::ceil((r0 + std::abs(grow)) * 1.5)), 16, 96);
+  double cx = (b.xMin + b.xMax) / 2, cy = (b.yMin + b.yMax) / 2;
+  for (int i = 0; i < segs; ++i) {
+    double ang = 2 * kPi * i / segs - kPi / 2;
+    out.push_back({cx + r * std::cos(ang), cy + r * std::sin(ang)});
+  }
+}
+
+// ---------------------------------------------------------------- Line
+
+Line::Line(double x1, double y1, double x2, double y2) {
+  x = x1;
+  y = y1;
+  anchorX = anchorY = 0;
+  points_.push_back({0, 0});
+  points_.push_back({x2 - x1, y2 - y1});
+}
+
+void Line::append(double px, double py) {
+  points_.push_back({px - x, py - y});
+}
+
+Bounds Line::localBounds() const {
+  Bounds b{points_[0].x, points_[0].y, points_[0].x, points_[0].y};
+  for (const Point& p : points_) {
+    b.xMin = std::min(b.xMin, p.x);
+    b.yMin = std::min(b.yMin, p.y);
+    b.xMax = std::max(b.xMax, p.x);
+    b.yMax = std::max(b.yMax, p.y);
+  }
+  double h = strokeWidth / 2;
+  return Bounds{b.xMin - h, b.yMin - h, b.xMax + h, b.yMax + h};
+}
+
+double Line::width() const { return localBounds().width(); }
+double Line::height() const { return localBounds().height(); }
+
+void Line::hashContent(std::uint64_t& h) const {
+  for (const Point& p : points_) {
+    hashMix(h, p.x);
+    hashMix(h, p.y);
+  }
+  hashColor(h, strokeColor);
+  hashMix(h, strokeWidth);
+}
+
+void Line::drawSelf(Renderer& r, const Affine& toContent, double alpha) {
+  verts_.clear();
+  indices_.clear();
+  double hw = strokeWidth / 2;
+  if (hw <= 0) return;
+  for (std::size_t i = 0; i + 1 < points_.size(); ++i) {
+    Point a = points_[i], b = points_[i + 1];
+    double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+    if (len <= 0) continue;
+    double nx = -dy / len * hw, ny = dx / len * hw;
+    int base = static_cast<int>(verts_.size());
+    for (Point p : {Point{a.x + nx, a.y + ny}, Point{b.x + nx, b.y + ny}, Point{b.x - nx, b.y - ny},
+                    Point{a.x - nx, a.y - ny}})
+      verts_.push_back(Vertex{static_cast<float>(p.x), static_cast<float>(p.y), strokeColor});
+    indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  }
+  drawLocalTriangles(r, toContent, alpha, verts_, indices_);
+}
+
+}  // namespace engine

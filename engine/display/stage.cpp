@@ -1,0 +1,57 @@
+#include "engine/display/stage.hpp"
+
+#include <algorithm>
+
+namespace engine {
+
+Stage::Stage() : Stage(static_cast<int>(kContentWidth), static_cast<int>(kContentHeight)) {}
+
+Stage::Stage(int windowWidth, int windowHeight, SafeAreaInsets insets) : insets_(insets) {
+  name = "stage";
+  scenes_ = std::make_shared<Group>();
+  scenes_->name = "scenes";
+  topLevel_ = std::make_shared<Group>();
+  topLevel_->name = "topLevel";
+  insert(scenes_);
+  insert(topLevel_);
+  windowW_ = std::max(1, windowWidth);
+  windowH_ = std::max(1, windowHeight);
+  compute();
+}
+
+void Stage::compute() {
+  scale_ = std::min(windowW_ / kContentWidth, windowH_ / kContentHeight);
+  if (scale_ <= 0) scale_ = 1;
+  originX_ = (windowW_ - kContentWidth * scale_) / 2;
+  originY_ = (windowH_ - kContentHeight * scale_) / 2;
+}
+
+void Stage::setSafeAreaInsets(const SafeAreaInsets& insets) { insets_ = insets; }
+
+void Stage::resize(int windowWidth, int windowHeight) {
+  windowW_ = std::max(1, windowWidth);
+  windowH_ = std::max(1, windowHeight);
+  compute();
+  // Listeners may add or remove listeners while running.
+  auto copy = listeners_;
+  for (auto& [id, fn] : copy) {
+    bool stillThere = std::any_of(listeners_.begin(), listeners_.end(), [&](auto& p) { return p.first == id; });
+    if (stillThere && fn) fn(*this);
+  }
+}
+
+std::uint64_t Stage::addResizeListener(ResizeListener fn) {
+  std::uint64_t id = nextListener_++;
+  listeners_.emplace_back(id, std::move(fn));
+  return id;
+}
+
+void Stage::removeResizeListener(std::uint64_t id) {
+  std::erase_if(listeners_, [id](auto& p) { return p.first == id; });
+}
+
+Point Stage::windowToContent(double px, double py) const { return {(px - originX_) / scale_, (py - originY_) / scale_}; }
+
+Point Stage::contentToWindow(double cx, double cy) const { return {cx * scale_ + originX_, cy * scale_ + originY_}; }
+
+}  // namespace engine
