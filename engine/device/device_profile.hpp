@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -43,6 +44,42 @@ struct DeviceProfile {
   // Overlays the keys present in a JSON file onto `base`; throws std::runtime_error
   // with a readable message when the file cannot be read or decoded.
   static DeviceProfile fromFile(const std::filesystem::path& file, DeviceProfile base = desktopDefault());
+  // Overlays the keys of a JSON text (an object with the field names above);
+  // throws std::runtime_error naming the key that is unknown or of the wrong type.
+  static DeviceProfile fromJsonText(std::string_view text, DeviceProfile base = desktopDefault(),
+                                    std::string_view origin = "profile");
+  // The same facts as a JSON object text (fromJsonText reads it back).
+  std::string toJsonText() const;
+
+  // Command-line flags. Names may carry the leading "--":
+  //   store      one of "google", "amazon", "samsung", "apple", "none"
+  //   platform   "android", "ios", "macos", "win32", "linux", "html5", "tvos"; also
+  //              resets the facts that belong to a platform (API level, version,
+  //              model, architecture, display inches) and, moving between Android
+  //              and Apple platforms, the store ("apple" or "google"). Give --store
+  //              after --platform to combine them otherwise.
+  //   simulator  no value or "true"/"1"/"yes" for the simulator, "false"/"0"/"no" for a device
+  //   locale     a locale identifier such as "pt_BR", "zh_Hant_TW", "uk-UA"
+  //   api-level  Android API level, 1 to 99
+  // Answers false for a name that is not one of these (the caller reports it);
+  // throws std::invalid_argument with a readable message for a bad value.
+  bool applyFlag(std::string_view name, std::string_view value);
+  static bool isProfileFlag(std::string_view name);
+  // Whether the flag takes a value ("--simulator" does not need one).
+  static bool flagTakesValue(std::string_view name);
+  // Names of the flags, without "--".
+  static const std::vector<std::string>& flagNames();
+
+  // Whether the package id is among the installed apps / the scheme can be opened.
+  bool hasInstalledApp(std::string_view packageId) const;
+  bool canOpenScheme(std::string_view scheme) const;
 };
+
+// The locale identifier of the environment (LC_ALL, LC_MESSAGES, LANG, in that
+// order) without encoding or modifier ("de_DE.UTF-8@euro" gives "de_DE"); "en_US"
+// for "C", "POSIX" or nothing.
+std::string localeFromEnvironment();
+// The same rule applied to one value.
+std::string localeFromPosixValue(std::string_view value);
 
 }  // namespace engine

@@ -1,0 +1,247 @@
+#include "engine/device/ad_sdk.hpp"
+
+#include <cmath>
+#include <utility>
+
+namespace engine {
+
+namespace {
+bool isAdType(const std::string& t) { return t == "interstitial" || t == "rewardedVideo"; }
+}  // namespace
+
+AdSdkStandin::AdSdkStandin(Runtime& runtime, AdSdkSettings settings, Presenter* presenter)
+    : runtime_(runtime), settings_(std::move(settings)), presenter_(presenter) {}
+
+AdSdkStandin::~AdSdkStandin() {
+  *alive_ = false;
+  if (presenter_ && !showing_.empty()) presenter_->hideAd();
+  if (presenter_ && formShowing_) presenter_->hideConsentForm();
+}
+
+void AdSdkStandin::later(double ms, std::function<void()> fn) {
+  std::weak_ptr<bool> alive = alive_;
+  runtime_.after(ms < 0 ? 0 : ms, [alive, fn = std::move(fn)] {
+    auto a = alive.lock();
+    if (a && *a) fn();
+  });
+}
+
+void AdSdkStandin::deliver(AdEvent ev) {
+  events_.push_back(ev);
+  if (!listener_) return;
+  Listener fn = listener_;
+  runtime_.guarded([&] { fn(ev); });
+}
+
+std::vector<AdSdkStandin::Call> AdSdkStandin::callsOf(const std::string& op) const {
+  std::vector<Call> out;
+  for (const auto& c : calls_)
+    if (c.op == op) out.push_back(c);
+  return out;
+}
+
+std::vector<std::string> AdSdkStandin::eventTrace() const {
+  std::vector<std::string> out;
+  for (const auto& e : events_) out.push_back(e.phase + " " + e.type + (e.isError ? " error" : ""));
+  return out;
+}
+
+// --- start ---
+
+void AdSdkStandin::init(Listener listener, bool testMode) {
+  calls_.push_back({"init", "", {}, testMode, runtime_.now()});
+  if (initCalled_) return;  // the SDK starts once per process
+  initCalled_ = true;
+  listener_ = std::move(listener);
+  testMode_ = testMode;
+  const std::string result = settings_.initResult;
+  if (result == "none") return;
+  later(settings_.initDelayMs, [this, result] {
+    if (result == "ok") {
+      started_ = true;
+      deliver({"adsRequest", "init", "", false, ""});
+    } else {
+      deliver({"adsRequest", "failed", "", true, "the ads SDK could not start"});
+    }
+  });
+}
+
+// --- ads ---
+
+void AdSdkStandin::load(const std::string& adType, const AdLoadRequest& request) {
+  calls_.push_back({"load", adType, request, false, runtime_.now()});
+  auto fail = [this, adType](std::string why, double delay) {
+    later(delay, [this, adType, why = std::move(why)] { deliver({"adsRequest", "failed", adType, true, why}); });
+  };
+  if (!started_) return fail("the ads SDK has not started", 0);
+  if (!isAdType(adType)) return fail("unsupported ad type", 0);
+  if (request.adUnitId.empty()) return fail("no ad unit id", 0);
+
+  const AdTypeSettings& ts = settings_.forType(adType);
+  if (ts.fill == "none") return;
+  if (ts.fill == "fail") return fail("no fill", ts.loadDelayMs);
+  later(ts.loadDelayMs, [this, adType, unit = request.adUnitId] {
+    if (adType == "interstitial") {
+      interstitialLoaded_ = true;
+      loadedUnitInterstitial_ = unit;
+    } else {
+      rewardedLoaded_ = true;
+      loadedUnitRewarded_ = unit;
+    }
+    deliver({"adsRequest", "loaded", adType, false, ""});
+  });
+}
+
+bool AdSdkStandin::isLoaded(const std::string& adType) const {
+  if (adType == "interstitial") return interstitialLoaded_;
+  if (adType == "rewardedVideo") return rewardedLoaded_;
+  return false;
+}
+
+void AdSdkStandin::show(const std::string& adType) {
+  calls_.push_back({"show", adType, {}, false, runtime_.now()});
+  auto fail = [this, adType](std::string why) {
+    later(0, [this, adType, why = std::move(why)] { deliver({"adsRequest", "failed", adType, true, why}); });
+  };
+  if (!showing_.empty()) return fail("an ad is already on screen");
+  if (!isLoaded(adType)) return fail("no ad loaded");
+
+  const bool rewarded = adType == "rewardedVideo";
+  std::string unit;
+  if (rewarded) {
+    rewardedLoaded_ = false;
+    unit = std::exchange(loadedUnitRewarded_, "");
+  } else {
+    interstitialLoaded_ = false;
+    unit = std::exchange(loadedUnitInterstitial_, "");
+  }
+  showing_ = adType;
+  rewardEarned_ = false;
+
+  if (presenter_) {
+    AdOverlayInfo info{adType, unit, testMode_,
+                       rewarded ? static_cast<int>(std::ceil(settings_.rewardAfterMs / 1000.0)) : 0};
+    std::weak_ptr<bool> alive = alive_;
+    presenter_->showAd(info, [this, alive] {
+      auto a = alive.lock();
+      if (a && *a) closeAd();
+    });
+  }
+
+  std::weak_ptr<bool> alive = alive_;
+  auto guardedFn = [this, alive](std::function<void()> fn) -> std::function<void(int)> {
+    return [this, alive, fn = std::move(fn)](int) {
+      auto a = alive.lock();
+      if (a && *a && !showing_.empty()) fn();
+    };
+  };
+  const double displayAt = settings_.displayDelayMs < 0 ? 0 : settings_.displayDelayMs;
+  showTimers_.push_back(runtime_.timer(displayAt, guardedFn([this, adType, rewarded] {
+    deliver({"adsRequest", "displayed", adType, false, ""});
+    std::weak_ptr<bool> alive2 = alive_;
+    if (rewarded) {
+      const double rewardAt = settings_.rewardAfterMs < 0 ? 0 : settings_.rewardAfterMs;
+      const int seconds = static_cast<int>(std::ceil(rewardAt / 1000.0));
+      if (presenter_ && seconds > 0) {
+        showTimers_.push_back(runtime_.timer(
+            1000,
+            [this, alive2, seconds](int count) {
+              auto a = alive2.lock();
+              if (a && *a && !showing_.empty() && presenter_) presenter_->updateAdCountdown(seconds - count);
+            },
+            seconds));
+      }
+      showTimers_.push_back(runtime_.timer(rewardAt, [this, alive2, adType](int) {
+        auto a = alive2.lock();
+        if (!(a && *a) || showing_ != adType) return;
+        rewardEarned_ = true;
+        deliver({"adsRequest", "reward", adType, false, ""});
+      }));
+    }
+    if (settings_.autoCloseMs >= 0) {
+      showTimers_.push_back(runtime_.timer(settings_.autoCloseMs, [this, alive2](int) {
+        auto a = alive2.lock();
+        if (a && *a) closeAd();
+      }));
+    }
+  })));
+}
+
+void AdSdkStandin::cancelShowTimers() {
+  for (TimerId id : showTimers_) runtime_.cancelTimer(id);
+  showTimers_.clear();
+}
+
+void AdSdkStandin::finishShow(bool byHide) {
+  const std::string type = std::exchange(showing_, "");
+  cancelShowTimers();
+  if (presenter_) presenter_->hideAd();
+  deliver({"adsRequest", "closed", type, false, byHide ? "hidden" : ""});
+}
+
+bool AdSdkStandin::closeAd() {
+  if (showing_.empty()) return false;
+  finishShow(false);
+  return true;
+}
+
+void AdSdkStandin::hide(const std::string& adType) {
+  calls_.push_back({"hide", adType, {}, false, runtime_.now()});
+  if (!showing_.empty() && (adType.empty() || adType == showing_)) finishShow(true);
+}
+
+// --- consent form ---
+
+void AdSdkStandin::updateConsentForm(bool underage) {
+  calls_.push_back({"updateConsentForm", "", {}, underage, runtime_.now()});
+  underage_ = underage;
+}
+
+ConsentStatus AdSdkStandin::getConsentFormStatus() {
+  calls_.push_back({"getConsentFormStatus", "", {}, false, runtime_.now()});
+  return {settings_.formStatus, consentStatus_.value_or(settings_.consentStatus)};
+}
+
+void AdSdkStandin::loadConsentForm() {
+  calls_.push_back({"loadConsentForm", "ump", {}, false, runtime_.now()});
+  if (settings_.formStatus != "available" || settings_.formLoad == "fail") {
+    later(settings_.formLoadDelayMs, [this] { deliver({"adsRequest", "failed", "ump", true, "the consent form is not available"}); });
+    return;
+  }
+  if (settings_.formLoad == "none") return;
+  later(settings_.formLoadDelayMs, [this] {
+    formLoaded_ = true;
+    deliver({"adsRequest", "loaded", "ump", false, ""});
+  });
+}
+
+void AdSdkStandin::showConsentForm() {
+  calls_.push_back({"showConsentForm", "ump", {}, false, runtime_.now()});
+  if (formShowing_) return;
+  if (!formLoaded_) {
+    later(0, [this] { deliver({"adsRequest", "failed", "ump", true, "the consent form has not loaded"}); });
+    return;
+  }
+  formLoaded_ = false;  // a loaded form shows once
+  formShowing_ = true;
+  if (presenter_) {
+    std::weak_ptr<bool> alive = alive_;
+    presenter_->showConsentForm([this, alive](bool consent) {
+      auto a = alive.lock();
+      if (a && *a) answerConsentForm(consent);
+    });
+  }
+}
+
+bool AdSdkStandin::answerConsentForm(bool consent) {
+  if (!formShowing_) return false;
+  formShowing_ = false;
+  // Either answer is a decision the form has obtained; the ad requests carry it.
+  consentStatus_ = "obtained";
+  (void)consent;
+  if (presenter_) presenter_->hideConsentForm();
+  deliver({"adsRequest", "closed", "ump", false, consent ? "consent" : "refused"});
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,136 @@
+#pragma once
+// The desktop stand-in for the AdMob ads SDK and its consent form. It behaves as
+// the SDK does for its caller, deterministically on the runtime clock:
+//
+//   init(listener, testMode)    after initDelayMs: {phase "init"}; or, when
+//                               initResult is "fail", {phase "failed", isError};
+//                               "none" sends nothing. Later calls are recorded only.
+//   load(type, request)         after the type's loadDelayMs: {phase "loaded", type}
+//                               when it fills, {phase "failed", type, isError} when it
+//                               fails, nothing for "none". A load before the start
+//                               event, of an unknown type or without a unit id fails.
+//   show(type)                  a loaded ad: {phase "displayed"} after displayDelayMs;
+//                               a rewarded video then {phase "reward"} after
+//                               rewardAfterMs while still on screen; {phase "closed"}
+//                               when closed (close button, closeAd(), autoCloseMs or
+//                               hide). Shown ads are spent: load again for the next.
+//                               Without a loaded ad: {phase "failed", isError}.
+//   consent form                updateConsentForm(underage) records; status answers
+//                               {formStatus, consentStatus}; loadConsentForm sends
+//                               {phase "loaded", type "ump"} (or a failure);
+//                               showConsentForm shows it, and the answer sets the
+//                               consent status to "obtained" and sends
+//                               {phase "closed", type "ump"}.
+// Every event has the name "adsRequest". Events go to the listener on the event
+// thread, guarded like every other callback. Every call is recorded.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/device/presenter.hpp"
+#include "engine/device/standin_settings.hpp"
+#include "engine/runtime/runtime.hpp"
+
+namespace engine {
+
+struct AdEvent {
+  std::string name = "adsRequest";
+  std::string phase;     // "init", "loaded", "failed", "displayed", "reward", "closed"
+  std::string type;      // "interstitial", "rewardedVideo", "ump" (consent form), "" (start)
+  bool isError = false;
+  std::string response;  // a readable reason with errors
+};
+
+struct AdLoadRequest {
+  std::string adUnitId;
+  bool childSafe = false;
+  bool designedForFamilies = false;
+  bool hasUserConsent = false;
+};
+
+struct ConsentStatus {
+  std::string formStatus;     // "available", "unavailable", "unknown"
+  std::string consentStatus;  // "required", "notRequired", "obtained", "unknown"
+};
+
+class AdSdkStandin {
+ public:
+  using Listener = std::function<void(const AdEvent&)>;
+
+  struct Call {
+    std::string op;  // "init", "load", "show", "hide", "updateConsentForm", "getConsentFormStatus",
+                     // "loadConsentForm", "showConsentForm"
+    std::string adType;
+    AdLoadRequest request;  // load
+    bool flag = false;      // init: testMode; updateConsentForm: underage
+    double atMs = 0;        // frame clock
+  };
+
+  explicit AdSdkStandin(Runtime& runtime, AdSdkSettings settings = {}, Presenter* presenter = nullptr);
+  ~AdSdkStandin();
+  AdSdkStandin(const AdSdkStandin&) = delete;
+  AdSdkStandin& operator=(const AdSdkStandin&) = delete;
+
+  // --- the SDK ---
+  void init(Listener listener, bool testMode);
+  void load(const std::string& adType, const AdLoadRequest& request);
+  bool isLoaded(const std::string& adType) const;
+  void show(const std::string& adType);
+  void hide(const std::string& adType = "");
+  void updateConsentForm(bool underage);
+  ConsentStatus getConsentFormStatus();
+  void loadConsentForm();
+  void showConsentForm();
+
+  // --- steering and inspection (tests, the window's buttons) ---
+  AdSdkSettings& settings() { return settings_; }
+  const std::vector<Call>& calls() const { return calls_; }
+  std::vector<Call> callsOf(const std::string& op) const;
+  const std::vector<AdEvent>& events() const { return events_; }
+  // "phase type" of each event delivered, e.g. {"init ", "loaded interstitial"}.
+  std::vector<std::string> eventTrace() const;
+  bool isStarted() const { return started_; }
+  bool testMode() const { return testMode_; }
+  std::optional<bool> underage() const { return underage_; }
+  // The type of the ad on screen, or "" when none.
+  const std::string& showing() const { return showing_; }
+  bool isRewardEarned() const { return rewardEarned_; }
+  // The player closes the ad on screen; false when none is showing.
+  bool closeAd();
+  bool isConsentFormShowing() const { return formShowing_; }
+  // The player answers the consent form; false when it is not showing.
+  bool answerConsentForm(bool consent = true);
+
+ private:
+  void deliver(AdEvent ev);
+  void later(double ms, std::function<void()> fn);
+  void finishShow(bool byHide);
+  void cancelShowTimers();
+
+  Runtime& runtime_;
+  AdSdkSettings settings_;
+  Presenter* presenter_;
+  Listener listener_;
+  bool initCalled_ = false;
+  bool started_ = false;
+  bool testMode_ = false;
+  std::optional<bool> underage_;
+  bool interstitialLoaded_ = false;
+  bool rewardedLoaded_ = false;
+  std::string loadedUnitInterstitial_;
+  std::string loadedUnitRewarded_;
+  std::string showing_;
+  bool rewardEarned_ = false;
+  std::vector<TimerId> showTimers_;
+  std::optional<std::string> consentStatus_;  // unset: settings_.consentStatus
+  bool formLoaded_ = false;
+  bool formShowing_ = false;
+  std::vector<Call> calls_;
+  std::vector<AdEvent> events_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace engine
