@@ -29,7 +29,8 @@ std::int64_t Runtime::wallSeconds() const { return static_cast<std::int64_t>(std
 
 TimerId Runtime::timer(double delayMs, std::function<void(int)> fn, int iterations) {
   TimerId id = nextTimer_++;
-  Timer t{id, frameTimeMs_ + std::max(0.0, delayMs), std::max(0.0, delayMs), iterations < 0 ? 1 : iterations};
+  const double delay = std::isfinite(delayMs) ? std::max(0.0, delayMs) : 0.0;
+  Timer t{id, frameTimeMs_ + delay, delay, iterations < 0 ? 0 : iterations};
   t.fn = std::move(fn);
   timers_.emplace(id, std::move(t));
   return id;
@@ -101,30 +102,36 @@ void Runtime::runPosted() {
     std::lock_guard lock(postMutex_);
     batch.swap(posted_);
   }
-  for (auto& fn : batch) guarded(fn);
+  for (auto& fn : batch) guarded(fn, "posted task");
 }
 
 void Runtime::runTimers() {
-  // Fire every timer due by now, earliest first; a timer created during this pass
-  // with delay 0 fires on the next frame, as on the platform.
+  // Fire every timer due by now, earliest first (ties in order of creation). Each
+  // fires at most once per frame; a timer created during this pass (even with
+  // delay 0) first fires on the next frame, as on the platform.
+  constexpr double kEpsilon = 1e-6;
   const std::uint64_t limit = nextTimer_;
+  const std::uint64_t frame = frameCount_;
   for (;;) {
     Timer* next = nullptr;
     for (auto& [id, t] : timers_) {
-      if (t.paused || id >= limit || t.due > frameTimeMs_ + 1e-9) continue;
+      if (t.paused || id >= limit || t.lastFrame == frame || t.due > frameTimeMs_ + kEpsilon) continue;
       if (!next || t.due < next->due) next = &t;
     }
     if (!next) break;
     TimerId id = next->id;
     int count = ++next->fired;
+    next->lastFrame = frame;
     bool last = next->iterations != 0 && count >= next->iterations;
-    auto fn = next->fn;  // the callback may cancel its own timer
+    auto fn = std::move(next->fn);  // the callback may cancel its own timer
     if (last) {
       timers_.erase(id);
     } else {
-      next->due += std::max(next->delay, frameMs() * 0.5);
+      next->fn = fn;
+      next->due += next->delay;
+      if (next->due + next->delay <= frameTimeMs_) next->due = frameTimeMs_ + next->delay;
     }
-    guarded([&] { fn(count); });
+    guarded([&] { fn(count); }, "timer");
   }
 }
 
@@ -132,7 +139,7 @@ void Runtime::runEnterFrame() {
   const std::size_t n = enterFrame_.size();
   for (std::size_t i = 0; i < n && i < enterFrame_.size(); ++i) {
     auto fn = enterFrame_[i].second;
-    if (fn) guarded([&] { fn(frameTimeMs_); });
+    if (fn) guarded([&] { fn(frameTimeMs_); }, "enterFrame");
   }
   std::erase_if(enterFrame_, [](const auto& p) { return !p.second; });
 }
@@ -143,7 +150,7 @@ void Runtime::step(double dtMs) {
   runPosted();
   for (std::size_t i = 0; i < frameStart_.size(); ++i) {
     auto fn = frameStart_[i].second;
-    if (fn) guarded(fn);
+    if (fn) guarded(fn, "frame start");
   }
   std::erase_if(frameStart_, [](const auto& p) { return !p.second; });
   runTimers();
@@ -183,13 +190,14 @@ void Runtime::raiseError(const UnhandledError& err) {
   if (!handled && defaultErrorHandler_) defaultErrorHandler_(err);
 }
 
-void Runtime::guarded(const std::function<void()>& fn) {
+void Runtime::guarded(const std::function<void()>& fn, std::string_view context) {
+  auto trace = [&] { return "stack traceback:\n\t[C++]: in " + std::string(context); };
   try {
     fn();
   } catch (const std::exception& e) {
-    raiseError({e.what(), "(no stack trace)"});
+    raiseError({e.what(), trace()});
   } catch (...) {
-    raiseError({"unknown exception", "(no stack trace)"});
+    raiseError({"unknown exception", trace()});
   }
 }
 

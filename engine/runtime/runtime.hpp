@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -57,8 +58,10 @@ class Runtime {
   bool isVirtual() const { return virtual_; }
 
   // --- timers ---
-  // iterations: 1 = one-shot, 0 = forever, n = n times. The callback gets the
-  // 1-based count of the firing.
+  // iterations: 1 = one-shot, 0 (or less) = forever, n = n times. The callback
+  // gets the 1-based count of the firing. A timer fires at most once per frame;
+  // one that falls behind (a long frame) catches up one firing per frame and is
+  // rebased when it lags by more than its delay.
   TimerId timer(double delayMs, std::function<void(int count)> fn, int iterations = 1);
   TimerId after(double delayMs, std::function<void()> fn);
   bool cancelTimer(TimerId id);        // true when it was pending
@@ -93,8 +96,10 @@ class Runtime {
   // The handler answers true when it handled the error; false lets the default run.
   void setUnhandledErrorHandler(std::function<bool(const UnhandledError&)> fn);
   void setDefaultErrorHandler(std::function<void(const UnhandledError&)> fn);
-  // Runs fn, routing an escaping exception to the unhandled-error path.
-  void guarded(const std::function<void()>& fn);
+  // Runs fn, routing an escaping exception to the unhandled-error path. The
+  // context names the dispatch ("timer", "enterFrame", "touch", ...) and becomes
+  // the first line of the stack-trace text.
+  void guarded(const std::function<void()>& fn, std::string_view context = "listener");
   void raiseError(const UnhandledError& err);
 
   // Exit requests (native.requestExit): recorded; the app loop carries it out
@@ -109,9 +114,10 @@ class Runtime {
     double delay;
     int iterations;
     int fired = 0;
+    std::uint64_t lastFrame = ~std::uint64_t{0};
     bool paused = false;
     double remainingWhenPaused = 0;
-    std::function<void(int)> fn;
+    std::function<void(int)> fn{};
   };
   void runPosted();
   void runTimers();
