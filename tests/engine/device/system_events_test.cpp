@@ -1,0 +1,149 @@
+#include "engine/device/system_events.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+using engine::Runtime;
+using engine::SystemEvent;
+using engine::SystemEvents;
+using engine::SystemEventType;
+
+namespace {
+
+struct Fixture : ::testing::Test {
+  Runtime runtime;
+  SystemEvents events{runtime};
+  std::vector<std::string> heard;
+  std::vector<std::string> errors;
+
+  void SetUp() override {
+    runtime.setUnhandledErrorHandler([this](const engine::UnhandledError& e) {
+      errors.push_back(e.message);
+      return true;
+    });
+  }
+  engine::ListenerId record(const std::string& who) {
+    return events.addListener([this, who](const SystemEvent& e) { heard.push_back(who + ":" + e.name()); });
+  }
+};
+
+}  // namespace
+
+TEST(SystemEventNames, RoundTrip) {
+  for (auto t : {SystemEventType::applicationStart, SystemEventType::applicationSuspend,
+                 SystemEventType::applicationResume, SystemEventType::applicationExit, SystemEventType::memoryWarning,
+                 SystemEventType::resize}) {
+    auto back = engine::systemEventTypeFromName(engine::systemEventName(t));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, t);
+  }
+  EXPECT_EQ(engine::systemEventName(SystemEventType::applicationSuspend), "applicationSuspend");
+  EXPECT_FALSE(engine::systemEventTypeFromName("applicationOpen").has_value());
+}
+
+TEST_F(Fixture, ApplicationStartArrivesOnTheFirstFrameAfterStartUp) {
+  record("a");
+  events.postApplicationStart();
+  EXPECT_TRUE(heard.empty()) << "start-up has not returned to the loop yet";
+  EXPECT_FALSE(events.hasStarted());
+  runtime.step();
+  EXPECT_EQ(heard, (std::vector<std::string>{"a:applicationStart"}));
+  EXPECT_TRUE(events.hasStarted());
+}
+
+TEST_F(Fixture, PostedFromAnotherThreadIsDeliveredOnTheEventThread) {
+  const auto mainThread = std::this_thread::get_id();
+  std::thread::id deliveredOn;
+  events.addListener(SystemEventType::memoryWarning, [&](const SystemEvent&) { deliveredOn = std::this_thread::get_id(); });
+  std::thread([&] { events.post(SystemEventType::memoryWarning); }).join();
+  runtime.step();
+  EXPECT_EQ(deliveredOn, mainThread);
+}
+
+TEST_F(Fixture, ListenersRunInOrderAndByType) {
+  record("all");
+  events.addListener(SystemEventType::resize, [this](const SystemEvent& e) {
+    heard.push_back("resize:" + std::to_string(e.width) + "x" + std::to_string(e.height));
+  });
+  events.dispatch(SystemEvent{SystemEventType::resize, 1280, 800});
+  events.dispatch(SystemEventType::memoryWarning);
+  EXPECT_EQ(heard, (std::vector<std::string>{"all:resize", "resize:1280x800", "all:memoryWarning"}));
+}
+
+TEST_F(Fixture, RemovalAndAdditionDuringDispatch) {
+  engine::ListenerId second = 0;
+  events.addListener([&](const SystemEvent& e) {
+    heard.push_back("first:" + e.name());
+    if (second) {
+      EXPECT_TRUE(events.removeListener(second));  // removed before its turn
+      second = 0;
+      record("added");  // hears only the next event
+    }
+  });
+  second = record("second");
+  events.dispatch(SystemEventType::applicationSuspend);
+  events.dispatch(SystemEventType::applicationResume);
+  EXPECT_EQ(heard, (std::vector<std::string>{"first:applicationSuspend", "first:applicationResume",
+                                             "added:applicationResume"}));
+  EXPECT_EQ(events.listenerCount(), 2u);
+  EXPECT_FALSE(events.removeListener(9999));
+}
+
+TEST_F(Fixture, ListenerRemovingItselfWhileRunning) {
+  engine::ListenerId self = 0;
+  int calls = 0;
+  self = events.addListener([&](const SystemEvent&) {
+    ++calls;
+    events.removeListener(self);
+  });
+  events.dispatch(SystemEventType::applicationSuspend);
+  events.dispatch(SystemEventType::applicationResume);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(events.listenerCount(), 0u);
+}
+
+TEST_F(Fixture, AThrowingListenerGoesToTheUnhandledErrorPathAndOthersStillHear) {
+  events.addListener([](const SystemEvent&) { throw std::runtime_error("boom in suspend"); });
+  record("after");
+  events.dispatch(SystemEventType::applicationSuspend);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("boom in suspend"), std::string::npos);
+  EXPECT_EQ(heard, (std::vector<std::string>{"after:applicationSuspend"}));
+}
+
+TEST_F(Fixture, WindowLifecycleHelpers) {
+  record("l");
+  events.suspend();
+  events.suspend();  // minimised twice: one suspend
+  events.resume();
+  events.resume();
+  events.windowClosed();
+  events.windowClosed();
+  EXPECT_EQ(heard, (std::vector<std::string>{"l:applicationSuspend", "l:applicationResume", "l:applicationSuspend",
+                                             "l:applicationExit"}));
+  EXPECT_TRUE(events.hasExited());
+}
+
+TEST_F(Fixture, ClosingWhileSuspendedIsOnlyAnExit) {
+  record("l");
+  events.suspend();
+  events.windowClosed();
+  EXPECT_EQ(heard, (std::vector<std::string>{"l:applicationSuspend", "l:applicationExit"}));
+}
+
+TEST(SystemEventsLifetime, PostedEventForAGoneObjectDeliversNothing) {
+  Runtime runtime;
+  int calls = 0;
+  {
+    SystemEvents events(runtime);
+    events.addListener([&](const SystemEvent&) { ++calls; });
+    events.post(SystemEventType::applicationResume);
+  }
+  runtime.step();
+  EXPECT_EQ(calls, 0);
+}
