@@ -1,0 +1,258 @@
+#include "engine/files/files.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <random>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace engine::files {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string errnoText(int err) { return std::strerror(err); }
+
+// Writes all of data to fd; false with errno set on failure.
+bool writeAll(int fd, std::string_view data) {
+  const char* p = data.data();
+  std::size_t left = data.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+void syncDirectory(const fs::path& dir) {
+  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+std::string randomSuffix() {
+  static thread_local std::mt19937_64 rng{std::random_device{}()};
+  static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::string s(10, '0');
+  for (char& c : s) c = digits[rng() % 36];
+  return s;
+}
+
+// Opens a new temporary file beside target; returns the fd and fills tmp.
+int openTemporaryBeside(const fs::path& target, fs::path& tmp) {
+  fs::path dir = target.parent_path();
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    tmp = dir / ("." + target.filename().string() + ".tmp-" + randomSuffix());
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+}  // namespace
+
+bool exists(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
+bool isDirectory(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_directory(path, ec);
+}
+
+std::optional<std::uint64_t> fileSize(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return std::nullopt;
+  auto n = fs::file_size(path, ec);
+  if (ec) return std::nullopt;
+  return n;
+}
+
+std::optional<std::string> readFile(const fs::path& path, std::string* error) {
+  auto fail = [&](int err) -> std::optional<std::string> {
+    if (error) *error = errnoText(err);
+    return std::nullopt;
+  };
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail(errno);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    return fail(err ? err : EINVAL);
+  }
+  std::string out;
+  if (st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
+  char buf[64 * 1024];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      return fail(err);
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return out;
+}
+
+Result writeFile(const fs::path& path, std::string_view data) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return Result::failure(errnoText(errno));
+  bool ok = writeAll(fd, data);
+  int err = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  return ok ? Result::success() : Result::failure(errnoText(err));
+}
+
+Result writeFileAtomic(const fs::path& path, std::string_view data) {
+  if (path.filename().empty()) return Result::failure(errnoText(EISDIR));
+  fs::path tmp;
+  int fd = openTemporaryBeside(path, tmp);
+  if (fd < 0) return Result::failure(errnoText(errno));
+  auto abandon = [&](int err) {
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return Result::failure(errnoText(err));
+  };
+  if (!writeAll(fd, data)) return abandon(errno);
+  if (::fsync(fd) != 0) return abandon(errno);
+  if (::close(fd) != 0) {
+    int err = errno;
+    ::unlink(tmp.c_str());
+    return Result::failure(errnoText(err));
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    int err = errno;
+    ::unlink(tmp.c_str());
+    return Result::failure(errnoText(err));
+  }
+  syncDirectory(path.parent_path());
+  return Result::success();
+}
+
+Result copyFile(const fs::path& from, const fs::path& to) {
+  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return Result::failure(errnoText(errno));
+  struct stat st {};
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    int err = S_ISDIR(st.st_mode) ? EISDIR : (errno ? errno : EINVAL);
+    ::close(in);
+    return Result::failure(errnoText(err));
+  }
+  fs::path tmp;
+  int out = openTemporaryBeside(to, tmp);
+  if (out < 0) {
+    int err = errno;
+    ::close(in);
+    return Result::failure(errnoText(err));
+  }
+  auto abandon = [&](int err) {
+    ::close(in);
+    ::close(out);
+    ::unlink(tmp.c_str());
+    return Result::failure(errnoText(err));
+  };
+  char buf[128 * 1024];
+  for (;;) {
+    ssize_t n = ::read(in, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return abandon(errno);
+    }
+    if (n == 0) break;
+    if (!writeAll(out, std::string_view(buf, static_cast<std::size_t>(n)))) return abandon(errno);
+  }
+  if (::fsync(out) != 0) return abandon(errno);
+  ::close(in);
+  if (::close(out) != 0) {
+    int err = errno;
+    ::unlink(tmp.c_str());
+    return Result::failure(errnoText(err));
+  }
+  if (::rename(tmp.c_str(), to.c_str()) != 0) {
+    int err = errno;
+    ::unlink(tmp.c_str());
+    return Result::failure(errnoText(err));
+  }
+  return Result::success();
+}
+
+Result move(const fs::path& from, const fs::path& to) {
+  if (::rename(from.c_str(), to.c_str()) == 0) return Result::success();
+  if (errno != EXDEV) return Result::failure(errnoText(errno));
+  std::error_code ec;
+  if (fs::is_directory(from, ec)) {
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+      fs::remove_all(to, ec);
+      return Result::failure(ec.message());
+    }
+    fs::remove_all(from, ec);
+    return Result::success();
+  }
+  Result r = copyFile(from, to);
+  if (!r) return r;
+  ::unlink(from.c_str());
+  return Result::success();
+}
+
+Result remove(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::remove(path, ec)) return Result::failure(ec ? ec.message() : errnoText(ENOENT));
+  return Result::success();
+}
+
+Result removeAll(const fs::path& path) {
+  std::error_code ec;
+  fs::remove_all(path, ec);
+  if (ec) return Result::failure(ec.message());
+  return Result::success();
+}
+
+Result makeDirectories(const fs::path& path) {
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  if (ec) return Result::failure(ec.message());
+  if (!fs::is_directory(path, ec)) return Result::failure(errnoText(ENOTDIR));
+  return Result::success();
+}
+
+std::vector<std::string> list(const fs::path& dir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  fs::directory_iterator it(dir, ec), end;
+  for (; !ec && it != end; it.increment(ec)) names.push_back(it->path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+fs::path uniquePath(const fs::path& dir, std::string_view prefix) {
+  std::error_code ec;
+  for (;;) {
+    fs::path p = dir / (std::string(prefix) + randomSuffix());
+    if (!fs::exists(fs::symlink_status(p, ec))) return p;
+  }
+}
+
+}  // namespace engine::files

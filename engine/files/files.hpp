@@ -1,0 +1,61 @@
+#pragma once
+// Whole-file operations on the base directories. Every operation reports failure
+// in its result (never by exception); error texts are the system's own
+// (strerror, e.g. "No space left on device").
+//
+// Writes that must never leave a half-written file (user data, saved boards,
+// caches) use writeFileAtomic: the data go to a temporary file in the same
+// directory, are flushed to disk, and replace the target with one rename. When any
+// step fails the old file is left as it was and the failure is reported.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::files {
+
+struct Result {
+  bool ok = true;
+  std::string error;  // empty on success
+  explicit operator bool() const { return ok; }
+  static Result success() { return {}; }
+  static Result failure(std::string text) { return {false, std::move(text)}; }
+};
+
+// True for an existing regular file (a folder or a missing name is false).
+bool exists(const std::filesystem::path& path);
+bool isDirectory(const std::filesystem::path& path);
+// Size in bytes of a regular file, nullopt otherwise.
+std::optional<std::uint64_t> fileSize(const std::filesystem::path& path);
+
+// The whole content of a regular file; nullopt when it cannot be read.
+std::optional<std::string> readFile(const std::filesystem::path& path, std::string* error = nullptr);
+
+// Writes in place (truncates, then writes). Prefer writeFileAtomic for anything
+// that must survive a failure.
+Result writeFile(const std::filesystem::path& path, std::string_view data);
+// Writes through a temporary file in the same directory, fsync and rename.
+Result writeFileAtomic(const std::filesystem::path& path, std::string_view data);
+
+// Copies a regular file; the target is replaced atomically (temporary + rename).
+Result copyFile(const std::filesystem::path& from, const std::filesystem::path& to);
+// Moves a file or folder; across file systems a file is copied then removed.
+Result move(const std::filesystem::path& from, const std::filesystem::path& to);
+// Removes a file or an empty folder. A missing path is a failure.
+Result remove(const std::filesystem::path& path);
+// Removes a file or a folder with everything in it. A missing path is success.
+Result removeAll(const std::filesystem::path& path);
+// Creates a folder and its missing parents. An existing folder is success.
+Result makeDirectories(const std::filesystem::path& path);
+
+// Names of the entries of a folder, sorted; empty when it cannot be read.
+std::vector<std::string> list(const std::filesystem::path& dir);
+
+// A name for a new temporary entry in dir that did not exist when asked
+// ("<prefix><random>").
+std::filesystem::path uniquePath(const std::filesystem::path& dir, std::string_view prefix);
+
+}  // namespace engine::files
