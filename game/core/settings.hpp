@@ -1,0 +1,49 @@
+#pragma once
+// Build settings: server addresses, store ids, ad and analytics ids, the companion
+// app's package id. Defaults ship in "Configs/settings.json" of the resource
+// directory; a file given with --settings overlays the keys it holds. Values marked
+// secret are never written to a log line (see redacted()).
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace game {
+
+struct AdMobIds {
+  std::string appId;
+  std::string interstitialId;
+  std::string rewardedVideoId;
+};
+
+struct Settings {
+  // Base addresses (scheme and host, no trailing slash), paths are added by callers.
+  std::string errorReportHost = "https://www.velmora.se";
+  std::string logHost = "https://www.velmora.se";
+  std::string promoUrlBase = "https://promo.velmora.se/";
+  std::string dlcUrlBase = "https://content.velmora.se/glintwood/";
+  std::string analyticsHost = "https://www.google-analytics.com";
+  std::string connectivityProbeUrl = "https://www.google.com";
+  std::string amazonStoreHost = "https://www.amazon.com";
+  std::string appleId = "1000000331";
+  std::string companionPackageId = "se.velmora.debughelper";
+  std::string affiliateToken = "velmoraglint";
+  std::string gameFont = "Quicksand-Bold.ttf";
+  bool desktopUrlOpener = false;
+  // secrets (values come from the settings file only)
+  AdMobIds admobIos;
+  AdMobIds admobAndroid;
+  std::string googleAnalyticsTestID;
+  std::optional<std::string> googleAnalyticsID;  // production id; none in this build
+
+  // Overlays the keys present in `j` (an object); keys of the wrong type are ignored.
+  void overlay(const nlohmann::json& j);
+  // Reads and overlays a file; false (and *error set) when it cannot be read or decoded.
+  bool overlayFile(const std::filesystem::path& file, std::string* error = nullptr);
+  // The settings as JSON with every secret replaced by "***" (safe to log).
+  nlohmann::json redacted() const;
+};
+
+}  // namespace game

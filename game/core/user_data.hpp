@@ -1,0 +1,72 @@
+#pragma once
+// The player's state across runs: "data.json" in the documents directory, one JSON
+// object of the persisted GlobalState fields. init() sets every default and then
+// overlays the file; save() rewrites the whole file from the fields through a
+// temporary file and a rename. A file that exists but cannot be read or decoded is
+// kept aside as "data.json.bad-<seconds>"; every value read is type-checked and
+// falls back to its default.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "game/core/config.hpp"
+#include "game/core/global_state.hpp"
+
+namespace game {
+
+class Logger;
+
+class UserData {
+ public:
+  static constexpr const char* kFileName = "data.json";
+
+  UserData(GlobalState& state, Logger& logger, std::filesystem::path documentsDir, const GameConfigRecord& gameConfig,
+           std::function<std::int64_t()> wallSeconds);
+
+  // Replaces the UUID generator (libuuid's random generator by default).
+  void setUuidGenerator(std::function<std::string()> gen) { newUuid_ = std::move(gen); }
+
+  void init();
+  void load();
+  // False (and logged) when the file could not be written; the fields keep their values.
+  bool save();
+  bool reset();
+
+  std::filesystem::path file() const { return dir_ / kFileName; }
+  // Where the last unreadable file was kept aside (empty when none was).
+  const std::filesystem::path& keptAside() const { return keptAside_; }
+
+  // The object save() would write now.
+  nlohmann::json toJson() const;
+  // Overlays a decoded object onto the fields (with defaults for missing or wrong keys).
+  void fromJson(const nlohmann::json& j);
+  void setDefaults();
+
+  static std::string randomUuid();
+  static bool isValidGameMode(long long n);
+  // A package id from outside data: [A-Za-z0-9._-]+, no leading dot, no "..".
+  static bool isSafePackageId(const std::string& id);
+  // A plain file name: no separator, no "..", no leading dot, no control characters.
+  static bool isSafeFileName(const std::string& name);
+
+ private:
+  void keepAside(const std::string& why);
+
+  GlobalState& g_;
+  Logger& logger_;
+  std::filesystem::path dir_;
+  const GameConfigRecord& gameConfig_;
+  std::function<std::int64_t()> wallSeconds_;
+  std::function<std::string()> newUuid_;
+  std::filesystem::path keptAside_;
+};
+
+nlohmann::json levelToJson(const LevelEntry& e);
+// nullopt when the entry is not an object with a whole id of at least 1 and safe names.
+std::optional<LevelEntry> levelFromJson(const nlohmann::json& j);
+
+}  // namespace game
