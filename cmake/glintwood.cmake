@@ -31,3 +31,8 @@ function(glintwood_bench name)
     GLINTWOOD_RESOURCE_DIR="${GLINTWOOD_RESOURCE_DIR}"
     GLINTWOOD_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endfunction()
+
+# cpp-httplib (compiled library): the stand-in server and local test servers.
+if(NOT TARGET PkgConfig::HTTPLIB)
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET GLOBAL cpp-httplib)
+endif()
