@@ -1,0 +1,56 @@
+# Sounds: tools/soundgen synthesises each one as WAV, then it is encoded into the
+# format its file name asks for (mp3 with lame, ogg with oggenc, wav as it is).
+# resources/sounds/sounds.txt lists them.
+find_program(GLINTWOOD_LAME lame REQUIRED)
+find_program(GLINTWOOD_OGGENC oggenc)
+
+set(sound_list ${CMAKE_CURRENT_SOURCE_DIR}/sounds/sounds.txt)
+set(sound_stage ${CMAKE_CURRENT_BINARY_DIR}/sound-stage)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${sound_list})
+file(STRINGS ${sound_list} sound_lines)
+
+set(sound_outputs)
+if(NOT TARGET soundgen)
+  message(WARNING "sounds: soundgen is not part of this build; no sound is made")
+  set(sound_lines)
+endif()
+foreach(line IN LISTS sound_lines)
+  string(STRIP "${line}" line)
+  if(line STREQUAL "" OR line MATCHES "^#")
+    continue()
+  endif()
+  string(REGEX REPLACE "[ \t]+" ";" fields "${line}")
+  list(LENGTH fields nfields)
+  if(NOT nfields EQUAL 2)
+    message(FATAL_ERROR "sounds.txt: cannot read '${line}'")
+  endif()
+  list(GET fields 0 recipe)
+  list(GET fields 1 target)
+  set(out ${GLINTWOOD_RESOURCE_DIR}/${target})
+  get_filename_component(out_dir ${out} DIRECTORY)
+  get_filename_component(ext ${target} LAST_EXT)
+  set(wav ${sound_stage}/${target}.wav)
+  get_filename_component(wav_dir ${wav} DIRECTORY)
+  if(ext STREQUAL ".mp3")
+    set(encode ${GLINTWOOD_LAME} --quiet --noreplaygain -V 4 ${wav} ${out})
+  elseif(ext STREQUAL ".ogg")
+    if(NOT GLINTWOOD_OGGENC)
+      message(FATAL_ERROR "sounds: oggenc is needed for ${target}")
+    endif()
+    set(encode ${GLINTWOOD_OGGENC} --quiet -q 4 -o ${out} ${wav})
+  elseif(ext STREQUAL ".wav")
+    set(encode ${CMAKE_COMMAND} -E copy ${wav} ${out})
+  else()
+    message(FATAL_ERROR "sounds.txt: unknown sound format of '${target}'")
+  endif()
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${wav_dir} ${out_dir}
+    COMMAND $<TARGET_FILE:soundgen> ${recipe} ${wav}
+    COMMAND ${encode}
+    DEPENDS soundgen
+    COMMENT "sound ${target}" VERBATIM)
+  list(APPEND sound_outputs ${out})
+endforeach()
+
+add_custom_target(glintwood_resources_sounds DEPENDS ${sound_outputs})
+add_dependencies(glintwood_resources glintwood_resources_sounds)
