@@ -178,7 +178,7 @@ void DisplayObject::draw(Renderer& r, const Affine& parentToContent, double pare
 
 void DisplayObject::drawMasked(Renderer& r, const Affine& toContent, double a) {
   MaskRef& m = *mask;
-  Bounds own = isGroup() ? static_cast<Group*>(this)->Group::localBounds() : localBounds();
+  Bounds own = localBounds();
   double mw = m.image->width() / std::max(1e-9, m.imageScale) * m.xScale;
   double mh = m.image->height() / std::max(1e-9, m.imageScale) * m.yScale;
   if (mw <= 0 || mh <= 0) return;
@@ -341,6 +341,22 @@ void Group::hashContent(std::uint64_t& h) const {
     hashMix(h, reinterpret_cast<std::uintptr_t>(c.get()));
     c->hashPlacedContent(h);
   }
+}
+
+}  // namespace engine
+
+namespace engine {
+
+std::shared_ptr<MaskRef> MaskRef::fromBitmap(BitmapPtr bitmap, double imageScale) {
+  if (!bitmap) return nullptr;
+  auto m = std::make_shared<MaskRef>();
+  m->image = std::move(bitmap);
+  m->imageScale = imageScale > 0 ? imageScale : 1;
+  return m;
+}
+
+std::shared_ptr<MaskRef> MaskRef::fromFile(const std::filesystem::path& file, double imageScale) {
+  return fromBitmap(Bitmap::loadShared(file), imageScale);
 }
 
 }  // namespace engine

@@ -1,0 +1,393 @@
+#include "engine/display/text.hpp"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <unordered_map>
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kDejaVuBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr const char* kNotoArabic = "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf";
+constexpr const char* kNotoCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+
+bool ensureTtf() {
+  static bool ok = [] {
+    if (TTF_WasInit() || TTF_Init() == 0) return true;
+    std::fprintf(stderr, "text: cannot start the font library: %s\n", TTF_GetError());
+    return false;
+  }();
+  return ok;
+}
+
+// Fonts stay open for the life of the process: a handful of files at a handful of sizes.
+TTF_Font* openFont(const std::string& file, int ptsize, bool rtl) {
+  if (!ensureTtf() || file.empty()) return nullptr;
+  ptsize = std::clamp(ptsize, 1, 1000);
+  static std::map<std::tuple<std::string, int, bool>, TTF_Font*> cache;
+  auto key = std::make_tuple(file, ptsize, rtl);
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  TTF_Font* f = TTF_OpenFontIndex(file.c_str(), ptsize, 0);
+  if (!f) {
+    std::fprintf(stderr, "text: cannot open font %s: %s\n", file.c_str(), TTF_GetError());
+  } else {
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    if (rtl) {
+      TTF_SetFontScriptName(f, "Arab");
+      TTF_SetFontDirection(f, TTF_DIRECTION_RTL);
+    }
+  }
+  cache[key] = f;
+  return f;
+}
+
+std::vector<char32_t> decodeUtf8(const std::string& s) {
+  std::vector<char32_t> out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    auto c = static_cast<unsigned char>(s[i]);
+    char32_t cp;
+    int len;
+    if (c < 0x80) cp = c, len = 1;
+    else if ((c >> 5) == 6) cp = c & 0x1f, len = 2;
+    else if ((c >> 4) == 14) cp = c & 0x0f, len = 3;
+    else if ((c >> 3) == 30) cp = c & 0x07, len = 4;
+    else {
+      out.push_back(0xfffd);
+      ++i;
+      continue;
+    }
+    if (i + len > s.size()) {
+      out.push_back(0xfffd);
+      break;
+    }
+    for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
+    out.push_back(cp);
+    i += len;
+  }
+  return out;
+}
+
+bool isArabic(char32_t c) {
+  return (c >= 0x0600 && c <= 0x06ff) || (c >= 0x0750 && c <= 0x077f) || (c >= 0x08a0 && c <= 0x08ff) ||
+         (c >= 0xfb50 && c <= 0xfdff) || (c >= 0xfe70 && c <= 0xfeff);
+}
+
+// Scripts written without spaces between words: a line may break before any of these.
+bool breaksAnywhere(char32_t c) {
+  return (c >= 0x3040 && c <= 0x30ff) || (c >= 0x3400 && c <= 0x4dbf) || (c >= 0x4e00 && c <= 0x9fff) ||
+         (c >= 0xf900 && c <= 0xfaff) || (c >= 0xff00 && c <= 0xffef) || (c >= 0x3000 && c <= 0x303f);
+}
+
+bool isSkippable(char32_t c) { return c <= 0x20 || c == 0xa0 || (c >= 0x200b && c <= 0x200f) || c == 0xfeff; }
+
+std::string resolveFont(const std::string& font) {
+  if (font.empty() || font == kSystemFont) return kDejaVu;
+  if (font == kSystemFontBold) return kDejaVuBold;
+  return font;
+}
+
+int lineSkip(TTF_Font* f) { return std::max(TTF_FontLineSkip(f), TTF_FontHeight(f)); }
+
+int lineWidth(TTF_Font* f, const std::string& s) {
+  if (s.empty()) return 0;
+  int w = 0, h = 0;
+  if (TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
+  return w;
+}
+
+void trimTrailingSpaces(std::string& s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+}
+
+// Greedy wrapping at spaces (and between characters of scripts without spaces);
+// a word longer than the width is broken between characters.
+std::vector<std::string> wrapLines(TTF_Font* f, const std::string& text, int maxW) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t nl = text.find('\n', start);
+    std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    if (!para.empty() && para.back() == '\r') para.pop_back();
+    if (maxW <= 0) {
+      lines.push_back(para);
+    } else {
+      // Split the paragraph into pieces that end at a break opportunity.
+      std::vector<std::string> pieces;
+      std::string cur;
+      std::size_t i = 0;
+      while (i < para.size()) {
+        std::size_t len = 1;
+        auto c = static_cast<unsigned char>(para[i]);
+        if (c >= 0xf0) len = 4;
+        else if (c >= 0xe0) len = 3;
+        else if (c >= 0xc0) len = 2;
+        std::string ch = para.substr(i, len);
+        char32_t cp = decodeUtf8(ch).front();
+        if (breaksAnywhere(cp) && !cur.empty() && cur.back() != ' ') {
+          pieces.push_back(cur);
+          cur.clear();
+        }
+        cur += ch;
+        if (c == ' ' || breaksAnywhere(cp)) {
+          pieces.push_back(cur);
+          cur.clear();
+        }
+        i += len;
+      }
+      if (!cur.empty()) pieces.push_back(cur);
+
+      std::string line;
+      for (const std::string& piece : pieces) {
+        std::string candidate = line + piece;
+        std::string trimmed = candidate;
+        trimTrailingSpaces(trimmed);
+        if (lineWidth(f, trimmed) <= maxW || line.empty()) {
+          line = candidate;
+          // A single piece wider than the line: break it between characters.
+          std::string t = line;
+          trimTrailingSpaces(t);
+          if (lineWidth(f, t) > maxW) {
+            auto cps = decodeUtf8(t);
+            std::string part;
+            for (std::size_t k = 0, byte = 0; k < cps.size(); ++k) {
+              std::size_t l = 1;
+              auto b = static_cast<unsigned char>(t[byte]);
+              if (b >= 0xf0) l = 4;
+              else if (b >= 0xe0) l = 3;
+              else if (b >= 0xc0) l = 2;
+              std::string ch = t.substr(byte, l);
+              byte += l;
+              if (!part.empty() && lineWidth(f, part + ch) > maxW) {
+                lines.push_back(part);
+                part.clear();
+              }
+              part += ch;
+            }
+            line = part;
+          }
+        } else {
+          trimTrailingSpaces(line);
+          lines.push_back(line);
+          line = piece;
+        }
+      }
+      trimTrailingSpaces(line);
+      lines.push_back(line);
+    }
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+namespace fonts {
+
+std::string systemFontFile(bool bold) { return bold ? kDejaVuBold : kDejaVu; }
+
+bool hasAllGlyphs(const std::string& fontFile, const std::string& utf8) {
+  TTF_Font* f = openFont(fontFile, 12, false);
+  if (!f) return false;
+  for (char32_t c : decodeUtf8(utf8)) {
+    if (isSkippable(c)) continue;
+    if (!TTF_GlyphIsProvided32(f, static_cast<Uint32>(c))) return false;
+  }
+  return true;
+}
+
+void measure(const std::string& fontFile, double size, const std::string& utf8, double& w, double& h) {
+  w = h = 0;
+  bool rtl = false;
+  for (char32_t c : decodeUtf8(utf8)) rtl = rtl || isArabic(c);
+  TTF_Font* f = openFont(fontFile, static_cast<int>(std::lround(size)), rtl);
+  if (!f) return;
+  w = lineWidth(f, utf8);
+  h = TTF_FontHeight(f);
+}
+
+}  // namespace fonts
+
+// ---------------------------------------------------------------- Text
+
+Text::Text(TextOptions options) : opts_(std::move(options)) {}
+
+Text::Text(std::string text, std::string font, double fontSize) {
+  opts_.text = std::move(text);
+  opts_.font = std::move(font);
+  opts_.fontSize = fontSize;
+}
+
+void Text::setText(std::string text) {
+  if (text == opts_.text) return;
+  opts_.text = std::move(text);
+  invalidate();
+}
+
+void Text::setFontSize(double size) {
+  if (size == opts_.fontSize) return;
+  opts_.fontSize = size;
+  invalidate();
+}
+
+void Text::setFont(std::string font) {
+  if (font == opts_.font) return;
+  opts_.font = std::move(font);
+  invalidate();
+}
+
+void Text::setAlign(TextAlign align) {
+  if (align == opts_.align) return;
+  opts_.align = align;
+  invalidate();
+}
+
+void Text::setWidth(double w) {
+  opts_.width = std::max(0.0, w);
+  invalidate();
+}
+
+void Text::setHeight(double h) { opts_.height = std::max(0.0, h); }
+
+void Text::layout() const {
+  if (laidOut_) return;
+  laidOut_ = true;
+  lines_.clear();
+  textW_ = textH_ = 0;
+  rtl_ = false;
+  for (char32_t c : decodeUtf8(opts_.text)) rtl_ = rtl_ || isArabic(c);
+
+  std::string requested = resolveFont(opts_.font);
+  bool bold = opts_.font == kSystemFontBold;
+  fontFile_.clear();
+  for (const std::string& candidate : {requested, fonts::systemFontFile(bold), std::string(kNotoArabic),
+                                       std::string(kNotoCjk)}) {
+    if (fonts::hasAllGlyphs(candidate, opts_.text)) {
+      fontFile_ = candidate;
+      break;
+    }
+  }
+  if (fontFile_.empty()) fontFile_ = openFont(requested, 12, false) ? requested : fonts::systemFontFile(bold);
+
+  TTF_Font* f = openFont(fontFile_, static_cast<int>(std::lround(opts_.fontSize)), rtl_);
+  if (!f) return;
+  lines_ = wrapLines(f, opts_.text, static_cast<int>(std::floor(opts_.width)));
+  int widest = 0;
+  for (const auto& l : lines_) widest = std::max(widest, lineWidth(f, l));
+  textW_ = widest;
+  textH_ = lines_.empty() ? 0 : static_cast<double>(lineSkip(f)) * (lines_.size() - 1) + TTF_FontHeight(f);
+}
+
+const std::vector<std::string>& Text::lines() const {
+  layout();
+  return lines_;
+}
+
+const std::string& Text::chosenFont() const {
+  layout();
+  return fontFile_;
+}
+
+double Text::textWidth() const {
+  layout();
+  return textW_;
+}
+
+double Text::textHeight() const {
+  layout();
+  return textH_;
+}
+
+double Text::width() const { return opts_.width > 0 ? opts_.width : textWidth(); }
+double Text::height() const { return opts_.height > 0 ? opts_.height : textHeight(); }
+
+void Text::hashContent(std::uint64_t& h) const {
+  DisplayObject::hashContent(h);
+  hashMix(h, std::hash<std::string>{}(opts_.text));
+  hashMix(h, std::hash<std::string>{}(opts_.font));
+  hashMix(h, opts_.fontSize);
+  hashMix(h, static_cast<std::uint64_t>(opts_.align));
+  for (float v : {fillColor.r, fillColor.g, fillColor.b, fillColor.a}) hashMix(h, static_cast<double>(v));
+}
+
+void Text::ensureRaster(double ps) {
+  layout();
+  ps = std::max(0.25, ps);
+  if (!rasterDirty_ && rasterScale_ == ps) return;
+  rasterDirty_ = false;
+  raster_.reset();
+  rasterScale_ = ps;
+  if (lines_.empty() || textW_ <= 0 || textH_ <= 0) return;
+  TTF_Font* f = openFont(fontFile_, static_cast<int>(std::lround(opts_.fontSize * ps)), rtl_);
+  if (!f) return;
+  double boxW = std::max(textW_, opts_.width);
+  int pw = static_cast<int>(std::ceil(boxW * ps)), ph = static_cast<int>(std::ceil(textH_ * ps));
+  BitmapPtr out = Bitmap::create(pw, ph);
+  if (!out) return;
+  int skip = lineSkip(f);
+  int y = 0;
+  for (const std::string& line : lines_) {
+    if (!line.empty()) {
+      SDL_Surface* s = TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255});
+      if (s) {
+        int x = 0;
+        TextAlign align = opts_.align;
+        if (align == TextAlign::Center) x = (pw - s->w) / 2;
+        else if (align == TextAlign::Right) x = pw - s->w;
+        SDL_Rect dst{std::max(0, x), y, s->w, s->h};
+        SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(s, nullptr, out->surface(), &dst);
+        SDL_FreeSurface(s);
+      }
+    }
+    y += skip;
+  }
+  raster_ = std::move(out);
+  ++rasters_;
+}
+
+void Text::drawCopy(Renderer& r, const Affine& toContent, Color tint, double dx, double dy) {
+  if (!raster_) return;
+  double boxW = std::max(textW_, opts_.width);
+  double w = width(), h = height();
+  // The text sits at the top of its box; a taller box shows more room below.
+  double visibleH = opts_.height > 0 ? std::min(textH_, opts_.height) : textH_;
+  int srcH = static_cast<int>(std::lround(raster_->height() * (textH_ > 0 ? visibleH / textH_ : 1)));
+  Affine t = toContent * Affine{1, 0, 0, 1, -anchorX * w + dx, -anchorY * h + dy};
+  r.drawBitmap(raster_, PixelRect{0, 0, raster_->width(), std::max(1, srcH)}, t, boxW, visibleH, tint);
+}
+
+void Text::drawSelf(Renderer& r, const Affine& toContent, double alpha) {
+  ensureRaster(r.pixelScale());
+  Color c = fillColor;
+  c.a = static_cast<float>(c.a * alpha);
+  drawCopy(r, toContent, c, 0, 0);
+}
+
+void EmbossedText::hashContent(std::uint64_t& h) const {
+  Text::hashContent(h);
+  for (const Color& c : {highlight, shadow})
+    for (float v : {c.r, c.g, c.b, c.a}) hashMix(h, static_cast<double>(v));
+}
+
+void EmbossedText::drawSelf(Renderer& r, const Affine& toContent, double alpha) {
+  ensureRaster(r.pixelScale());
+  auto withAlpha = [alpha](Color c) {
+    c.a = static_cast<float>(c.a * alpha);
+    return c;
+  };
+  drawCopy(r, toContent, withAlpha(highlight), 1, 1);
+  drawCopy(r, toContent, withAlpha(shadow), -1, -1);
+  drawCopy(r, toContent, withAlpha(fillColor), 0, 0);
+}
+
+}  // namespace engine

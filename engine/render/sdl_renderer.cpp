@@ -1,0 +1,337 @@
+#include "engine/render/sdl_renderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <system_error>
+
+namespace engine {
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+
+Uint8 toByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+SDL_Surface* newSurface(int w, int h) {
+  return SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_ARGB8888);
+}
+
+SDL_Renderer* softwareRenderer(SDL_Surface* s) {
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  return SDL_CreateSoftwareRenderer(s);
+}
+
+// Turns colours composed over transparent black back into straight alpha.
+void unpremultiply(SDL_Surface* s) {
+  for (int y = 0; y < s->h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
+                                                 static_cast<std::ptrdiff_t>(y) * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      std::uint32_t p = row[x], a = p >> 24;
+      if (a == 0 || a == 255) continue;
+      auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+      row[x] = (a << 24) | (un((p >> 16) & 255) << 16) | (un((p >> 8) & 255) << 8) | un(p & 255);
+    }
+  }
+}
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* ownedSurface)
+    : renderer_(renderer), surface_(ownedSurface) {
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::forWindow(SDL_Window* window, bool vsync) {
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags);
+  if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!r) {
+    std::fprintf(stderr, "render: cannot create a renderer: %s\n", SDL_GetError());
+    return nullptr;
+  }
+  return std::unique_ptr<SdlRenderer>(new SdlRenderer(r, nullptr));
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::offscreen(int w, int h) {
+  SDL_Surface* s = newSurface(w, h);
+  if (!s) return nullptr;
+  SDL_Renderer* r = softwareRenderer(s);
+  if (!r) {
+    std::fprintf(stderr, "render: cannot create a software renderer: %s\n", SDL_GetError());
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
+  return std::unique_ptr<SdlRenderer>(new SdlRenderer(r, s));
+}
+
+SdlRenderer::~SdlRenderer() {
+  for (auto& [id, t] : textures_)
+    if (t.texture) SDL_DestroyTexture(t.texture);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+int SdlRenderer::outputWidth() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return w;
+}
+
+int SdlRenderer::outputHeight() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return h;
+}
+
+void SdlRenderer::clear(Color c) {
+  clips_.clear();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a));
+  SDL_RenderClear(renderer_);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::drawObject(DisplayObject& obj, const Affine& contentToPixels, const Affine& parentToContent,
+                             double parentAlpha) {
+  view_ = contentToPixels;
+  obj.draw(*this, parentToContent, parentAlpha);
+  SDL_RenderFlush(renderer_);
+}
+
+void SdlRenderer::present() {
+  SDL_RenderPresent(renderer_);
+  if (++frames_ % 120 == 0) purgeTextures();
+}
+
+void SdlRenderer::renderFrame(Stage& stage, double nowMs) {
+  int w = outputWidth(), h = outputHeight();
+  if (w > 0 && h > 0 && (w != stage.windowWidth() || h != stage.windowHeight())) stage.resize(w, h);
+  setFrameTimeMs(nowMs);
+  pixelScale_ = stage.letterboxScale();
+  clear(Color{0, 0, 0, 1});
+  double s = stage.letterboxScale();
+  drawObject(stage, Affine{s, 0, 0, s, stage.letterboxOriginX(), stage.letterboxOriginY()}, Affine{});
+  present();
+}
+
+void SdlRenderer::purgeTextures() {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.owner.expired()) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+SDL_Texture* SdlRenderer::textureFor(const std::shared_ptr<Bitmap>& bitmap) {
+  CachedTexture& c = textures_[bitmap->id()];
+  SDL_Surface* s = bitmap->surface();
+  if (c.texture && c.version == bitmap->version()) return c.texture;
+  if (c.texture && c.w == s->w && c.h == s->h && SDL_UpdateTexture(c.texture, nullptr, s->pixels, s->pitch) == 0) {
+    c.version = bitmap->version();
+    ++stats_.textureUploads;
+    return c.texture;
+  }
+  if (c.texture) SDL_DestroyTexture(c.texture);
+  c.texture = SDL_CreateTextureFromSurface(renderer_, s);
+  if (!c.texture) {
+    std::fprintf(stderr, "render: cannot make a texture: %s\n", SDL_GetError());
+    textures_.erase(bitmap->id());
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+  c.version = bitmap->version();
+  c.w = s->w;
+  c.h = s->h;
+  c.owner = bitmap;
+  ++stats_.texturesCreated;
+  ++stats_.textureUploads;
+  return c.texture;
+}
+
+void SdlRenderer::drawTriangles(const Vertex* v, int n, const int* idx, int ni) {
+  if (n <= 0 || ni <= 0) return;
+  scratch_.resize(static_cast<std::size_t>(n));
+  const Affine& m = view_;
+  for (int i = 0; i < n; ++i) {
+    SDL_Vertex& o = scratch_[static_cast<std::size_t>(i)];
+    o.position.x = static_cast<float>(m.a * v[i].x + m.c * v[i].y + m.tx);
+    o.position.y = static_cast<float>(m.b * v[i].x + m.d * v[i].y + m.ty);
+    o.color = SDL_Color{toByte(v[i].color.r), toByte(v[i].color.g), toByte(v[i].color.b), toByte(v[i].color.a)};
+    o.tex_coord = SDL_FPoint{0, 0};
+  }
+  SDL_RenderGeometry(renderer_, nullptr, scratch_.data(), n, idx, ni);
+  ++stats_.triangleDraws;
+}
+
+void SdlRenderer::drawBitmap(const std::shared_ptr<Bitmap>& bitmap, const PixelRect& src, const Affine& toContent,
+                             double w, double h, Color tint) {
+  if (!bitmap || !bitmap->surface() || src.w <= 0 || src.h <= 0 || w == 0 || h == 0 || tint.a <= 0) return;
+  SDL_Texture* tex = textureFor(bitmap);
+  if (!tex) return;
+  ++stats_.bitmapDraws;
+  Affine m = view_ * toContent;
+  double exx = m.a * w, exy = m.b * w, eyx = m.c * h, eyy = m.d * h;
+  SDL_Rect sr{src.x, src.y, src.w, src.h};
+  Uint8 cr = toByte(tint.r), cg = toByte(tint.g), cb = toByte(tint.b), ca = toByte(tint.a);
+  constexpr double eps = 1e-9;
+  if (std::abs(exy) < eps && std::abs(eyx) < eps) {
+    SDL_SetTextureColorMod(tex, cr, cg, cb);
+    SDL_SetTextureAlphaMod(tex, ca);
+    SDL_FRect dr{static_cast<float>(std::min(m.tx, m.tx + exx)), static_cast<float>(std::min(m.ty, m.ty + eyy)),
+                 static_cast<float>(std::abs(exx)), static_cast<float>(std::abs(eyy))};
+    int flip = (exx < 0 ? SDL_FLIP_HORIZONTAL : 0) | (eyy < 0 ? SDL_FLIP_VERTICAL : 0);
+    if (flip == 0) {
+      SDL_RenderCopyF(renderer_, tex, &sr, &dr);
+    } else {
+      SDL_RenderCopyExF(renderer_, tex, &sr, &dr, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    }
+    return;
+  }
+  double lenX = std::hypot(exx, exy), lenY = std::hypot(eyx, eyy);
+  double det = exx * eyy - exy * eyx;
+  if (det > 0 && std::abs(exx * eyx + exy * eyy) < 1e-6 * lenX * lenY) {
+    SDL_SetTextureColorMod(tex, cr, cg, cb);
+    SDL_SetTextureAlphaMod(tex, ca);
+    SDL_FRect dr{static_cast<float>(m.tx), static_cast<float>(m.ty), static_cast<float>(lenX),
+                 static_cast<float>(lenY)};
+    SDL_FPoint centre{0, 0};
+    double angle = std::atan2(exy, exx) * 180.0 / kPi;
+    SDL_RenderCopyExF(renderer_, tex, &sr, &dr, angle, &centre, SDL_FLIP_NONE);
+    return;
+  }
+  // Any other transform (skew, mirrored turns): two textured triangles.
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  float u0 = static_cast<float>(src.x) / bitmap->width(), v0 = static_cast<float>(src.y) / bitmap->height();
+  float u1 = static_cast<float>(src.x + src.w) / bitmap->width(),
+        v1 = static_cast<float>(src.y + src.h) / bitmap->height();
+  SDL_Color col{cr, cg, cb, ca};
+  auto pt = [&](double lx, double ly) {
+    return SDL_FPoint{static_cast<float>(m.a * lx + m.c * ly + m.tx), static_cast<float>(m.b * lx + m.d * ly + m.ty)};
+  };
+  SDL_Vertex q[4] = {{pt(0, 0), col, {u0, v0}}, {pt(w, 0), col, {u1, v0}}, {pt(w, h), col, {u1, v1}},
+                     {pt(0, h), col, {u0, v1}}};
+  static const int idx[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(renderer_, tex, q, 4, idx, 6);
+}
+
+void SdlRenderer::applyClip() {
+  if (clips_.empty()) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+  } else {
+    SDL_RenderSetClipRect(renderer_, &clips_.back());
+  }
+}
+
+void SdlRenderer::pushClip(const Bounds& b) {
+  Point p0 = view_.apply({b.xMin, b.yMin}), p1 = view_.apply({b.xMax, b.yMax});
+  int x0 = static_cast<int>(std::lround(std::min(p0.x, p1.x))), y0 = static_cast<int>(std::lround(std::min(p0.y, p1.y)));
+  int x1 = static_cast<int>(std::lround(std::max(p0.x, p1.x))), y1 = static_cast<int>(std::lround(std::max(p0.y, p1.y)));
+  SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  if (!clips_.empty()) {
+    SDL_Rect out{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&r, &clips_.back(), &out)) out = SDL_Rect{clips_.back().x, clips_.back().y, 0, 0};
+    r = out;
+  }
+  // An empty clip rectangle means "no clipping" to SDL: keep one pixel far outside instead.
+  if (r.w <= 0 || r.h <= 0) r = SDL_Rect{-10, -10, 1, 1};
+  clips_.push_back(r);
+  applyClip();
+}
+
+void SdlRenderer::popClip() {
+  if (!clips_.empty()) clips_.pop_back();
+  applyClip();
+}
+
+std::shared_ptr<Bitmap> SdlRenderer::drawOffscreen(int w, int h, double ps,
+                                                   const std::function<void(Renderer&)>& fn) {
+  auto off = offscreen(w, h);
+  if (!off) return nullptr;
+  ++stats_.offscreenDraws;
+  off->setFrameTimeMs(frameTimeMs());
+  off->pixelScale_ = ps;
+  off->clear(Color{0, 0, 0, 0});
+  off->view_ = Affine{};
+  fn(*off);
+  SDL_RenderFlush(off->renderer_);
+  SDL_Surface* s = off->surface_;
+  off->surface_ = nullptr;  // keep it past the renderer
+  off.reset();
+  unpremultiply(s);
+  return std::make_shared<Bitmap>(s);
+}
+
+BitmapPtr SdlRenderer::readPixels() {
+  SDL_RenderFlush(renderer_);
+  if (surface_) {
+    SDL_Surface* copy = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_ARGB8888, 0);
+    return copy ? std::make_shared<Bitmap>(copy) : nullptr;
+  }
+  int w = outputWidth(), h = outputHeight();
+  SDL_Surface* s = newSurface(w, h);
+  if (!s) return nullptr;
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) != 0) {
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
+  return std::make_shared<Bitmap>(s);
+}
+
+bool SdlRenderer::savePng(const std::filesystem::path& file) {
+  BitmapPtr b = readPixels();
+  return b && b->savePng(file);
+}
+
+// ---------------------------------------------------------------- snapshots
+
+BitmapPtr snapshot(DisplayObject& obj, const SnapshotOptions& o) {
+  Bounds b = obj.contentBounds();
+  double bw = b.width(), bh = b.height();
+  if (bw <= 0 || bh <= 0) return nullptr;
+  int w = o.pixelWidth > 0 ? o.pixelWidth : static_cast<int>(std::lround(bw * o.pixelScale));
+  int h = o.pixelHeight > 0 ? o.pixelHeight : static_cast<int>(std::lround(bh * o.pixelScale));
+  if (w < 1 || h < 1) return nullptr;
+  auto r = SdlRenderer::offscreen(w, h);
+  if (!r) return nullptr;
+  double kx = w / bw, ky = h / bh;
+  r->setFrameTimeMs(o.frameTimeMs);
+  r->setPixelScale(std::max(kx, ky));
+  Color bg = o.background;
+  bg.a = 1;
+  r->clear(bg);
+  Affine parentToContent = obj.parent() ? obj.parent()->contentTransform() : Affine{};
+  r->drawObject(obj, Affine{kx, 0, 0, ky, -b.xMin * kx, -b.yMin * ky}, parentToContent, 1);
+  return r->readPixels();
+}
+
+bool saveSnapshotJpg(DisplayObject& obj, const std::filesystem::path& file, double quality,
+                     const SnapshotOptions& options) {
+  BitmapPtr b = snapshot(obj, options);
+  if (!b) {
+    std::fprintf(stderr, "snapshot: nothing to capture for %s\n", file.filename().string().c_str());
+    return false;
+  }
+  std::filesystem::path tmp = file;
+  tmp += ".part";
+  int q = static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100));
+  std::error_code ec;
+  if (!b->saveJpg(tmp, q)) {
+    std::filesystem::remove(tmp, ec);
+    return false;
+  }
+  std::filesystem::rename(tmp, file, ec);
+  if (ec) {
+    std::fprintf(stderr, "snapshot: cannot write %s: %s\n", file.filename().string().c_str(), ec.message().c_str());
+    std::filesystem::remove(tmp, ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,118 @@
+#pragma once
+// Draws the display tree with SDL_Renderer, onto a window or onto an offscreen
+// software surface (headless). The stage is letterboxed: the window is cleared to
+// black and the content area is scaled to fit and centred. Batching is on.
+// Textures are made from bitmaps the first time they are drawn and kept per
+// bitmap (id and version) until the bitmap goes away.
+//
+// Frame time: renderFrame(stage, nowMs) hands nowMs to the objects (sprites
+// animate by it); pass the runtime's frame clock.
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/display/bitmap.hpp"
+#include "engine/display/stage.hpp"
+#include "engine/render/renderer.hpp"
+
+namespace engine {
+
+class SdlRenderer : public Renderer {
+ public:
+  // On a window: the default (accelerated) driver, falling back to software.
+  static std::unique_ptr<SdlRenderer> forWindow(SDL_Window* window, bool vsync = true);
+  // On a new w by h pixel software surface, owned by the renderer.
+  static std::unique_ptr<SdlRenderer> offscreen(int w, int h);
+  ~SdlRenderer() override;
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  // One frame: clear to black, draw the stage letterboxed into the output size,
+  // present. The stage's window size should match outputSize (resize it first).
+  void renderFrame(Stage& stage, double nowMs);
+  // Lower-level: clear, draw one object with a content -> pixel view, flush.
+  void clear(Color c);
+  void drawObject(DisplayObject& obj, const Affine& contentToPixels, const Affine& parentToContent,
+                  double parentAlpha = 1);
+  void present();
+
+  int outputWidth() const;
+  int outputHeight() const;
+  // What is on the output now, as a bitmap, and saved as a PNG.
+  BitmapPtr readPixels();
+  bool savePng(const std::filesystem::path& file);
+
+  SDL_Renderer* sdl() const { return renderer_; }
+  // The offscreen target (nullptr on a window).
+  SDL_Surface* surface() const { return surface_; }
+
+  struct Stats {
+    std::uint64_t texturesCreated = 0;
+    std::uint64_t textureUploads = 0;  // creations and updates
+    std::uint64_t bitmapDraws = 0;
+    std::uint64_t triangleDraws = 0;
+    std::uint64_t offscreenDraws = 0;
+  };
+  const Stats& stats() const { return stats_; }
+  std::size_t cachedTextures() const { return textures_.size(); }
+  // Drops textures of bitmaps nobody holds any more (renderFrame does it now and then).
+  void purgeTextures();
+
+  // Renderer
+  void drawTriangles(const Vertex* vertices, int vertexCount, const int* indices, int indexCount) override;
+  void drawBitmap(const std::shared_ptr<Bitmap>& bitmap, const PixelRect& src, const Affine& toContent, double w,
+                  double h, Color tint) override;
+  void pushClip(const Bounds& contentRect) override;
+  void popClip() override;
+  double pixelScale() const override { return pixelScale_; }
+  std::shared_ptr<Bitmap> drawOffscreen(int w, int h, double pixelScale,
+                                        const std::function<void(Renderer&)>& fn) override;
+
+  void setPixelScale(double s) { pixelScale_ = s; }
+  void setView(const Affine& contentToPixels) { view_ = contentToPixels; }
+
+ private:
+  SdlRenderer(SDL_Renderer* renderer, SDL_Surface* ownedSurface);
+  SDL_Texture* textureFor(const std::shared_ptr<Bitmap>& bitmap);
+  void applyClip();
+
+  struct CachedTexture {
+    SDL_Texture* texture = nullptr;
+    std::uint64_t version = 0;
+    int w = 0, h = 0;
+    std::weak_ptr<Bitmap> owner;
+  };
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // owned when offscreen
+  Affine view_;
+  double pixelScale_ = 1;
+  std::unordered_map<std::uint64_t, CachedTexture> textures_;
+  std::vector<SDL_Rect> clips_;
+  std::vector<SDL_Vertex> scratch_;
+  std::uint64_t frames_ = 0;
+  Stats stats_;
+};
+
+// Renders obj into exactly pixelWidth by pixelHeight pixels over an opaque
+// background: the object's content bounds (for a container, its box) fill the
+// image, including whatever lies outside the screen. A size of 0 takes the bounds
+// times pixelScale. Returns nullptr when there is nothing to capture.
+struct SnapshotOptions {
+  int pixelWidth = 0;
+  int pixelHeight = 0;
+  double pixelScale = 1;
+  Color background{1, 1, 1, 1};
+  double frameTimeMs = 0;
+};
+BitmapPtr snapshot(DisplayObject& obj, const SnapshotOptions& options = {});
+// The same, saved as a JPEG; quality from 0 to 1 (1 is the best). False (and a
+// line on stderr) when it cannot be made or written; the file is written through
+// a temporary name and renamed, so a failed save leaves no partial file.
+bool saveSnapshotJpg(DisplayObject& obj, const std::filesystem::path& file, double quality,
+                     const SnapshotOptions& options = {});
+
+}  // namespace engine

@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include "engine/display/container.hpp"
+#include "engine/display/image.hpp"
+#include "engine/display/shapes.hpp"
+#include "engine/display/stage.hpp"
+#include "engine/display/text.hpp"
+#include "engine/render/sdl_renderer.hpp"
+#include "tests/engine/display/fixtures.hpp"
+
+namespace engine {
+namespace {
+
+using engine::testing::colorNear;
+using engine::testing::TempDir;
+
+// A small scene on a 960 by 640 surface (2 device pixels per content unit).
+class SceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    renderer = SdlRenderer::offscreen(960, 640);
+    ASSERT_TRUE(renderer);
+    scene = make<Group>(stage.scenes().get());
+  }
+  BitmapPtr frame(double now = 0) {
+    renderer->renderFrame(stage, now);
+    return renderer->readPixels();
+  }
+  Stage stage;
+  std::unique_ptr<SdlRenderer> renderer;
+  GroupPtr scene;
+};
+
+TEST_F(SceneTest, ShapesLandWhereTheirTransformsPutThem) {
+  auto bg = make<Rect>(scene.get(), 480, 320);
+  bg->anchorX = bg->anchorY = 0;
+  bg->setFillColor(Color::rgb(1, 1, 1));
+
+  auto red = make<Rect>(scene.get(), 40, 20);  // centred at (100, 50): 80..120, 40..60
+  red->x = 100;
+  red->y = 50;
+  red->setFillColor(Color::rgb(1, 0, 0));
+
+  auto grad = make<Rect>(scene.get(), 40, 100);  // 300..340, 100..200
+  grad->anchorX = grad->anchorY = 0;
+  grad->x = 300;
+  grad->y = 100;
+  grad->setFillGradient(Color::rgb(0, 0, 1), Color::rgb(0, 1, 0));
+
+  auto ring = make<Circle>(scene.get(), 30);
+  ring->x = 200;
+  ring->y = 250;
+  ring->setFillColor(Color::rgb(0, 0, 0, 0));
+  ring->strokeWidth = 6;
+  ring->setStrokeColor(Color::rgb(1, 0, 1));
+
+  auto turned = make<Rect>(scene.get(), 60, 10);
+  turned->x = 420;
+  turned->y = 60;
+  turned->rotation = 90;  // now 10 wide, 60 tall
+  turned->setFillColor(Color::rgb(0, 0, 0));
+
+  auto faded = make<Rect>(scene.get(), 20, 20);
+  faded->x = 40;
+  faded->y = 280;
+  faded->alpha = 0.5;
+  faded->setFillColor(Color::rgb(0, 0, 0));
+
+  auto hidden = make<Rect>(scene.get(), 20, 20);
+  hidden->x = 40;
+  hidden->y = 200;
+  hidden->isVisible = false;
+  hidden->setFillColor(Color::rgb(0, 0, 0));
+
+  auto px = frame();
+  struct Probe {
+    const char* what;
+    double cx, cy;
+    std::uint32_t argb;
+    int tol;
+  } probes[] = {
+      {"inside the red rect", 100, 50, 0xffff0000, 2},
+      {"just outside its right edge", 121, 50, 0xffffffff, 2},
+      {"gradient top", 320, 101, 0xff0000ff, 8},
+      {"gradient middle", 320, 150, 0xff008080, 8},
+      {"gradient bottom", 320, 199, 0xff00ff00, 8},
+      {"on the stroke", 230, 250, 0xffff00ff, 10},
+      {"inside the ring", 200, 250, 0xffffffff, 2},
+      {"outside the ring", 236, 250, 0xffffffff, 2},
+      {"turned rect, far below its old extent", 420, 85, 0xff000000, 2},
+      {"turned rect, where it lay before turning", 445, 60, 0xffffffff, 2},
+      {"half alpha over white", 40, 280, 0xff808080, 3},
+      {"hidden", 40, 200, 0xffffffff, 2},
+  };
+  for (const Probe& p : probes) {
+    EXPECT_TRUE(colorNear(*px, static_cast<int>(p.cx * 2), static_cast<int>(p.cy * 2), p.argb, p.tol)) << p.what;
+  }
+}
+
+TEST_F(SceneTest, LetterboxBarsAreBlackAndTheTopLevelIsOnTop) {
+  auto r = SdlRenderer::offscreen(1200, 640);  // wider than 3:2: 1200 = 60 + 960 + 60... at scale 2
+  ASSERT_TRUE(r);
+  auto bg = make<Rect>(scene.get(), 480, 320);
+  bg->anchorX = bg->anchorY = 0;
+  bg->setFillColor(Color::rgb(0, 0, 1));
+  auto toast = make<Rect>(stage.topLevel().get(), 40, 40);
+  toast->x = 240;
+  toast->y = 160;
+  toast->setFillColor(Color::rgb(0, 1, 0));
+  make<Rect>(scene.get(), 40, 40)->setFillColor(Color::rgb(1, 0, 0));  // drawn later in the scene, still below
+
+  r->renderFrame(stage, 0);
+  EXPECT_EQ(stage.windowWidth(), 1200);
+  EXPECT_DOUBLE_EQ(stage.letterboxScale(), 2);
+  EXPECT_DOUBLE_EQ(stage.screenOriginX(), -60);
+  auto px = r->readPixels();
+  EXPECT_TRUE(colorNear(*px, 10, 320, 0xff000000));          // left bar
+  EXPECT_TRUE(colorNear(*px, 1190, 320, 0xff000000));        // right bar
+  EXPECT_TRUE(colorNear(*px, 130, 320, 0xff0000ff));         // content
+  EXPECT_TRUE(colorNear(*px, 120 + 480, 320, 0xff00ff00));   // the toast
+
+  // Content drawn past the content area shows in the bars.
+  bg->x = -60;
+  bg->xScale = 1.25;
+  r->renderFrame(stage, 0);
+  EXPECT_TRUE(colorNear(*r->readPixels(), 10, 320, 0xff0000ff));
+}
+
+TEST_F(SceneTest, ContainersClipAndRoundedRectsKeepTheirCorners) {
+  auto box = make<Container>(scene.get(), 100, 60);  // around (240, 160): 190..290, 130..190
+  box->x = 240;
+  box->y = 160;
+  auto inside = make<Rect>(box.get(), 300, 300);
+  inside->setFillColor(Color::rgb(1, 0, 0));
+  EXPECT_DOUBLE_EQ(box->contentBounds().width(), 100);
+
+  auto card = make<RoundedRect>(scene.get(), 100, 60, 20);  // 20..120, 240..300
+  card->anchorX = card->anchorY = 0;
+  card->x = 20;
+  card->y = 240;
+  card->setFillColor(Color::rgb(0, 1, 0));
+  card->strokeWidth = 2;
+  card->setStrokeColor(Color::rgb(0, 0, 1));
+
+  auto px = frame();
+  EXPECT_TRUE(colorNear(*px, 480, 320, 0xffff0000));
+  EXPECT_TRUE(colorNear(*px, 2 * 189, 320, 0xff000000));  // left of the box
+  EXPECT_TRUE(colorNear(*px, 480, 2 * 129, 0xff000000));  // above it
+  EXPECT_TRUE(colorNear(*px, 2 * 70, 2 * 270, 0xff00ff00));
+  EXPECT_TRUE(colorNear(*px, 2 * 22, 2 * 242, 0xff000000));   // cut-off corner
+  EXPECT_TRUE(colorNear(*px, 2 * 70, 2 * 240, 0xff0000ff, 20));  // top stroke
+
+  // Nested clips intersect; leaving a container restores the outer clip.
+  auto inner = make<Container>(box.get(), 20, 20);
+  inner->x = 45;  // reaches 10 units past the outer box's right edge
+  auto blue = make<Rect>(inner.get(), 100, 100);
+  blue->setFillColor(Color::rgb(0, 0, 1));
+  auto after = make<Rect>(scene.get(), 10, 10);
+  after->x = 10;
+  after->y = 10;
+  after->setFillColor(Color::rgb(1, 1, 0));
+  px = frame();
+  EXPECT_TRUE(colorNear(*px, 2 * 284, 320, 0xff0000ff));
+  EXPECT_TRUE(colorNear(*px, 2 * 292, 320, 0xff000000));
+  EXPECT_TRUE(colorNear(*px, 20, 20, 0xffffff00));
+}
+
+TEST_F(SceneTest, ImagesDrawScaledTurnedAndMirrored) {
+  TempDir dir;
+  // 20 by 10: left half red, right half blue.
+  auto file = dir.png("pic.png", 20, 10, {{0, 0, 10, 10, 0xffff0000}, {10, 0, 10, 10, 0xff0000ff}});
+  struct Case {
+    const char* what;
+    double xScale, rotation;
+    double probeX, probeY;  // content point expected to be red, relative to the image's centre
+  } cases[] = {
+      {"plain", 1, 0, -20, 0},
+      {"mirrored", -1, 0, 20, 0},
+      {"turned a quarter clockwise", 1, 90, 0, -20},
+      {"turned 45 degrees", 1, 45, -14, -14},
+  };
+  for (const Case& c : cases) {
+    scene->removeAll();
+    auto img = Image::createRect(scene.get(), file, 80, 40);
+    img->x = 240;
+    img->y = 160;
+    img->xScale = c.xScale;
+    img->rotation = c.rotation;
+    auto px = frame();
+    EXPECT_TRUE(colorNear(*px, static_cast<int>((240 + c.probeX) * 2), static_cast<int>((160 + c.probeY) * 2),
+                          0xffff0000, 40))
+        << c.what;
+    EXPECT_TRUE(colorNear(*px, static_cast<int>((240 - c.probeX) * 2), static_cast<int>((160 - c.probeY) * 2),
+                          0xff0000ff, 40))
+        << c.what;
+  }
+  // A skewing transform (a turned child in a stretched group) still draws.
+  scene->removeAll();
+  scene->xScale = 2;
+  auto img = Image::createRect(scene.get(), file, 20, 20);
+  img->x = 120;
+  img->y = 160;
+  img->rotation = 30;
+  auto px = frame();
+  EXPECT_TRUE(colorNear(*px, 480 - 14, 320, 0xffff0000, 40));
+}
+
+TEST_F(SceneTest, TexturesAreMadeOnceAndTextOncePerChange) {
+  TempDir dir;
+  auto file = dir.png("pic.png", 8, 8, {{0, 0, 8, 8, 0xff00ff00}});
+  for (int i = 0; i < 10; ++i) {
+    auto img = Image::createRect(scene.get(), file, 30, 30);
+    img->x = 20 + 40 * i;
+    img->y = 40;
+  }
+  auto label = make<Text>(scene.get(), "Ready", kSystemFontBold, 24);
+  label->x = 240;
+  label->y = 200;
+  label->setFillColor(Color::rgb(1, 1, 0));
+  for (int f = 0; f < 5; ++f) frame(f * 16.0);
+  EXPECT_EQ(renderer->stats().texturesCreated, 2u);  // one shared picture, one text
+  EXPECT_EQ(label->rasterCount(), 1);
+
+  label->setFillColor(Color::rgb(1, 0, 0));  // a tint: nothing to redo
+  frame();
+  EXPECT_EQ(label->rasterCount(), 1);
+  label->setText("Go!");
+  frame();
+  frame();
+  EXPECT_EQ(label->rasterCount(), 2);
+
+  // Text shows in its colour where it was measured.
+  scene->removeAll();
+  auto big = make<Text>(scene.get(), "\u2588\u2588", kSystemFont, 40);  // full blocks
+  big->x = 240;
+  big->y = 160;
+  big->setFillColor(Color::rgb(1, 0, 0));
+  auto px = frame();
+  EXPECT_TRUE(colorNear(*px, 480, 320, 0xffff0000, 10));
+  Bounds b = big->contentBounds();
+  EXPECT_TRUE(colorNear(*px, static_cast<int>(b.xMax * 2) + 4, 320, 0xff000000));
+
+  // Released bitmaps give their textures back.
+  scene->removeAll();
+  label.reset();
+  big.reset();
+  for (int f = 0; f < 130; ++f) frame();
+  EXPECT_EQ(renderer->cachedTextures(), 0u);
+}
+
+TEST_F(SceneTest, EmbossedTextDrawsHighlightAndShadowAroundTheFill) {
+  TextOptions o;
+  o.text = "\u2588";
+  o.fontSize = 40;
+  auto t = make<EmbossedText>(scene.get(), o);
+  t->x = 240;
+  t->y = 160;
+  t->setFillColor(Color::rgb(0, 0, 1));
+  t->setEmbossColor(Color::rgb(1, 1, 1), Color::rgb(1, 0, 0));
+  auto px = frame();
+  Bounds b = t->contentBounds();
+  int midY = static_cast<int>((b.yMin + b.yMax));  // pixel row of the centre
+  // Scan along the middle row: the shadow (red) shows just left of the fill, the highlight (white) just right.
+  int firstBlue = -1, lastBlue = -1;
+  for (int xp = 0; xp < 960; ++xp) {
+    if (colorNear(*px, xp, midY, 0xff0000ff, 30)) {
+      if (firstBlue < 0) firstBlue = xp;
+      lastBlue = xp;
+    }
+  }
+  ASSERT_GT(firstBlue, 0);
+  EXPECT_TRUE(colorNear(*px, firstBlue - 1, midY, 0xffff0000, 60));
+  EXPECT_TRUE(colorNear(*px, lastBlue + 1, midY, 0xffffffff, 60));
+}
+
+TEST_F(SceneTest, SpritesAnimateByTheFrameTime) {
+  TempDir dir;
+  auto file = dir.png("sheet.png", 20, 10, {{0, 0, 10, 10, 0xffff0000}, {10, 0, 10, 10, 0xff00ff00}});
+  SpriteSequence seq;
+  seq.name = "blink";
+  seq.count = 2;
+  seq.time = 200;
+  auto s = make<Sprite>(scene.get(), ImageSheet::grid(file, 10, 10), std::vector<SpriteSequence>{seq});
+  s->x = 240;
+  s->y = 160;
+  s->play();
+  EXPECT_TRUE(colorNear(*frame(1000), 480, 320, 0xffff0000));
+  EXPECT_TRUE(colorNear(*frame(1100), 480, 320, 0xff00ff00));
+  EXPECT_TRUE(colorNear(*frame(1200), 480, 320, 0xffff0000));
+}
+
+}  // namespace
+}  // namespace engine
