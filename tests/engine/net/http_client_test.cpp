@@ -1,0 +1,401 @@
+#include "engine/net/http_client.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <csignal>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "engine/files/files.hpp"
+#include "engine/runtime/runtime.hpp"
+#include "tests/engine/files/scratch_dir.hpp"
+#include "tests/engine/net/loopback_server.hpp"
+
+namespace {
+
+using engine::DownloadEnd;
+using engine::DownloadProgress;
+using engine::HttpClient;
+using engine::HttpResponse;
+using testsupport::ScratchDir;
+using testsupport::treeOf;
+
+std::string pattern(std::size_t n) {
+  std::string s(n, '\0');
+  for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>('a' + (i * 31 + i / 7) % 26);
+  return s;
+}
+
+const std::string kBig = pattern(1 << 20);
+
+// A one-shot gate a handler can wait on; opened by the test (or at teardown).
+class Gate {
+ public:
+  void open() {
+    std::lock_guard l(m_);
+    open_ = true;
+    cv_.notify_all();
+  }
+  void wait() {
+    std::unique_lock l(m_);
+    cv_.wait(l, [&] { return open_; });
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool open_ = false;
+};
+
+class HttpClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto& s = server_.server();
+    s.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
+    s.Get(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+      res.status = std::atoi(req.matches[1].str().c_str());
+      res.set_content("status " + req.matches[1].str(), "text/plain");
+    });
+    s.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(req.method + "|" + req.get_header_value("X-Test") + "|" + req.get_header_value("Content-Type") +
+                          "|" + req.body,
+                      "text/plain");
+    });
+    s.Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
+    s.Get("/hang", [this](const httplib::Request&, httplib::Response& res) {
+      hangGate_.wait();
+      res.set_content("late", "text/plain");
+    });
+    s.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content_provider(kBig.size(), "application/zip", [](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        sink.write(kBig.data() + offset, std::min<std::size_t>(length, 64 * 1024));
+        return true;
+      });
+    });
+    s.Get("/chunked", [](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("application/zip", [](std::size_t offset, httplib::DataSink& sink) {
+        if (offset >= kBig.size()) {
+          sink.done();
+          return true;
+        }
+        sink.write(kBig.data() + offset, std::min<std::size_t>(kBig.size() - offset, 100 * 1024));
+        return true;
+      });
+    });
+    // Sends a first part, then waits for the test before sending the rest.
+    s.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("application/zip", [this](std::size_t offset, httplib::DataSink& sink) {
+        if (offset == 0) {
+          sink.write(kBig.data(), 1000);
+          return true;
+        }
+        stallGate_.wait();
+        if (offset < 5000) {
+          sink.write(kBig.data() + offset, 4000);
+          return true;
+        }
+        sink.done();
+        stallDone_ = true;
+        return true;
+      });
+    });
+    server_.start();
+  }
+
+  void TearDown() override {
+    hangGate_.open();
+    stallGate_.open();
+    http_.reset();  // closes kept-alive connections, so the server stops at once
+    server_.stop();
+  }
+
+  // Steps the virtual clock until pred holds; real I/O gets time between frames.
+  bool waitFor(const std::function<bool()>& pred) { return runtime_.runUntil(pred, 5e6); }
+
+  HttpResponse get(const std::string& path, double timeout = 10) {
+    std::optional<HttpResponse> got;
+    http_->request({.method = "GET", .url = server_.url(path), .timeoutSeconds = timeout},
+                  [&](const HttpResponse& r) { got = r; });
+    EXPECT_TRUE(waitFor([&] { return got.has_value(); }));
+    return got.value_or(HttpResponse{});
+  }
+
+  testsupport::LoopbackServer server_;
+  Gate hangGate_;
+  Gate stallGate_;
+  std::atomic<bool> stallDone_{false};
+  engine::Runtime runtime_;
+  std::optional<HttpClient> http_{std::in_place, runtime_};
+  ScratchDir dir_;
+};
+
+TEST_F(HttpClientTest, AnswersCarryTheirStatusAndBody) {
+  struct Case {
+    std::string path;
+    long status;
+    std::string body;
+    bool ok;
+  } cases[] = {
+      {"/hello", 200, "hi", true},
+      {"/status/201", 201, "status 201", true},
+      {"/status/404", 404, "status 404", false},
+      {"/status/500", 500, "status 500", false},
+      {"/redirect", 200, "hi", true},
+  };
+  for (const auto& c : cases) {
+    HttpResponse r = get(c.path);
+    EXPECT_FALSE(r.isError) << c.path;  // an answer is not a network error
+    EXPECT_EQ(r.status, c.status) << c.path;
+    EXPECT_EQ(r.response, c.body) << c.path;
+    EXPECT_EQ(r.ok(), c.ok) << c.path;
+    EXPECT_NE(r.requestId, 0u);
+  }
+}
+
+TEST_F(HttpClientTest, NoAnswerIsAnError) {
+  // A port that was free a moment ago: nothing listens there.
+  int deadPort = 0;
+  {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    deadPort = ntohs(addr.sin_port);
+    ::close(fd);  // bound, never listened: connections are refused
+  }
+  for (std::string url : {"http://127.0.0.1:" + std::to_string(deadPort) + "/x", std::string("ftp://127.0.0.1/x"),
+                          std::string("")}) {
+    std::optional<HttpResponse> got;
+    http_->request({.url = url}, [&](const HttpResponse& r) { got = r; });
+    ASSERT_TRUE(waitFor([&] { return got.has_value(); })) << url;
+    EXPECT_TRUE(got->isError) << url;
+    EXPECT_EQ(got->status, 0) << url;
+    EXPECT_FALSE(got->response.empty()) << url;
+    EXPECT_FALSE(got->ok());
+  }
+}
+
+TEST_F(HttpClientTest, TimeOutGivesAnError) {
+  HttpResponse r = get("/hang", 0.3);
+  EXPECT_TRUE(r.isError);
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST_F(HttpClientTest, PostSendsBodyAndHeaders) {
+  std::optional<HttpResponse> got;
+  http_->request({.method = "POST",
+                 .url = server_.url("/echo"),
+                 .headers = {{"X-Test", "yes"}, {"Content-Type", "application/x-www-form-urlencoded"}},
+                 .body = "v=1&tid=UA-1&cid=abc"},
+                [&](const HttpResponse& r) { got = r; });
+  ASSERT_TRUE(waitFor([&] { return got.has_value(); }));
+  EXPECT_EQ(got->status, 200);
+  EXPECT_EQ(got->response, "POST|yes|application/x-www-form-urlencoded|v=1&tid=UA-1&cid=abc");
+}
+
+TEST_F(HttpClientTest, HeadersThatWouldSplitTheRequestAreRefused) {
+  std::optional<HttpResponse> got;
+  http_->request({.method = "POST", .url = server_.url("/echo"), .headers = {{"X-Test", "a\r\nX-Evil: 1"}}},
+                [&](const HttpResponse& r) { got = r; });
+  ASSERT_TRUE(waitFor([&] { return got.has_value(); }));
+  EXPECT_TRUE(got->isError);
+}
+
+TEST_F(HttpClientTest, ListenersRunLaterOnTheEventThread) {
+  const auto eventThread = std::this_thread::get_id();
+  bool called = false;
+  std::thread::id calledOn;
+  auto id = http_->request({.url = server_.url("/hello")}, [&](const HttpResponse&) {
+    called = true;
+    calledOn = std::this_thread::get_id();
+  });
+  EXPECT_FALSE(called);
+  EXPECT_TRUE(http_->isActive(id));
+  ASSERT_TRUE(waitFor([&] { return called; }));
+  EXPECT_EQ(calledOn, eventThread);
+  EXPECT_FALSE(http_->isActive(id));
+  EXPECT_EQ(http_->activeCount(), 0u);
+}
+
+TEST_F(HttpClientTest, EnvironmentProxiesAreNotUsed) {
+  setenv("http_proxy", "http://127.0.0.1:9", 1);
+  setenv("HTTP_PROXY", "http://127.0.0.1:9", 1);
+  setenv("no_proxy", "", 1);
+  HttpResponse r = get("/hello");
+  unsetenv("http_proxy");
+  unsetenv("HTTP_PROXY");
+  EXPECT_EQ(r.status, 200);
+}
+
+TEST_F(HttpClientTest, CancelledRequestDeliversNothing) {
+  bool cancelledCalled = false;
+  auto id = http_->request({.url = server_.url("/hello")}, [&](const HttpResponse&) { cancelledCalled = true; });
+  EXPECT_TRUE(http_->cancel(id));
+  EXPECT_FALSE(http_->cancel(id));
+  EXPECT_FALSE(http_->isActive(id));
+  HttpResponse later = get("/hello");  // a later request completes: the worker has moved on
+  EXPECT_EQ(later.status, 200);
+  runtime_.advance(500);
+  EXPECT_FALSE(cancelledCalled);
+}
+
+struct DownloadLog {
+  std::vector<DownloadProgress> progress;
+  std::optional<DownloadEnd> end;
+};
+
+TEST_F(HttpClientTest, DownloadsReportProgressAndWriteTheFile) {
+  struct Case {
+    const char* path;
+    std::int64_t estimated;
+  } cases[] = {{"/big", static_cast<std::int64_t>(kBig.size())}, {"/chunked", -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    DownloadLog log;
+    auto target = dir_ / "pack.zip";
+    http_->download(server_.url(c.path), target, [&](const DownloadProgress& p) { log.progress.push_back(p); },
+                   [&](const DownloadEnd& e) { log.end = e; });
+    ASSERT_TRUE(waitFor([&] { return log.end.has_value(); }));
+    EXPECT_FALSE(log.end->isError) << log.end->response;
+    EXPECT_EQ(log.end->status, 200);
+    EXPECT_EQ(log.end->path, target);
+    EXPECT_EQ(engine::files::readFile(target), kBig);
+    EXPECT_EQ(treeOf(dir_.path()), std::vector<std::string>{"pack.zip"});  // no ".part" left
+    ASSERT_FALSE(log.progress.empty());
+    std::int64_t last = 0;
+    for (const auto& p : log.progress) {
+      EXPECT_GE(p.bytesTransferred, last);
+      EXPECT_EQ(p.bytesEstimated, c.estimated);
+      last = p.bytesTransferred;
+    }
+    EXPECT_LE(last, static_cast<std::int64_t>(kBig.size()));
+    std::filesystem::remove(target);
+  }
+}
+
+TEST_F(HttpClientTest, DownloadOfAFailedAnswerIsAFailureAndLeavesNoFile) {
+  for (const char* path : {"/status/404", "/status/500", "/status/403"}) {
+    SCOPED_TRACE(path);
+    DownloadLog log;
+    http_->download(server_.url(path), dir_ / "fresh.zip", [&](const DownloadProgress& p) { log.progress.push_back(p); },
+                   [&](const DownloadEnd& e) { log.end = e; });
+    ASSERT_TRUE(waitFor([&] { return log.end.has_value(); }));
+    EXPECT_TRUE(log.end->isError);
+    EXPECT_EQ(log.end->status, std::atoi(path + 8));
+    EXPECT_EQ(log.end->response, std::string("status ") + (path + 8));
+    EXPECT_TRUE(log.progress.empty());
+    EXPECT_TRUE(treeOf(dir_.path()).empty());
+  }
+  // A file already in place (a cached image) stays as it was.
+  ASSERT_TRUE(engine::files::writeFile(dir_ / "icon.png", "old"));
+  DownloadLog log;
+  http_->download(server_.url("/status/404"), dir_ / "icon.png", nullptr, [&](const DownloadEnd& e) { log.end = e; });
+  ASSERT_TRUE(waitFor([&] { return log.end.has_value(); }));
+  EXPECT_TRUE(log.end->isError);
+  EXPECT_EQ(engine::files::readFile(dir_ / "icon.png"), "old");
+  EXPECT_EQ(treeOf(dir_.path()), std::vector<std::string>{"icon.png"});
+}
+
+TEST_F(HttpClientTest, CancelInTheMiddleOfADownloadLeavesNothing) {
+  DownloadLog log;
+  auto target = dir_ / "pack.zip";
+  auto id = http_->download(server_.url("/stall"), target, [&](const DownloadProgress& p) { log.progress.push_back(p); },
+                           [&](const DownloadEnd& e) { log.end = e; });
+  ASSERT_TRUE(waitFor([&] { return !log.progress.empty(); }));
+  EXPECT_EQ(log.progress.back().bytesEstimated, -1);
+  EXPECT_TRUE(engine::files::exists(HttpClient::partPath(target)));
+  ASSERT_TRUE(http_->cancel(id));
+  EXPECT_TRUE(treeOf(dir_.path()).empty());
+  const std::size_t seen = log.progress.size();
+  stallGate_.open();  // the server would now send the rest
+  HttpResponse later = get("/hello");
+  EXPECT_EQ(later.status, 200);
+  runtime_.advance(500);
+  EXPECT_EQ(log.progress.size(), seen);
+  EXPECT_FALSE(log.end.has_value());
+  EXPECT_TRUE(treeOf(dir_.path()).empty());
+}
+
+TEST_F(HttpClientTest, ProgressListenerMayCancelItsOwnDownload) {
+  DownloadLog log;
+  engine::RequestId id = 0;
+  id = http_->download(server_.url("/chunked"), dir_ / "pack.zip",
+                      [&](const DownloadProgress& p) {
+                        log.progress.push_back(p);
+                        http_->cancel(id);
+                      },
+                      [&](const DownloadEnd& e) { log.end = e; });
+  ASSERT_TRUE(waitFor([&] { return !log.progress.empty(); }));
+  HttpResponse later = get("/hello");
+  runtime_.advance(200);
+  EXPECT_EQ(log.progress.size(), 1u);
+  EXPECT_FALSE(log.end.has_value());
+  EXPECT_TRUE(treeOf(dir_.path()).empty());
+}
+
+TEST_F(HttpClientTest, DestroyingTheClientMidDownloadLeavesNothing) {
+  DownloadLog log;
+  {
+    HttpClient client(runtime_);
+    client.download(server_.url("/stall"), dir_ / "pack.zip", [&](const DownloadProgress& p) { log.progress.push_back(p); },
+                    [&](const DownloadEnd& e) { log.end = e; });
+    ASSERT_TRUE(waitFor([&] { return !log.progress.empty(); }));
+  }
+  const std::size_t seen = log.progress.size();
+  stallGate_.open();
+  runtime_.advance(500);
+  EXPECT_EQ(log.progress.size(), seen);
+  EXPECT_FALSE(log.end.has_value());
+  EXPECT_TRUE(treeOf(dir_.path()).empty());
+}
+
+TEST_F(HttpClientTest, AFailedWriteIsReportedAndLeavesNoFile) {
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit lim = saved;
+  lim.rlim_cur = 100 * 1024;  // the "disk" fills after 100 KB
+  setrlimit(RLIMIT_FSIZE, &lim);
+  DownloadLog log;
+  http_->download(server_.url("/big"), dir_ / "pack.zip", nullptr, [&](const DownloadEnd& e) { log.end = e; });
+  bool ended = waitFor([&] { return log.end.has_value(); });
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(log.end->isError);
+  EXPECT_EQ(log.end->response.rfind("write failed: EFBIG", 0), 0u) << log.end->response;
+  EXPECT_TRUE(treeOf(dir_.path()).empty());
+}
+
+TEST_F(HttpClientTest, DownloadIntoAMissingFolderFails) {
+  DownloadLog log;
+  http_->download(server_.url("/hello"), dir_ / "no" / "such" / "f", nullptr, [&](const DownloadEnd& e) { log.end = e; });
+  ASSERT_TRUE(waitFor([&] { return log.end.has_value(); }));
+  EXPECT_TRUE(log.end->isError);
+  EXPECT_TRUE(treeOf(dir_.path()).empty());
+}
+
+TEST(HttpClientLifetime, ManyClientsComeAndGo) {
+  engine::Runtime runtime;
+  for (int i = 0; i < 20; ++i) {
+    HttpClient client(runtime);
+    client.request({.url = "http://127.0.0.1:9/"}, nullptr);
+  }
+  runtime.advance(100);
+  SUCCEED();
+}
+
+}  // namespace
