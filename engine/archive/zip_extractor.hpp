@@ -1,0 +1,68 @@
+#pragma once
+// Zip extraction (libzip) into a folder, checked before anything is written.
+//
+// Before a single byte is written every entry is checked: an archive holding an
+// absolute path, a ".." component, a backslash, a control character or a link,
+// or one that is encrypted, has more entries than the limit or declares more
+// bytes than the limits allow, is refused whole and leaves nothing behind.
+// Entries whose name has a component starting with "." (".DS_Store",
+// "__MACOSX/._1.png") are skipped. The archive is unpacked into a hidden staging
+// folder inside the destination and moved into place only when every entry has
+// been written in full; any failure removes the staging folder, so the
+// destination is as it was.
+//
+// extractZip() does the work on the calling thread; ZipExtractor runs it on a
+// worker thread and delivers the result on the event thread.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Runtime;
+
+struct ZipLimits {
+  std::size_t maxEntries = 10000;
+  std::uint64_t maxTotalBytes = 2ull << 30;   // sum of the uncompressed sizes
+  std::uint64_t maxEntryBytes = 1ull << 30;
+};
+
+struct ZipResult {
+  bool isError = false;
+  std::string error;                 // why it failed, for the log
+  std::vector<std::string> files;    // relative paths of the files written, in archive order
+  std::uint64_t bytesWritten = 0;
+  std::size_t skipped = 0;           // hidden entries left out
+};
+
+ZipResult extractZip(const std::filesystem::path& archive, const std::filesystem::path& destination,
+                     const ZipLimits& limits = {});
+
+using ExtractionId = std::uint64_t;
+
+class ZipExtractor {
+ public:
+  explicit ZipExtractor(Runtime& runtime);
+  ~ZipExtractor();  // stops after the running job; nothing more is delivered
+  ZipExtractor(const ZipExtractor&) = delete;
+  ZipExtractor& operator=(const ZipExtractor&) = delete;
+
+  // Queues an extraction; onComplete runs on the event thread.
+  ExtractionId extract(std::filesystem::path archive, std::filesystem::path destination,
+                       std::function<void(const ZipResult&)> onComplete, ZipLimits limits = {});
+  // Drops the result of a queued or running extraction; true when it was pending.
+  // A running one still completes on disk (or is abandoned between entries, leaving nothing).
+  bool cancel(ExtractionId id);
+  bool isActive(ExtractionId id) const;
+
+  struct Core;
+
+ private:
+  std::shared_ptr<Core> core_;
+};
+
+}  // namespace engine
