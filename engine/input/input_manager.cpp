@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/display/container.hpp"
+
 namespace engine {
 
 std::string_view touchPhaseName(TouchPhase phase) {
@@ -26,6 +28,8 @@ bool InputManager::collect(DisplayObject* obj, double x, double y, bool wantTap,
   auto wants = [&](DisplayObject* o) { return wantTap ? static_cast<bool>(o->onTap) : static_cast<bool>(o->onTouch); };
   if (obj->isGroup()) {
     auto* group = static_cast<Group*>(obj);
+    // A container clips: what lies outside its box takes no touches.
+    if (dynamic_cast<Container*>(obj) && !obj->hitTest(x, y)) return false;
     bool any = false;
     // Copy: a hit test must not be disturbed by listeners (they run later anyway).
     const auto& children = group->children();
@@ -52,6 +56,7 @@ DisplayObject* InputManager::topObjectAt(double x, double y) const {
   std::function<DisplayObject*(DisplayObject*)> walk = [&](DisplayObject* obj) -> DisplayObject* {
     if (!obj || obj->isRemoved()) return nullptr;
     if (obj->isGroup()) {
+      if (dynamic_cast<Container*>(obj) && !obj->hitTest(x, y)) return nullptr;
       const auto& children = static_cast<Group*>(obj)->children();
       for (auto it = children.rbegin(); it != children.rend(); ++it) {
         if (DisplayObject* hit = walk(it->get())) return hit;

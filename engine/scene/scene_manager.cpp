@@ -129,7 +129,8 @@ Scene* SceneManager::overlayParent(std::size_t index) const {
   return getScene(current_);
 }
 
-bool SceneManager::gotoScene(const std::string& name, SceneOptions options) {
+bool SceneManager::gotoScene(const std::string& nameArg, SceneOptions options) {
+  const std::string name = nameArg;  // may alias previous_ or current_
   if (!factories_.count(name) && !scenes_.count(name)) return false;
   finishTransition();
   if (name == current_ && getScene(name)) return false;
@@ -171,10 +172,12 @@ bool SceneManager::gotoScene(const std::string& name, SceneOptions options) {
 
 bool SceneManager::gotoPrevious(SceneOptions options) {
   if (previous_.empty()) return false;
-  return gotoScene(previous_, std::move(options));
+  const std::string target = previous_;
+  return gotoScene(target, std::move(options));
 }
 
-bool SceneManager::showOverlay(const std::string& name, SceneOptions options) {
+bool SceneManager::showOverlay(const std::string& nameArg, SceneOptions options) {
+  const std::string name = nameArg;
   if (!factories_.count(name) && !scenes_.count(name)) return false;
   finishTransition();
   if (name == current_) return false;
@@ -220,7 +223,8 @@ bool SceneManager::hideOverlay(const std::string& effect, double time, bool keep
   return hideOverlay(overlays_.back().name, effect, time, keepScene);
 }
 
-bool SceneManager::hideOverlay(const std::string& name, const std::string& effect, double time, bool keepScene) {
+bool SceneManager::hideOverlay(const std::string& nameArg, const std::string& effect, double time, bool keepScene) {
+  const std::string name = nameArg;  // may be an overlay's own name, which goes below
   finishTransition();
   auto it = std::find_if(overlays_.begin(), overlays_.end(), [&](const Overlay& o) { return o.name == name; });
   if (it == overlays_.end()) return false;

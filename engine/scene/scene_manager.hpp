@@ -107,9 +107,9 @@ class FunctionScene : public Scene {
 
 struct SceneOptions {
   std::string effect = "none";
-  double time = 500;   // ms, used when an effect is named
-  std::any params;     // see SceneEvent::paramsAs
-  bool isModal = false;  // overlays only
+  double time = 500;       // ms, used when an effect is named
+  std::any params{};       // see SceneEvent::paramsAs
+  bool isModal = false;    // overlays only
 };
 
 class SceneManager {

@@ -1,0 +1,341 @@
+#include "engine/app/engine.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+
+#include "engine/audio/audio_backend.hpp"
+
+namespace engine {
+
+namespace {
+
+Runtime::Options runtimeOptions(const EngineOptions& o) {
+  Runtime::Options r;
+  r.virtualClock = o.headless;
+  r.framesPerSecond = 60;
+  r.wallClockStart = o.wallClockStart;
+  return r;
+}
+
+BaseDirs baseDirs(const EngineOptions& o) {
+  BaseDirs d = BaseDirs::defaults(o.executable);
+  if (!o.resources.empty()) d.resource = o.resources;
+  if (!o.documents.empty()) d.documents = o.documents;
+  if (!o.caches.empty()) d.caches = o.caches;
+  if (!o.temp.empty()) d.temporary = o.temp;
+  return d;
+}
+
+std::unique_ptr<AudioBackend> audioBackend(const EngineOptions& o) {
+  if (o.audio.value_or(!o.headless)) return makeAudioBackend();
+  return std::make_unique<NullAudioBackend>();
+}
+
+}  // namespace
+
+Engine::SdlSession::~SdlSession() {
+  if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Engine::Engine(EngineOptions options)
+    : options_(std::move(options)),
+      profile_(options_.profile),
+      dirs_(baseDirs(options_)),
+      runtime_(std::make_unique<Runtime>(runtimeOptions(options_))),
+      systemEvents_(std::make_unique<SystemEvents>(*runtime_)),
+      stage_(std::make_shared<Stage>(options_.windowWidth, options_.windowHeight, profile_.safeArea)),
+      // Tweens come first among the enterFrame listeners.
+      tweens_(std::make_unique<Tweens>(*runtime_)),
+      input_(std::make_unique<InputManager>(*runtime_, [this] { return static_cast<DisplayObject*>(stage_.get()); })),
+      scenes_(std::make_unique<SceneManager>(*runtime_, *tweens_, *stage_)) {
+  dirs_.ensureWritable();
+  audio_ = std::make_unique<Audio>(*runtime_, audioBackend(options_));
+  http_ = std::make_unique<HttpClient>(*runtime_);
+  zip_ = std::make_unique<ZipExtractor>(*runtime_);
+  native_ = std::make_unique<NativeServices>(*runtime_, profile_, options_.standins.native);
+  alerts_ = std::make_unique<NativeAlerts>(*runtime_);
+  ads_ = std::make_unique<AdSdkStandin>(*runtime_, options_.standins.ads);
+  photos_ = std::make_unique<PhotoSource>(*runtime_, options_.standins.photos);
+  storeReview_ = std::make_unique<StoreReview>(*runtime_, profile_);
+
+  // An unhandled back key leaves the app, as on the phone.
+  input_->setDefaultKeyHandler([this](const KeyEvent& e) {
+    if (e.keyName == "back") runtime_->requestExit();
+  });
+
+  if (!options_.headless) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+      sdl_.video = true;
+      SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+      window_ = SDL_CreateWindow(profile_.appName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 options_.windowWidth, options_.windowHeight,
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    }
+    if (window_) {
+      windowRenderer_ = SdlRenderer::forWindow(window_);
+      int w = 0, h = 0;
+      if (windowRenderer_) {
+        w = windowRenderer_->outputWidth();
+        h = windowRenderer_->outputHeight();
+      }
+      if (w > 0 && h > 0) stage_->resize(w, h);
+    } else {
+      std::fprintf(stderr, "glintwood: no window (%s); running without one\n", SDL_GetError());
+    }
+  }
+
+  // Scripted input, broken down into touch steps.
+  const double frame = runtime_->frameMs();
+  TouchId nextId = 1000;
+  for (const ScriptAction& a : options_.inputScript.actions) {
+    switch (a.kind) {
+      case ScriptAction::Kind::tap: {
+        TouchId id = nextId++;
+        steps_.push_back({a.atMs, Step::began, id, a.x1, a.y1, {}});
+        steps_.push_back({a.atMs + frame, Step::ended, id, a.x1, a.y1, {}});
+        break;
+      }
+      case ScriptAction::Kind::drag: {
+        TouchId id = nextId++;
+        steps_.push_back({a.atMs, Step::began, id, a.x1, a.y1, {}});
+        const int n = std::max(1, static_cast<int>(std::ceil(a.durationMs / frame)));
+        for (int k = 1; k <= n; ++k) {
+          const double share = static_cast<double>(k) / n;
+          steps_.push_back({a.atMs + k * frame, Step::moved, id, a.x1 + (a.x2 - a.x1) * share,
+                            a.y1 + (a.y2 - a.y1) * share, {}});
+        }
+        steps_.push_back({a.atMs + (n + 1) * frame, Step::ended, id, a.x2, a.y2, {}});
+        break;
+      }
+      case ScriptAction::Kind::key:
+        steps_.push_back({a.atMs, Step::keyDown, 0, 0, 0, a.keyName});
+        steps_.push_back({a.atMs + frame, Step::keyUp, 0, 0, 0, a.keyName});
+        break;
+      case ScriptAction::Kind::suspend: steps_.push_back({a.atMs, Step::suspend}); break;
+      case ScriptAction::Kind::resume: steps_.push_back({a.atMs, Step::resume}); break;
+      case ScriptAction::Kind::memoryWarning: steps_.push_back({a.atMs, Step::memoryWarning}); break;
+    }
+  }
+  std::stable_sort(steps_.begin(), steps_.end(), [](const Step& l, const Step& r) { return l.atMs < r.atMs; });
+  shots_ = options_.screenshots;
+  std::stable_sort(shots_.begin(), shots_.end(),
+                   [](const ScreenshotRequest& l, const ScreenshotRequest& r) { return l.atMs < r.atMs; });
+  for (const auto& s : steps_) headlessEndMs_ = std::max(headlessEndMs_, s.atMs);
+  for (const auto& s : shots_) headlessEndMs_ = std::max(headlessEndMs_, s.atMs);
+
+  frameHook_ = runtime_->addFrameStartHook([this] {
+    if (window_) pollWindowEvents();
+    deliverScript();
+  });
+}
+
+Engine::~Engine() {
+  if (runtime_) runtime_->removeFrameStartHook(frameHook_);
+  // The game's scenes go before the services they use.
+  scenes_.reset();
+  shotRenderer_.reset();
+  windowRenderer_.reset();
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+}
+
+void Engine::start() {
+  if (started_) return;
+  started_ = true;
+  systemEvents_->postApplicationStart();
+}
+
+void Engine::quit() {
+  if (ended_) return;
+  systemEvents_->windowClosed();
+  ended_ = true;
+}
+
+void Engine::deliverScript() {
+  const double now = runtime_->now() + 1e-6;
+  while (nextStep_ < steps_.size() && steps_[nextStep_].atMs <= now) {
+    const Step s = steps_[nextStep_++];
+    switch (s.kind) {
+      case Step::began: input_->touchBegan(s.id, s.x, s.y); break;
+      case Step::moved: input_->touchMoved(s.id, s.x, s.y); break;
+      case Step::ended: input_->touchEnded(s.id, s.x, s.y); break;
+      case Step::keyDown: input_->keyDown(s.key); break;
+      case Step::keyUp: input_->keyUp(s.key); break;
+      case Step::suspend: systemEvents_->suspend(); break;
+      case Step::resume: systemEvents_->resume(); break;
+      case Step::memoryWarning: systemEvents_->dispatch(SystemEventType::memoryWarning); break;
+    }
+  }
+}
+
+void Engine::stepFrame(double dtMs) {
+  if (ended_) return;
+  runtime_->step(dtMs);
+  takeDueScreenshots();
+  if (systemEvents_->hasExited()) ended_ = true;
+  if (!ended_ && (runtime_->exitRequested() || (options_.quitAtMs && runtime_->now() + 1e-6 >= *options_.quitAtMs))) {
+    quit();
+  }
+}
+
+void Engine::takeDueScreenshots() {
+  while (nextShot_ < shots_.size() && shots_[nextShot_].atMs <= runtime_->now() + 1e-6) {
+    if (!screenshot(shots_[nextShot_].file)) exitCode_ = 1;
+    ++nextShot_;
+  }
+}
+
+BitmapPtr Engine::capture() {
+  const int w = stage_->windowWidth(), h = stage_->windowHeight();
+  if (!shotRenderer_ || shotRenderer_->outputWidth() != w || shotRenderer_->outputHeight() != h) {
+    shotRenderer_ = SdlRenderer::offscreen(w, h);
+  }
+  if (!shotRenderer_) return nullptr;
+  shotRenderer_->renderFrame(*stage_, runtime_->now());
+  return shotRenderer_->readPixels();
+}
+
+bool Engine::screenshot(const std::filesystem::path& file) {
+  BitmapPtr pixels = capture();
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  if (!pixels || !pixels->savePng(file)) {
+    std::fprintf(stderr, "glintwood: cannot save the screenshot %s\n", file.string().c_str());
+    return false;
+  }
+  return true;
+}
+
+void Engine::renderWindow() {
+  if (windowRenderer_) windowRenderer_->renderFrame(*stage_, runtime_->now());
+}
+
+void Engine::handleKey(const SDL_KeyboardEvent& key, bool down) {
+  if (key.repeat) return;
+  std::string name;
+  switch (key.keysym.sym) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: name = "back"; break;
+    case SDLK_BACKSPACE: name = "deleteBack"; break;
+    default: {
+      const char* n = SDL_GetKeyName(key.keysym.sym);
+      if (!n || !*n) return;
+      name = n;
+      std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    }
+  }
+  input_->key({name, down ? KeyPhase::down : KeyPhase::up});
+}
+
+void Engine::pollWindowEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: runtime_->requestExit(); break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE: runtime_->requestExit(); break;
+          case SDL_WINDOWEVENT_MINIMIZED: systemEvents_->suspend(); break;
+          case SDL_WINDOWEVENT_RESTORED: systemEvents_->resume(); break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            int w = e.window.data1, h = e.window.data2;
+            if (windowRenderer_) {
+              w = windowRenderer_->outputWidth();
+              h = windowRenderer_->outputHeight();
+            }
+            if (w > 0 && h > 0 && (w != stage_->windowWidth() || h != stage_->windowHeight())) {
+              stage_->resize(w, h);
+              SystemEvent ev{SystemEventType::resize, w, h};
+              systemEvents_->dispatch(ev);
+            }
+            break;
+          }
+          default: break;
+        }
+        break;
+      case SDL_APP_LOWMEMORY: systemEvents_->dispatch(SystemEventType::memoryWarning); break;
+      case SDL_KEYDOWN: handleKey(e.key, true); break;
+      case SDL_KEYUP: handleKey(e.key, false); break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEMOTION: {
+        if (e.type == SDL_MOUSEMOTION ? e.motion.which == SDL_TOUCH_MOUSEID : e.button.which == SDL_TOUCH_MOUSEID)
+          break;  // fingers arrive as finger events
+        // Window coordinates are in points; the renderer's output may be in pixels (high DPI).
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        const double sx = static_cast<double>(stage_->windowWidth()) / std::max(1, ww);
+        const double sy = static_cast<double>(stage_->windowHeight()) / std::max(1, wh);
+        const int mx = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
+        const int my = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
+        const Point p = stage_->windowToContent(mx * sx, my * sy);
+        if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) {
+          mouseDown_ = true;
+          input_->touchBegan(InputManager::kMouseId, p.x, p.y);
+        } else if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+          mouseDown_ = false;
+          input_->touchEnded(InputManager::kMouseId, p.x, p.y);
+        } else if (e.type == SDL_MOUSEMOTION && mouseDown_) {
+          input_->touchMoved(InputManager::kMouseId, p.x, p.y);
+        }
+        break;
+      }
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP:
+      case SDL_FINGERMOTION: {
+        const Point p = stage_->windowToContent(e.tfinger.x * stage_->windowWidth(), e.tfinger.y * stage_->windowHeight());
+        const TouchId id = 1 + static_cast<TouchId>(e.tfinger.fingerId);
+        if (e.type == SDL_FINGERDOWN) input_->touchBegan(id, p.x, p.y);
+        if (e.type == SDL_FINGERMOTION) input_->touchMoved(id, p.x, p.y);
+        if (e.type == SDL_FINGERUP) input_->touchEnded(id, p.x, p.y);
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
+int Engine::run() {
+  start();
+  if (!window_) {
+    // Headless (or no window could be made): virtual frames back to back.
+    const bool bounded = options_.quitAtMs.has_value();
+    if (!options_.headless && !bounded) {
+      // A window was asked for and none could be made: run as the window would,
+      // but without drawing, until the app exits.
+      while (!ended_) {
+        stepFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+      }
+      return exitCode_;
+    }
+    while (!ended_) {
+      stepFrame();
+      if (!bounded && runtime_->now() + 1e-6 >= headlessEndMs_ && nextStep_ >= steps_.size() &&
+          nextShot_ >= shots_.size()) {
+        quit();
+      }
+    }
+    return exitCode_;
+  }
+  using clock = std::chrono::steady_clock;
+  const auto frame = std::chrono::microseconds(1000000 / runtime_->framesPerSecond());
+  auto last = clock::now();
+  while (!ended_) {
+    const auto now = clock::now();
+    double dt = std::chrono::duration<double, std::milli>(now - last).count();
+    last = now;
+    dt = std::clamp(dt, 1.0, 100.0);  // a stall (a dragged window) does not jump the clock
+    stepFrame(dt);
+    if (ended_) break;
+    renderWindow();
+    const auto spent = clock::now() - now;
+    if (spent < frame) std::this_thread::sleep_for(frame - spent);
+  }
+  return exitCode_;
+}
+
+}  // namespace engine

@@ -1,0 +1,170 @@
+#pragma once
+// Engine: the platform for one program, composed once and handed to the game.
+//
+//   int main(int argc, char** argv) {
+//     engine::CommandLine cl;
+//     game::App::registerOptions(cl);                  // the game's own flags
+//     auto parsed = cl.parse(argc, argv);
+//     if (!parsed.run) {                               // --help, or a bad option (exit code 2)
+//       std::fputs(parsed.message.c_str(), parsed.exitCode == 0 ? stdout : stderr);
+//       return parsed.exitCode;
+//     }
+//     engine::Engine engine(cl.options());
+//     game::App app(engine);                           // start-up: builds on the engine
+//     return engine.run();                             // posts applicationStart, loops, returns the exit code
+//   }
+//
+// The main loop. A frame: posted tasks; then input (the window's events, or the
+// input script) and system events; due timers; tweens and enterFrame listeners;
+// then, in a window, drawing. In a window the frame clock follows real time at
+// 60 frames per second. Headless, both clocks are virtual and frames are stepped
+// back to back without drawing, except for screenshots.
+//
+// System events: application start is posted when run() (or start()) begins, after
+// the game's start-up returned, so the first frame delivers it. Minimising the
+// window is a suspend, restoring it a resume; closing it (or --quit-at, or an exit
+// request, or an unhandled back key) is a suspend (when not suspended) followed by
+// an exit, after which the loop ends. Headless without --quit-at the run ends after
+// the last screenshot or scripted action (after the first frame when there is none).
+//
+// Screenshots (--screenshot FILE --at MS) are drawn with SDL's software renderer at
+// the window size, in both modes, on the first frame at or after MS.
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/app/command_line.hpp"
+#include "engine/archive/zip_extractor.hpp"
+#include "engine/audio/audio.hpp"
+#include "engine/device/ad_sdk.hpp"
+#include "engine/device/device_profile.hpp"
+#include "engine/device/native_alert.hpp"
+#include "engine/device/native_services.hpp"
+#include "engine/device/photo_source.hpp"
+#include "engine/device/store_review.hpp"
+#include "engine/device/system_events.hpp"
+#include "engine/display/stage.hpp"
+#include "engine/files/paths.hpp"
+#include "engine/input/input_manager.hpp"
+#include "engine/net/http_client.hpp"
+#include "engine/render/sdl_renderer.hpp"
+#include "engine/runtime/runtime.hpp"
+#include "engine/runtime/tweens.hpp"
+#include "engine/scene/scene_manager.hpp"
+
+namespace engine {
+
+class Engine {
+ public:
+  explicit Engine(EngineOptions options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // --- the platform ---
+  Runtime& runtime() { return *runtime_; }
+  Stage& stage() { return *stage_; }
+  const std::shared_ptr<Stage>& stagePtr() const { return stage_; }
+  Tweens& tweens() { return *tweens_; }
+  InputManager& input() { return *input_; }
+  SceneManager& scenes() { return *scenes_; }
+  SystemEvents& systemEvents() { return *systemEvents_; }
+  const BaseDirs& dirs() const { return dirs_; }
+  DeviceProfile& profile() { return profile_; }
+  const EngineOptions& options() const { return options_; }
+  // Services
+  Audio& audio() { return *audio_; }
+  HttpClient& http() { return *http_; }
+  ZipExtractor& zip() { return *zip_; }
+  // Stand-ins for what only a phone has
+  NativeServices& native() { return *native_; }
+  NativeAlerts& alerts() { return *alerts_; }
+  AdSdkStandin& ads() { return *ads_; }
+  PhotoSource& photos() { return *photos_; }
+  StoreReview& storeReview() { return *storeReview_; }
+
+  bool isHeadless() const { return options_.headless; }
+
+  // --- running ---
+  // Posts applicationStart (once), runs the loop until the app ends, and answers
+  // the exit code (0; 1 when a screenshot could not be saved).
+  int run();
+  // Posts applicationStart once; run() and the test harness call it.
+  void start();
+  bool hasStarted() const { return started_; }
+  // One frame of dtMs (a frame of the runtime by default), as the loop runs it:
+  // the frame itself, then due screenshots, then --quit-at and exit requests.
+  void stepFrame(double dtMs = -1);
+  // True once the app has ended (exit dispatched); the loop stops.
+  bool hasEnded() const { return ended_; }
+  // Ends the run as closing the window does: suspend (when not suspended), exit.
+  void quit();
+
+  // Draws the stage with the software renderer and saves a PNG; false (with a
+  // line on stderr) when it cannot.
+  bool screenshot(const std::filesystem::path& file);
+  // The software-rendered screen as a bitmap.
+  BitmapPtr capture();
+  // Draws one frame into the window (no-op headless).
+  void renderWindow();
+
+ private:
+  void pollWindowEvents();
+  void deliverScript();
+  void takeDueScreenshots();
+  void handleKey(const SDL_KeyboardEvent& key, bool down);
+
+  struct SdlSession {
+    bool video = false;
+    ~SdlSession();
+  };
+
+  EngineOptions options_;
+  SdlSession sdl_;
+  DeviceProfile profile_;
+  BaseDirs dirs_;
+  std::unique_ptr<Runtime> runtime_;
+  std::unique_ptr<SystemEvents> systemEvents_;
+  std::shared_ptr<Stage> stage_;
+  std::unique_ptr<Tweens> tweens_;
+  std::unique_ptr<InputManager> input_;
+  std::unique_ptr<SceneManager> scenes_;
+  std::unique_ptr<Audio> audio_;
+  std::unique_ptr<HttpClient> http_;
+  std::unique_ptr<ZipExtractor> zip_;
+  std::unique_ptr<NativeServices> native_;
+  std::unique_ptr<NativeAlerts> alerts_;
+  std::unique_ptr<AdSdkStandin> ads_;
+  std::unique_ptr<PhotoSource> photos_;
+  std::unique_ptr<StoreReview> storeReview_;
+
+  SDL_Window* window_ = nullptr;
+  std::unique_ptr<SdlRenderer> windowRenderer_;
+  std::unique_ptr<SdlRenderer> shotRenderer_;
+
+  // Scripted input, broken into touch steps delivered frame by frame.
+  struct Step {
+    double atMs;
+    enum Kind { began, moved, ended, keyDown, keyUp, suspend, resume, memoryWarning } kind;
+    TouchId id = 0;
+    double x = 0, y = 0;
+    std::string key{};
+  };
+  std::vector<Step> steps_;
+  std::size_t nextStep_ = 0;
+  std::size_t nextShot_ = 0;
+  std::vector<ScreenshotRequest> shots_;
+  double headlessEndMs_ = 0;
+  bool started_ = false;
+  bool ended_ = false;
+  int exitCode_ = 0;
+  bool mouseDown_ = false;
+  ListenerId frameHook_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,118 @@
+#include "engine/app/input_script.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace engine {
+
+namespace {
+
+std::vector<std::string_view> words(std::string_view line) {
+  std::vector<std::string_view> out;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    std::size_t j = i;
+    while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
+    if (j > i) out.push_back(line.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+bool toNumber(std::string_view w, double& out) {
+  const char* end = w.data() + w.size();
+  auto [ptr, ec] = std::from_chars(w.data(), end, out);
+  return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+}  // namespace
+
+InputScript InputScript::parse(std::string_view text, std::string_view origin) {
+  InputScript script;
+  int lineNo = 0;
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    std::size_t nl = text.find('\n', pos);
+    std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+    pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
+    ++lineNo;
+    if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    auto w = words(line);
+    if (w.empty()) continue;
+    auto fail = [&](const std::string& why) {
+      throw std::invalid_argument(std::string(origin) + ":" + std::to_string(lineNo) + ": " + why);
+    };
+    auto number = [&](std::size_t i, const char* what) {
+      double v = 0;
+      if (i >= w.size() || !toNumber(w[i], v)) fail(std::string("expected a number for ") + what);
+      return v;
+    };
+    if (w[0] != "at") fail("a line starts with 'at MS'");
+    ScriptAction a;
+    a.line = lineNo;
+    a.atMs = number(1, "the time");
+    if (a.atMs < 0) fail("the time must not be negative");
+    if (w.size() < 3) fail("missing action after the time");
+    const std::string_view verb = w[2];
+    std::size_t expected = 3;
+    if (verb == "tap") {
+      a.kind = ScriptAction::Kind::tap;
+      a.x1 = a.x2 = number(3, "x");
+      a.y1 = a.y2 = number(4, "y");
+      expected = 5;
+    } else if (verb == "drag") {
+      a.kind = ScriptAction::Kind::drag;
+      a.x1 = number(3, "x1");
+      a.y1 = number(4, "y1");
+      a.x2 = number(5, "x2");
+      a.y2 = number(6, "y2");
+      a.durationMs = number(7, "the duration");
+      if (a.durationMs < 0) fail("the duration must not be negative");
+      expected = 8;
+    } else if (verb == "key") {
+      a.kind = ScriptAction::Kind::key;
+      if (w.size() < 4) fail("missing key name");
+      a.keyName = std::string(w[3]);
+      expected = 4;
+    } else if (verb == "suspend") {
+      a.kind = ScriptAction::Kind::suspend;
+    } else if (verb == "resume") {
+      a.kind = ScriptAction::Kind::resume;
+    } else if (verb == "memorywarning") {
+      a.kind = ScriptAction::Kind::memoryWarning;
+    } else {
+      fail("unknown action '" + std::string(verb) + "' (tap, drag, key, suspend, resume, memorywarning)");
+    }
+    if (w.size() > expected) fail("unexpected '" + std::string(w[expected]) + "'");
+    script.actions.push_back(std::move(a));
+  }
+  std::stable_sort(script.actions.begin(), script.actions.end(),
+                   [](const ScriptAction& l, const ScriptAction& r) { return l.atMs < r.atMs; });
+  return script;
+}
+
+InputScript InputScript::load(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::error_code ec;
+  if (!in || std::filesystem::is_directory(file, ec)) {
+    throw std::runtime_error("cannot read input script " + file.string());
+  }
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) throw std::runtime_error("cannot read input script " + file.string());
+  return parse(ss.str(), file.string());
+}
+
+double InputScript::endMs() const {
+  double end = 0;
+  for (const auto& a : actions) end = std::max(end, a.atMs + a.durationMs);
+  return end;
+}
+
+}  // namespace engine
