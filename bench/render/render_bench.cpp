@@ -91,8 +91,8 @@ void BM_BoardFrameMaskedGroups(benchmark::State& state) {
   auto sheetFrames = std::vector<SheetFrame>();
   for (int i = 0; i < kPieces; ++i) {
     PixelRect r = b.region(i);
-    sheetFrames.push_back({static_cast<double>(r.x), static_cast<double>(r.y), static_cast<double>(r.w),
-                           static_cast<double>(r.h)});
+    sheetFrames.push_back(
+        {static_cast<double>(r.x), static_cast<double>(r.y), static_cast<double>(r.w), static_cast<double>(r.h)});
   }
   auto sheet = std::make_shared<ImageSheet>(b.picture, sheetFrames);
   auto mask = MaskRef::fromBitmap(b.mask, 2.0);

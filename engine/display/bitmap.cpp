@@ -98,7 +98,7 @@ bool Bitmap::hasTranslucency() const {
   if (!surface_) return false;
   for (int y = 0; y < surface_->h; ++y) {
     auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface_->pixels) +
-                                                        static_cast<std::ptrdiff_t>(y) * surface_->pitch);
+                                                       static_cast<std::ptrdiff_t>(y) * surface_->pitch);
     for (int x = 0; x < surface_->w; ++x)
       if ((row[x] >> 24) != 255) return true;
   }
@@ -164,10 +164,10 @@ void multiplyByMask(Bitmap& target, const Bitmap& mask, MaskMode mode) {
   for (int y = 0; y < t->h; ++y) {
     auto* tr = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(t->pixels) +
                                                 static_cast<std::ptrdiff_t>(y) * t->pitch);
-    const std::uint32_t* mr = y < h ? reinterpret_cast<const std::uint32_t*>(
-                                          static_cast<const std::uint8_t*>(m->pixels) +
-                                          static_cast<std::ptrdiff_t>(y) * m->pitch)
-                                    : nullptr;
+    const std::uint32_t* mr = y < h
+                                  ? reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(m->pixels) +
+                                                                           static_cast<std::ptrdiff_t>(y) * m->pitch)
+                                  : nullptr;
     for (int x = 0; x < t->w; ++x) {
       std::uint32_t cover = 0;
       if (mr && x < w) {

@@ -31,7 +31,7 @@ Affine translation(double x, double y) { return Affine{1, 0, 0, 1, x, y}; }
 // ---------------------------------------------------------------- Affine
 
 Affine Affine::operator*(const Affine& o) const {
-  return Affine{a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d,
+  return Affine{a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
                 b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
 }
 
@@ -49,7 +49,8 @@ DisplayObject::~DisplayObject() = default;
 
 std::shared_ptr<Group> DisplayObject::parentShared() const {
   if (!parent_) return nullptr;
-  return std::static_pointer_cast<Group>(parent_->shared_from_this());
+  // Empty when the parent is not held by a shared_ptr (a stage on the stack).
+  return std::static_pointer_cast<Group>(parent_->weak_from_this().lock());
 }
 
 void DisplayObject::removeSelf() {
@@ -107,9 +108,7 @@ Affine DisplayObject::contentTransform() const {
 
 Point DisplayObject::localToContent(double lx, double ly) const { return contentTransform().apply({lx, ly}); }
 
-Point DisplayObject::contentToLocal(double cx, double cy) const {
-  return contentTransform().inverse().apply({cx, cy});
-}
+Point DisplayObject::contentToLocal(double cx, double cy) const { return contentTransform().inverse().apply({cx, cy}); }
 
 Bounds DisplayObject::localBounds() const {
   double w = width(), h = height();

@@ -72,8 +72,14 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   // Setting a size rescales images and resizes shapes (tweens use these).
   virtual void setWidth(double w) { width_ = w; }
   virtual void setHeight(double h) { height_ = h; }
-  void scale(double sx, double sy) { xScale *= sx; yScale *= sy; }
-  void translate(double dx, double dy) { x += dx; y += dy; }
+  void scale(double sx, double sy) {
+    xScale *= sx;
+    yScale *= sy;
+  }
+  void translate(double dx, double dy) {
+    x += dx;
+    y += dy;
+  }
 
   // --- tree ---
   Group* parent() const { return parent_; }

@@ -71,8 +71,8 @@ class Image : public DisplayObject {
   // suits contentScale (device pixels per content unit).
   static std::shared_ptr<Image> createRect(Group* parent, const std::filesystem::path& file, double w, double h,
                                            double contentScale = 1);
-  static std::shared_ptr<Image> createRect(Group* parent, const BaseDirs& dirs, std::string_view relative,
-                                           BaseDir dir, double w, double h, double contentScale = 1);
+  static std::shared_ptr<Image> createRect(Group* parent, const BaseDirs& dirs, std::string_view relative, BaseDir dir,
+                                           double w, double h, double contentScale = 1);
 
   const BitmapPtr& bitmap() const { return bitmap_; }
   const PixelRect& source() const { return src_; }
@@ -118,9 +118,9 @@ class Sprite : public Image {
   void setSequence(const std::string& name);  // stops and shows the first frame
   void play();
   void pause();
-  void setFrame(int index);                   // index within the sequence, from 1
-  int frame() const { return index_ + 1; }    // index within the sequence, from 1
-  int sheetFrame() const;                     // frame number in the sheet
+  void setFrame(int index);                 // index within the sequence, from 1
+  int frame() const { return index_ + 1; }  // index within the sequence, from 1
+  int sheetFrame() const;                   // frame number in the sheet
   bool isPlaying() const { return playing_; }
   const std::string& sequence() const { return seq_ ? seq_->name : empty_; }
   void update(double nowMs);
@@ -141,7 +141,7 @@ class Sprite : public Image {
   const SpriteSequence* seq_ = nullptr;
   int index_ = 0;
   bool playing_ = false;
-  double startMs_ = -1;     // frame-clock time of index 0 of the current pass 0; -1 = next update
+  double startMs_ = -1;  // frame-clock time of index 0 of the current pass 0; -1 = next update
   double pausedElapsed_ = 0;
   int loopsDone_ = 0;
   std::string empty_;

@@ -45,9 +45,7 @@ void drawLocalTriangles(Renderer& r, const Affine& t, double alpha, const std::v
 
 // ---------------------------------------------------------------- Shape
 
-void Shape::hashContent(std::uint64_t& h) const {
-  hashMix(h, geometryKey());
-}
+void Shape::hashContent(std::uint64_t& h) const { hashMix(h, geometryKey()); }
 
 std::uint64_t Shape::geometryKey() const {
   std::uint64_t h = 1469598103934665603ull;
@@ -164,9 +162,7 @@ void RoundedRect::outline(double grow, std::vector<Point>& out) const {
 
 // ---------------------------------------------------------------- Circle
 
-Circle::Circle(double radius) {
-  width_ = height_ = 2 * radius;
-}
+Circle::Circle(double radius) { width_ = height_ = 2 * radius; }
 
 bool Circle::hitTest(double cx, double cy) const {
   Point p = contentToLocal(cx, cy);
@@ -199,9 +195,7 @@ Line::Line(double x1, double y1, double x2, double y2) {
   points_.push_back({x2 - x1, y2 - y1});
 }
 
-void Line::append(double px, double py) {
-  points_.push_back({px - x, py - y});
-}
+void Line::append(double px, double py) { points_.push_back({px - x, py - y}); }
 
 Bounds Line::localBounds() const {
   Bounds b{points_[0].x, points_[0].y, points_[0].x, points_[0].y};
@@ -238,8 +232,8 @@ void Line::drawSelf(Renderer& r, const Affine& toContent, double alpha) {
     if (len <= 0) continue;
     double nx = -dy / len * hw, ny = dx / len * hw;
     int base = static_cast<int>(verts_.size());
-    for (Point p : {Point{a.x + nx, a.y + ny}, Point{b.x + nx, b.y + ny}, Point{b.x - nx, b.y - ny},
-                    Point{a.x - nx, a.y - ny}})
+    for (Point p :
+         {Point{a.x + nx, a.y + ny}, Point{b.x + nx, b.y + ny}, Point{b.x - nx, b.y - ny}, Point{a.x - nx, a.y - ny}})
       verts_.push_back(Vertex{static_cast<float>(p.x), static_cast<float>(p.y), strokeColor});
     indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
   }

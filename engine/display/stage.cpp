@@ -50,7 +50,9 @@ void Stage::removeResizeListener(std::uint64_t id) {
   std::erase_if(listeners_, [id](auto& p) { return p.first == id; });
 }
 
-Point Stage::windowToContent(double px, double py) const { return {(px - originX_) / scale_, (py - originY_) / scale_}; }
+Point Stage::windowToContent(double px, double py) const {
+  return {(px - originX_) / scale_, (py - originY_) / scale_};
+}
 
 Point Stage::contentToWindow(double cx, double cy) const { return {cx * scale_ + originX_, cy * scale_ + originY_}; }
 

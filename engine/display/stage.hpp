@@ -33,8 +33,8 @@ class Stage : public Group {
   double contentHeight() const { return kContentHeight; }
   double contentCenterX() const { return kContentWidth / 2; }
   double contentCenterY() const { return kContentHeight / 2; }
-  int windowWidth() const { return windowW_; }    // pixels
-  int windowHeight() const { return windowH_; }   // pixels
+  int windowWidth() const { return windowW_; }   // pixels
+  int windowHeight() const { return windowH_; }  // pixels
   // Pixels per content unit, and where the content area's top-left lies in the window.
   double letterboxScale() const { return scale_; }
   double letterboxOriginX() const { return originX_; }  // pixels

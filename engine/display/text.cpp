@@ -28,10 +28,20 @@ bool ensureTtf() {
 }
 
 // Fonts stay open for the life of the process: a handful of files at a handful of sizes.
+struct FontCache {
+  std::map<std::tuple<std::string, int, bool>, TTF_Font*> fonts;
+  ~FontCache() {
+    for (auto& [key, f] : fonts)
+      if (f) TTF_CloseFont(f);
+    if (TTF_WasInit()) TTF_Quit();
+  }
+};
+
 TTF_Font* openFont(const std::string& file, int ptsize, bool rtl) {
   if (!ensureTtf() || file.empty()) return nullptr;
   ptsize = std::clamp(ptsize, 1, 1000);
-  static std::map<std::tuple<std::string, int, bool>, TTF_Font*> cache;
+  static FontCache fontCache;
+  auto& cache = fontCache.fonts;
   auto key = std::make_tuple(file, ptsize, rtl);
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
@@ -56,10 +66,14 @@ std::vector<char32_t> decodeUtf8(const std::string& s) {
     auto c = static_cast<unsigned char>(s[i]);
     char32_t cp;
     int len;
-    if (c < 0x80) cp = c, len = 1;
-    else if ((c >> 5) == 6) cp = c & 0x1f, len = 2;
-    else if ((c >> 4) == 14) cp = c & 0x0f, len = 3;
-    else if ((c >> 3) == 30) cp = c & 0x07, len = 4;
+    if (c < 0x80)
+      cp = c, len = 1;
+    else if ((c >> 5) == 6)
+      cp = c & 0x1f, len = 2;
+    else if ((c >> 4) == 14)
+      cp = c & 0x0f, len = 3;
+    else if ((c >> 3) == 30)
+      cp = c & 0x07, len = 4;
     else {
       out.push_back(0xfffd);
       ++i;
@@ -127,9 +141,12 @@ std::vector<std::string> wrapLines(TTF_Font* f, const std::string& text, int max
       while (i < para.size()) {
         std::size_t len = 1;
         auto c = static_cast<unsigned char>(para[i]);
-        if (c >= 0xf0) len = 4;
-        else if (c >= 0xe0) len = 3;
-        else if (c >= 0xc0) len = 2;
+        if (c >= 0xf0)
+          len = 4;
+        else if (c >= 0xe0)
+          len = 3;
+        else if (c >= 0xc0)
+          len = 2;
         std::string ch = para.substr(i, len);
         char32_t cp = decodeUtf8(ch).front();
         if (breaksAnywhere(cp) && !cur.empty() && cur.back() != ' ') {
@@ -161,9 +178,12 @@ std::vector<std::string> wrapLines(TTF_Font* f, const std::string& text, int max
             for (std::size_t k = 0, byte = 0; k < cps.size(); ++k) {
               std::size_t l = 1;
               auto b = static_cast<unsigned char>(t[byte]);
-              if (b >= 0xf0) l = 4;
-              else if (b >= 0xe0) l = 3;
-              else if (b >= 0xc0) l = 2;
+              if (b >= 0xf0)
+                l = 4;
+              else if (b >= 0xe0)
+                l = 3;
+              else if (b >= 0xc0)
+                l = 2;
               std::string ch = t.substr(byte, l);
               byte += l;
               if (!part.empty() && lineWidth(f, part + ch) > maxW) {
@@ -269,8 +289,8 @@ void Text::layout() const {
   std::string requested = resolveFont(opts_.font);
   bool bold = opts_.font == kSystemFontBold;
   fontFile_.clear();
-  for (const std::string& candidate : {requested, fonts::systemFontFile(bold), std::string(kNotoArabic),
-                                       std::string(kNotoCjk)}) {
+  for (const std::string& candidate :
+       {requested, fonts::systemFontFile(bold), std::string(kNotoArabic), std::string(kNotoCjk)}) {
     if (fonts::hasAllGlyphs(candidate, opts_.text)) {
       fontFile_ = candidate;
       break;
@@ -341,8 +361,10 @@ void Text::ensureRaster(double ps) {
       if (s) {
         int x = 0;
         TextAlign align = opts_.align;
-        if (align == TextAlign::Center) x = (pw - s->w) / 2;
-        else if (align == TextAlign::Right) x = pw - s->w;
+        if (align == TextAlign::Center)
+          x = (pw - s->w) / 2;
+        else if (align == TextAlign::Right)
+          x = pw - s->w;
         SDL_Rect dst{std::max(0, x), y, s->w, s->h};
         SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
         SDL_BlitSurface(s, nullptr, out->surface(), &dst);

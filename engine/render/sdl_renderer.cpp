@@ -214,8 +214,8 @@ void SdlRenderer::drawBitmap(const std::shared_ptr<Bitmap>& bitmap, const PixelR
   auto pt = [&](double lx, double ly) {
     return SDL_FPoint{static_cast<float>(m.a * lx + m.c * ly + m.tx), static_cast<float>(m.b * lx + m.d * ly + m.ty)};
   };
-  SDL_Vertex q[4] = {{pt(0, 0), col, {u0, v0}}, {pt(w, 0), col, {u1, v0}}, {pt(w, h), col, {u1, v1}},
-                     {pt(0, h), col, {u0, v1}}};
+  SDL_Vertex q[4] = {
+      {pt(0, 0), col, {u0, v0}}, {pt(w, 0), col, {u1, v0}}, {pt(w, h), col, {u1, v1}}, {pt(0, h), col, {u0, v1}}};
   static const int idx[6] = {0, 1, 2, 0, 2, 3};
   SDL_RenderGeometry(renderer_, tex, q, 4, idx, 6);
 }
@@ -230,8 +230,10 @@ void SdlRenderer::applyClip() {
 
 void SdlRenderer::pushClip(const Bounds& b) {
   Point p0 = view_.apply({b.xMin, b.yMin}), p1 = view_.apply({b.xMax, b.yMax});
-  int x0 = static_cast<int>(std::lround(std::min(p0.x, p1.x))), y0 = static_cast<int>(std::lround(std::min(p0.y, p1.y)));
-  int x1 = static_cast<int>(std::lround(std::max(p0.x, p1.x))), y1 = static_cast<int>(std::lround(std::max(p0.y, p1.y)));
+  int x0 = static_cast<int>(std::lround(std::min(p0.x, p1.x))),
+      y0 = static_cast<int>(std::lround(std::min(p0.y, p1.y)));
+  int x1 = static_cast<int>(std::lround(std::max(p0.x, p1.x))),
+      y1 = static_cast<int>(std::lround(std::max(p0.y, p1.y)));
   SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
   if (!clips_.empty()) {
     SDL_Rect out{0, 0, 0, 0};
@@ -249,8 +251,7 @@ void SdlRenderer::popClip() {
   applyClip();
 }
 
-std::shared_ptr<Bitmap> SdlRenderer::drawOffscreen(int w, int h, double ps,
-                                                   const std::function<void(Renderer&)>& fn) {
+std::shared_ptr<Bitmap> SdlRenderer::drawOffscreen(int w, int h, double ps, const std::function<void(Renderer&)>& fn) {
   auto off = offscreen(w, h);
   if (!off) return nullptr;
   ++stats_.offscreenDraws;

@@ -20,6 +20,7 @@ struct BoundsCase {
   double anchorX, anchorY, xScale, yScale, rotation;
   Bounds expected;  // of a 40 by 20 rect at (100, 50)
 };
+void PrintTo(const BoundsCase& c, std::ostream* os) { *os << c.what; }
 
 class RectBounds : public ::testing::TestWithParam<BoundsCase> {};
 
@@ -74,8 +75,8 @@ TEST(Group, BoundsAreTheChildrenUnionAndAnchorChildrenMovesThem) {
   auto a = make<Rect>(g.get(), 20, 20);  // -10..10
   auto b = make<Rect>(g.get(), 20, 20);
   b->x = 50;
-  b->y = 30;  // 40..60, 20..40
-  make<Group>(g.get());                   // empty groups add nothing
+  b->y = 30;             // 40..60, 20..40
+  make<Group>(g.get());  // empty groups add nothing
   expectBounds(g->localBounds(), -10, -10, 60, 40);
   EXPECT_DOUBLE_EQ(g->width(), 70);
   EXPECT_DOUBLE_EQ(g->height(), 50);
@@ -158,6 +159,7 @@ struct TouchCase {
   bool objHitTestable;
   bool expected;
 };
+void PrintTo(const TouchCase& c, std::ostream* os) { *os << c.what; }
 
 class TouchRules : public ::testing::TestWithParam<TouchCase> {};
 
@@ -220,6 +222,7 @@ struct StageCase {
   int w, h;
   double scale, originX, originY, screenOriginX, screenOriginY, actualW, actualH;
 };
+void PrintTo(const StageCase& c, std::ostream* os) { *os << c.w << "x" << c.h; }
 
 class StageMetrics : public ::testing::TestWithParam<StageCase> {};
 
@@ -248,8 +251,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, StageMetrics,
                                            // wider than 3:2: bars left and right
                                            StageCase{2400, 1080, 3.375, 390, 0, -390 / 3.375, 0, 2400 / 3.375, 320},
                                            // 4:3 tablet: bars top and bottom
-                                           StageCase{1024, 768, 1024 / 480.0, 0, (768 - 320 * 1024 / 480.0) / 2,
-                                                     0, -(768 - 320 * 1024 / 480.0) / 2 / (1024 / 480.0), 480,
+                                           StageCase{1024, 768, 1024 / 480.0, 0, (768 - 320 * 1024 / 480.0) / 2, 0,
+                                                     -(768 - 320 * 1024 / 480.0) / 2 / (1024 / 480.0), 480,
                                                      768 / (1024 / 480.0)}),
                          [](const auto& p) { return std::to_string(p.param.w) + "x" + std::to_string(p.param.h); });
 

@@ -52,6 +52,9 @@ struct VariantCase {
   bool has2x, has4x;
   int expectedPixelWidth;  // base 10, @2x 20, @4x 40
 };
+void PrintTo(const VariantCase& c, std::ostream* os) {
+  *os << "scale " << c.scale << (c.has2x ? " @2x" : "") << (c.has4x ? " @4x" : "");
+}
 
 class ImageVariants : public ::testing::TestWithParam<VariantCase> {};
 
@@ -102,6 +105,7 @@ struct MaskCase {
   std::uint32_t maskOn, maskOff;  // colours of the mask's left and right halves
   MaskMode mode;
 };
+void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.what; }
 
 class ComposeMasked : public ::testing::TestWithParam<MaskCase> {};
 
@@ -118,20 +122,19 @@ TEST_P(ComposeMasked, MultipliesThePictureRegionByTheMask) {
   ASSERT_EQ(out->width(), 20);
   ASSERT_EQ(out->height(), 40);
   SCOPED_TRACE(c.what);
-  EXPECT_TRUE(colorNear(*out, 2, 5, kGreen));                        // covered, top
-  EXPECT_TRUE(colorNear(*out, 2, 35, kYellow));                      // covered, bottom
-  EXPECT_EQ(out->pixel(17, 5) >> 24, 0u);                            // uncovered
-  EXPECT_EQ(out->pixel(17, 5) & 0xffffff, kGreen & 0xffffff);        // colour kept under alpha 0
+  EXPECT_TRUE(colorNear(*out, 2, 5, kGreen));                  // covered, top
+  EXPECT_TRUE(colorNear(*out, 2, 35, kYellow));                // covered, bottom
+  EXPECT_EQ(out->pixel(17, 5) >> 24, 0u);                      // uncovered
+  EXPECT_EQ(out->pixel(17, 5) & 0xffffff, kGreen & 0xffffff);  // colour kept under alpha 0
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ComposeMasked,
-    ::testing::Values(MaskCase{"alpha mask", 0xffffffff, 0x00ffffff, MaskMode::Auto},
-                      MaskCase{"coloured alpha mask", 0xff000000, 0x00000000, MaskMode::Auto},
-                      MaskCase{"luminance mask", 0xffffffff, 0xff000000, MaskMode::Auto},
-                      MaskCase{"forced luminance", 0xffffffff, 0xff000000, MaskMode::Luminance},
-                      MaskCase{"forced alpha", 0xff000000, 0x00ffffff, MaskMode::Alpha}),
-    [](const auto& p) { return "case" + std::to_string(p.index); });
+INSTANTIATE_TEST_SUITE_P(Cases, ComposeMasked,
+                         ::testing::Values(MaskCase{"alpha mask", 0xffffffff, 0x00ffffff, MaskMode::Auto},
+                                           MaskCase{"coloured alpha mask", 0xff000000, 0x00000000, MaskMode::Auto},
+                                           MaskCase{"luminance mask", 0xffffffff, 0xff000000, MaskMode::Auto},
+                                           MaskCase{"forced luminance", 0xffffffff, 0xff000000, MaskMode::Luminance},
+                                           MaskCase{"forced alpha", 0xff000000, 0x00ffffff, MaskMode::Alpha}),
+                         [](const auto& p) { return "case" + std::to_string(p.index); });
 
 TEST(ComposeMasked, GreyMaskGivesPartialCoverageAndBadInputsGiveNothing) {
   TempDir dir;

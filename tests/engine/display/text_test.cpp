@@ -68,6 +68,7 @@ struct FontCase {
   const char* requested;
   const char* chosenContains;
 };
+void PrintTo(const FontCase& c, std::ostream* os) { *os << c.what; }
 
 class FontFallback : public ::testing::TestWithParam<FontCase> {};
 
@@ -79,18 +80,18 @@ TEST_P(FontFallback, PicksTheFirstFontWithEveryGlyph) {
   EXPECT_GT(t.width(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FontFallback,
-    ::testing::Values(FontCase{"latin in the game font", "Play again!", kQuicksand, "Quicksand"},
-                      FontCase{"turkish", "Yeniden oyna: ğışçöü", kSystemFont, "DejaVuSans.ttf"},
-                      FontCase{"czech", "Hrát znovu ěščřžýáíé", kSystemFont, "DejaVuSans.ttf"},
-                      FontCase{"polish", "Zagraj ponownie ąęłńśźż", kSystemFont, "DejaVuSans.ttf"},
-                      FontCase{"cyrillic", "Играть снова", kSystemFont, "DejaVuSans.ttf"},
-                      FontCase{"japanese", "もう一度遊ぶ", kSystemFont, "NotoSansCJK"},
-                      FontCase{"korean", "다시 하기", kSystemFont, "NotoSansCJK"},
-                      FontCase{"chinese", "再玩一次", kQuicksand, "NotoSansCJK"},
-                      FontCase{"missing font file", "Hello", "/nonexistent/font.ttf", "DejaVuSans.ttf"}),
-    [](const auto& p) { return "case" + std::to_string(p.index); });
+INSTANTIATE_TEST_SUITE_P(Cases, FontFallback,
+                         ::testing::Values(FontCase{"latin in the game font", "Play again!", kQuicksand, "Quicksand"},
+                                           FontCase{"turkish", "Yeniden oyna: ğışçöü", kSystemFont, "DejaVuSans.ttf"},
+                                           FontCase{"czech", "Hrát znovu ěščřžýáíé", kSystemFont, "DejaVuSans.ttf"},
+                                           FontCase{"polish", "Zagraj ponownie ąęłńśźż", kSystemFont, "DejaVuSans.ttf"},
+                                           FontCase{"cyrillic", "Играть снова", kSystemFont, "DejaVuSans.ttf"},
+                                           FontCase{"japanese", "もう一度遊ぶ", kSystemFont, "NotoSansCJK"},
+                                           FontCase{"korean", "다시 하기", kSystemFont, "NotoSansCJK"},
+                                           FontCase{"chinese", "再玩一次", kQuicksand, "NotoSansCJK"},
+                                           FontCase{"missing font file", "Hello", "/nonexistent/font.ttf",
+                                                    "DejaVuSans.ttf"}),
+                         [](const auto& p) { return "case" + std::to_string(p.index); });
 
 TEST(FontFallback, ArabicIsSetInAFontWithArabicGlyphs) {
   Text t("العب مرة أخرى", kQuicksand, 16);

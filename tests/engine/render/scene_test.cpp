@@ -114,10 +114,10 @@ TEST_F(SceneTest, LetterboxBarsAreBlackAndTheTopLevelIsOnTop) {
   EXPECT_DOUBLE_EQ(stage.letterboxScale(), 2);
   EXPECT_DOUBLE_EQ(stage.screenOriginX(), -60);
   auto px = r->readPixels();
-  EXPECT_TRUE(colorNear(*px, 10, 320, 0xff000000));          // left bar
-  EXPECT_TRUE(colorNear(*px, 1190, 320, 0xff000000));        // right bar
-  EXPECT_TRUE(colorNear(*px, 130, 320, 0xff0000ff));         // content
-  EXPECT_TRUE(colorNear(*px, 120 + 480, 320, 0xff00ff00));   // the toast
+  EXPECT_TRUE(colorNear(*px, 10, 320, 0xff000000));         // left bar
+  EXPECT_TRUE(colorNear(*px, 1190, 320, 0xff000000));       // right bar
+  EXPECT_TRUE(colorNear(*px, 130, 320, 0xff0000ff));        // content
+  EXPECT_TRUE(colorNear(*px, 120 + 480, 320, 0xff00ff00));  // the toast
 
   // Content drawn past the content area shows in the bars.
   bg->x = -60;
@@ -147,7 +147,7 @@ TEST_F(SceneTest, ContainersClipAndRoundedRectsKeepTheirCorners) {
   EXPECT_TRUE(colorNear(*px, 2 * 189, 320, 0xff000000));  // left of the box
   EXPECT_TRUE(colorNear(*px, 480, 2 * 129, 0xff000000));  // above it
   EXPECT_TRUE(colorNear(*px, 2 * 70, 2 * 270, 0xff00ff00));
-  EXPECT_TRUE(colorNear(*px, 2 * 22, 2 * 242, 0xff000000));   // cut-off corner
+  EXPECT_TRUE(colorNear(*px, 2 * 22, 2 * 242, 0xff000000));      // cut-off corner
   EXPECT_TRUE(colorNear(*px, 2 * 70, 2 * 240, 0xff0000ff, 20));  // top stroke
 
   // Nested clips intersect; leaving a container restores the outer clip.
@@ -187,11 +187,11 @@ TEST_F(SceneTest, ImagesDrawScaledTurnedAndMirrored) {
     img->xScale = c.xScale;
     img->rotation = c.rotation;
     auto px = frame();
-    EXPECT_TRUE(colorNear(*px, static_cast<int>((240 + c.probeX) * 2), static_cast<int>((160 + c.probeY) * 2),
-                          0xffff0000, 40))
+    EXPECT_TRUE(
+        colorNear(*px, static_cast<int>((240 + c.probeX) * 2), static_cast<int>((160 + c.probeY) * 2), 0xffff0000, 40))
         << c.what;
-    EXPECT_TRUE(colorNear(*px, static_cast<int>((240 - c.probeX) * 2), static_cast<int>((160 - c.probeY) * 2),
-                          0xff0000ff, 40))
+    EXPECT_TRUE(
+        colorNear(*px, static_cast<int>((240 - c.probeX) * 2), static_cast<int>((160 - c.probeY) * 2), 0xff0000ff, 40))
         << c.what;
   }
   // A skewing transform (a turned child in a stretched group) still draws.
