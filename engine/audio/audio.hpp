@@ -1,0 +1,118 @@
+#pragma once
+// Numbered audio channels over a backend (SDL_mixer, or the null backend).
+//
+// Channels run from 1 to channelCount() (at least 8; 32 by default). A channel
+// keeps its volume whatever plays on it. Call everything on the event thread.
+//
+//   engine::Audio audio(runtime, engine::makeAudioBackend());
+//   auto music = audio.loadStream(dirs.pathFor("Resource/Sounds/music1.mp3"));
+//   audio.play(music, {.channel = 1, .loops = -1});
+//   auto tap = audio.loadSound(path);
+//   audio.play(tap, {.channel = audio.findFreeChannel(2)});
+//
+// onComplete runs once per play: posted to the event thread when the sound has
+// played to its end (completed true), or during the call that stops it (stop,
+// dispose, another play on the same channel, the destructor does not call it)
+// with completed false.
+//
+// Streams (music) play through the mixer's single music stream: one stream
+// plays at a time, and starting a stream stops the one playing on any channel.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/audio_backend.hpp"
+
+namespace engine {
+
+class Runtime;
+
+struct SoundHandle {
+  std::uint64_t id = 0;
+  explicit operator bool() const { return id != 0; }
+  friend bool operator==(SoundHandle a, SoundHandle b) { return a.id == b.id; }
+};
+
+struct AudioCompletion {
+  int channel = 0;
+  SoundHandle handle;
+  bool completed = false;  // true when it played to its end, false when stopped
+};
+
+struct PlayOptions {
+  int channel = 0;  // 0: the first free channel from 1
+  int loops = 0;    // 0 plays once, n plays n more times, -1 forever
+  std::function<void(const AudioCompletion&)> onComplete;
+};
+
+class Audio {
+ public:
+  Audio(Runtime& runtime, std::unique_ptr<AudioBackend> backend);
+  ~Audio();
+  Audio(const Audio&) = delete;
+  Audio& operator=(const Audio&) = delete;
+
+  SoundHandle loadSound(const std::filesystem::path& path);
+  SoundHandle loadStream(const std::filesystem::path& path);
+  // Stops every channel playing it, then frees it. The handle is invalid afterwards.
+  void dispose(SoundHandle handle);
+
+  // Plays on the given channel (stopping what plays there) or on the first free
+  // one; answers the channel, or 0 when nothing plays (bad handle, bad channel,
+  // no free channel, device refused).
+  int play(SoundHandle handle, PlayOptions options = {});
+  // channel 0 means every channel.
+  void stop(int channel = 0);
+  void pause(int channel);
+  void resume(int channel);
+  // Pauses every playing channel (for a suspend) and resumes every paused one.
+  void pauseAll();
+  void resumeAll();
+
+  void setVolume(int channel, float volume);  // clamped to 0..1; channel 0 sets all
+  float volume(int channel) const;            // 0 for a channel out of range
+
+  // First channel at or above from that plays nothing (neither playing nor
+  // paused); 0 when there is none.
+  int findFreeChannel(int from = 1) const;
+  bool isPlaying(int channel) const;  // playing and not paused
+  bool isPaused(int channel) const;
+  bool isActive(int channel) const;   // playing or paused
+  SoundHandle soundOn(int channel) const;
+
+  int channelCount() const { return static_cast<int>(channels_.size()) - 1; }
+  AudioBackend& backend() { return *backend_; }
+  // The backend as the null one, or nullptr.
+  NullAudioBackend* nullBackend() { return dynamic_cast<NullAudioBackend*>(backend_.get()); }
+
+ private:
+  struct Channel {
+    SoundHandle sound;
+    bool paused = false;
+    float volume = 1;
+    std::uint64_t token = 0;
+    std::function<void(const AudioCompletion&)> onComplete;
+  };
+  struct Sound {
+    BackendSoundId backendId = 0;
+    bool stream = false;
+  };
+  SoundHandle load(const std::filesystem::path& path, bool stream);
+  bool valid(int channel) const { return channel >= 1 && channel < static_cast<int>(channels_.size()); }
+  void endChannel(int channel, bool completed, bool notify);
+  void onFinished(int channel, std::uint64_t token);
+
+  Runtime& runtime_;
+  std::unique_ptr<AudioBackend> backend_;
+  std::vector<Channel> channels_;  // index 0 unused
+  std::unordered_map<std::uint64_t, Sound> sounds_;
+  std::uint64_t nextHandle_ = 1;
+  std::uint64_t nextToken_ = 1;
+  std::shared_ptr<Audio*> self_;  // posted callbacks check that this still exists
+};
+
+}  // namespace engine

@@ -1,0 +1,312 @@
+#include "engine/audio/audio.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
+#include "engine/files/files.hpp"
+#include "engine/runtime/runtime.hpp"
+#include "tests/engine/files/scratch_dir.hpp"
+
+namespace {
+
+using engine::Audio;
+using engine::AudioCompletion;
+using engine::NullAudioBackend;
+using engine::SoundHandle;
+
+// A mono 16-bit WAV file of a short tone.
+std::string toneWav(int ms) {
+  const int rate = 22050;
+  const int samples = rate * ms / 1000;
+  std::string d;
+  auto put32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) d.push_back(static_cast<char>(v >> (8 * i))); };
+  auto put16 = [&](std::uint16_t v) { for (int i = 0; i < 2; ++i) d.push_back(static_cast<char>(v >> (8 * i))); };
+  d += "RIFF";
+  put32(36 + samples * 2);
+  d += "WAVEfmt ";
+  put32(16);
+  put16(1);
+  put16(1);
+  put32(rate);
+  put32(rate * 2);
+  put16(2);
+  put16(16);
+  d += "data";
+  put32(samples * 2);
+  for (int i = 0; i < samples; ++i) put16(static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 0.1))));
+  return d;
+}
+
+class AudioTest : public ::testing::Test {
+ protected:
+  AudioTest() {
+    auto backend = std::make_unique<NullAudioBackend>(8);
+    null_ = backend.get();
+    audio_.emplace(runtime_, std::move(backend));
+    engine::files::writeFile(dir_ / "tap.wav", toneWav(20));
+    engine::files::writeFile(dir_ / "music1.mp3", "not decoded by the null backend");
+    tap_ = audio_->loadSound(dir_ / "tap.wav");
+    music_ = audio_->loadStream(dir_ / "music1.mp3");
+  }
+
+  // Plays tap on a channel and records its completions.
+  int playTap(int channel, std::vector<AudioCompletion>* log = nullptr, int loops = 0) {
+    engine::PlayOptions o;
+    o.channel = channel;
+    o.loops = loops;
+    if (log) o.onComplete = [log](const AudioCompletion& c) { log->push_back(c); };
+    return audio_->play(tap_, std::move(o));
+  }
+
+  testsupport::ScratchDir dir_;
+  engine::Runtime runtime_;
+  NullAudioBackend* null_ = nullptr;
+  std::optional<Audio> audio_;
+  SoundHandle tap_;
+  SoundHandle music_;
+};
+
+TEST_F(AudioTest, ChannelsAreNumberedFromOne) {
+  ASSERT_TRUE(tap_);
+  EXPECT_EQ(audio_->channelCount(), 8);
+  EXPECT_EQ(playTap(0), 1);  // first free
+  EXPECT_EQ(playTap(0), 2);
+  EXPECT_EQ(playTap(8), 8);
+  for (int bad : {9, -1, 100}) EXPECT_EQ(playTap(bad), 0) << bad;
+  EXPECT_TRUE(audio_->isPlaying(1));
+  EXPECT_FALSE(audio_->isPlaying(3));
+  EXPECT_FALSE(audio_->isPlaying(0));
+  EXPECT_EQ(audio_->soundOn(8), tap_);
+  EXPECT_EQ(null_->channel(8).sound != 0, true);
+}
+
+TEST_F(AudioTest, FirstFreeChannelAtOrAbove) {
+  playTap(1);
+  playTap(2);
+  playTap(4);
+  audio_->pause(4);  // a paused channel is not free
+  struct Case {
+    int from;
+    int expected;
+  } cases[] = {{1, 3}, {2, 3}, {3, 3}, {4, 5}, {5, 5}, {8, 8}, {9, 0}, {0, 3}, {-5, 3}};
+  for (const auto& c : cases) EXPECT_EQ(audio_->findFreeChannel(c.from), c.expected) << "from " << c.from;
+  for (int c = 1; c <= 8; ++c)
+    if (!audio_->isActive(c)) playTap(c);
+  EXPECT_EQ(audio_->findFreeChannel(2), 0);
+  EXPECT_EQ(playTap(0), 0);  // nowhere to play
+  null_->finish(6);
+  runtime_.step();
+  EXPECT_EQ(audio_->findFreeChannel(2), 6);
+}
+
+TEST_F(AudioTest, CompletionArrivesOnceOnTheEventThread) {
+  std::vector<AudioCompletion> log;
+  ASSERT_EQ(playTap(3, &log), 3);
+  null_->finish(3);
+  EXPECT_TRUE(log.empty());  // not from inside the device's call
+  runtime_.step();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].channel, 3);
+  EXPECT_EQ(log[0].handle, tap_);
+  EXPECT_TRUE(log[0].completed);
+  EXPECT_FALSE(audio_->isActive(3));
+  null_->finish(3);
+  runtime_.step();
+  EXPECT_EQ(log.size(), 1u);
+}
+
+TEST_F(AudioTest, StoppedSoundsCompleteAtOnceAsNotCompleted) {
+  std::vector<AudioCompletion> log;
+  playTap(2, &log);
+  audio_->stop(2);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_FALSE(log[0].completed);
+  EXPECT_FALSE(audio_->isActive(2));
+
+  // Playing over a busy channel stops what was there.
+  playTap(2, &log);
+  std::vector<AudioCompletion> second;
+  playTap(2, &second);
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_FALSE(log[1].completed);
+  EXPECT_TRUE(audio_->isPlaying(2));
+
+  // A natural end that the device reported before the stop is not taken for the new sound.
+  null_->finish(2);     // the end of the second sound is on its way...
+  audio_->stop(2);      // ...when it is stopped and a third one starts
+  std::vector<AudioCompletion> third;
+  playTap(2, &third);
+  runtime_.step();
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_FALSE(second[0].completed);
+  EXPECT_TRUE(third.empty());
+  EXPECT_TRUE(audio_->isPlaying(2));
+
+  // stop() without a channel stops them all; dispose stops every channel playing the sound.
+  playTap(5, &log);
+  audio_->stop();
+  EXPECT_EQ(audio_->findFreeChannel(1), 1);
+  EXPECT_EQ(third.size(), 1u);
+  playTap(1, &log);
+  playTap(7, &log);
+  std::size_t before = log.size();
+  audio_->dispose(tap_);
+  EXPECT_EQ(log.size(), before + 2);
+  EXPECT_EQ(playTap(1), 0);  // the handle is gone
+}
+
+TEST_F(AudioTest, ACompletionListenerMayPlayAgain) {
+  std::vector<AudioCompletion> log;
+  engine::PlayOptions o;
+  o.channel = 4;
+  o.onComplete = [&](const AudioCompletion& c) {
+    log.push_back(c);
+    if (log.size() == 1) audio_->play(tap_, {.channel = 4, .loops = 0, .onComplete = nullptr});
+  };
+  audio_->play(tap_, std::move(o));
+  null_->finish(4);
+  runtime_.step();
+  EXPECT_EQ(log.size(), 1u);
+  EXPECT_TRUE(audio_->isPlaying(4));
+  EXPECT_EQ(null_->channel(4).sound != 0, true);
+}
+
+TEST_F(AudioTest, PauseAndResumeAllForASuspend) {
+  playTap(1);
+  playTap(2);
+  playTap(3);
+  audio_->pause(3);
+  audio_->pauseAll();
+  for (int c : {1, 2, 3}) {
+    EXPECT_TRUE(audio_->isPaused(c)) << c;
+    EXPECT_FALSE(audio_->isPlaying(c)) << c;
+    EXPECT_TRUE(audio_->isActive(c)) << c;
+    EXPECT_TRUE(null_->channel(c).paused) << c;
+  }
+  null_->finish(1);  // a paused sound does not run out
+  runtime_.step();
+  EXPECT_TRUE(audio_->isActive(1));
+  audio_->resumeAll();
+  for (int c : {1, 2, 3}) {
+    EXPECT_TRUE(audio_->isPlaying(c)) << c;
+    EXPECT_FALSE(null_->channel(c).paused) << c;
+  }
+  // Resuming what is not paused does nothing; the backend saw one pause and one resume per channel.
+  audio_->resumeAll();
+  int pauses = 0, resumes = 0;
+  for (const auto& call : null_->calls()) {
+    pauses += call.op == "pause";
+    resumes += call.op == "resume";
+  }
+  EXPECT_EQ(pauses, 3);
+  EXPECT_EQ(resumes, 3);
+  audio_->pause(6);  // idle channel: nothing
+  EXPECT_FALSE(audio_->isPaused(6));
+}
+
+TEST_F(AudioTest, VolumeBelongsToTheChannel) {
+  EXPECT_FLOAT_EQ(audio_->volume(3), 1.0f);
+  audio_->setVolume(3, 0.3f);
+  playTap(3);
+  audio_->stop(3);
+  playTap(3);
+  EXPECT_FLOAT_EQ(audio_->volume(3), 0.3f);  // kept across plays
+  EXPECT_FLOAT_EQ(null_->channel(3).volume, 0.3f);
+  audio_->setVolume(2, 7.0f);
+  EXPECT_FLOAT_EQ(audio_->volume(2), 1.0f);
+  audio_->setVolume(2, -1.0f);
+  EXPECT_FLOAT_EQ(audio_->volume(2), 0.0f);
+  audio_->setVolume(0, 0.5f);
+  for (int c = 1; c <= 8; ++c) EXPECT_FLOAT_EQ(audio_->volume(c), 0.5f) << c;
+  EXPECT_FLOAT_EQ(audio_->volume(9), 0.0f);
+}
+
+TEST_F(AudioTest, OneStreamPlaysAtATime) {
+  ASSERT_TRUE(music_);
+  auto other = audio_->loadStream(dir_ / "music1.mp3");
+  std::vector<AudioCompletion> log;
+  ASSERT_EQ(audio_->play(music_, {.channel = 1, .loops = -1, .onComplete = [&](const AudioCompletion& c) {
+                                    log.push_back(c);
+                                  }}),
+            1);
+  EXPECT_EQ(null_->calls().back().loops, -1);
+  playTap(2);
+  ASSERT_EQ(audio_->play(other, {.channel = 5, .loops = 0, .onComplete = nullptr}), 5);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_FALSE(log[0].completed);
+  EXPECT_FALSE(audio_->isActive(1));
+  EXPECT_TRUE(audio_->isPlaying(2));  // sounds are not affected
+}
+
+TEST_F(AudioTest, MissingFilesGiveNoHandle) {
+  EXPECT_FALSE(audio_->loadSound(dir_ / "missing.mp3"));
+  EXPECT_FALSE(audio_->loadStream(dir_ / "missing.mp3"));
+  EXPECT_EQ(audio_->play(SoundHandle{}), 0);
+  EXPECT_EQ(audio_->play(SoundHandle{12345}), 0);
+}
+
+TEST_F(AudioTest, NothingArrivesAfterTheAudioIsGone) {
+  std::vector<AudioCompletion> log;
+  playTap(1, &log);
+  null_->finish(1);
+  audio_.reset();
+  runtime_.step();
+  EXPECT_TRUE(log.empty());
+}
+
+// The real mixer on SDL's dummy driver (set by the test runner).
+TEST(SdlAudio, PlaysPausesAndCompletes) {
+  if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+  testsupport::ScratchDir dir;
+  engine::files::writeFile(dir / "tone.wav", toneWav(30));
+  engine::files::writeFile(dir / "long.wav", toneWav(3000));
+  engine::Runtime runtime;
+  Audio audio(runtime, engine::makeAudioBackend(16));
+  ASSERT_EQ(audio.backend().name(), "sdl_mixer");
+  EXPECT_EQ(audio.channelCount(), 16);
+  auto tone = audio.loadSound(dir / "tone.wav");
+  auto longTone = audio.loadSound(dir / "long.wav");
+  auto stream = audio.loadStream(dir / "long.wav");
+  ASSERT_TRUE(tone && longTone && stream);
+  EXPECT_FALSE(audio.loadSound(dir / "missing.wav"));
+
+  std::optional<AudioCompletion> done;
+  ASSERT_EQ(audio.play(tone, {.channel = 3, .loops = 0, .onComplete = [&](const AudioCompletion& c) { done = c; }}), 3);
+  ASSERT_TRUE(runtime.runUntil([&] { return done.has_value(); }, 1e7));
+  EXPECT_TRUE(done->completed);
+  EXPECT_EQ(done->channel, 3);
+
+  audio.setVolume(1, 0.3f);
+  ASSERT_EQ(audio.play(stream, {.channel = 1, .loops = -1, .onComplete = nullptr}), 1);
+  ASSERT_EQ(audio.play(longTone, {.channel = 2, .loops = 0, .onComplete = nullptr}), 2);
+  audio.pauseAll();
+  EXPECT_TRUE(audio.isPaused(1));
+  EXPECT_TRUE(audio.isPaused(2));
+  audio.resumeAll();
+  EXPECT_TRUE(audio.isPlaying(1));
+  EXPECT_TRUE(audio.isPlaying(2));
+  done.reset();
+  audio.play(longTone, {.channel = 4, .loops = 0, .onComplete = [&](const AudioCompletion& c) { done = c; }});
+  audio.stop(4);
+  ASSERT_TRUE(done.has_value());
+  EXPECT_FALSE(done->completed);
+  runtime.advance(100);
+  EXPECT_FALSE(done->completed);  // the mixer's own report of the halt is not a second completion
+}
+
+TEST(SdlAudio, NoDeviceFallsBackToTheNullBackend) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  engine::Runtime runtime;
+  testing::internal::CaptureStderr();
+  Audio audio(runtime, engine::makeAudioBackend());
+  std::string err = testing::internal::GetCapturedStderr();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  EXPECT_EQ(audio.backend().name(), "null");
+  EXPECT_NE(err.find("audio"), std::string::npos);
+  EXPECT_GE(audio.channelCount(), 8);
+}
+
+}  // namespace
