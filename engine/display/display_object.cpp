@@ -44,6 +44,12 @@ Affine Affine::inverse() const {
 
 // ---------------------------------------------------------------- DisplayObject
 
+struct DisplayObject::MaskCache {
+  BitmapPtr composed;
+  std::uint64_t hash = 0;
+  double pixelScale = 0;
+};
+
 DisplayObject::DisplayObject() = default;
 DisplayObject::~DisplayObject() = default;
 
@@ -64,6 +70,7 @@ void DisplayObject::removeSelf() {
 void DisplayObject::markRemoved() {
   if (removed_) return;
   removed_ = true;
+  maskCache_.reset();
   if (isGroup()) {
     // A copy: removal hooks may change the group.
     auto kids = static_cast<Group*>(this)->children();
@@ -196,7 +203,9 @@ void DisplayObject::drawMasked(Renderer& r, const Affine& toContent, double a) {
   hashMix(h, m.image->version());
   hashMix(h, static_cast<std::uint64_t>(m.mode));
 
-  if (!m.composed_ || m.hash_ != h || m.composedPixelScale_ != ps) {
+  if (!maskCache_) maskCache_ = std::make_unique<MaskCache>();
+  MaskCache& cache = *maskCache_;
+  if (!cache.composed || cache.hash != h || cache.pixelScale != ps) {
     int pw = std::max(1, static_cast<int>(std::lround(mw * ps)));
     int ph = std::max(1, static_cast<int>(std::lround(mh * ps)));
     double kx = pw / mw, ky = ph / mh;
@@ -208,12 +217,12 @@ void DisplayObject::drawMasked(Renderer& r, const Affine& toContent, double a) {
     } else if (BitmapPtr scaled = scaleBitmap(*m.image, nullptr, pw, ph)) {
       multiplyByMask(*bmp, *scaled, m.mode);
     }
-    m.composed_ = std::move(bmp);
-    m.hash_ = h;
-    m.composedPixelScale_ = ps;
+    cache.composed = std::move(bmp);
+    cache.hash = h;
+    cache.pixelScale = ps;
     ++m.compositions_;
   }
-  r.drawBitmap(m.composed_, PixelRect{0, 0, m.composed_->width(), m.composed_->height()},
+  r.drawBitmap(cache.composed, PixelRect{0, 0, cache.composed->width(), cache.composed->height()},
                toContent * translation(x0, y0), mw, mh, Color{1, 1, 1, static_cast<float>(a)});
 }
 

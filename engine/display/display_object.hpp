@@ -149,6 +149,10 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
 
  private:
   void drawMasked(Renderer& r, const Affine& toContent, double alpha);
+  // The last composition of this object under its mask (one per object, so a
+  // mask record may be shared by many objects).
+  struct MaskCache;
+  std::unique_ptr<MaskCache> maskCache_;
 };
 
 class Group : public DisplayObject {

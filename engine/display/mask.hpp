@@ -26,14 +26,11 @@ struct DisplayObject::MaskRef {
   static std::shared_ptr<MaskRef> fromFile(const std::filesystem::path& file, double imageScale = 1);
   static std::shared_ptr<MaskRef> fromBitmap(BitmapPtr bitmap, double imageScale = 1);
 
-  // How many times the masked drawing was composed (for tests and benchmarks).
+  // How many times drawings under this mask were composed (for tests and benchmarks).
   std::uint64_t compositions() const { return compositions_; }
 
  private:
   friend class DisplayObject;
-  BitmapPtr composed_;
-  std::uint64_t hash_ = 0;
-  double composedPixelScale_ = 0;
   std::uint64_t compositions_ = 0;
 };
 

@@ -96,6 +96,18 @@ TEST_F(MaskTest, ComposedOnceAndAgainOnlyWhenTheContentChanges) {
   EXPECT_EQ(mask->compositions(), 3u);
 }
 
+TEST_F(MaskTest, OneMaskSharedByManyObjectsComposesEachOnce) {
+  auto a = piece();
+  auto b = piece();
+  b->x = 300;
+  for (int i = 0; i < 4; ++i) frame();
+  EXPECT_EQ(mask->compositions(), 2u);
+  auto px = frame();
+  EXPECT_TRUE(colorNear(*px, 85, 100, 0xffff0000));
+  EXPECT_TRUE(colorNear(*px, 285, 100, 0xffff0000));
+  EXPECT_TRUE(colorNear(*px, 315, 100, 0xff000000));
+}
+
 TEST_F(MaskTest, LuminanceMasksAndMaskedImagesDrawTheirCoverage) {
   // An opaque black-and-white mask: white shows, black hides.
   auto lum = MaskRef::fromFile(dir.png("lum.png", 40, 40, {{0, 0, 40, 40, 0xff000000}, {0, 20, 40, 20, 0xffffffff}}));
