@@ -1,0 +1,27 @@
+#include "game/game_modules.hpp"
+
+namespace game {
+
+void registerGameOptions(engine::CommandLine& cl, GameOptions& options) {
+  cl.addOption("settings", "FILE", "read settings (server addresses, ids) over the shipped ones from FILE",
+               [&options](const std::string& v) { options.settingsFile = std::filesystem::path(v); });
+}
+
+Platform platformOf(engine::Engine& engine) {
+  return Platform{engine.runtime(), engine.stage(),  engine.tweens(),       engine.scenes(), engine.audio(),
+                  engine.http(),    engine.profile(), engine.systemEvents(), engine.native(), engine.dirs()};
+}
+
+AppModules gameModules() { return AppModules{}; }
+
+std::unique_ptr<App> makeApp(engine::Engine& engine, const GameOptions& options, std::string* error) {
+  std::string settingsError;
+  Settings settings = App::loadSettings(engine.dirs().resource, options.settingsFile, &settingsError);
+  if (!settingsError.empty()) {
+    if (error) *error = settingsError;
+    return nullptr;
+  }
+  return std::make_unique<App>(platformOf(engine), std::move(settings), gameModules());
+}
+
+}  // namespace game

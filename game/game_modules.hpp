@@ -1,0 +1,33 @@
+#pragma once
+// Puts the game together on the platform: the settings, the modules of every
+// subsystem and the start-up. main() and the end-to-end tests share it.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/app/command_line.hpp"
+#include "engine/app/engine.hpp"
+#include "game/core/app.hpp"
+
+namespace game {
+
+// Options of the game itself, registered on the engine's command line.
+struct GameOptions {
+  std::optional<std::filesystem::path> settingsFile;
+};
+
+void registerGameOptions(engine::CommandLine& cl, GameOptions& options);
+
+// The platform services of an engine, as the game's modules take them.
+Platform platformOf(engine::Engine& engine);
+
+// The real modules of every subsystem.
+AppModules gameModules();
+
+// Builds the app (running the start-up) on an engine. Answers nullptr with
+// `error` set when the settings cannot be read.
+std::unique_ptr<App> makeApp(engine::Engine& engine, const GameOptions& options, std::string* error = nullptr);
+
+}  // namespace game
