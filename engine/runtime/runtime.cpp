@@ -145,7 +145,16 @@ void Runtime::runEnterFrame() {
 }
 
 void Runtime::step(double dtMs) {
-  frameTimeMs_ += dtMs > 0 ? dtMs : frameMs();
+  // Whole default frames are counted rather than summed, so the clock reads exact
+  // multiples of the frame length (150 frames are 2500 ms, not 2499.9999...).
+  if (dtMs > 0) {
+    frameTimeMs_ += dtMs;
+    baseMs_ = frameTimeMs_;
+    defaultSteps_ = 0;
+  } else {
+    ++defaultSteps_;
+    frameTimeMs_ = baseMs_ + static_cast<double>(defaultSteps_) * frameMs();
+  }
   ++frameCount_;
   runPosted();
   for (std::size_t i = 0; i < frameStart_.size(); ++i) {

@@ -126,6 +126,8 @@ class Runtime {
   bool virtual_;
   int fps_;
   double frameTimeMs_ = 0;
+  double baseMs_ = 0;
+  std::uint64_t defaultSteps_ = 0;
   double wallStart_ = 0;
   std::uint64_t frameCount_ = 0;
   TimerId nextTimer_ = 1;

@@ -1,0 +1,162 @@
+#include "engine/app/engine.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/display/shapes.hpp"
+
+namespace engine {
+namespace {
+
+class EngineRun : public ::testing::Test {
+ protected:
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("glintwood-engine-" + std::to_string(::getpid()) + "-" +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  void SetUp() override { std::filesystem::create_directories(dir); }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  EngineOptions options(const std::string& script) {
+    EngineOptions o;
+    o.headless = true;
+    o.audio = false;
+    o.documents = dir / "docs";
+    o.caches = dir / "caches";
+    o.temp = dir / "tmp";
+    o.resources = dir / "res";
+    o.wallClockStart = 1000;
+    o.inputScript = InputScript::parse(script);
+    return o;
+  }
+};
+
+// A small app: on application start it shows a scene with a red button on the
+// left and a drag pad on the right, and records what happens.
+struct TestApp {
+  std::vector<std::string> log;
+  explicit TestApp(Engine& e) {
+    e.scenes().registerScene("Main", [this] {
+      auto s = std::make_unique<FunctionScene>();
+      s->onCreate = [this](Scene& scene, SceneEvent&) {
+        auto button = make<Rect>(scene.view().get(), 100, 100);
+        button->setFillColor(Color::rgb(1, 0, 0));
+        button->x = 100;
+        button->y = 160;
+        button->onTouch = [this](TouchEvent& t) {
+          if (t.phase == TouchPhase::ended) log.push_back("tap " + std::to_string(static_cast<int>(t.x)));
+          return true;
+        };
+        auto pad = make<Rect>(scene.view().get(), 200, 300);
+        pad->setFillColor(Color::rgb(0, 0, 1));
+        pad->x = 360;
+        pad->y = 160;
+        pad->onTouch = [this](TouchEvent& t) {
+          if (t.phase != TouchPhase::moved) {
+            log.push_back(std::string(t.phaseName()) + " " + std::to_string(static_cast<int>(t.x)));
+          }
+          return true;
+        };
+      };
+      return s;
+    });
+    e.systemEvents().addListener([this, &e](const SystemEvent& ev) {
+      log.push_back(ev.name() + "@" + std::to_string(static_cast<int>(e.runtime().now())));
+      if (ev.type == SystemEventType::applicationStart) e.scenes().gotoScene("Main");
+    });
+  }
+};
+
+TEST_F(EngineRun, AnInputScriptIsReplayedHeadless) {
+  auto o = options(
+      "at 500 tap 100 160\n"
+      "at 1000 drag 300 100 420 100 200\n"
+      "at 1500 key back\n"
+      "at 2000 suspend\n"
+      "at 2500 resume\n"
+      "at 2600 memorywarning\n");
+  o.quitAtMs = 30000;
+  o.screenshots = {{dir / "shots" / "one.png", 700}};
+  Engine engine(o);
+  TestApp app(engine);
+  int backs = 0;
+  engine.input().addKeyListener([&](const KeyEvent& k) {
+    if (k.keyName == "back" && k.phase == KeyPhase::down) ++backs;
+    return true;  // handled: no exit
+  });
+  EXPECT_EQ(engine.run(), 0);
+  EXPECT_EQ(backs, 1);
+  EXPECT_EQ(app.log, (std::vector<std::string>{"applicationStart@16", "tap 100", "began 300", "ended 420",
+                                               "applicationSuspend@2000", "applicationResume@2500",
+                                               "memoryWarning@2600", "applicationSuspend@30000",
+                                               "applicationExit@30000"}));
+  EXPECT_NEAR(engine.runtime().now(), 30000, 17);
+  EXPECT_EQ(engine.runtime().wallSeconds(), 1030);  // the wall clock moved with it
+  EXPECT_TRUE(std::filesystem::exists(dir / "shots" / "one.png"));
+  auto shot = Bitmap::load(dir / "shots" / "one.png");
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->width(), 960);
+  EXPECT_EQ(shot->height(), 640);
+  // The button at content (100, 160) is red; the pad at (360, 160) blue.
+  EXPECT_EQ(shot->pixel(200, 320) & 0xffffff, 0xff0000u);
+  EXPECT_EQ(shot->pixel(720, 320) & 0xffffff, 0x0000ffu);
+}
+
+TEST_F(EngineRun, AnUnhandledBackKeyLeavesTheApp) {
+  auto o = options("at 1000 key back\nat 5000 tap 100 160\n");
+  o.quitAtMs = 30000;
+  Engine engine(o);
+  TestApp app(engine);
+  engine.run();
+  EXPECT_EQ(app.log, (std::vector<std::string>{"applicationStart@16", "applicationSuspend@1016", "applicationExit@1016"}));
+  EXPECT_LT(engine.runtime().now(), 1100);
+}
+
+TEST_F(EngineRun, WithoutQuitAtAHeadlessRunEndsAfterTheLastAction) {
+  auto o = options("at 800 tap 100 160\n");
+  o.screenshots = {{dir / "late.png", 1200}};
+  Engine engine(o);
+  TestApp app(engine);
+  engine.run();
+  EXPECT_TRUE(std::filesystem::exists(dir / "late.png"));
+  EXPECT_NEAR(engine.runtime().now(), 1200, 17);
+  ASSERT_GE(app.log.size(), 2u);
+  EXPECT_EQ(app.log[app.log.size() - 2], "applicationSuspend@1200");
+  EXPECT_EQ(app.log.back(), "applicationExit@1200");
+}
+
+TEST_F(EngineRun, AnExitRequestEndsTheRunAsClosingTheWindowDoes) {
+  auto o = options("");
+  o.quitAtMs = 60000;
+  Engine engine(o);
+  TestApp app(engine);
+  engine.runtime().after(3000, [&] { engine.native().requestExit(); });
+  engine.run();
+  EXPECT_NEAR(engine.runtime().now(), 3000, 17);
+  EXPECT_EQ(app.log.back(), "applicationExit@3000");
+  EXPECT_TRUE(engine.systemEvents().hasExited());
+}
+
+TEST_F(EngineRun, ScreenshotThatCannotBeWrittenFailsTheRun) {
+  auto o = options("");
+  std::filesystem::create_directories(dir / "blocked");
+  o.screenshots = {{dir / "blocked", 100}};  // a folder, not a file
+  Engine engine(o);
+  EXPECT_EQ(engine.run(), 1);
+}
+
+TEST_F(EngineRun, BaseDirectoriesComeFromTheOptions) {
+  auto o = options("");
+  Engine engine(o);
+  EXPECT_EQ(engine.dirs().documents, dir / "docs");
+  EXPECT_EQ(engine.dirs().caches, dir / "caches");
+  EXPECT_EQ(engine.dirs().temporary, dir / "tmp");
+  EXPECT_EQ(engine.dirs().resource, dir / "res");
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "docs"));
+  EXPECT_TRUE(engine.runtime().isVirtual());
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,65 @@
+#include "engine/app/input_script.hpp"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace engine {
+namespace {
+
+TEST(InputScript, ParsesEveryActionInTimeOrder) {
+  auto s = InputScript::parse(
+      "# a comment\n"
+      "\n"
+      "at 3000 drag 100 200 300 250 500   # swipe\n"
+      "at 1200 tap 240.5 160\n"
+      "at 4000 key back\r\n"
+      "at 1200 suspend\n"
+      "at 6000 resume\n"
+      "at 7000 memorywarning\n");
+  ASSERT_EQ(s.actions.size(), 6u);
+  using K = ScriptAction::Kind;
+  EXPECT_EQ(s.actions[0].kind, K::tap);  // equal times keep their file order
+  EXPECT_EQ(s.actions[0].x1, 240.5);
+  EXPECT_EQ(s.actions[0].line, 4);
+  EXPECT_EQ(s.actions[1].kind, K::suspend);
+  EXPECT_EQ(s.actions[2].kind, K::drag);
+  EXPECT_EQ(s.actions[2].x2, 300);
+  EXPECT_EQ(s.actions[2].y2, 250);
+  EXPECT_EQ(s.actions[2].durationMs, 500);
+  EXPECT_EQ(s.actions[3].keyName, "back");
+  EXPECT_EQ(s.actions[4].kind, K::resume);
+  EXPECT_EQ(s.actions[5].kind, K::memoryWarning);
+  EXPECT_EQ(s.endMs(), 7000);
+}
+
+TEST(InputScript, MalformedLinesNameTheLine) {
+  struct Case {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"tap 1 2", "in.txt:1: a line starts with 'at MS'"},
+      {"at soon tap 1 2", "expected a number for the time"},
+      {"at -1 tap 1 2", "must not be negative"},
+      {"at 5", "missing action"},
+      {"\nat 5 tap 1", "in.txt:2: expected a number for y"},
+      {"at 5 tap 1 2 3", "unexpected '3'"},
+      {"at 5 drag 1 2 3 4", "expected a number for the duration"},
+      {"at 5 drag 1 2 3 4 -9", "duration must not be negative"},
+      {"at 5 key", "missing key name"},
+      {"at 5 jump", "unknown action 'jump'"},
+      {"at 5 tap 1 nan", "expected a number for y"},
+  };
+  for (const auto& c : cases) {
+    try {
+      InputScript::parse(c.text, "in.txt");
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_THROW(InputScript::load("/nonexistent/script.txt"), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace engine
