@@ -1,0 +1,167 @@
+"""Icons of the pack grid, one per entry of the pack list (3:2, like the pictures)."""
+
+from svg import *
+from nature import *
+from animals import *
+from vehicles import *
+from seasons import *
+import scenes_home
+import scenes_packs
+
+
+def robot(x, y, s=1.0, colour="#7fb8e8"):
+    c = colour
+    return place(group(
+        rect(-40, -60, 28, 60, "#9aa6b8", 4, 6), rect(12, -60, 28, 60, "#9aa6b8", 4, 6),
+        rect(-60, -150, 120, 100, c, 4, 14), rect(-36, -130, 72, 50, "#e8f4ff", 3.5, 8),
+        circle(-16, -110, 6, "#ff4d4d", 2.5), circle(0, -110, 6, "#ffd23f", 2.5), circle(16, -110, 6, "#4cd964", 2.5),
+        rect(-84, -140, 24, 70, c, 4, 10), rect(60, -140, 24, 70, c, 4, 10),
+        rect(-50, -240, 100, 80, c, 4, 16), rect(-10, -162, 20, 14, "#9aa6b8", 3.5),
+        line(0, -240, 0, -268, 4), circle(0, -274, 9, "#ff4d4d", 3.5),
+        rect(-36, -222, 72, 40, "#2b3550", 3.5, 10), circle(-16, -204, 9, "#6af0ff", 0), circle(16, -204, 9, "#6af0ff", 0),
+        smile(0, -178, 14, 6, 3.5)), x, y, s)
+
+
+def castle(x, y, s=1.0, wall="#e8d8f8", roof="#ff5d8f"):
+    return place(group(
+        rect(-130, -160, 70, 160, wall, 4), rect(60, -160, 70, 160, wall, 4), rect(-70, -120, 140, 120, wall, 4),
+        poly([(-140, -156), (-95, -240), (-50, -156)], roof, 4), poly([(50, -156), (95, -240), (140, -156)], roof, 4),
+        rect(-40, -200, 80, 84, wall, 4), poly([(-50, -196), (0, -280), (50, -196)], roof, 4),
+        path("M-26,0 L-26,-54 Q0,-80 26,-54 L26,0 Z", "#a0683a", 4),
+        *[rect(px, -130, 18, 26, "#9fe0ff", 3.5, 8) for px in (-106, 88)], rect(-9, -170, 18, 26, "#9fe0ff", 3.5, 8),
+        line(0, -280, 0, -316, 4), poly([(0, -316), (30, -306), (0, -296)], "#ffd23f", 3)), x, y, s)
+
+
+def camera(x, y, s=1.0):
+    return place(group(
+        rect(-120, -70, 240, 150, "#3b7dd8", 5, 22), rect(-50, -100, 100, 40, "#3b7dd8", 5, 10),
+        circle(0, 5, 56, "#e8f0ff", 5), circle(0, 5, 36, "#2b3550", 4), circle(-12, -8, 10, "#ffffff", 0),
+        rect(70, -50, 30, 20, "#ffd23f", 4, 5), circle(-84, -40, 10, "#ff4d4d", 3.5)), x, y, s)
+
+
+def icon_userpuzzles(sc):
+    sc.add(sky(sc, "#ffd6e8", "#fff4d0"))
+    for i, (px, py, r) in enumerate(((130, 170, -10), (640, 180, 12))):
+        sc.add(place(group(rect(-90, -70, 180, 140, "#ffffff", 4, 4), rect(-76, -58, 152, 100, "#9fe0ff", 0),
+                           circle(40, -30, 14, "#ffd23f", 0), path("M-76,42 L-30,-10 L10,30 L40,6 L76,42 Z", "#7cc84a", 0)),
+                     px, py, 0.9, rot=r))
+    sc.add(camera(384, 300, 1.3), poly(star_points(600, 400, 26, 11), "#ffd23f", 3.5),
+           poly(star_points(150, 400, 20, 9), "#ff8fb8", 3.5))
+
+
+PIECE = ("M-100,-100 L-30,-100 Q-40,-140 0,-140 Q40,-140 30,-100 L100,-100 L100,-30 Q140,-40 140,0 "
+         "Q140,40 100,30 L100,100 L-100,100 Z")
+
+
+def icon_default(sc):
+    sc.add(sky(sc, "#8fd3ff", "#e8f8ff"), hills(sc, 400, "#7ed957", 30, seed=2),
+           place(path(PIECE, "#ff5d8f", 7), 150, 140, 0.5, rot=-20), place(path(PIECE, "#4cd964", 7), 640, 120, 0.45, rot=25),
+           place(path(PIECE, "#b06cff", 7), 650, 400, 0.5, rot=-10), place(path(PIECE, "#ff9f1c", 7), 110, 400, 0.45, rot=15),
+           place(path(PIECE, "#ffd23f", 6), 370, 270, 1.2), face(360, 280, 2.2))
+
+
+def icon_cubs(sc):
+    sc.add(sky(sc, "#bfeaff", "#fffbe8"), ground(sc, 360, "#8ccc55"), tree(660, 400, 1.0, shape="pine", leaves="#3f9b5a"),
+           critter("bear", "#b5793f", x=250, y=480, s=1.05), critter("bear", "#d9a066", x=480, y=490, s=0.85, wave=True),
+           honey_pot(620, 490, 0.9))
+
+
+def icon_owls(sc):
+    sc.add(sky(sc, *DUSK), stars(3, 30), moon(640, 100, 50), path("M-10,360 Q380,320 780,370", "none", 18, "#6a4a2a"),
+           owl(280, 356, 1.5), owl(470, 350, 1.1, "#c9a070"), ground(sc, 440, "#3f6a5a"))
+
+
+def icon_bugs(sc):
+    sc.add(sky(sc, "#c8f4ff", "#ffffff"), ground(sc, 360, "#7cc84a"),
+           *[flower(110 + i * 180, 500, c, 2.2) for i, c in enumerate(("#ff5d8f", "#ffd23f", "#b06cff", "#ff8a3d"))],
+           bee(300, 200, 1.8), butterfly(540, 200, 1.6, "#3bb0ff"), ladybird(420, 370, 1.5))
+
+
+def icon_dogs(sc):
+    sc.add(sky(sc, "#7ccfff", "#eaf8ff"), hills(sc, 340, "#8fd46a", 30, seed=3), ground(sc, 380, "#74c44a"),
+           critter("dog", "#d9a066", x=300, y=480, s=1.3, wave=True), ball(500, 470, 28))
+
+
+def icon_dogs2(sc):
+    sc.add(sky(sc, "#ffd59a", "#fff6dc"), sun(650, 80, 40), hills(sc, 330, "#c6e07a", 30, seed=5),
+           ground(sc, 360, "#9cd05a"), flowers(5, 420, 508, 10), ball(384, 480, 22, ("#3bb0ff", "#ffffff", "#ff4d4d")),
+           critter("dog", "#ffffff", x=250, y=480, s=1.1), critter("dog", "#8a5a3a", x=500, y=480, s=1.1, flip=True))
+
+
+def unicorn(x, y, s=1.0, flip=False):
+    return place(group(horse(0, 0, 1.0, "#ffffff", "#ff8fd0"), poly([(94, -210), (112, -270), (110, -206)], "#ffd23f", 4)),
+                 x, y, s, flip)
+
+
+def icon_unicorn(sc):
+    sc.add(sky(sc, "#d8c8ff", "#fff0fa"), rainbow(384, 380, 300, 18), cloud(140, 120), cloud(640, 110, 0.9),
+           ground(sc, 380, "#9be07a"), unicorn(330, 480, 1.2), flowers(4, 430, 508, 8))
+
+
+def icon_horses(sc):
+    sc.add(sky(sc, *MORNING), sun(640, 90, 40), hills(sc, 330, "#a6de6a", 30, seed=6), ground(sc, 370, "#86cf52"),
+           fence(400, "#b57a3e"), horse(330, 490, 1.3, "#a0683a", "#3a2418"))
+
+
+def icon_horses2(sc):
+    sc.add(sky(sc, "#8fd8ff", "#ffffff"), ground(sc, 350, "#8ccc55"), horse(260, 480, 1.1, "#ffffff", "#c9a070"),
+           horse(560, 490, 0.7, "#3a2a22", "#1a120e", flip=True))
+
+
+def icon_cats(sc):
+    scenes_packs.a_cat_yarn(sc)
+
+
+def icon_cats2(sc):
+    sc.add(sky(sc, "#ffe0ea", "#fff8f0"), rect(-10, 370, 790, 150, "#c9a0d8", 4),
+           rect(300, 60, 170, 140, "#8fd6ff", 6), line(385, 60, 385, 200, 5), line(300, 130, 470, 130, 5),
+           sun(440, 100, 16, False), circle(384, 470, 30, "#4cd964", 4), path("M360,462 q24,-16 48,0", "none", 3),
+           critter("cat", "#ff9f4a", x=270, y=480, s=1.1), critter("cat", "#2b2b33", "#5a5a66", x=500, y=480, s=1.1,
+                                                                  flip=True))
+
+
+def icon_robots(sc):
+    sc.add(sky(sc, "#9fd8ff", "#e8f4ff"), ground(sc, 400, "#b8c4d8", wavy=False), robot(280, 470, 1.2),
+           robot(540, 470, 0.8, "#ff9f4a"), *[circle(120 + i * 90, 80, 10, c, 3) for i, c in
+                                              enumerate(("#ff4d4d", "#ffd23f", "#4cd964", "#3bb0ff", "#b06cff", "#ff8fb8", "#ff9f1c"))])
+
+
+def icon_castle(sc):
+    sc.add(sky(sc, "#a8d8ff", "#fff4f8"), cloud(130, 90), cloud(650, 70, 0.8), hills(sc, 360, "#8fd46a", 30, seed=8),
+           castle(384, 450, 1.2), ground(sc, 450, "#74c44a"), flag(620, 460, 0.8, "#b06cff"))
+
+
+def icon_landscape(sc):
+    sc.add(sky(sc, "#ffb88a", "#fff0c8"), sun(384, 200, 60), mountains(sc, 330, ("#8d7bc4", "#a796d8")),
+           water(sc, 350, "#4aa8e0"), tree(90, 470, 1.0, "#2e9e48", shape="pine"), tree(690, 480, 1.1, "#2e9e48", shape="pine"),
+           boat(480, 430, 0.4))
+
+
+def icon_partner(sc):
+    sc.add(sky(sc, "#a8f0c8", "#fffbe0"), sun(640, 90, 40), hills(sc, 360, "#9be07a", 30, seed=9),
+           ground(sc, 400, "#7cc84a"), frog(300, 480, 1.5, "#5cc94a"), snail(520, 480, 0.9), mushroom(660, 490, 0.9),
+           butterfly(200, 180, 1.0, "#ff6fb5"))
+
+
+ICONS = {
+    "se.velmora.puzzle.glintwood.free": scenes_home.farm_tractor,
+    "userPuzzles": icon_userpuzzles,
+    "se.velmora.puzzle.critterly.free": scenes_packs.a_lion,
+    "se.velmora.puzzle.stompadon.free": scenes_packs.d_trex,
+    "se.velmora.puzzle.motorby.free": scenes_packs.v_fire,
+    "se.velmora.puzzle.cubbling.free": icon_cubs,
+    "se.velmora.puzzle.duskmoor.free": icon_owls,
+    "se.velmora.puzzle.buzzleaf.free": icon_bugs,
+    "se.velmora.puzzle.barkwell.free": icon_dogs,
+    "se.velmora.puzzle.barkwell2.free": icon_dogs2,
+    "se.velmora.puzzle.hornglow.free": icon_unicorn,
+    "se.velmora.puzzle.gallopry.free": icon_horses,
+    "se.velmora.puzzle.gallopry2.free": icon_horses2,
+    "se.velmora.puzzle.whiskerly.free": icon_cats,
+    "se.velmora.puzzle.whiskerly2.free": icon_cats2,
+    "se.velmora.puzzle.gearlet.free": icon_robots,
+    "se.velmora.puzzle.turretine.free": icon_castle,
+    "se.velmora.puzzle.vistaloom.free": icon_landscape,
+    "com.quorvane.plimbo": icon_partner,
+    "defaulticon": icon_default,
+}
