@@ -1,6 +1,9 @@
 # Sounds: tools/soundgen synthesises each one as WAV, then it is encoded into the
 # format its file name asks for (mp3 with lame, ogg with oggenc, wav as it is).
-# resources/sounds/sounds.txt lists them.
+# resources/sounds/sounds.txt lists them; a file named "@build/<path>" is made in
+# the build tree instead of the resource directory (music that packs can take:
+# ${GLINTWOOD_PACK_MUSIC_DIR}/music2.mp3 and music3.mp3).
+set(GLINTWOOD_PACK_MUSIC_DIR ${CMAKE_BINARY_DIR}/pack-sounds)
 find_program(GLINTWOOD_LAME lame REQUIRED)
 find_program(GLINTWOOD_OGGENC oggenc)
 
@@ -26,7 +29,11 @@ foreach(line IN LISTS sound_lines)
   endif()
   list(GET fields 0 recipe)
   list(GET fields 1 target)
-  set(out ${GLINTWOOD_RESOURCE_DIR}/${target})
+  if(target MATCHES "^@build/(.*)$")
+    set(out ${CMAKE_BINARY_DIR}/${CMAKE_MATCH_1})
+  else()
+    set(out ${GLINTWOOD_RESOURCE_DIR}/${target})
+  endif()
   get_filename_component(out_dir ${out} DIRECTORY)
   get_filename_component(ext ${target} LAST_EXT)
   set(wav ${sound_stage}/${target}.wav)
