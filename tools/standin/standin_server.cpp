@@ -283,6 +283,7 @@ struct Server::Impl {
     if (path == "/xp/errorhandler.php") endpoint = "error";
     else if (path == "/xp//loghandler.php" || path == "/xp/loghandler.php") endpoint = "log";
     else if (path == "/collect") endpoint = "collect";
+    else if (path == "/ping") endpoint = "ping";
 
     const std::optional<Fault> fault = faultFor(path);
     if (fault) {
@@ -309,14 +310,14 @@ struct Server::Impl {
       }
     }
 
-    if (endpoint == "error" || endpoint == "log") {
+    if (endpoint == "error" || endpoint == "log" || endpoint == "ping") {
       if (req.method != "GET" && req.method != "HEAD") {
         res.status = 405;
         record(req, endpoint, res.status, fault);
         return;
       }
       record(req, endpoint, 200, fault);
-      sendBody(res, "OK", "text/plain", fault);
+      sendBody(res, endpoint == "ping" ? "pong" : "OK", "text/plain", fault);
       return;
     }
     if (endpoint == "collect") {

@@ -7,12 +7,13 @@
 //   GET  /xp//loghandler.php    log submissions (the path has two slashes; the
 //                               one-slash form is taken too)
 //   POST /collect               analytics hits (form-encoded body)
+//   GET  /ping                  the connectivity probe ("pong")
 //   POST /_standin/fault        sets a fault: {"path": "/p.zip", "fault": "404"}
 //                               ("fault": "none" clears it); {"clear": true} clears all
 //   GET  /_standin/faults       the faults in force, as JSON
 // Every request is appended to the log file as one JSON line:
 //   {"time": <unix s>, "method": "GET", "path": "/xp/errorhandler.php",
-//    "endpoint": "error"|"log"|"collect"|"file"|"control", "query": {...},
+//    "endpoint": "error"|"log"|"collect"|"ping"|"file"|"control", "query": {...},
 //    "form": {...} (POST), "status": 200, "fault": "404" (when one applied)}
 //
 // Faults, per path (exact, or a prefix ending in "*"), from a JSON file and the

@@ -101,9 +101,12 @@ TEST_F(Standin, ReportEndpointsAreLoggedOneJsonLineEach) {
   ASSERT_TRUE(c);
   EXPECT_EQ(c->status, 200);
   EXPECT_EQ(client->Get("/collect")->status, 405) << "analytics hits are POSTs";
+  auto ping = client->Get("/ping");
+  ASSERT_TRUE(ping);
+  EXPECT_EQ(ping->status, 200);
 
   const auto lines = logLines();
-  ASSERT_EQ(lines.size(), 4u);
+  ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[0]["endpoint"], "error");
   EXPECT_EQ(lines[0]["query"]["e"], "main.cpp:12 boom");
   EXPECT_EQ(lines[0]["query"]["v"], "331");
@@ -115,7 +118,8 @@ TEST_F(Standin, ReportEndpointsAreLoggedOneJsonLineEach) {
   EXPECT_EQ(lines[2]["form"]["ec"], "Rating");
   EXPECT_TRUE(lines[2]["query"].empty());
   EXPECT_EQ(lines[3]["status"], 405);
-  EXPECT_EQ(server->received().size(), 4u);
+  EXPECT_EQ(lines[4]["endpoint"], "ping");
+  EXPECT_EQ(server->received().size(), 5u);
 }
 
 TEST_F(Standin, StatusAndBodyFaults) {
