@@ -1,0 +1,430 @@
+#include "game/core/app.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/device/device_profile.hpp"
+#include "engine/device/native_services.hpp"
+#include "engine/display/image.hpp"
+#include "engine/display/shapes.hpp"
+#include "engine/display/stage.hpp"
+#include "engine/display/text.hpp"
+#include "engine/net/http_client.hpp"
+#include "engine/scene/scene_manager.hpp"
+#include "game/core/utils.hpp"
+
+namespace game {
+namespace {
+
+DisplayMetrics metricsOf(const engine::Stage& s) {
+  DisplayMetrics m;
+  m.contentWidth = s.contentWidth();
+  m.contentHeight = s.contentHeight();
+  m.actualContentWidth = s.actualContentWidth();
+  m.actualContentHeight = s.actualContentHeight();
+  m.screenOriginX = s.screenOriginX();
+  m.screenOriginY = s.screenOriginY();
+  m.safeScreenOriginX = s.safeScreenOriginX();
+  m.safeScreenOriginY = s.safeScreenOriginY();
+  m.safeActualContentWidth = s.safeActualContentWidth();
+  m.safeActualContentHeight = s.safeActualContentHeight();
+  return m;
+}
+
+// The platform's name as the configuration compares it.
+std::string platformName(const engine::DeviceProfile& p) {
+  if (p.isAndroid()) return "Android";
+  if (p.isIos()) return "iPhone OS";
+  return p.platform;
+}
+
+// The first four characters of a version text as a number ("10.3.1" -> 10.3; "9.3." none).
+std::optional<double> leadingVersion(const std::string& text) {
+  const std::string four = text.substr(0, std::min<std::size_t>(4, text.size()));
+  if (four.empty()) return std::nullopt;
+  char* end = nullptr;
+  const double v = std::strtod(four.c_str(), &end);
+  if (end != four.c_str() + four.size()) return std::nullopt;
+  return v;
+}
+
+}  // namespace
+
+Settings App::loadSettings(const std::filesystem::path& resourceDir,
+                           const std::optional<std::filesystem::path>& overlay, std::string* error) {
+  Settings s;
+  std::string ignored;
+  s.overlayFile(resourceDir / kSettingsFile, &ignored);
+  if (overlay && !s.overlayFile(*overlay, error)) return s;
+  return s;
+}
+
+App::App(Platform platform, Settings settings, AppModules modules)
+    : p_(platform), settings_(std::move(settings)), modules_(std::move(modules)) {
+  startUp();
+}
+
+App::~App() {
+  alive_.reset();
+  if (systemListener_) p_.events.removeListener(*systemListener_);
+  p_.runtime.setUnhandledErrorHandler(nullptr);
+  for (auto* t : {&resumeAudioTimer_, &adManagerTimer_, &handOverTimer_}) {
+    if (*t) p_.runtime.cancelTimer(**t);
+  }
+  if (resizeListener_) p_.stage.removeResizeListener(resizeListener_);
+  if (intro_) intro_->removeSelf();
+  if (splash_) p_.audio.dispose(splash_);
+  if (auto overlay = g_._devModeOverlay.lock()) overlay->removeSelf();
+  g_.adManager = nullptr;
+  g_.firebaseAnalytics = nullptr;
+  g_.ga = nullptr;
+  g_.LOGGER = nullptr;
+}
+
+void App::startUp() {
+  // 1-2
+  cpuStart_ = std::clock();
+  g_.logMessage = "";
+  // 3
+  if (modules_.loadFilterEffects) modules_.loadFilterEffects(*this);
+  // 4
+  g_.Market = p_.profile.targetStore;
+  if (g_.Market == "none") {
+    if (p_.profile.isIos()) g_.Market = "apple";
+    else if (p_.profile.isAndroid()) g_.Market = "google";
+  }
+  // 5-6
+  p_.native.hideStatusBar();
+  coverSide_ = 2 * std::max(p_.stage.actualContentWidth(), p_.stage.actualContentHeight());
+  // 7
+  const std::int64_t seconds = p_.runtime.wallSeconds();
+  random_.seed(static_cast<std::uint32_t>(seconds));
+  g_.sessionTimeStamp = seconds;
+  g_.ratingTimeStamp = seconds;
+  // 8
+  std::weak_ptr<bool> alive = alive_;
+  g_.setAndroidImmersive = [this, alive] {
+    if (alive.expired() || !g_.immersive) return;
+    try {
+      p_.native.setAndroidImmersive();
+    } catch (...) {
+      // A system without the mode: nothing to do.
+    }
+  };
+  // 9
+  if (modules_.console) logger_.setConsole(modules_.console);
+  logger_.setSimulator(p_.profile.isSimulator());
+  logger_.setPlatformFolder(p_.profile.platform);
+  g_.LOGGER = &logger_;
+  // 10
+  coreConfig_ = loadCoreConfig(g_, settings_, random_, seconds);
+  sceneOptions_ = loadEngineConfig(g_);
+  gameConfig_ = loadGameConfig(g_, settings_, platformName(p_.profile));
+  // 11
+  deviceType_ = std::make_unique<DeviceType>(g_, logger_, p_.profile, p_.native, settings_);
+  logger_.setDebugDeviceQuery([this, alive] { return !alive.expired() && deviceType_ && deviceType_->isDebugDevice(); });
+  // 12
+  userData_ = std::make_unique<UserData>(g_, logger_, p_.dirs.documents, gameConfig_,
+                                         [this] { return p_.runtime.wallSeconds(); });
+  translation_ = std::make_unique<Translation>(logger_, p_.dirs.resource / kTranslationsFile, p_.profile.locale);
+  g_.currentLocaleShort = translation_->currentLocaleShort();
+  screen_.refresh(metricsOf(p_.stage));
+  resizeListener_ = p_.stage.addResizeListener([this](engine::Stage& s) { screen_.refresh(metricsOf(s)); });
+  loghandler_ = std::make_unique<Loghandler>(g_, logger_, settings_, p_.profile, &p_.http);
+  errorReporter_ = std::make_unique<ErrorReporter>(g_, logger_, settings_, p_.profile, &p_.http);
+  memoryWarning_ = std::make_unique<MemoryWarningHandler>(logger_, p_.runtime, p_.events, p_.profile);
+  memoryWarning_->init();
+  // 13
+  g_.setAndroidImmersive();
+  // 14
+  int level = 2;
+  if (p_.profile.isSimulator()) level = 3;
+  else if (deviceType_->isDebugDevice()) level = 4;
+  g_.LOG_LEVEL = level;
+  logger_.setLogLevel(level);
+  logger_.printLogLevels();
+  logger_.debug("App", "Market: " + g_.Market);
+  logger_.debug("App", "Package: " + g_.packageName);
+  // 15
+  userData_->init();
+  // 16
+  deviceType_->check(*p_.stage.topLevel(), p_.stage.contentCenterX(), p_.stage.contentCenterY(),
+                     p_.stage.actualContentWidth(), p_.stage.actualContentHeight(), [this] { userData_->save(); });
+  // 17
+  if (!p_.profile.isSimulator() && p_.profile.isAndroid() &&
+      (p_.profile.androidApiLevel == 26 || p_.profile.androidApiLevel == 27)) {
+    logger_.debug("System", "Android API level " + std::to_string(p_.profile.androidApiLevel) + " - disabling vibrate");
+    g_._disableVibrate = true;
+    g_.vibrateSetting = false;
+  }
+  // 18
+  if (gameConfig_.showSettingsButton == false) g_.showSettingsButton = false;
+  // 19
+  if (!g_.offlineMode) {
+    if (gameConfig_.googleAnalyticsID && modules_.makeWebAnalytics) {
+      webAnalytics_ = modules_.makeWebAnalytics(*this);
+      g_.ga = webAnalytics_.get();
+    }
+    appAnalytics_ = modules_.makeAppAnalytics ? modules_.makeAppAnalytics(*this) : std::make_unique<NoAppAnalytics>();
+    g_.firebaseAnalytics = appAnalytics_.get();
+    if (appAnalytics_) appAnalytics_->init();
+  }
+  // Scenes the intro and the relay go to.
+  if (modules_.registerScenes) modules_.registerScenes(*this);
+  registerDefaultScenes();
+  // 20
+  systemListener_ = p_.events.addListener([this](const engine::SystemEvent& e) { onSystemEvent(e); });
+  p_.runtime.setUnhandledErrorHandler([this, alive](const engine::UnhandledError& err) {
+    if (alive.expired()) return false;
+    return unhandledErrorListener(err.message, err.stackTrace);
+  });
+}
+
+std::string App::gameFontPath() const {
+  std::error_code ec;
+  for (const auto& candidate : {p_.dirs.resource / g_.gameFont, p_.dirs.resource / "Resource/Fonts" / g_.gameFont,
+                                p_.dirs.resource / "Fonts" / g_.gameFont}) {
+    if (!g_.gameFont.empty() && std::filesystem::is_regular_file(candidate, ec)) return candidate.string();
+  }
+  return engine::kSystemFontBold;
+}
+
+void App::registerDefaultScenes() {
+  if (!p_.scenes.hasScene(kMenuScene)) {
+    // Until the main menu exists: its background and the game's name.
+    p_.scenes.registerScene(kMenuScene, [this] {
+      auto scene = std::make_unique<engine::FunctionScene>();
+      scene->onCreate = [this](engine::Scene& s, engine::SceneEvent&) {
+        auto& view = *s.view();
+        auto bg = engine::Image::create(&view, p_.dirs, g_.bgImages.menu);
+        bg->x = screen_.centerX;
+        bg->y = screen_.centerY;
+        bg->name = "menuBackground";
+        Utils::scaleDisplayObject(*bg, screen_.width, screen_.height);
+        auto title = engine::make<engine::Text>(&view, std::string("Glintwood"), gameFontPath(), 40);
+        title->x = screen_.centerX;
+        title->y = screen_.centerY;
+        title->setFillColor(engine::Color::rgb255(41, 61, 55));
+        title->name = "menuTitle";
+      };
+      scene->onShow = [this](engine::Scene&, engine::SceneEvent& e) {
+        if (e.did()) loghandler_->track("scene", kMenuScene);
+      };
+      return scene;
+    });
+  }
+  if (!p_.scenes.hasScene(kErrorScene)) {
+    // A relay: on show it records itself, drops the hidden scenes and goes on to
+    // the scene named in its parameters; once hidden it removes itself.
+    p_.scenes.registerScene(kErrorScene, [this] {
+      auto scene = std::make_unique<engine::FunctionScene>();
+      scene->onShow = [this](engine::Scene&, engine::SceneEvent& e) {
+        if (!e.did()) return;
+        loghandler_->track("scene", kErrorScene);
+        p_.scenes.removeHidden();
+        std::string next;
+        if (auto* name = std::any_cast<std::string>(&e.params)) next = *name;
+        else if (auto j = e.paramsAs<nlohmann::json>(); j && j->is_object() && j->contains("scene") &&
+                                                       (*j)["scene"].is_string())
+          next = (*j)["scene"].get<std::string>();
+        if (!next.empty()) p_.scenes.gotoScene(next);
+      };
+      scene->onHide = [this](engine::Scene&, engine::SceneEvent& e) {
+        if (!e.did()) return;
+        std::weak_ptr<bool> alive = alive_;
+        p_.runtime.post([this, alive] {
+          if (!alive.expired()) p_.scenes.removeScene(kErrorScene);
+        });
+      };
+      return scene;
+    });
+  }
+}
+
+void App::onSystemEvent(const engine::SystemEvent& event) {
+  logger_.dump("System", event.name());
+  switch (event.type) {
+    case engine::SystemEventType::applicationStart: onApplicationStart(); break;
+    case engine::SystemEventType::applicationSuspend: onSuspend(); break;
+    case engine::SystemEventType::applicationResume: onResume(); break;
+    case engine::SystemEventType::applicationExit: break;  // saved on the suspend before
+    default: break;
+  }
+}
+
+void App::onApplicationStart() {
+  g_.setAndroidImmersive();
+  ++g_.numberOfLaunches;
+  logger_.debug("Stats", "Launches: " + std::to_string(g_.numberOfLaunches));
+  ++g_.sessions;
+  g_.DlcPacksLoaded = 0;
+  startIntro();
+  g_.shouldPromptForIosReview = false;
+  if (p_.profile.isIos() && !g_.offlineMode) {
+    if (auto v = leadingVersion(p_.profile.platformVersion); v && *v >= 10.3) {
+      g_.shouldPromptForIosReview = g_.sessions > 2;
+    }
+  }
+}
+
+void App::onSuspend() {
+  if (memoryWarning_->shouldExitOnSuspend() && !g_.suspendedByAd) p_.native.requestExit();
+  if (resumeAudioTimer_) {
+    p_.runtime.cancelTimer(*resumeAudioTimer_);
+    resumeAudioTimer_.reset();
+  }
+  p_.audio.pauseAll();
+  if (!g_.suspendedByAd) userData_->save();
+}
+
+void App::onResume() {
+  g_.setAndroidImmersive();
+  g_.DlcPacksLoaded = 1;
+  if (resumeAudioTimer_) p_.runtime.cancelTimer(*resumeAudioTimer_);
+  resumeAudioTimer_ = p_.runtime.after(500, [this] {
+    resumeAudioTimer_.reset();
+    p_.audio.resumeAll();
+  });
+}
+
+bool App::unhandledErrorListener(const std::string& message, const std::string& stackTrace) {
+  return errorReporter_->unhandledErrorListener(message, stackTrace);
+}
+
+void App::applyAudioSettings() {
+  p_.audio.setVolume(1, g_.musicSetting ? 0.3f : 0.0f);
+  for (int c = 2; c <= p_.audio.channelCount(); ++c) p_.audio.setVolume(c, g_.soundSetting ? 1.0f : 0.0f);
+}
+
+void App::startIntro() {
+  if (intro_) return;
+  const double cx = p_.stage.contentCenterX();
+  const double cy = p_.stage.contentCenterY();
+  intro_ = engine::make<engine::Group>(p_.stage.topLevel().get());
+  intro_->name = "intro";
+
+  auto cover = engine::make<engine::Rect>(intro_.get(), coverSide_, coverSide_);
+  cover->x = cx;
+  cover->y = cy;
+  cover->setFillColor(engine::Color{1, 1, 1, 1});
+  cover->name = "introCover";
+
+  const double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpuStart_) / CLOCKS_PER_SEC;
+  char line[64];
+  std::snprintf(line, sizeof line, "CPU time spent: %.2f ms", cpuMs);
+  logger_.debug("System", std::string(line));
+
+  auto logo = engine::Image::createRect(intro_.get(), p_.dirs, "Resource/Images/Backgrounds/Logo_color_medium.png",
+                                        engine::BaseDir::Resource, 204.8, 132.6, p_.stage.contentScale());
+  if (!logo->isLoaded()) logger_.warning("System", "Studio logo missing");
+  std::shared_ptr<engine::DisplayObject> logoObj = logo;
+  logoObj->x = cx;
+  logoObj->y = cy;
+  logoObj->alpha = 0;
+  logoObj->name = "introLogo";
+  logo_ = logoObj;
+
+  std::weak_ptr<bool> alive = alive_;
+  p_.tweens.to(logoObj, {.time = 100,
+                         .alpha = 1,
+                         .xScale = 1.3,
+                         .yScale = 1.3,
+                         .easing = "outBack",
+                         .onComplete = [this, alive] {
+                           if (!alive.expired()) introLogoEntered();
+                         }});
+}
+
+void App::introLogoEntered() {
+  applyAudioSettings();
+  std::uniform_int_distribution<int> pick(1, 2);
+  splashPath_ = "Resource/Sounds/splash" + std::to_string(pick(random_)) + ".mp3";
+  splash_ = p_.audio.loadSound(p_.dirs.resource / splashPath_);
+  if (splash_) {
+    // Sound effects play on the first free channel from 2 (1 carries music).
+    engine::PlayOptions options;
+    options.channel = p_.audio.findFreeChannel(2);
+    splashChannel_ = p_.audio.play(splash_, options);
+  } else {
+    logger_.warning("System", "Splash sound missing:", splashPath_);
+  }
+
+  auto logo = logo_.lock();
+  if (!logo) return;
+  std::weak_ptr<bool> alive = alive_;
+  p_.tweens.to(logo, {.time = 100, .delay = 1000, .alpha = 0, .onComplete = [this, alive] {
+                        if (!alive.expired()) introLogoGone();
+                      }});
+}
+
+void App::introLogoGone() {
+  if (!intro_) return;
+  const double cx = p_.stage.contentCenterX();
+  const double cy = p_.stage.contentCenterY();
+  auto notice = engine::make<engine::Group>(intro_.get());
+  notice->name = "introNotice";
+  notice->alpha = 0;
+  notice_ = notice;
+
+  const double w = 409.6, h = 293.2;
+  auto picture = engine::Image::createRect(notice.get(), p_.dirs, "Resource/Images/Backgrounds/enviro.jpg",
+                                           engine::BaseDir::Resource, w, h, p_.stage.contentScale());
+  picture->x = cx;
+  picture->y = cy;
+  picture->name = "introNoticePicture";
+  if (!picture->isLoaded()) logger_.warning("System", "Notice picture missing");
+  auto text = engine::make<engine::Text>(notice.get(), translation_->getString(133), gameFontPath(), 16);
+  text->setFillColor(engine::Color::rgb255(41, 61, 55));
+  text->x = cx;
+  text->y = cy + h / 2 - 19;
+  text->name = "introNoticeText";
+  if (text->width() > w - 30) {
+    const double s = (w - 30) / text->width();
+    text->xScale = s;
+    text->yScale = s;
+  }
+
+  std::weak_ptr<bool> alive = alive_;
+  p_.tweens.to(notice, {.time = 100, .alpha = 1, .onComplete = [this, alive] {
+                          if (!alive.expired()) introNoticeShown();
+                        }});
+}
+
+void App::introNoticeShown() {
+  if (!g_.offlineMode) {
+    promoLoader_ = modules_.makePromoLoader ? modules_.makePromoLoader(*this) : std::make_unique<NoPromoLoader>();
+    if (promoLoader_) promoLoader_->init();
+  }
+  std::weak_ptr<bool> alive = alive_;
+  adManagerTimer_ = p_.runtime.after(200, [this, alive] {
+    if (alive.expired()) return;
+    adManagerTimer_.reset();
+    adManager_ = modules_.makeAdManager ? modules_.makeAdManager(*this) : std::make_unique<AdsOffManager>();
+    if (!adManager_) adManager_ = std::make_unique<AdsOffManager>();
+    g_.adManager = adManager_.get();
+    adManager_->init(true);
+  });
+  handOverTimer_ = p_.runtime.after(1000, [this, alive] {
+    if (alive.expired()) return;
+    handOverTimer_.reset();
+    introHandOver();
+  });
+}
+
+void App::introHandOver() {
+  if (intro_) {
+    intro_->removeSelf();
+    intro_.reset();
+  }
+  if (splashChannel_ > 0 && p_.audio.soundOn(splashChannel_) == splash_) p_.audio.stop(splashChannel_);
+  if (splash_) {
+    p_.audio.dispose(splash_);
+    splash_ = {};
+  }
+  splashChannel_ = 0;
+  p_.scenes.gotoScene(kMenuScene, {.effect = "crossFade", .time = 300});
+}
+
+}  // namespace game

@@ -1,0 +1,389 @@
+// Start-up, intro, suspend/resume and unhandled errors, driven through the headless
+// harness on the virtual clock.
+
+#include "game/core/app.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/display/text.hpp"
+#include "engine/testing/harness.hpp"
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using nlohmann::json;
+
+// A resource directory with the shipped configuration files and the two splash sounds.
+fs::path makeResources(const fs::path& root) {
+  const fs::path res = root / "resource";
+  fs::create_directories(res);
+  fs::copy(fs::path(GLINTWOOD_SOURCE_DIR) / "resources/tree", res,
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  fs::create_directories(res / "Resource/Sounds");
+  std::ofstream(res / "Resource/Sounds/splash1.mp3") << "x";
+  std::ofstream(res / "Resource/Sounds/splash2.mp3") << "x";
+  return res;
+}
+
+struct Recorder {
+  std::vector<std::string> lines;
+  double promoInitAt = -1;
+  double adManagerAt = -1;
+  bool adInitFlag = false;
+};
+
+class RecordingPromo : public PromoLoaderApi {
+ public:
+  RecordingPromo(Recorder& r, engine::Runtime& rt) : r_(r), rt_(rt) {}
+  void init() override { r_.promoInitAt = rt_.now(); }
+
+ private:
+  Recorder& r_;
+  engine::Runtime& rt_;
+};
+
+class RecordingAds : public AdsOffManager {
+ public:
+  RecordingAds(Recorder& r, engine::Runtime& rt) : r_(r), rt_(rt) { r_.adManagerAt = rt_.now(); }
+  void init(bool checkConsent) override {
+    r_.adInitFlag = checkConsent;
+    AdsOffManager::init(checkConsent);
+  }
+
+ private:
+  Recorder& r_;
+  engine::Runtime& rt_;
+};
+
+struct AppFixture : ::testing::Test {
+  fs::path root;
+  fs::path resources;
+  fs::path documents;
+  Recorder rec;
+  std::unique_ptr<engine::testing::Harness> h;
+  std::unique_ptr<App> app;
+
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    root = fs::temp_directory_path() /
+           ("core_app_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
+    fs::remove_all(root);
+    resources = makeResources(root);
+    documents = root / "documents";
+    fs::create_directories(documents);
+  }
+  void TearDown() override {
+    app.reset();
+    h.reset();
+    fs::remove_all(root);
+  }
+
+  engine::DeviceProfile profile() const {
+    engine::DeviceProfile p;  // an Android phone on the google store
+    p.locale = "en_US";
+    return p;
+  }
+
+  void build(engine::DeviceProfile p, Settings settings = Settings{}) {
+    app.reset();
+    h.reset();
+    engine::testing::Harness::Options o;
+    o.resources = resources;
+    o.profile = p;
+    const fs::path docs = documents;
+    o.configure = [docs](engine::EngineOptions& eo) { eo.documents = docs; };
+    h = std::make_unique<engine::testing::Harness>(o);
+    AppModules m;
+    m.console = [this](const std::string& s) { rec.lines.push_back(s); };
+    m.makePromoLoader = [this](App&) { return std::make_unique<RecordingPromo>(rec, h->runtime()); };
+    m.makeAdManager = [this](App&) { return std::make_unique<RecordingAds>(rec, h->runtime()); };
+    app = std::make_unique<App>(platformOf(*h), std::move(settings), std::move(m));
+  }
+
+  static Platform platformOf(engine::testing::Harness& hh) {
+    auto& e = hh.engine();
+    return Platform{e.runtime(), e.stage(), e.tweens(), e.scenes(), e.audio(), e.http(), e.profile(),
+                    e.systemEvents(), e.native(), e.dirs()};
+  }
+
+  json dataFile() const {
+    std::ifstream in(documents / "data.json");
+    return json::parse(in);
+  }
+  void writeData(const json& j) const { std::ofstream(documents / "data.json") << j.dump(); }
+
+  std::size_t lineIndex(const std::string& needle) const {
+    for (std::size_t i = 0; i < rec.lines.size(); ++i)
+      if (rec.lines[i].find(needle) != std::string::npos) return i;
+    return rec.lines.size();
+  }
+
+  // Starts the app and answers the frame time at which applicationStart arrived.
+  double start() {
+    double t0 = -1;
+    h->engine().systemEvents().addListener(engine::SystemEventType::applicationStart,
+                                           [&](const engine::SystemEvent&) { t0 = h->runtime().now(); });
+    h->start();
+    h->step();
+    EXPECT_GE(t0, 0);
+    return t0;
+  }
+  std::vector<engine::NullAudioBackend::Call> audioCalls() {
+    return h->engine().audio().nullBackend()->calls();
+  }
+  int countAudio(const std::string& op) {
+    int n = 0;
+    for (const auto& c : audioCalls()) n += c.op == op;
+    return n;
+  }
+};
+
+TEST_F(AppFixture, FirstRunWritesDefaultsAndEachStartCountsALaunchAndASession) {
+  build(profile());
+  ASSERT_TRUE(fs::exists(documents / "data.json")) << "the start-up writes a missing file at once";
+  EXPECT_EQ(dataFile()["numberOfLaunches"], 0);
+  EXPECT_EQ(dataFile()["sessions"], 1);
+  start();
+  EXPECT_EQ(app->state().numberOfLaunches, 1);
+  EXPECT_EQ(app->state().sessions, 2);
+  EXPECT_FALSE(app->state().shouldPromptForIosReview);
+  h->engine().systemEvents().dispatch(engine::SystemEventType::applicationSuspend);
+  EXPECT_EQ(dataFile()["numberOfLaunches"], 1);
+
+  build(profile());
+  start();
+  EXPECT_EQ(app->state().numberOfLaunches, 2);
+  EXPECT_EQ(app->state().sessions, 3);
+  EXPECT_EQ(app->state().UUID, dataFile()["uuid"].get<std::string>());
+}
+
+TEST_F(AppFixture, StartUpRunsItsStepsInOrder) {
+  // A developer device on Android 8.0 (API 26) whose saved file wants vibration.
+  writeData({{"vibrateSetting", true}, {"sessions", 4}});
+  auto p = profile();
+  p.companionAppPresent = true;
+  p.androidApiLevel = 26;
+  build(p);
+  auto& g = app->state();
+  EXPECT_EQ(g.LOG_LEVEL, 4) << "DUMP on a device with the companion app";
+  const std::size_t levels = lineIndex("Current LOG LEVELS:");
+  const std::size_t market = lineIndex("[App] Market: google");
+  const std::size_t package = lineIndex("[App] Package: se.velmora.puzzle.glintwood.free");
+  const std::size_t vibrate = lineIndex("[System] Android API level 26 - disabling vibrate");
+  ASSERT_LT(vibrate, rec.lines.size());
+  EXPECT_LT(levels, market);
+  EXPECT_LT(market, package);
+  EXPECT_LT(package, vibrate);
+  EXPECT_EQ(rec.lines[levels + 1], "\tcategory: _global level: dump");
+  // The saved data was read before the vibration rule overrode it.
+  EXPECT_EQ(g.sessions, 4);
+  EXPECT_FALSE(g.vibrateSetting);
+  EXPECT_EQ(g._disableVibrate, std::optional<bool>(true));
+  // The developer check ran after the data was loaded: the overlay shows the saved type.
+  ASSERT_NE(app->deviceType().overlayText(), nullptr);
+  EXPECT_EQ(g.devDeviceType, std::optional<std::string>("debug"));
+  EXPECT_TRUE(g.developerEnableAds);
+  // The configuration modules and the translations are in place.
+  EXPECT_EQ(g.bgImages.level, "Resource/Images/Backgrounds/floor_menuscene.jpg");
+  EXPECT_EQ(g.currentLocaleShort, "en");
+  EXPECT_EQ(g.sessionTimeStamp, h->runtime().wallSeconds());
+  EXPECT_EQ(g.LOGGER, &app->logger());
+  ASSERT_NE(g.firebaseAnalytics, nullptr);
+  EXPECT_EQ(g.adManager, nullptr) << "the ad manager comes with the intro";
+}
+
+TEST_F(AppFixture, LogLevelAndMarketByDevice) {
+  struct Case {
+    const char* name;
+    std::function<void(engine::DeviceProfile&)> edit;
+    int level;
+    const char* market;
+  } cases[] = {
+      {"phone", [](engine::DeviceProfile&) {}, 2, "google"},
+      {"simulator", [](engine::DeviceProfile& p) { p.environment = "simulator"; }, 3, "google"},
+      {"companion", [](engine::DeviceProfile& p) { p.companionAppPresent = true; }, 4, "google"},
+      {"ios none", [](engine::DeviceProfile& p) { p.platform = "ios"; p.targetStore = "none"; p.androidApiLevel = 0; },
+       2, "apple"},
+      {"android none", [](engine::DeviceProfile& p) { p.targetStore = "none"; }, 2, "google"},
+      {"samsung companion", [](engine::DeviceProfile& p) { p.targetStore = "samsung"; p.companionAppPresent = true; },
+       2, "samsung"},
+  };
+  for (const auto& c : cases) {
+    auto p = profile();
+    c.edit(p);
+    build(p);
+    EXPECT_EQ(app->state().LOG_LEVEL, c.level) << c.name;
+    EXPECT_EQ(static_cast<int>(app->logger().globalLevel()), c.level) << c.name;
+    EXPECT_EQ(app->state().Market, c.market) << c.name;
+  }
+}
+
+TEST_F(AppFixture, IntroCheckpointsOnTheVirtualClock) {
+  auto p = profile();
+  build(p);
+  const double t0 = start();
+  const double frame = h->runtime().frameMs();
+  auto at = [&](double ms) { h->advance(t0 + ms - h->runtime().now()); };
+  auto logo = app->introLogo();
+  ASSERT_NE(logo, nullptr);
+  ASSERT_TRUE(app->introRunning());
+  EXPECT_DOUBLE_EQ(app->coverSide(), 2 * std::max(h->stage().actualContentWidth(), h->stage().actualContentHeight()));
+
+  at(100 + 2 * frame);
+  EXPECT_DOUBLE_EQ(logo->alpha, 1);
+  EXPECT_DOUBLE_EQ(logo->xScale, 1.3);
+  EXPECT_GE(app->splashChannel(), 2) << "the splash plays as soon as the logo is in";
+  EXPECT_THAT(app->splashSound(), ::testing::AnyOf("Resource/Sounds/splash1.mp3", "Resource/Sounds/splash2.mp3"));
+  EXPECT_NEAR(h->engine().audio().volume(1), 0.3, 1e-6);
+  EXPECT_NEAR(h->engine().audio().volume(2), 1, 1e-6);
+
+  at(1100 - 2 * frame);
+  EXPECT_DOUBLE_EQ(logo->alpha, 1) << "the logo stays 1000 ms";
+  EXPECT_EQ(app->introNotice(), nullptr);
+
+  at(1200 + 2 * frame);
+  EXPECT_DOUBLE_EQ(logo->alpha, 0);
+  auto notice = app->introNotice();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_LT(notice->alpha, 1);
+  EXPECT_LT(rec.promoInitAt, 0);
+  auto* text = h->findText(app->getString(133));
+  ASSERT_NE(text, nullptr);
+  EXPECT_LE(text->width() * text->xScale, 409.6 - 30 + 1e-6);
+
+  at(1300 + 3 * frame);
+  EXPECT_DOUBLE_EQ(notice->alpha, 1);
+  EXPECT_NEAR(rec.promoInitAt - t0, 1300, 3 * frame);
+  EXPECT_EQ(app->state().adManager, nullptr);
+
+  at(1500 + 4 * frame);
+  ASSERT_NE(app->state().adManager, nullptr);
+  EXPECT_NEAR(rec.adManagerAt - t0, 1500, 4 * frame);
+  EXPECT_TRUE(rec.adInitFlag);
+  EXPECT_NE(h->scenes().currentSceneName(), App::kMenuScene);
+
+  at(2300 - 5 * frame);
+  EXPECT_TRUE(app->introRunning());
+  at(2300 + 5 * frame);
+  EXPECT_FALSE(app->introRunning());
+  EXPECT_EQ(h->scenes().currentSceneName(), App::kMenuScene);
+  EXPECT_EQ(app->splashChannel(), 0);
+  EXPECT_EQ(countAudio("unload"), 1) << "the splash sound is released";
+  h->advance(400);
+  EXPECT_NE(h->findText("Glintwood"), nullptr);
+  EXPECT_EQ(app->loghandler().tracked()["scene"], "MenuScene - ");
+}
+
+TEST_F(AppFixture, MusicOffSoundOnDuringTheIntro) {
+  writeData({{"musicSetting", false}});
+  build(profile());
+  start();
+  h->advance(200);
+  EXPECT_FLOAT_EQ(h->engine().audio().volume(1), 0);
+  for (int c = 2; c <= h->engine().audio().channelCount(); ++c) EXPECT_FLOAT_EQ(h->engine().audio().volume(c), 1) << c;
+}
+
+TEST_F(AppFixture, IosReviewPromptNeedsVersionAndSessions) {
+  struct Case {
+    const char* version;
+    int savedSessions;
+    bool expect;
+  } cases[] = {{"10.3.1", 2, true}, {"10.3.1", 1, false}, {"9.3.5", 5, false}, {"11.0", 3, true}, {"10.2", 5, false}};
+  for (const auto& c : cases) {
+    writeData({{"sessions", c.savedSessions}});
+    auto p = profile();
+    p.platform = "ios";
+    p.targetStore = "apple";
+    p.androidApiLevel = 0;
+    p.platformVersion = c.version;
+    build(p);
+    start();
+    EXPECT_EQ(app->state().shouldPromptForIosReview, c.expect) << c.version << " " << c.savedSessions;
+  }
+}
+
+TEST_F(AppFixture, SuspendAfterAMemoryWarning) {
+  struct Case {
+    const char* name;
+    const char* platform;
+    double warningBeforeMs;
+    bool byAd;
+    bool exits;
+    bool saves;
+  } cases[] = {
+      {"android 20 s", "android", 20000, false, true, true},
+      {"android 40 s", "android", 40000, false, false, true},
+      {"ios 20 s", "ios", 20000, false, false, true},
+      {"ad on screen", "android", 20000, true, false, false},
+  };
+  for (const auto& c : cases) {
+    fs::remove(documents / "data.json");
+    auto p = profile();
+    p.platform = c.platform;
+    build(p);
+    start();
+    auto& events = h->engine().systemEvents();
+    events.dispatch(engine::SystemEventType::memoryWarning);
+    h->advance(c.warningBeforeMs);
+    app->state().gameMode = 30;
+    app->state().suspendedByAd = c.byAd;
+    auto& audio = h->engine().audio();
+    engine::PlayOptions music;
+    music.channel = 1;
+    music.loops = -1;
+    audio.play(audio.loadStream(resources / "Resource/Sounds/splash1.mp3"), music);
+    ASSERT_TRUE(audio.isPlaying(1));
+    events.dispatch(engine::SystemEventType::applicationSuspend);
+    EXPECT_EQ(h->runtime().exitRequested(), c.exits) << c.name;
+    EXPECT_TRUE(audio.isPaused(1)) << c.name << ": the audio is always paused";
+    EXPECT_EQ(dataFile()["gameMode"] == 30, c.saves) << c.name;
+  }
+}
+
+TEST_F(AppFixture, ResumeRestartsAudioAfter500msUnlessSuspendedAgain) {
+  build(profile());
+  start();
+  h->advance(200);  // the splash is playing
+  auto& events = h->engine().systemEvents();
+  events.dispatch(engine::SystemEventType::applicationSuspend);
+  events.dispatch(engine::SystemEventType::applicationResume);
+  EXPECT_EQ(app->state().DlcPacksLoaded, 1);
+  const int before = countAudio("resume");
+  h->advance(450);
+  EXPECT_EQ(countAudio("resume"), before);
+  h->advance(100);
+  EXPECT_GT(countAudio("resume"), before);
+
+  events.dispatch(engine::SystemEventType::applicationSuspend);
+  events.dispatch(engine::SystemEventType::applicationResume);
+  const int again = countAudio("resume");
+  h->advance(200);
+  events.dispatch(engine::SystemEventType::applicationSuspend);
+  h->advance(600);
+  EXPECT_EQ(countAudio("resume"), again) << "a suspend inside the 500 ms keeps the audio paused";
+}
+
+TEST(ErrorMessageCut, KeepsFileLineAndText) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"C:\\dev\\game\\core\\app.cpp:12: boom", "app.cpp:12: boom"},
+      {"/home/x/game/core/app.cpp:12: boom", "app.cpp:12: boom"},
+      {"C:\\a\\b/c\\d.cpp:1: x", "d.cpp:1: x"},
+      {"no path here", "no path here"},
+      {"a\\b but no source", "a\\b but no source"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ErrorReporter::cutMessage(c.in), c.out) << c.in;
+}
+
+}  // namespace
+}  // namespace game
