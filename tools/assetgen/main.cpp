@@ -13,7 +13,6 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,6 +71,14 @@ void generate(const PieceLayout& layout, const fs::path& root, bool withReport, 
   }
   writeTintedPng(images_dir / "Outlines" / (n + ".png"), images.cutLines, kCutLineColour);
   writeText(images_dir / "Pieces" / n / (n + "_sheet.json"), sheetJson(cut, places));
+  // Nothing may go missing quietly.
+  std::vector<fs::path> written{images_dir / "Pieces" / n / (n + "_sheet.json"), images_dir / "Outlines" / (n + ".png")};
+  for (int i = 1; i <= layout.count; ++i) {
+    written.push_back(images_dir / "Masks" / n / (std::to_string(i) + ".png"));
+    written.push_back(images_dir / "PieceOutlines" / n / (std::to_string(i) + ".png"));
+  }
+  for (const auto& f : written)
+    if (!fs::is_regular_file(f)) throw CutError("missing after writing: " + f.string());
 }
 
 }  // namespace

@@ -82,45 +82,35 @@ std::vector<Point> flattenTab(double shift, double widen) {
   return out;
 }
 
-// Shoulder profile: q(0) = 0, q(1) = 1, q'(0) = m, rising all the way, flat at 1.
-double shoulder(double u, double m) {
-  u = std::clamp(u, 0.0, 1.0);
-  if (m >= 1) return 1 - std::pow(1 - u, m);
-  return m * u + (3 - 2 * m) * u * u + (m - 2) * u * u * u;
-}
+// Width (in tab units) of the bend where a shoulder turns into the neck.
+constexpr double kBend = 0.025;
 
 // Places a flattened tab between two corners. `along` runs from a to b; `across`
-// is the baseline between the corners plus the tab profile, the head scaled by
-// `head` pixels per unit and the shoulders reaching `dip` pixels the other way.
+// is the baseline between the corners plus the tab profile: the shoulders scaled by
+// `dip` pixels per unit, the neck and head by `head` pixels per unit. The two scales
+// blend over a short bend so the outline stays smooth where the curve crosses the
+// baseline, however deep the head and however shallow the shoulders.
 struct Placement {
   const std::vector<Point>* tab;
   double alongA, alongB, acrossA, acrossB;
-  int sign;      // +1: the head points to higher coordinates
-  double fmin;   // lowest shoulder value of the tab (negative)
+  int sign;  // +1: the head points to higher coordinates
 
   double across(const Point& p, double head, double dip) const {
     double base = acrossA + p.x * (acrossB - acrossA);
-    double g;
-    if (p.y >= 0) {
-      g = head * p.y;
-    } else if (dip <= 0) {
-      g = 0;
-    } else {
-      double m = head * -fmin / dip;
-      g = -dip * shoulder(p.y / fmin, m);
-    }
+    double g = p.y < 0 ? dip * p.y : head * p.y - (head - dip) * kBend * (1 - std::exp(-p.y / kBend));
     return base + sign * g;
   }
   // Furthest reach on the head side (sign * across, maximised) and on the shoulder side.
-  double headReach(double head) const {
+  double headReach(double head, double dip) const {
     double best = -kInf;
     for (const auto& p : *tab)
-      if (p.y >= 0) best = std::max(best, sign * across(p, head, 0));
+      if (p.y >= 0) best = std::max(best, sign * across(p, head, dip));
     return best;
   }
-  double dipReach(double head, double dip) const {
+  double dipReach(double dip) const {
     double best = kInf;
-    for (const auto& p : *tab) best = std::min(best, sign * across(p, head, dip));
+    for (const auto& p : *tab)
+      if (p.y <= 0) best = std::min(best, sign * across(p, 0, dip));
     return best;
   }
 };
@@ -136,17 +126,17 @@ double solveRising(F f, double lo, double hi, double target) {
 }
 
 std::vector<Point> placeEdge(const EdgeSpec& e, const std::vector<Point>& corners, int lo, int hi, int sign,
-                             const std::vector<Point>& tab, double fmin) {
+                             const std::vector<Point>& tab) {
   const Point& a = corners[e.cornerA];
   const Point& b = corners[e.cornerB];
   Placement pl{&tab, e.vertical ? a.y : a.x, e.vertical ? b.y : b.x, e.vertical ? a.x : a.y, e.vertical ? b.x : b.y,
-               sign, fmin};
+               sign};
   double length = std::abs(pl.alongB - pl.alongA);
   // The head reaches the tab side's extreme, the shoulders the other side's.
   double headTarget = sign > 0 ? hi : -lo;
   double dipTarget = sign > 0 ? lo : -hi;
-  double head = solveRising([&](double h) { return pl.headReach(h); }, 0, 20 * length, headTarget);
-  double dip = solveRising([&](double d) { return -pl.dipReach(head, d); }, 0, 20 * length, -dipTarget);
+  double dip = solveRising([&](double d) { return -pl.dipReach(d); }, 0, 20 * length, -dipTarget);
+  double head = solveRising([&](double h) { return pl.headReach(h, dip); }, 0, 20 * length, headTarget);
   std::vector<Point> out;
   out.reserve(tab.size());
   for (const auto& p : tab) {
@@ -330,10 +320,8 @@ Cut makeCut(const PieceLayout& layout) {
     double reachPx = sign > 0 ? hi - mid : mid - lo;
     widen *= std::clamp(reachPx / (0.28 * length), 0.8, 1.12);
     std::vector<Point> tab = flattenTab(shift, widen);
-    double fmin = 0;
-    for (const auto& p : tab) fmin = std::min(fmin, p.y);
     cut.edges[i].inner = true;
-    cut.edges[i].points = placeEdge(e, corners, lo, hi, sign, tab, fmin);
+    cut.edges[i].points = placeEdge(e, corners, lo, hi, sign, tab);
   }
 
   // Border edges, straight; then each piece's polygon, clockwise from its top-left corner.
