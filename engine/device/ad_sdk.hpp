@@ -87,6 +87,8 @@ class AdSdkStandin {
 
   // --- steering and inspection (tests, the window's buttons) ---
   AdSdkSettings& settings() { return settings_; }
+  // Where a window shows the ads (null: nothing is drawn). Set before anything shows.
+  void setPresenter(Presenter* presenter) { presenter_ = presenter; }
   const std::vector<Call>& calls() const { return calls_; }
   std::vector<Call> callsOf(const std::string& op) const;
   const std::vector<AdEvent>& events() const { return events_; }

@@ -58,6 +58,9 @@ class NativeAlerts {
   // The Android back key: cancels the newest open alert; true when there was one.
   bool backPressed();
 
+  // Where a window shows the dialogs (null: nothing is drawn). Set before any shows.
+  void setPresenter(Presenter* presenter) { presenter_ = presenter; }
+
   std::optional<AlertId> topAlert() const;
   const Record* find(AlertId id) const;
   std::size_t openCount() const;

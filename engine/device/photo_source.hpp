@@ -67,6 +67,8 @@ class PhotoSource {
 
   // --- steering and inspection ---
   PhotoSettings& settings() { return settings_; }
+  // Where a window shows the picker (null: nothing is drawn). Set before it opens.
+  void setPresenter(Presenter* presenter) { presenter_ = presenter; }
   const std::vector<Call>& calls() const { return calls_; }
   bool isPickerOpen() const { return static_cast<bool>(pickerListener_); }
   // Dropped files (newest first), then the picture folder's image files by name.

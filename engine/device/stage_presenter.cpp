@@ -74,10 +74,12 @@ void StagePresenter::drop(std::weak_ptr<Group>& g) {
 GroupPtr StagePresenter::overlay(const std::string& name, double dim) {
   auto g = make<Group>(stage_.topLevel().get());
   g->name = name;
-  auto back = make<Rect>(g.get(), stage_.actualContentWidth() + 2, stage_.actualContentHeight() + 2);
+  // Far larger than the screen, so a window resized meanwhile stays covered.
+  const double side = 4 * std::max(stage_.actualContentWidth(), stage_.actualContentHeight());
+  auto back = make<Rect>(g.get(), side, side);
   back->name = name + "Backdrop";
-  back->x = stage_.screenOriginX() + stage_.actualContentWidth() / 2;
-  back->y = stage_.screenOriginY() + stage_.actualContentHeight() / 2;
+  back->x = stage_.contentCenterX();
+  back->y = stage_.contentCenterY();
   back->setFillColor(Color::rgb(0, 0, 0, static_cast<float>(dim)));
   back->isHitTestable = true;  // also when fully transparent
   back->onTouch = [](TouchEvent&) { return true; };
@@ -288,11 +290,18 @@ void StagePresenter::buildPickerPage() {
       }
       return true;
     };
-    if (BitmapPtr bmp = Bitmap::loadShared(file); bmp && bmp->width() > 0 && bmp->height() > 0) {
-      const double s = std::min(thumbW / bmp->width(), thumbH / bmp->height());
-      auto img = make<Image>(g.get(), bmp, bmp->width() * s, bmp->height() * s);
-      img->x = x;
-      img->y = y;
+    // A small copy only: camera photos are large, and the picker shows eight.
+    if (BitmapPtr full = Bitmap::load(file); full && full->width() > 0 && full->height() > 0) {
+      const double s = std::min(thumbW / full->width(), thumbH / full->height());
+      const double w = full->width() * s, h = full->height() * s;
+      const double px = std::max(1.0, stage_.contentScale());
+      BitmapPtr small = scaleBitmap(*full, nullptr, std::max(1, static_cast<int>(std::lround(w * px))),
+                                    std::max(1, static_cast<int>(std::lround(h * px))));
+      if (small) {
+        auto img = make<Image>(g.get(), small, w, h);
+        img->x = x;
+        img->y = y;
+      }
     }
     auto name = label(g.get(), file.filename().string(), 8, kInk);
     if (name->width() > cellW - 4) name->xScale = name->yScale = (cellW - 4) / name->width();

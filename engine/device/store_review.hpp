@@ -31,6 +31,7 @@ class StoreReview {
   bool requestIosReview();
 
   const std::vector<Request>& requests() const { return requests_; }
+  void setPresenter(Presenter* presenter) { presenter_ = presenter; }
   // Seconds the notice stays up.
   static constexpr double kNoticeMs = 2500;
 
