@@ -189,7 +189,8 @@ def v_fire(sc):
 
 
 def v_police(sc):
-    _street(sc, 2, ("#6ab8f0", "#dff2ff"))
+    sc.add(sky(sc, "#ff9a6a", "#ffe6b0"), sun(600, 150, 50, False),
+           city(2, 370, ("#c97a8a", "#d99a7a", "#b98ab0", "#e0b07a")), road(sc, 390, 122))
     sc.add(police_car(380, 480, 1.5), cloud(600, 60, 0.8))
 
 
@@ -279,15 +280,21 @@ def v_balloons(sc):
            balloon(120, 310, 0.4, ("#3bb0ff", "#ffd23f", "#ff5d8f")))
 
 
-def v_submarine(sc):
-    sc.add(sky(sc, "#2fc0f0", "#083f80"), ground(sc, 450, "#e8d28a"), coral(90, 480, 1.0), seaweed(700, 480, 1.2),
-           submarine(380, 290, 1.3, "#ff8a3d"), fish(640, 130, 0.7, "#ffe14d", flip=True), bubbles(14, 10),
-           octopus(600, 460, 0.5, "#ff7aa2"))
+def v_snowplough(sc):
+    blade = path("M126,-70 L170,-84 L186,-10 L130,-14 Z", "#ffb01f", 4)
+    sc.add(sky(sc, "#8ab8e8", "#eef6ff"), city(14, 370, ("#c9d6ee", "#d8cdee", "#c9e6e0")),
+           road(sc, 390, 122, "#7a7a88"), path("M-10,400 Q200,380 300,420 L300,512 L-10,512 Z", "#ffffff", 4),
+           place(group(truck(0, 0, 1.0, "#ff8a3d", "#3b7dd8"), blade,
+                       rect(50, -124, 24, 14, "#ffd23f", 3.5, 4)), 420, 480, 1.15),
+           snowman(120, 470, 0.45), snowflakes(14, 45))
 
 
 def v_car_trip(sc):
-    sc.add(sky(sc, "#6ad0ff", "#e8fff0"), sun(650, 80, 40), hills(sc, 320, "#7ed957", 40, seed=15, n=2),
-           road(sc, 390, 122), car(390, 490, 1.6, "#ffc93c"), tree(80, 380, 0.9), cloud(250, 90, 0.8))
+    luggage = group(rect(-40, -140, 50, 26, "#a0683a", 4, 4), rect(14, -136, 40, 22, "#3bb0ff", 4, 4),
+                    line(-50, -114, 64, -114, 5))
+    sc.add(sky(sc, "#6ad0ff", "#e8fff0"), sun(650, 80, 40), mountains(sc, 330, ("#8fb0d9", "#a9c4e6"), True, 15),
+           hills(sc, 350, "#7ed957", 30, seed=15, n=2), road(sc, 390, 122),
+           place(group(car(0, 0, 1.0, "#ff5d8f"), luggage), 390, 490, 1.6), tree(80, 380, 0.9), cloud(250, 90, 0.8))
 
 
 def v_taxi_night(sc):
@@ -304,7 +311,9 @@ def v_scooter(sc):
 
 
 def v_garbage(sc):
-    _street(sc, 18, ("#8ad0ff", "#ffffff"))
+    sc.add(sky(sc, "#8ad0ff", "#ffffff"), cloud(380, 70, 0.8), house(110, 380, 0.9, "#ffe3b8", "#3b7dd8"),
+           house(640, 380, 0.9, "#d8f0c0", "#e2473c"), bush(300, 380, 0.9), bush(470, 380, 0.7, berries="#ff5d8f"),
+           road(sc, 390, 122))
     sc.add(truck(380, 480, 1.3, "#2fb36b", "#4cd964"),
            place(group(rect(-20, -50, 40, 50, "#3b7dd8", 4, 4), rect(-24, -58, 48, 10, "#2c5fc9", 4, 3)), 680, 480))
 
@@ -321,14 +330,27 @@ def v_rescue(sc):
            tree(660, 470, 0.8, "#3f9b5a", shape="pine"))
 
 
-def v_rocket(sc):
-    sc.add(sky(sc, *SPACE), stars(19, 60), planet(sc, 640, 120, 60, "#ff9f4a", ring="#ffd23f"),
-           planet(sc, 120, 430, 90, "#5ad0ff", happy=True), place(rocket(0, 0, 1.0, "#3bb0ff"), 400, 400, 1.1, rot=30))
+def monster_truck(x, y, s=1.0, colour="#b06cff"):
+    c = colour
+    return place(group(
+        rect(-70, -110, 40, 40, "#9a9aa6", 4), rect(50, -110, 40, 40, "#9a9aa6", 4),
+        path("M-130,-100 L-130,-150 L-40,-156 L-10,-200 L70,-200 L100,-156 L140,-150 L140,-100 Z", c, 4),
+        window(-4, -192, 34, 34), window(36, -192, 34, 34, 6), car_face(112, -132, 0.9),
+        path("M-120,-140 l40,0 l-20,24 Z", "#ffd23f", 3.5),
+        wheel(-80, -50, 52, "#ffd23f"), wheel(90, -50, 52, "#ffd23f")), x, y, s)
+
+
+def v_monster(sc):
+    sc.add(sky(sc, "#ffc46b", "#fff4d8"), sun(650, 90, 44), cloud(180, 80, 0.8),
+           path("M-10,420 Q120,330 260,400 Q400,460 520,380 Q640,310 780,400 L780,512 L-10,512 Z", "#c9884a", 4),
+           path("M-10,460 Q200,430 400,470 Q600,500 780,460 L780,512 L-10,512 Z", "#a86a3a", 4),
+           monster_truck(380, 440, 1.1), rock(90, 450, 0.7, "#8a6a5a"), rock(690, 440, 0.8, "#8a6a5a"),
+           flag(600, 380, 0.8, "#4cd964"))
 
 
 VEHICLES = [v_fire, v_police, v_ambulance, v_bus, v_tractor_hay, v_digger, v_mixer, v_train, v_freight, v_plane,
-            v_heli, v_sail, v_race, v_truck, v_icecream, v_balloons, v_submarine, v_car_trip, v_taxi_night,
-            v_scooter, v_garbage, v_harbour, v_rescue, v_rocket]
+            v_heli, v_sail, v_race, v_truck, v_icecream, v_balloons, v_snowplough, v_car_trip, v_taxi_night,
+            v_scooter, v_garbage, v_harbour, v_rescue, v_monster]
 
 
 # ---- wild animals ------------------------------------------------------------
