@@ -55,55 +55,79 @@ std::uint64_t Shape::geometryKey() const {
   return h;
 }
 
-void Shape::rebuild() {
+void Shape::rebuild(double feather) {
   verts_.clear();
   indices_.clear();
-  std::vector<Point> path;
-  outline(0, path);
-  if (path.size() < 3) return;
   Bounds box = localBounds();
-  auto vertex = [](const Point& p, const Paint& paint, double top, double height) {
+  if (box.width() <= 0 || box.height() <= 0) return;
+  auto vertex = [](const Point& p, const Paint& paint, double top, double height, double alphaScale) {
     double t = height > 0 ? (p.y - top) / height : 0;
-    return Vertex{static_cast<float>(p.x), static_cast<float>(p.y), paint.at(t)};
+    Color c = paint.at(t);
+    c.a = static_cast<float>(c.a * alphaScale);
+    return Vertex{static_cast<float>(p.x), static_cast<float>(p.y), c};
+  };
+  // A band between two outlines of equal point count, with an alpha at each side.
+  auto band = [&](const std::vector<Point>& a, double alphaA, const std::vector<Point>& b, double alphaB,
+                  const Paint& paint, double top, double height) {
+    if (a.size() != b.size() || a.size() < 3) return;
+    int base = static_cast<int>(verts_.size());
+    int n = static_cast<int>(a.size());
+    for (int i = 0; i < n; ++i) {
+      verts_.push_back(vertex(a[static_cast<std::size_t>(i)], paint, top, height, alphaA));
+      verts_.push_back(vertex(b[static_cast<std::size_t>(i)], paint, top, height, alphaB));
+    }
+    for (int i = 0; i < n; ++i) {
+      int a0 = base + 2 * i, b0 = a0 + 1, a1 = base + 2 * ((i + 1) % n), b1 = a1 + 1;
+      indices_.insert(indices_.end(), {a0, a1, b0, b0, a1, b1});
+    }
   };
   double half = strokeWidth / 2;
   bool stroked = strokeWidth > 0 && (stroke.top.a > 0 || stroke.bottom.a > 0);
+  std::vector<Point> p0, p1, p2, p3;
   if (fill.top.a > 0 || fill.bottom.a > 0) {
-    // Fan from the centre of the box: every shape here is convex.
-    Point c{(box.xMin + box.xMax) / 2, (box.yMin + box.yMax) / 2};
-    int base = static_cast<int>(verts_.size());
-    verts_.push_back(vertex(c, fill, box.yMin, box.height()));
-    for (const Point& p : path) verts_.push_back(vertex(p, fill, box.yMin, box.height()));
-    int n = static_cast<int>(path.size());
-    for (int i = 0; i < n; ++i) {
-      indices_.push_back(base);
-      indices_.push_back(base + 1 + i);
-      indices_.push_back(base + 1 + (i + 1) % n);
+    // Without a stroke the edge is softened over about one device pixel, centred on the edge.
+    bool soft = !stroked && feather > 0;
+    outline(soft ? -feather / 2 : 0, p0);
+    if (p0.size() >= 3) {
+      // Fan from the centre of the box: every shape here is convex.
+      Point c{(box.xMin + box.xMax) / 2, (box.yMin + box.yMax) / 2};
+      int base = static_cast<int>(verts_.size());
+      verts_.push_back(vertex(c, fill, box.yMin, box.height(), 1));
+      for (const Point& p : p0) verts_.push_back(vertex(p, fill, box.yMin, box.height(), 1));
+      int n = static_cast<int>(p0.size());
+      for (int i = 0; i < n; ++i) indices_.insert(indices_.end(), {base, base + 1 + i, base + 1 + (i + 1) % n});
+      if (soft) {
+        outline(feather / 2, p1);
+        band(p0, 1, p1, 0, fill, box.yMin, box.height());
+      }
     }
   }
   if (stroked) {
-    std::vector<Point> outer, inner;
-    outline(half, outer);
-    outline(-half, inner);
-    if (outer.size() != inner.size() || outer.size() < 3) return;
     double top = box.yMin - half, height = box.height() + strokeWidth;
-    int base = static_cast<int>(verts_.size());
-    int n = static_cast<int>(outer.size());
-    for (int i = 0; i < n; ++i) {
-      verts_.push_back(vertex(outer[i], stroke, top, height));
-      verts_.push_back(vertex(inner[i], stroke, top, height));
-    }
-    for (int i = 0; i < n; ++i) {
-      int o0 = base + 2 * i, i0 = o0 + 1, o1 = base + 2 * ((i + 1) % n), i1 = o1 + 1;
-      indices_.insert(indices_.end(), {o0, o1, i0, i0, o1, i1});
+    bool soft = feather > 0 && strokeWidth > feather;
+    double f = soft ? feather / 2 : 0;
+    outline(half - f, p0);
+    outline(-half + f, p1);
+    band(p0, 1, p1, 1, stroke, top, height);
+    if (soft) {
+      outline(half + f, p2);
+      band(p2, 0, p0, 1, stroke, top, height);
+      outline(-half - f, p3);
+      band(p1, 1, p3, 0, stroke, top, height);
     }
   }
 }
 
 void Shape::drawSelf(Renderer& r, const Affine& toContent, double alpha) {
+  // One device pixel in local units, in steps so that slow scale changes rebuild rarely.
+  double scale = std::max(std::hypot(toContent.a, toContent.b), std::hypot(toContent.c, toContent.d));
+  double pixel = r.pixelScale() * scale;
+  double feather = pixel > 0 ? std::exp2(std::round(std::log2(1 / pixel) * 4) / 4) : 0;
+  if (!antialias) feather = 0;
   std::uint64_t key = geometryKey();
+  hashMix(key, feather);
   if (!built_ || key != builtKey_) {
-    rebuild();
+    rebuild(feather);
     builtKey_ = key;
     built_ = true;
   }
@@ -143,7 +167,8 @@ void RoundedRect::outline(double grow, std::vector<Point>& out) const {
   Bounds b = localBounds();
   double maxR = std::min(b.width(), b.height()) / 2;
   double r0 = std::clamp(cornerRadius, 0.0, maxR);
-  int segs = cornerSegments(r0 + std::abs(grow));
+  // The same number of points for every grow: bands between outlines pair them up.
+  int segs = cornerSegments(r0 + strokeWidth / 2);
   // Corner centres stay where the unstroked corners are; the radius grows.
   double r = std::max(0.0, r0 + grow);
   double sx0 = b.xMin + r0, sy0 = b.yMin + r0, sx1 = b.xMax - r0, sy1 = b.yMax - r0;
@@ -177,7 +202,7 @@ void Circle::outline(double grow, std::vector<Point>& out) const {
   Bounds b = localBounds();
   double r0 = width() / 2;
   double r = std::max(0.0, r0 + grow);
-  int segs = std::clamp(static_cast<int>(std::ceil((r0 + std::abs(grow)) * 1.5)), 16, 96);
+  int segs = std::clamp(static_cast<int>(std::ceil((r0 + strokeWidth / 2) * 1.5)), 16, 96);
   double cx = (b.xMin + b.xMax) / 2, cy = (b.yMin + b.yMax) / 2;
   for (int i = 0; i < segs; ++i) {
     double ang = 2 * kPi * i / segs - kPi / 2;

@@ -26,6 +26,8 @@ class Shape : public DisplayObject {
   Paint fill = Paint::solid(Color{1, 1, 1, 1});
   Paint stroke = Paint::solid(Color{0, 0, 0, 1});
   double strokeWidth = 0;
+  // Edges fade over about one device pixel; off for hard edges (pixel-exact tests).
+  bool antialias = true;
 
   void setFillColor(Color c) { fill = Paint::solid(c); }
   void setFillGradient(Color topColor, Color bottomColor) { fill = Paint::vertical(topColor, bottomColor); }
@@ -42,7 +44,8 @@ class Shape : public DisplayObject {
   virtual void outline(double grow, std::vector<Point>& out) const = 0;
   virtual std::uint64_t geometryKey() const;
   void drawSelf(Renderer& r, const Affine& toContent, double alpha) override;
-  void rebuild();
+  // feather: the width, in local units, over which edges fade out (0 = hard edges).
+  void rebuild(double feather);
 
   std::vector<Vertex> verts_;
   std::vector<int> indices_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/display/container.hpp"
 #include "engine/display/image.hpp"
 #include "engine/display/shapes.hpp"
@@ -94,6 +96,54 @@ TEST_F(SceneTest, ShapesLandWhereTheirTransformsPutThem) {
   };
   for (const Probe& p : probes) {
     EXPECT_TRUE(colorNear(*px, static_cast<int>(p.cx * 2), static_cast<int>(p.cy * 2), p.argb, p.tol)) << p.what;
+  }
+}
+
+TEST_F(SceneTest, ShapeEdgesAreSoftUnlessAntialiasIsOff) {
+  struct Case {
+    const char* what;
+    std::function<std::shared_ptr<Shape>(Group*)> make;
+    double strokeWidth;
+  } cases[] = {
+      {"circle", [](Group* g) { return make<Circle>(g, 40.3); }, 0},
+      {"stroked circle", [](Group* g) { return make<Circle>(g, 40.3); }, 3},
+      {"rounded rect", [](Group* g) { return make<RoundedRect>(g, 80.3, 80.3, 12); }, 0},
+      {"stroked rounded rect", [](Group* g) { return make<RoundedRect>(g, 80.3, 80.3, 12); }, 5},
+      {"stroked rect", [](Group* g) { return make<Rect>(g, 80.3, 80.3); }, 2},
+  };
+  for (const Case& c : cases) {
+    for (bool aa : {true, false}) {
+      scene->removeAll();
+      auto shape = c.make(scene.get());
+      shape->x = 240;
+      shape->y = 160;
+      shape->rotation = 10;  // no edge falls on whole pixels
+      shape->setFillColor(Color::rgb(1, 1, 1));
+      shape->strokeWidth = c.strokeWidth;
+      shape->setStrokeColor(Color::rgb(1, 0, 0));
+      shape->antialias = aa;
+      auto px = frame();
+      // Along the row through the centre, from the centre out to the background.
+      int between = 0;
+      bool reachedBackground = false;
+      for (int xp = 480; xp < 700; ++xp) {
+        std::uint32_t p = px->pixel(xp, 330);
+        if ((p & 0xffffff) == 0) {
+          reachedBackground = true;
+          break;
+        }
+        int g = static_cast<int>((p >> 8) & 255), r = static_cast<int>((p >> 16) & 255);
+        bool pure = (r == 255 && (g == 255 || g == 0));
+        between += pure ? 0 : 1;
+      }
+      SCOPED_TRACE(std::string(c.what) + (aa ? ", antialiased" : ", hard"));
+      EXPECT_TRUE(reachedBackground);
+      if (aa) {
+        EXPECT_GE(between, c.strokeWidth > 0 ? 2 : 1);  // every edge is softened
+      } else {
+        EXPECT_EQ(between, 0);
+      }
+    }
   }
 }
 
