@@ -71,10 +71,17 @@ def g_picture():
 
 
 def g_edge():
-    # A frame of edge pieces with an empty middle.
-    return ('<rect x="27" y="27" width="46" height="42" rx="5" fill="none" stroke="GLYPH" stroke-width="9"/>'
-            '<circle cx="50" cy="24" r="7" fill="GLYPH"/><circle cx="76" cy="48" r="7" fill="GLYPH"/>'
-            '<circle cx="50" cy="48" r="5" fill="GLYPH" opacity="0.5"/>')
+    # A 3 x 3 board whose border pieces are in and whose middle is still empty.
+    cells = []
+    for r in range(3):
+        for c in range(3):
+            x, y = 25 + c * 17.5, 23 + r * 17.5
+            if r == 1 and c == 1:
+                cells.append(f'<rect x="{x + 2}" y="{y + 2}" width="11" height="11" rx="2" fill="none" '
+                             'stroke="GLYPH" stroke-width="2.5" stroke-dasharray="3 2.5"/>')
+            else:
+                cells.append(f'<rect x="{x}" y="{y}" width="15" height="15" rx="3.5" fill="GLYPH"/>')
+    return "".join(cells)
 
 
 def g_arrow_left():
@@ -204,10 +211,15 @@ for n, cols, rows, colour in COUNTS:
             + text(50, 64, fs, str(n), fill="#ffffff", extra=f'stroke="{dark}" stroke-width="2.5" paint-order="stroke"'))
     put(f"buttons/count_{n}.svg", svg(100, 100, body, defs=vgrad("face", light, base)))
 
-# The piece badge: an orange jigsaw piece (knobs top and right) the count is written on.
+# The piece badge: an orange jigsaw piece with a knob on top; the count is written
+# on its body, a little below and left of the image's centre.
+BADGE = ("M4,18 L44,18 C40,8 48,1 57,1 C66,1 74,8 70,18 L110,18 Q116,18 116,24 L116,92 Q116,98 110,98 "
+         "L10,98 Q4,98 4,92 Z")
 put("buttons/puzzlebadge.svg", svg(120, 100,
-    f'<path d="{piece_path(8, 26, 66)}" transform="translate(0,4)" fill="{PALETTE["orange"][2]}"/>'
-    f'<path d="{piece_path(8, 26, 66)}" fill="url(#face)" stroke="#fff" stroke-width="5" stroke-linejoin="round"/>',
+    f'<path d="{BADGE}" transform="translate(0,1)" fill="{PALETTE["orange"][2]}"/>'
+    f'<path d="{BADGE}" transform="translate(1.5,0) scale(0.975)" fill="url(#face)" stroke="#fff" stroke-width="4" '
+    'stroke-linejoin="round"/>'
+    '<rect x="16" y="24" width="86" height="12" rx="6" fill="#fff" opacity="0.3"/>',
     view="0 0 120 100", defs=vgrad("face", PALETTE["orange"][0], PALETTE["orange"][1])))
 
 # Add-photo slot: a dashed frame with a camera and a plus.
@@ -895,6 +907,8 @@ if __name__ == "__main__":
     for name, content in sorted(OUT.items()):
         path = os.path.join(HERE, name)
         os.makedirs(os.path.dirname(path), exist_ok=True)
+        if os.path.exists(path) and open(path).read() == content:
+            continue  # unchanged: keep its time stamp, so the build renders nothing again
         with open(path, "w") as f:
             f.write(content)
     print(f"{len(OUT)} drawings written")

@@ -88,7 +88,9 @@ TEST_F(UiFonts, EveryLanguageIsCoveredByTheFontChain) {
   ASSERT_EQ(std::size(kLanguages), 20u);
   for (const Language& l : kLanguages) {
     SCOPED_TRACE(l.code);
-    if (l.latin) EXPECT_TRUE(covers(fonts[0], l.sample)) << "the game font lacks letters of " << l.sample;
+    if (l.latin) {
+      EXPECT_TRUE(covers(fonts[0], l.sample)) << "the game font lacks letters of " << l.sample;
+    }
     bool any = false;
     for (TTF_Font* f : fonts) any = any || covers(f, l.sample);
     EXPECT_TRUE(any) << "no font of the chain has all of " << l.sample;
