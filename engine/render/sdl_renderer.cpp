@@ -144,6 +144,8 @@ SDL_Texture* SdlRenderer::textureFor(const std::shared_ptr<Bitmap>& bitmap) {
     return nullptr;
   }
   SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+  // Scaled drawing filters; drawing at the bitmap's own size stays a plain copy.
+  SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeLinear);
   c.version = bitmap->version();
   c.w = s->w;
   c.h = s->h;
