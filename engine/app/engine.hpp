@@ -56,6 +56,7 @@
 #include "engine/runtime/runtime.hpp"
 #include "engine/runtime/tweens.hpp"
 #include "engine/scene/scene_manager.hpp"
+#include "engine/widgets/widget_env.hpp"
 
 namespace engine {
 
@@ -87,6 +88,9 @@ class Engine {
   AdSdkStandin& ads() { return *ads_; }
   PhotoSource& photos() { return *photos_; }
   StoreReview& storeReview() { return *storeReview_; }
+
+  // What buttons and scroll views need (clock, tweens, touch focus).
+  WidgetEnv widgetEnv() { return WidgetEnv{runtime_.get(), tweens_.get(), input_.get()}; }
 
   bool isHeadless() const { return options_.headless; }
 
