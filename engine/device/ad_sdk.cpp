@@ -103,8 +103,8 @@ void AdSdkStandin::show(const std::string& adType) {
   auto fail = [this, adType](std::string why) {
     later(0, [this, adType, why = std::move(why)] { deliver({"adsRequest", "failed", adType, true, why}); });
   };
-  if (!showing_.empty()) return fail("an ad is already on screen");
-  if (!isLoaded(adType)) return fail("no ad loaded");
+  if (!showing_.empty()) return fail("show failed: an ad is already on screen");
+  if (!isLoaded(adType)) return fail("show failed: no ad loaded");
 
   const bool rewarded = adType == "rewardedVideo";
   std::string unit;
@@ -138,6 +138,11 @@ void AdSdkStandin::show(const std::string& adType) {
   const double displayAt = settings_.displayDelayMs < 0 ? 0 : settings_.displayDelayMs;
   showTimers_.push_back(runtime_.timer(displayAt, guardedFn([this, adType, rewarded] {
     deliver({"adsRequest", "displayed", adType, false, ""});
+    if (settings_.suspendAppWhileShown && systemEvents_ && !systemEvents_->isSuspended() && !showing_.empty()) {
+      suspendedApp_ = true;
+      systemEvents_->suspend();
+    }
+    if (showing_.empty()) return;  // closed by a listener of the events above
     std::weak_ptr<bool> alive2 = alive_;
     if (rewarded) {
       const double rewardAt = settings_.rewardAfterMs < 0 ? 0 : settings_.rewardAfterMs;
@@ -176,6 +181,7 @@ void AdSdkStandin::finishShow(bool byHide) {
   const std::string type = std::exchange(showing_, "");
   cancelShowTimers();
   if (presenter_) presenter_->hideAd();
+  if (std::exchange(suspendedApp_, false) && systemEvents_) systemEvents_->resume();
   deliver({"adsRequest", "closed", type, false, byHide ? "hidden" : ""});
 }
 

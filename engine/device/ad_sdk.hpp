@@ -32,6 +32,7 @@
 
 #include "engine/device/presenter.hpp"
 #include "engine/device/standin_settings.hpp"
+#include "engine/device/system_events.hpp"
 #include "engine/runtime/runtime.hpp"
 
 namespace engine {
@@ -89,6 +90,8 @@ class AdSdkStandin {
   AdSdkSettings& settings() { return settings_; }
   // Where a window shows the ads (null: nothing is drawn). Set before anything shows.
   void setPresenter(Presenter* presenter) { presenter_ = presenter; }
+  // The app's system events, for suspendAppWhileShown.
+  void setSystemEvents(SystemEvents* events) { systemEvents_ = events; }
   const std::vector<Call>& calls() const { return calls_; }
   std::vector<Call> callsOf(const std::string& op) const;
   const std::vector<AdEvent>& events() const { return events_; }
@@ -115,6 +118,8 @@ class AdSdkStandin {
   Runtime& runtime_;
   AdSdkSettings settings_;
   Presenter* presenter_;
+  SystemEvents* systemEvents_ = nullptr;
+  bool suspendedApp_ = false;
   Listener listener_;
   bool initCalled_ = false;
   bool started_ = false;

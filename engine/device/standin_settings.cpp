@@ -107,6 +107,7 @@ StandinSettings StandinSettings::fromJson(const json& section) {
     r.number(*a, "displayDelayMs", s.ads.displayDelayMs);
     r.number(*a, "rewardAfterMs", s.ads.rewardAfterMs);
     r.number(*a, "autoCloseMs", s.ads.autoCloseMs);
+    r.boolean(*a, "suspendAppWhileShown", s.ads.suspendAppWhileShown);
     r.oneOf(*a, "formStatus", s.ads.formStatus, {"available", "unavailable", "unknown"});
     r.oneOf(*a, "consentStatus", s.ads.consentStatus, {"required", "notRequired", "obtained", "unknown"});
     r.oneOf(*a, "formLoad", s.ads.formLoad, {"ok", "fail", "none"});

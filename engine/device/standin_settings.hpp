@@ -9,7 +9,7 @@
 //     "initResult": "ok" | "fail" | "none",  "initDelayMs": 300,
 //     "interstitial":  {"fill": "fill" | "fail" | "none", "loadDelayMs": 800},
 //     "rewardedVideo": {"fill": "fill", "loadDelayMs": 800},
-//     "rewardAfterMs": 5000, "autoCloseMs": -1,
+//     "rewardAfterMs": 5000, "autoCloseMs": -1, "suspendAppWhileShown": false,
 //     "formStatus": "available", "consentStatus": "required",
 //     "formLoad": "ok" | "fail" | "none", "formLoadDelayMs": 400
 //   },
@@ -47,6 +47,9 @@ struct AdSdkSettings {
   double displayDelayMs = 0;     // show -> "displayed"
   double rewardAfterMs = 5000;   // "displayed" -> "reward" of a rewarded video
   double autoCloseMs = -1;       // "displayed" -> "closed" by itself; < 0: only the close button or the test
+  // As on Android, where a full-screen ad covers the app: a suspend when it is
+  // displayed and a resume before its "closed" event (needs setSystemEvents).
+  bool suspendAppWhileShown = false;
   // Consent form (the under-age update does not change these).
   std::string formStatus = "available";  // "available", "unavailable", "unknown"
   std::string consentStatus = "required";  // "required", "notRequired", "obtained", "unknown"

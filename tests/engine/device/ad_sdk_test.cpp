@@ -315,3 +315,23 @@ TEST_F(Ads, ConsentStatusFromSettings) {
   sdk->settings().consentStatus = "obtained";  // a test steers it
   EXPECT_EQ(sdk->getConsentFormStatus().consentStatus, "obtained");
 }
+
+TEST_F(Ads, AFullScreenAdCanSuspendTheAppAsOnAndroid) {
+  engine::SystemEvents system(runtime);
+  system.addListener([this](const engine::SystemEvent& e) { heard.emplace_back(runtime.now(), e.name()); });
+  AdSdkSettings s;
+  s.suspendAppWhileShown = true;
+  make(s);
+  sdk->setSystemEvents(&system);
+  runtime.advance(400);
+  sdk->load("interstitial", unit());
+  runtime.advance(1000);
+  heard.clear();
+  sdk->show("interstitial");
+  runtime.advance(100);
+  EXPECT_TRUE(system.isSuspended());
+  sdk->closeAd();
+  EXPECT_FALSE(system.isSuspended());
+  EXPECT_EQ(phases(), (std::vector<std::string>{"displayed interstitial", "applicationSuspend", "applicationResume",
+                                                "closed interstitial"}));
+}
