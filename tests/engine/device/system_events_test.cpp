@@ -15,7 +15,7 @@ using engine::SystemEventType;
 
 namespace {
 
-struct Fixture : ::testing::Test {
+struct Events : ::testing::Test {
   Runtime runtime;
   SystemEvents events{runtime};
   std::vector<std::string> heard;
@@ -46,7 +46,7 @@ TEST(SystemEventNames, RoundTrip) {
   EXPECT_FALSE(engine::systemEventTypeFromName("applicationOpen").has_value());
 }
 
-TEST_F(Fixture, ApplicationStartArrivesOnTheFirstFrameAfterStartUp) {
+TEST_F(Events, ApplicationStartArrivesOnTheFirstFrameAfterStartUp) {
   record("a");
   events.postApplicationStart();
   EXPECT_TRUE(heard.empty()) << "start-up has not returned to the loop yet";
@@ -56,7 +56,7 @@ TEST_F(Fixture, ApplicationStartArrivesOnTheFirstFrameAfterStartUp) {
   EXPECT_TRUE(events.hasStarted());
 }
 
-TEST_F(Fixture, PostedFromAnotherThreadIsDeliveredOnTheEventThread) {
+TEST_F(Events, PostedFromAnotherThreadIsDeliveredOnTheEventThread) {
   const auto mainThread = std::this_thread::get_id();
   std::thread::id deliveredOn;
   events.addListener(SystemEventType::memoryWarning, [&](const SystemEvent&) { deliveredOn = std::this_thread::get_id(); });
@@ -65,7 +65,7 @@ TEST_F(Fixture, PostedFromAnotherThreadIsDeliveredOnTheEventThread) {
   EXPECT_EQ(deliveredOn, mainThread);
 }
 
-TEST_F(Fixture, ListenersRunInOrderAndByType) {
+TEST_F(Events, ListenersRunInOrderAndByType) {
   record("all");
   events.addListener(SystemEventType::resize, [this](const SystemEvent& e) {
     heard.push_back("resize:" + std::to_string(e.width) + "x" + std::to_string(e.height));
@@ -75,7 +75,7 @@ TEST_F(Fixture, ListenersRunInOrderAndByType) {
   EXPECT_EQ(heard, (std::vector<std::string>{"all:resize", "resize:1280x800", "all:memoryWarning"}));
 }
 
-TEST_F(Fixture, RemovalAndAdditionDuringDispatch) {
+TEST_F(Events, RemovalAndAdditionDuringDispatch) {
   engine::ListenerId second = 0;
   events.addListener([&](const SystemEvent& e) {
     heard.push_back("first:" + e.name());
@@ -94,7 +94,7 @@ TEST_F(Fixture, RemovalAndAdditionDuringDispatch) {
   EXPECT_FALSE(events.removeListener(9999));
 }
 
-TEST_F(Fixture, ListenerRemovingItselfWhileRunning) {
+TEST_F(Events, ListenerRemovingItselfWhileRunning) {
   engine::ListenerId self = 0;
   int calls = 0;
   self = events.addListener([&](const SystemEvent&) {
@@ -107,7 +107,7 @@ TEST_F(Fixture, ListenerRemovingItselfWhileRunning) {
   EXPECT_EQ(events.listenerCount(), 0u);
 }
 
-TEST_F(Fixture, AThrowingListenerGoesToTheUnhandledErrorPathAndOthersStillHear) {
+TEST_F(Events, AThrowingListenerGoesToTheUnhandledErrorPathAndOthersStillHear) {
   events.addListener([](const SystemEvent&) { throw std::runtime_error("boom in suspend"); });
   record("after");
   events.dispatch(SystemEventType::applicationSuspend);
@@ -116,7 +116,7 @@ TEST_F(Fixture, AThrowingListenerGoesToTheUnhandledErrorPathAndOthersStillHear) 
   EXPECT_EQ(heard, (std::vector<std::string>{"after:applicationSuspend"}));
 }
 
-TEST_F(Fixture, WindowLifecycleHelpers) {
+TEST_F(Events, WindowLifecycleHelpers) {
   record("l");
   events.suspend();
   events.suspend();  // minimised twice: one suspend
@@ -129,7 +129,7 @@ TEST_F(Fixture, WindowLifecycleHelpers) {
   EXPECT_TRUE(events.hasExited());
 }
 
-TEST_F(Fixture, ClosingWhileSuspendedIsOnlyAnExit) {
+TEST_F(Events, ClosingWhileSuspendedIsOnlyAnExit) {
   record("l");
   events.suspend();
   events.windowClosed();
