@@ -35,10 +35,11 @@ Buffer splash1() {
   Buffer b;
   const char* notes[] = {"G5", "C6", "E6", "G6"};
   for (int i = 0; i < 4; ++i) addBell(b, 0.02 + i * 0.09, hz(notes[i]), 0.5, 1.2 + i * 0.2);
-  for (int i = 0; i < 6; ++i) addBell(b, 0.45 + i * 0.05, hz("C7") * (1 + 0.125 * (i % 3)), 0.08, 0.5);
+  for (int i = 0; i < 6; ++i) addBell(b, 0.45 + i * 0.05, hz("C6") * (1 + 0.125 * (i % 3)), 0.08, 0.5);
   addPad(b, 0.0, 0.9, hz("C4"), 0.18);
   addPad(b, 0.0, 0.9, hz("G4"), 0.12);
   echo(b, 0.17, 0.3, 0.3);
+  lowpass(b, 7000);
   normalize(b, 0.85);
   return b;
 }
@@ -106,7 +107,7 @@ Buffer levelCompleted() {
   addPad(b, chord, 1.0, hz("C4"), 0.2);
   addPad(b, chord, 1.0, hz("G4"), 0.14);
   addPad(b, chord, 1.0, hz("E4"), 0.12);
-  for (int i = 0; i < 8; ++i) addBell(b, chord + 0.15 + i * 0.07, hz("C7") * (1 + 0.06 * ((i * 5) % 7)), 0.06, 0.6);
+  for (int i = 0; i < 8; ++i) addBell(b, chord + 0.15 + i * 0.07, hz("C6") * (1 + 0.06 * ((i * 5) % 7)), 0.06, 0.6);
   echo(b, 0.19, 0.3, 0.3);
   normalize(b, 0.9);
   return b;
@@ -136,10 +137,11 @@ Buffer unicorn() {
   Buffer b;
   const char* scale[] = {"C5", "D5", "E5", "G5", "A5", "C6", "D6", "E6", "G6", "A6", "C7"};
   for (int i = 0; i < 11; ++i) addPluck(b, i * 0.045, hz(scale[i]), 0.35, 1.2, 0.3, 40 + i);
-  addBell(b, 0.55, hz("E7"), 0.2, 0.9);
-  addBell(b, 0.62, hz("C7"), 0.2, 0.9);
-  addBell(b, 0.69, hz("G7"), 0.12, 0.9);
+  addBell(b, 0.55, hz("E6"), 0.2, 0.9);
+  addBell(b, 0.62, hz("C6"), 0.2, 0.9);
+  addBell(b, 0.69, hz("G6"), 0.12, 0.9);
   echo(b, 0.16, 0.35, 0.3);
+  lowpass(b, 7000);
   normalize(b, 0.8);
   return b;
 }
@@ -186,26 +188,29 @@ Buffer fruitPop() {
 
 Buffer starPop() {
   Buffer b;
-  addBell(b, 0.0, hz("B6"), 0.35, 0.5);
-  addBell(b, 0.06, hz("E7"), 0.3, 0.6);
+  addBell(b, 0.0, hz("B5"), 0.35, 0.5);
+  addBell(b, 0.06, hz("E6"), 0.3, 0.6);
   addPop(b, 0.0, 900, 400, 0.04, 0.25);
+  lowpass(b, 7000);
   normalize(b, 0.75);
   return b;
 }
 
 Buffer plingPop() {
   Buffer b;
-  addBell(b, 0.0, hz("C7"), 0.5, 0.5);
+  addBell(b, 0.0, hz("C6"), 0.5, 0.5);
   addPop(b, 0.0, 1200, 600, 0.03, 0.15);
+  lowpass(b, 7000);
   normalize(b, 0.7);
   return b;
 }
 
 Buffer snowflake() {
   Buffer b;
-  addBell(b, 0.0, hz("A6"), 0.3, 0.7);
-  addBell(b, 0.08, hz("E7"), 0.25, 0.7);
+  addBell(b, 0.0, hz("A5"), 0.3, 0.7);
+  addBell(b, 0.08, hz("E6"), 0.25, 0.7);
   echo(b, 0.12, 0.35, 0.35);
+  lowpass(b, 7000);
   normalize(b, 0.7);
   return b;
 }
@@ -220,18 +225,20 @@ Buffer candyCookie() {
 
 Buffer crown() {
   Buffer b;
-  addBell(b, 0.0, hz("G6"), 0.35, 0.9);
-  addBell(b, 0.0, hz("D7"), 0.25, 0.9);
-  addBell(b, 0.09, hz("G7"), 0.2, 0.8);
+  addBell(b, 0.0, hz("G5"), 0.35, 0.9);
+  addBell(b, 0.0, hz("D6"), 0.25, 0.9);
+  addBell(b, 0.09, hz("G6"), 0.2, 0.8);
   echo(b, 0.13, 0.3, 0.3);
+  lowpass(b, 7000);
   normalize(b, 0.75);
   return b;
 }
 
 Buffer sparkle() {
   Buffer b;
-  const char* notes[] = {"E6", "G6", "B6", "E7"};
+  const char* notes[] = {"E5", "G5", "B5", "E6"};
   for (int i = 0; i < 4; ++i) addBell(b, i * 0.045, hz(notes[i]), 0.25, 0.45);
+  lowpass(b, 7000);
   normalize(b, 0.7);
   return b;
 }
@@ -257,6 +264,7 @@ Buffer heart() {
   addPop(b, 0.0, 500, 200, 0.07, 0.45);
   addBell(b, 0.02, hz("A5"), 0.35, 0.6);
   addBell(b, 0.02, hz("E6"), 0.15, 0.5);
+  lowpass(b, 7000);
   normalize(b, 0.75);
   return b;
 }

@@ -88,7 +88,8 @@ void addBell(Buffer& b, double start, double freq, double gain, double decay) {
   Voice v;
   v.freq = freq;
   v.fmRatio = 3.5;
-  v.fmIndex = 2.2;
+  // High bells get fewer sidebands, so they ring instead of piercing.
+  v.fmIndex = 2.2 * std::clamp(900.0 / freq, 0.35, 1.0);
   v.fmIndexEnd = 0.0;
   v.env = {0.002, decay, 0, 0.05};
   v.gain = gain * 0.7;
