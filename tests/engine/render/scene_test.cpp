@@ -341,3 +341,39 @@ TEST_F(SceneTest, SpritesAnimateByTheFrameTime) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(WindowRenderer, DrawsTheStageIntoAWindowAndSavesWhatIsShown) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("test", 0, 0, 720, 480, SDL_WINDOW_HIDDEN);
+  ASSERT_TRUE(window) << SDL_GetError();
+  {
+    auto r = SdlRenderer::forWindow(window, false);
+    ASSERT_TRUE(r);
+    Stage stage;
+    auto dot = make<Rect>(stage.scenes().get(), 20, 20);
+    dot->x = 240;
+    dot->y = 160;
+    dot->setFillColor(Color::rgb(0, 1, 0));
+    r->clear(Color{0, 0, 0, 1});
+    r->setPixelScale(1.5);
+    r->drawObject(stage, Affine{1.5, 0, 0, 1.5, 0, 0}, Affine{});
+    auto px = r->readPixels();
+    ASSERT_TRUE(px);
+    EXPECT_EQ(px->width(), 720);
+    EXPECT_TRUE(testing::colorNear(*px, 360, 240, 0xff00ff00));
+    EXPECT_TRUE(testing::colorNear(*px, 10, 10, 0xff000000));
+    testing::TempDir dir;
+    EXPECT_TRUE(r->savePng(dir.path() / "screen.png"));
+    r->renderFrame(stage, 0);
+    EXPECT_EQ(stage.windowWidth(), 720);
+    EXPECT_DOUBLE_EQ(stage.letterboxScale(), 1.5);
+  }
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
+}  // namespace engine
