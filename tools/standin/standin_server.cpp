@@ -20,6 +20,9 @@ using nlohmann::json;
 
 namespace {
 
+constexpr std::size_t kKeptRequests = 10000;  // in memory; the log file keeps all
+constexpr std::size_t kMaxBody = 4 * 1024 * 1024;
+
 const char* const kKinds[] = {"404", "500", "html", "slow", "truncate", "noanswer"};
 
 int hexValue(char c) {
@@ -242,6 +245,7 @@ struct Server::Impl {
     if (fault) line["fault"] = fault->kind;
     const std::string text = line.dump(-1, ' ', false, json::error_handler_t::replace);
     std::lock_guard lock(logMutex);
+    if (received.size() >= kKeptRequests) received.erase(received.begin(), received.begin() + kKeptRequests / 10);
     received.push_back(text);
     if (log.is_open()) {
       log << text << '\n';
@@ -436,6 +440,7 @@ int Server::start() {
   impl_->http.Put(".*", handler);
   impl_->http.Delete(".*", handler);
   impl_->http.set_keep_alive_max_count(100);
+  impl_->http.set_payload_max_length(kMaxBody);
 
   const std::string host = "127.0.0.1";
   int port = impl_->options.port;

@@ -79,7 +79,7 @@ class Server {
   std::optional<Fault> faultFor(const std::string& path) const;
   // Reads a faults file (path -> fault); throws std::runtime_error when malformed.
   void loadFaults(const std::filesystem::path& file);
-  // Every request handled so far, as JSON text lines (what the log file holds).
+  // The requests handled so far (the newest 10000), as the log file's JSON lines.
   std::vector<std::string> received() const;
 
  private:
