@@ -47,6 +47,8 @@ struct EngineOptions {
   std::optional<bool> audio;
   // The wall clock a virtual clock starts at (seconds); < 0 takes the real one.
   double wallClockStart = -1;
+  // Draw the phone stand-ins (test ads, alerts, the photo picker) on the stage.
+  bool standinOverlays = true;
 };
 
 class CommandLine {

@@ -60,6 +60,13 @@ Engine::Engine(EngineOptions options)
   ads_ = std::make_unique<AdSdkStandin>(*runtime_, options_.standins.ads);
   photos_ = std::make_unique<PhotoSource>(*runtime_, options_.standins.photos);
   storeReview_ = std::make_unique<StoreReview>(*runtime_, profile_);
+  if (options_.standinOverlays) {
+    presenter_ = std::make_unique<StagePresenter>(*runtime_, *stage_);
+    alerts_->setPresenter(presenter_.get());
+    ads_->setPresenter(presenter_.get());
+    photos_->setPresenter(presenter_.get());
+    storeReview_->setPresenter(presenter_.get());
+  }
 
   // An unhandled back key leaves the app, as on the phone.
   input_->setDefaultKeyHandler([this](const KeyEvent& e) {
@@ -134,8 +141,15 @@ Engine::Engine(EngineOptions options)
 
 Engine::~Engine() {
   if (runtime_) runtime_->removeFrameStartHook(frameHook_);
-  // The game's scenes go before the services they use.
+  // The game's scenes go before the services they use; the stand-ins before what they draw on.
   scenes_.reset();
+  if (presenter_) {
+    alerts_->setPresenter(nullptr);
+    ads_->setPresenter(nullptr);
+    photos_->setPresenter(nullptr);
+    storeReview_->setPresenter(nullptr);
+    presenter_.reset();
+  }
   shotRenderer_.reset();
   windowRenderer_.reset();
   if (window_) SDL_DestroyWindow(window_);

@@ -46,6 +46,7 @@
 #include "engine/device/native_alert.hpp"
 #include "engine/device/native_services.hpp"
 #include "engine/device/photo_source.hpp"
+#include "engine/device/stage_presenter.hpp"
 #include "engine/device/store_review.hpp"
 #include "engine/device/system_events.hpp"
 #include "engine/display/stage.hpp"
@@ -88,6 +89,9 @@ class Engine {
   AdSdkStandin& ads() { return *ads_; }
   PhotoSource& photos() { return *photos_; }
   StoreReview& storeReview() { return *storeReview_; }
+  // Draws the stand-ins (test ad, consent form, alerts, photo picker) on the stage's
+  // top level; null when EngineOptions::standinOverlays is off.
+  StagePresenter* presenter() { return presenter_.get(); }
 
   // What buttons and scroll views need (clock, tweens, touch focus).
   WidgetEnv widgetEnv() { return WidgetEnv{runtime_.get(), tweens_.get(), input_.get()}; }
@@ -146,6 +150,7 @@ class Engine {
   std::unique_ptr<AdSdkStandin> ads_;
   std::unique_ptr<PhotoSource> photos_;
   std::unique_ptr<StoreReview> storeReview_;
+  std::unique_ptr<StagePresenter> presenter_;
 
   SDL_Window* window_ = nullptr;
   std::unique_ptr<SdlRenderer> windowRenderer_;
