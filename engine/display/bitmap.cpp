@@ -118,7 +118,7 @@ bool Bitmap::savePng(const std::filesystem::path& file) const {
 bool Bitmap::saveJpg(const std::filesystem::path& file, int quality) const {
   if (!surface_) return false;
   ensureImageLib();
-  // JPEG has no alpha: flatten onto black first, as the encoder would drop it anyway.
+  // JPEG has no alpha: the colour channels are written as they are.
   SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_RGB24, 0);
   if (!rgb) return false;
   int rc = IMG_SaveJPG(rgb, file.string().c_str(), std::clamp(quality, 0, 100));

@@ -209,6 +209,21 @@ std::vector<std::string> wrapLines(TTF_Font* f, const std::string& text, int max
   return lines;
 }
 
+// Device pixels per local unit to rasterise at: the screen's scale times the
+// object's own scale, the latter in coarse steps (exactly 1 for text at its
+// size), so that scale animations re-rasterise rarely.
+double rasterScaleFor(const Renderer& r, const Affine& t) {
+  double s = std::max(std::hypot(t.a, t.b), std::hypot(t.c, t.d));
+  double step = 8;
+  for (double g : {0.25, 0.5, 1.0, 1.5, 2.0, 3.0, 4.0, 6.0, 8.0}) {
+    if (s <= g * 1.1) {  // a little upscaling (a pulse) keeps the raster
+      step = g;
+      break;
+    }
+  }
+  return r.pixelScale() * step;
+}
+
 }  // namespace
 
 namespace fonts {
@@ -389,7 +404,7 @@ void Text::drawCopy(Renderer& r, const Affine& toContent, Color tint, double dx,
 }
 
 void Text::drawSelf(Renderer& r, const Affine& toContent, double alpha) {
-  ensureRaster(r.pixelScale());
+  ensureRaster(rasterScaleFor(r, toContent));
   Color c = fillColor;
   c.a = static_cast<float>(c.a * alpha);
   drawCopy(r, toContent, c, 0, 0);
@@ -402,7 +417,7 @@ void EmbossedText::hashContent(std::uint64_t& h) const {
 }
 
 void EmbossedText::drawSelf(Renderer& r, const Affine& toContent, double alpha) {
-  ensureRaster(r.pixelScale());
+  ensureRaster(rasterScaleFor(r, toContent));
   auto withAlpha = [alpha](Color c) {
     c.a = static_cast<float>(c.a * alpha);
     return c;

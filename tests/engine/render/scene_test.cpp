@@ -298,6 +298,26 @@ TEST_F(SceneTest, TexturesAreMadeOnceAndTextOncePerChange) {
   EXPECT_EQ(renderer->cachedTextures(), 0u);
 }
 
+TEST_F(SceneTest, ScaledTextIsRasterisedInStepsNotPerFrame) {
+  auto label = make<Text>(scene.get(), "Pieces", kSystemFont, 16);
+  label->x = 240;
+  label->y = 160;
+  frame();
+  EXPECT_EQ(label->rasterCount(), 1);
+  // A pulse between 0.98 and 1.02 keeps the raster made for scale 1.
+  for (double sc : {0.98, 1.0, 1.02, 0.99}) {
+    label->xScale = label->yScale = sc;
+    frame();
+  }
+  EXPECT_EQ(label->rasterCount(), 1);
+  // Growing to 1.4 rasterises once for the larger size, however many frames it takes.
+  for (double sc = 1.05; sc <= 1.4; sc += 0.05) {
+    label->xScale = label->yScale = sc;
+    frame();
+  }
+  EXPECT_EQ(label->rasterCount(), 2);
+}
+
 TEST_F(SceneTest, EmbossedTextDrawsHighlightAndShadowAroundTheFill) {
   TextOptions o;
   o.text = "\u2588";
