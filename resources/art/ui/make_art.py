@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the SVG sources of the interface art (buttons, badges, backgrounds,
-particles, avatars, promo images). Run it after changing a drawing; the build
-renders the SVG files listed in renders.txt."""
+particles, avatars, promo images). Run `python3 -B make_art.py` after changing a
+drawing (`--check` only reports drawings that differ); the build renders the SVG
+files listed in renders.txt."""
 import math
 import os
 import random
@@ -904,11 +905,20 @@ sheet("avatars/fairytale_unicorn_256.svg", 256, 242, unicorn_avatar, 256, 242)
 
 # ----------------------------------------------------------------- write ---
 if __name__ == "__main__":
+    import sys
+    check = "--check" in sys.argv[1:]  # report drawings that differ from this script, write nothing
+    stale = []
     for name, content in sorted(OUT.items()):
         path = os.path.join(HERE, name)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
         if os.path.exists(path) and open(path).read() == content:
             continue  # unchanged: keep its time stamp, so the build renders nothing again
-        with open(path, "w") as f:
-            f.write(content)
-    print(f"{len(OUT)} drawings written")
+        stale.append(name)
+        if not check:
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w") as f:
+                f.write(content)
+    if check:
+        for name in stale:
+            print(f"out of date: {name}")
+        sys.exit(1 if stale else 0)
+    print(f"{len(OUT)} drawings, {len(stale)} written")

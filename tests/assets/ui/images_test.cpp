@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -238,6 +239,23 @@ TEST_F(UiImages, NoticePictureHasALightBandForItsText) {
   int y = img->h - static_cast<int>(19 * 2.5);
   Stats band = stats(*img, img->w / 4, y - 15, img->w / 2, 30);
   EXPECT_GT(band.meanLuma, 200);
+}
+
+}  // namespace
+
+namespace {
+
+// The SVG files are written by make_art.py; a drawing edited by hand would be
+// lost the next time the script runs.
+TEST(UiDrawings, MatchTheScriptThatDrawsThem) {
+  std::string cmd = "cd \"" + (assets::sourceDir() / "resources/art/ui").string() +
+                    "\" && python3 -B make_art.py --check 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, p)) out += buf;
+  EXPECT_EQ(pclose(p), 0) << out;
 }
 
 }  // namespace
