@@ -1,0 +1,147 @@
+#pragma once
+// The game's core on a headless engine: fresh directories, a resource directory with
+// the shipped configuration, recording promo loader and ad manager.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/display/text.hpp"
+#include "engine/testing/harness.hpp"
+#include "game/core/app.hpp"
+
+namespace game::coretest {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using nlohmann::json;
+
+// A resource directory with the shipped configuration files and the two splash sounds.
+inline fs::path makeResources(const fs::path& root) {
+  const fs::path res = root / "resource";
+  fs::create_directories(res);
+  fs::copy(fs::path(GLINTWOOD_SOURCE_DIR) / "resources/tree", res,
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  fs::create_directories(res / "Resource/Sounds");
+  std::ofstream(res / "Resource/Sounds/splash1.mp3") << "x";
+  std::ofstream(res / "Resource/Sounds/splash2.mp3") << "x";
+  return res;
+}
+
+struct Recorder {
+  std::vector<std::string> lines;
+  double promoInitAt = -1;
+  double adManagerAt = -1;
+  bool adInitFlag = false;
+};
+
+class RecordingPromo : public PromoLoaderApi {
+ public:
+  RecordingPromo(Recorder& r, engine::Runtime& rt) : r_(r), rt_(rt) {}
+  void init() override { r_.promoInitAt = rt_.now(); }
+
+ private:
+  Recorder& r_;
+  engine::Runtime& rt_;
+};
+
+class RecordingAds : public AdsOffManager {
+ public:
+  RecordingAds(Recorder& r, engine::Runtime& rt) : r_(r), rt_(rt) { r_.adManagerAt = rt_.now(); }
+  void init(bool checkConsent) override {
+    r_.adInitFlag = checkConsent;
+    AdsOffManager::init(checkConsent);
+  }
+
+ private:
+  Recorder& r_;
+  engine::Runtime& rt_;
+};
+
+struct AppFixture : ::testing::Test {
+  fs::path root;
+  fs::path resources;
+  fs::path documents;
+  Recorder rec;
+  std::unique_ptr<engine::testing::Harness> h;
+  std::unique_ptr<App> app;
+
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    root = fs::temp_directory_path() /
+           ("core_app_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
+    fs::remove_all(root);
+    resources = makeResources(root);
+    documents = root / "documents";
+    fs::create_directories(documents);
+  }
+  void TearDown() override {
+    app.reset();
+    h.reset();
+    fs::remove_all(root);
+  }
+
+  engine::DeviceProfile profile() const {
+    engine::DeviceProfile p;  // an Android phone on the google store
+    p.locale = "en_US";
+    return p;
+  }
+
+  void build(engine::DeviceProfile p, Settings settings = Settings{}) {
+    app.reset();
+    h.reset();
+    engine::testing::Harness::Options o;
+    o.resources = resources;
+    o.profile = p;
+    const fs::path docs = documents;
+    o.configure = [docs](engine::EngineOptions& eo) { eo.documents = docs; };
+    h = std::make_unique<engine::testing::Harness>(o);
+    AppModules m;
+    m.console = [this](const std::string& s) { rec.lines.push_back(s); };
+    m.makePromoLoader = [this](App&) { return std::make_unique<RecordingPromo>(rec, h->runtime()); };
+    m.makeAdManager = [this](App&) { return std::make_unique<RecordingAds>(rec, h->runtime()); };
+    app = std::make_unique<App>(platformOf(*h), std::move(settings), std::move(m));
+  }
+
+  static Platform platformOf(engine::testing::Harness& hh) {
+    auto& e = hh.engine();
+    return Platform{e.runtime(), e.stage(), e.tweens(), e.scenes(), e.audio(), e.http(), e.profile(),
+                    e.systemEvents(), e.native(), e.dirs()};
+  }
+
+  json dataFile() const {
+    std::ifstream in(documents / "data.json");
+    return json::parse(in);
+  }
+  void writeData(const json& j) const { std::ofstream(documents / "data.json") << j.dump(); }
+
+  std::size_t lineIndex(const std::string& needle) const {
+    for (std::size_t i = 0; i < rec.lines.size(); ++i)
+      if (rec.lines[i].find(needle) != std::string::npos) return i;
+    return rec.lines.size();
+  }
+
+  // Starts the app and answers the frame time at which applicationStart arrived.
+  double start() {
+    double t0 = -1;
+    h->engine().systemEvents().addListener(engine::SystemEventType::applicationStart,
+                                           [&](const engine::SystemEvent&) { t0 = h->runtime().now(); });
+    h->start();
+    h->step();
+    EXPECT_GE(t0, 0);
+    return t0;
+  }
+  std::vector<engine::NullAudioBackend::Call> audioCalls() {
+    return h->engine().audio().nullBackend()->calls();
+  }
+  int countAudio(const std::string& op) {
+    int n = 0;
+    for (const auto& c : audioCalls()) n += c.op == op;
+    return n;
+  }
+};
+
+}  // namespace game::coretest

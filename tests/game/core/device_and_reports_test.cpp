@@ -1,0 +1,315 @@
+// Developer devices, memory warnings, the log handler and error reports; reports go
+// to a real HTTP server on 127.0.0.1.
+
+#include <httplib.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "engine/display/shapes.hpp"
+#include "engine/input/input_events.hpp"
+#include "tests/game/core/app_fixture.hpp"
+
+namespace game {
+namespace {
+
+using namespace coretest;
+
+// A loopback server recording the query of every request to the two endpoints.
+struct ReportServer {
+  httplib::Server server;
+  std::thread thread;
+  int port = 0;
+  std::mutex mutex;
+  std::vector<httplib::Params> errorReports;
+  std::vector<httplib::Params> logSubmissions;
+  std::vector<std::string> targets;
+  int status = 200;
+
+  ReportServer() {
+    server.Get("/xp/errorhandler.php", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard<std::mutex> lock(mutex);
+      errorReports.push_back(req.params);
+      targets.push_back(req.target);
+      res.status = status;
+      res.set_content("ok", "text/plain");
+    });
+    server.Get(R"(/xp//loghandler\.php)", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard<std::mutex> lock(mutex);
+      logSubmissions.push_back(req.params);
+      targets.push_back(req.target);
+      res.status = status;
+      res.set_content("ok", "text/plain");
+    });
+    port = server.bind_to_any_port("127.0.0.1");
+    thread = std::thread([this] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::yield();
+  }
+  ~ReportServer() {
+    server.stop();
+    thread.join();
+  }
+  std::string base() const { return "http://127.0.0.1:" + std::to_string(port); }
+  std::size_t errors() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return errorReports.size();
+  }
+  std::size_t logs() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return logSubmissions.size();
+  }
+};
+
+struct ReportsFixture : AppFixture {
+  ReportServer server;
+  Settings settings() {
+    Settings s;
+    s.errorReportHost = server.base();
+    s.logHost = server.base();
+    return s;
+  }
+  bool anyLine(const std::string& needle) const {
+    return std::any_of(rec.lines.begin(), rec.lines.end(),
+                       [&](const std::string& l) { return l.find(needle) != std::string::npos; });
+  }
+};
+
+TEST_F(ReportsFixture, ErrorsAABAGiveThreeReports) {
+  build(profile(), settings());
+  app->logger().setLogLevel(LogLevel::Debug);
+  auto& rt = h->runtime();
+  for (const char* m : {"/src/game/core/a.cpp:1: A", "/other/game/core/a.cpp:1: A", "C:\\x\\b.cpp:2: B",
+                        "/src/game/core/a.cpp:1: A"}) {
+    rt.raiseError({m, "stack traceback:\n\tsomewhere"});
+  }
+  ASSERT_TRUE(h->runUntil([&] { return server.errors() >= 3; }, 5000));
+  h->advance(200);
+  ASSERT_EQ(server.errors(), 3u);
+  const auto& first = server.errorReports[0];
+  EXPECT_EQ(first.find("e")->second, "a.cpp:1: A");
+  EXPECT_EQ(first.find("m")->second, "google");
+  EXPECT_EQ(first.find("v")->second, "331");
+  EXPECT_EQ(first.find("en")->second, "puzzle");
+  EXPECT_EQ(first.find("pn")->second, "se.velmora.puzzle.glintwood.free");
+  EXPECT_EQ(first.find("md")->second, "Pixel 6");
+  EXPECT_EQ(first.find("a")->second, "arm64-v8a");
+  EXPECT_THAT(first.find("s")->second, ::testing::StartsWith("stack traceback:\r\n\tsomewhere"));
+  EXPECT_EQ(server.errorReports[1].find("e")->second, "b.cpp:2: B");
+  // The query keys in their order.
+  EXPECT_THAT(server.targets[0], ::testing::MatchesRegex(
+                                     R"(/xp/errorhandler\.php\?m=[^&]*&pn=[^&]*&en=[^&]*&v=[^&]*&e=[^&]*&s=[^&]*)"
+                                     R"(&md=[^&]*&pln=[^&]*&plv=[^&]*&cv=[^&]*&a=[^&]*)"));
+  EXPECT_TRUE(anyLine("[Analytics] Logged error: a.cpp:1: A"));
+  EXPECT_TRUE(h->runUntil([&] { return anyLine("[System] Error reporting done"); }, 5000));
+  EXPECT_EQ(app->state().logMessage, "a.cpp:1: A");
+}
+
+TEST_F(ReportsFixture, EmptyCutMessageIsNeverReported) {
+  build(profile(), settings());
+  EXPECT_FALSE(app->unhandledErrorListener("", "trace"));
+  EXPECT_EQ(app->errorReporter().reportsBuilt(), 0);
+}
+
+TEST_F(ReportsFixture, FailedReportIsLoggedNotRetried) {
+  server.status = 500;
+  build(profile(), settings());
+  app->unhandledErrorListener("boom", "trace");
+  ASSERT_TRUE(h->runUntil([&] { return anyLine("Error reporting failed"); }, 5000));
+  h->advance(500);
+  EXPECT_EQ(server.errors(), 1u);
+  EXPECT_FALSE(anyLine("Error reporting done"));
+}
+
+TEST_F(ReportsFixture, SimulatorAndDeveloperDevicesSendNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(engine::DeviceProfile&)> edit;
+  } cases[] = {{"simulator", [](engine::DeviceProfile& p) { p.environment = "simulator"; }},
+               {"companion", [](engine::DeviceProfile& p) { p.companionAppPresent = true; }}};
+  for (const auto& c : cases) {
+    rec.lines.clear();
+    auto p = profile();
+    c.edit(p);
+    build(p, settings());
+    app->logger().setLogLevel(LogLevel::Debug);
+    EXPECT_FALSE(app->unhandledErrorListener("x/y.cpp:3: oops", "trace")) << c.name;
+    EXPECT_TRUE(anyLine("!ERR : [Analytics] Error NOT logged (sim or debug): y.cpp:3: oops")) << c.name;
+    EXPECT_TRUE(anyLine("[System] Reporting error to URL: " + server.base() + "/xp/errorhandler.php?")) << c.name;
+    EXPECT_TRUE(app->loghandler().submit("dump")) << c.name;
+  }
+  h->advance(500);
+  EXPECT_EQ(server.errors(), 0u);
+  EXPECT_EQ(server.logs(), 0u);
+  EXPECT_FALSE(anyLine("(Complete payload sent)")) << "nothing claims a report went out";
+}
+
+TEST_F(ReportsFixture, SceneTrailAndSubmissions) {
+  build(profile(), settings());
+  app->logger().setLogLevel(LogLevel::Debug);
+  auto& lh = app->loghandler();
+  for (const char* s : {"MenuScene", "LevelScene", "MenuScene"}) EXPECT_TRUE(lh.track("scene", s));
+  EXPECT_FALSE(lh.track("logger", "x")) << "reserved";
+  EXPECT_FALSE(lh.set("logger", "x"));
+  EXPECT_EQ(lh.tracked()["scene"], "MenuScene - LevelScene - MenuScene - ");
+  EXPECT_TRUE(lh.set("answer", 42));
+  EXPECT_FALSE(lh.submit("nothing tracked"));
+
+  EXPECT_TRUE(lh.submit("scene", std::string("MenuScene")));
+  EXPECT_TRUE(lh.submit("dump"));
+  ASSERT_TRUE(h->runUntil([&] { return server.logs() >= 2; }, 5000));
+  const auto& scene = server.logSubmissions[0];
+  EXPECT_EQ(scene.find("s")->second, "MenuScene - LevelScene - MenuScene - ");
+  EXPECT_EQ(scene.find("t")->second, "MenuScene - scene");
+  EXPECT_EQ(scene.find("d")->second, "1");
+  EXPECT_EQ(scene.find("u")->second, app->state().UUID);
+  auto dumped = json::parse(server.logSubmissions[1].find("s")->second);
+  EXPECT_EQ(dumped["answer"], 42);
+  EXPECT_TRUE(anyLine("(Complete payload sent)"));
+  EXPECT_TRUE(lh.set("answer", nullptr));
+  EXPECT_FALSE(lh.tracked().contains("answer"));
+}
+
+TEST_F(ReportsFixture, LongDeviceLogIsCutToFitTheAddress) {
+  build(profile(), settings());
+  app->logger().setLogLevel(LogLevel::Debug);
+  for (int i = 0; i < 100; ++i) app->logger().log("Filler", std::string(50, 'a' + i % 26), "\\ & %");
+  ASSERT_GT(app->logger().getLogString().size(), 5000u);
+  EXPECT_TRUE(app->loghandler().submit("logger"));
+  EXPECT_LE(app->loghandler().lastSubmissionUrl().size(), Loghandler::kMaxAddress);
+  EXPECT_GT(app->loghandler().lastSubmissionUrl().size(), Loghandler::kMaxAddress - 40);
+  EXPECT_TRUE(anyLine("(Truncated payload sent)"));
+  ASSERT_TRUE(h->runUntil([&] { return server.logs() >= 1; }, 5000));
+  // The device log, newest line first.
+  EXPECT_THAT(server.logSubmissions[0].find("s")->second,
+              ::testing::StartsWith("DEBUG: [Analytics] Preparing logstring for payload \r\nLOG  : [Filler] vvvv"));
+}
+
+TEST(FitPayload, EndsEvenWithoutRoom) {
+  bool cut = false;
+  EXPECT_EQ(Loghandler::fitPayload("abc", 2, cut), "");
+  EXPECT_TRUE(cut);
+  EXPECT_EQ(Loghandler::fitPayload("abc", 6, cut), "&s=abc");
+  EXPECT_FALSE(cut);
+  // "%%%%" encodes to 12 characters: cut by 9 bytes at a time until it fits.
+  const std::string part = Loghandler::fitPayload(std::string(30, '%'), 20, cut);
+  EXPECT_LE(part.size(), 20u);
+  EXPECT_TRUE(cut);
+}
+
+TEST_F(AppFixture, DeveloperOverlayTogglesTheTestDeviceType) {
+  auto p = profile();
+  p.companionAppPresent = true;
+  build(p);
+  auto& g = app->state();
+  auto text = app->deviceType().overlayText();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text(), "Test device: debug (tap to toggle)");
+  EXPECT_TRUE(g.isDebugDevice());
+  EXPECT_TRUE(g.noErrorReporting());
+
+  ASSERT_TRUE(h->tap(*text));
+  EXPECT_EQ(g.devDeviceType, std::optional<std::string>("noErrorReporting"));
+  EXPECT_EQ(dataFile()["devDeviceType"], "noErrorReporting") << "each toggle saves";
+  EXPECT_FALSE(g.isDebugDevice());
+  EXPECT_TRUE(g.noErrorReporting());
+  EXPECT_EQ(text->text(), "Test device: noErrorReporting (tap to toggle)");
+
+  ASSERT_TRUE(h->tap(*text));
+  EXPECT_EQ(g.devDeviceType, std::optional<std::string>("debug"));
+  EXPECT_TRUE(g.isDebugDevice());
+
+  // A tap beside the text dismisses the overlay.
+  h->tap(20, 20);
+  EXPECT_EQ(app->deviceType().overlay(), nullptr);
+  EXPECT_TRUE(g._devModeOverlay.expired());
+}
+
+TEST_F(AppFixture, DeveloperOverlayAppliesTheSavedTypeAndNotesApi27) {
+  writeData({{"devDeviceType", "noErrorReporting"}});
+  auto p = profile();
+  p.companionAppPresent = true;
+  p.androidApiLevel = 27;
+  build(p);
+  EXPECT_FALSE(app->state().isDebugDevice());
+  EXPECT_EQ(app->state().LOG_LEVEL, 4) << "the level follows the companion app, not the saved type";
+  EXPECT_EQ(app->deviceType().overlayText()->text(),
+            "Test device: noErrorReporting (tap to toggle)\nAds enabled for developer on Android API 27 ");
+  EXPECT_TRUE(app->state().developerEnableAds);
+}
+
+TEST_F(AppFixture, NoOverlayInTheSimulatorOrWithoutTheCompanionApp) {
+  struct Case {
+    const char* name;
+    std::function<void(engine::DeviceProfile&)> edit;
+    bool reporting;
+  } cases[] = {
+      {"simulator", [](engine::DeviceProfile& p) { p.environment = "simulator"; p.companionAppPresent = true; }, false},
+      {"samsung", [](engine::DeviceProfile& p) { p.targetStore = "samsung"; p.companionAppPresent = true; }, true},
+      {"plain phone", [](engine::DeviceProfile&) {}, true},
+  };
+  for (const auto& c : cases) {
+    auto p = profile();
+    c.edit(p);
+    build(p);
+    EXPECT_EQ(app->deviceType().overlay(), nullptr) << c.name;
+    EXPECT_FALSE(app->state().isDebugDevice()) << c.name;
+    EXPECT_EQ(app->state().noErrorReporting(), !c.reporting) << c.name;
+    EXPECT_FALSE(app->state().developerEnableAds) << c.name;
+  }
+}
+
+TEST_F(AppFixture, CompanionProbeByStore) {
+  // Found through its icon on Android stores and its URL scheme on Apple's.
+  Settings s;
+  auto android = profile();
+  android.installedApps = {s.companionPackageId};
+  build(android);
+  EXPECT_TRUE(app->deviceType().companionInstalled());
+
+  auto ios = profile();
+  ios.platform = "ios";
+  ios.targetStore = "apple";
+  ios.androidApiLevel = 0;
+  ios.urlSchemes = {s.companionPackageId};
+  build(ios);
+  EXPECT_TRUE(app->deviceType().companionInstalled());
+}
+
+TEST_F(AppFixture, MemoryWarningWindow) {
+  build(profile());
+  auto& m = app->memoryWarningHandler();
+  auto& events = h->engine().systemEvents();
+  EXPECT_FALSE(m.shouldExitOnSuspend());
+  events.dispatch(engine::SystemEventType::memoryWarning);
+  h->advance(29000);
+  EXPECT_TRUE(m.shouldExitOnSuspend()) << "29 s after";
+  h->advance(1000);
+  EXPECT_FALSE(m.shouldExitOnSuspend()) << "30 s after";
+  EXPECT_FALSE(m.lastLowMemoryTimestamp.has_value()) << "the reset timer cleared it";
+
+  // Two warnings 20 s apart: the window runs from the second.
+  events.dispatch(engine::SystemEventType::memoryWarning);
+  h->advance(20000);
+  events.dispatch(engine::SystemEventType::memoryWarning);
+  h->advance(25000);
+  EXPECT_TRUE(m.hasRecentWarning());
+  h->advance(5500);
+  EXPECT_FALSE(m.hasRecentWarning());
+}
+
+TEST_F(AppFixture, MemoryWarningWindowIsShorterInTheSimulatorAndNoExitOnIos) {
+  auto sim = profile();
+  sim.environment = "simulator";
+  build(sim);
+  EXPECT_EQ(app->memoryWarningHandler().lowMemoryTimeoutInSeconds, 10);
+  auto ios = profile();
+  ios.platform = "ios";
+  build(ios);
+  h->engine().systemEvents().dispatch(engine::SystemEventType::memoryWarning);
+  EXPECT_TRUE(app->memoryWarningHandler().hasRecentWarning());
+  EXPECT_FALSE(app->memoryWarningHandler().shouldExitOnSuspend());
+}
+
+}  // namespace
+}  // namespace game
