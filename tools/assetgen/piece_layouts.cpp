@@ -50,7 +50,7 @@ std::vector<PieceLayout> buildLayouts() {
     out.push_back(l);
   }
   {  // 12 pieces, 4 x 3.
-    PieceLayout l{12, 4, 3, FrameOrder::Text, 1428, 512, {176, 318}, {164, 296}, 12, {}, {}, 1212u, 0.18, 0.24, 0.03};
+    PieceLayout l{12, 4, 3, FrameOrder::Text, 1428, 512, {176, 318}, {164, 296}, 12, {}, {}, 1209u, 0.22, 0.29, 0.03};
     pinBox(l.pins, 1, 0, 0, 250, 178);
     pinBox(l.pins, 4, 564, 0, 204, 240);
     pinBox(l.pins, 12, 592, 280, 176, 232);
