@@ -80,6 +80,8 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     x += dx;
     y += dy;
   }
+  // The fill of a shape, the tint of an image, the colour of a text; groups ignore it.
+  virtual void setFillColor(Color c) {}
 
   // --- tree ---
   Group* parent() const { return parent_; }

@@ -79,7 +79,7 @@ class Image : public DisplayObject {
   bool isLoaded() const { return bitmap_ != nullptr; }
   // Multiplies the image's colours (white leaves them as they are).
   Color tint{1, 1, 1, 1};
-  void setFillColor(Color c) { tint = c; }
+  void setFillColor(Color c) override { tint = c; }
 
   void hashContent(std::uint64_t& h) const override;
 

@@ -29,7 +29,7 @@ class Shape : public DisplayObject {
   // Edges fade over about one device pixel; off for hard edges (pixel-exact tests).
   bool antialias = true;
 
-  void setFillColor(Color c) { fill = Paint::solid(c); }
+  void setFillColor(Color c) override { fill = Paint::solid(c); }
   void setFillGradient(Color topColor, Color bottomColor) { fill = Paint::vertical(topColor, bottomColor); }
   void setStrokeColor(Color c) { stroke = Paint::solid(c); }
   void setStrokeGradient(Color topColor, Color bottomColor) { stroke = Paint::vertical(topColor, bottomColor); }

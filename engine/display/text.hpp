@@ -47,7 +47,7 @@ class Text : public DisplayObject {
   void setAlign(TextAlign align);
 
   Color fillColor{1, 1, 1, 1};
-  void setFillColor(Color c) { fillColor = c; }
+  void setFillColor(Color c) override { fillColor = c; }
 
   // The laid-out lines (after wrapping) and the file of the font chosen.
   const std::vector<std::string>& lines() const;
