@@ -86,8 +86,13 @@ TEST_F(ReportsFixture, ErrorsAABAGiveThreeReports) {
   ASSERT_TRUE(h->runUntil([&] { return server.errors() >= 3; }, 5000));
   h->advance(200);
   ASSERT_EQ(server.errors(), 3u);
-  const auto& first = server.errorReports[0];
-  EXPECT_EQ(first.find("e")->second, "a.cpp:1: A");
+  // Requests run side by side, so they may arrive in any order.
+  std::vector<std::string> messages;
+  for (const auto& r : server.errorReports) messages.push_back(r.find("e")->second);
+  std::sort(messages.begin(), messages.end());
+  EXPECT_EQ(messages, (std::vector<std::string>{"a.cpp:1: A", "a.cpp:1: A", "b.cpp:2: B"}));
+  const auto& first = *std::find_if(server.errorReports.begin(), server.errorReports.end(),
+                                    [](const httplib::Params& p) { return p.find("e")->second == "a.cpp:1: A"; });
   EXPECT_EQ(first.find("m")->second, "google");
   EXPECT_EQ(first.find("v")->second, "331");
   EXPECT_EQ(first.find("en")->second, "puzzle");
@@ -95,9 +100,8 @@ TEST_F(ReportsFixture, ErrorsAABAGiveThreeReports) {
   EXPECT_EQ(first.find("md")->second, "Pixel 6");
   EXPECT_EQ(first.find("a")->second, "arm64-v8a");
   EXPECT_THAT(first.find("s")->second, ::testing::StartsWith("stack traceback:\r\n\tsomewhere"));
-  EXPECT_EQ(server.errorReports[1].find("e")->second, "b.cpp:2: B");
   // The query keys in their order.
-  EXPECT_THAT(server.targets[0], ::testing::MatchesRegex(
+  EXPECT_THAT(server.targets.at(0), ::testing::MatchesRegex(
                                      R"(/xp/errorhandler\.php\?m=[^&]*&pn=[^&]*&en=[^&]*&v=[^&]*&e=[^&]*&s=[^&]*)"
                                      R"(&md=[^&]*&pln=[^&]*&plv=[^&]*&cv=[^&]*&a=[^&]*)"));
   EXPECT_TRUE(anyLine("[Analytics] Logged error: a.cpp:1: A"));
@@ -156,6 +160,7 @@ TEST_F(ReportsFixture, SceneTrailAndSubmissions) {
   EXPECT_FALSE(lh.submit("nothing tracked"));
 
   EXPECT_TRUE(lh.submit("scene", std::string("MenuScene")));
+  ASSERT_TRUE(h->runUntil([&] { return server.logs() >= 1; }, 5000));
   EXPECT_TRUE(lh.submit("dump"));
   ASSERT_TRUE(h->runUntil([&] { return server.logs() >= 2; }, 5000));
   const auto& scene = server.logSubmissions[0];
