@@ -338,7 +338,8 @@ void Group::drawSelf(Renderer& r, const Affine& toContent, double alpha) {
   // Children may remove themselves or others while drawing (sprite callbacks);
   // index access keeps that safe.
   for (std::size_t i = 0; i < children_.size(); ++i) {
-    DisplayObject* c = children_[i].get();
+    // Held while it draws: a sprite's callback may remove it.
+    std::shared_ptr<DisplayObject> c = children_[i];
     c->draw(r, toContent, alpha);
   }
 }

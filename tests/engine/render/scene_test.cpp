@@ -359,6 +359,30 @@ TEST_F(SceneTest, SpritesAnimateByTheFrameTime) {
   EXPECT_TRUE(colorNear(*frame(1200), 480, 320, 0xffff0000));
 }
 
+TEST_F(SceneTest, ASpriteMayRemoveItselfWhileDrawing) {
+  TempDir dir;
+  auto file = dir.png("sheet.png", 20, 10, {{0, 0, 10, 10, 0xffff0000}, {10, 0, 10, 10, 0xff00ff00}});
+  SpriteSequence once;
+  once.name = "once";
+  once.count = 2;
+  once.time = 100;
+  once.loopCount = 1;
+  auto s = make<Sprite>(scene.get(), ImageSheet::grid(file, 10, 10), std::vector<SpriteSequence>{once});
+  auto after = make<Rect>(scene.get(), 10, 10);
+  after->setFillColor(Color::rgb(0, 0, 1));
+  Sprite* raw = s.get();
+  raw->onSprite = [raw](const std::string& phase) {
+    if (phase == "ended") raw->removeSelf();
+  };
+  s.reset();  // only the scene holds it now
+  raw->play();
+  frame(0);
+  frame(50);
+  frame(200);  // ends and removes itself mid-draw
+  EXPECT_EQ(scene->numChildren(), 1u);
+  EXPECT_EQ(scene->child(0), after);
+}
+
 }  // namespace
 }  // namespace engine
 
