@@ -27,7 +27,7 @@ def _ears(kind, c, inner):
 
 
 def critter(kind="bear", colour="#b5793f", belly=None, look=(0, 0), wave=False, s=1.0, x=0, y=0, flip=False,
-            extra=""):
+            extra="", sleepy=False):
     """A sitting animal. `kind` picks ears, snout and markings."""
     c = colour
     belly = belly or shade(c, 1.45)
@@ -114,7 +114,10 @@ def critter(kind="bear", colour="#b5793f", belly=None, look=(0, 0), wave=False, 
         parts += [ellipse(0, -94, 28, 18, "#ffc2cf", 3.5), ellipse(-9, -94, 3.5, 5, INK, 0),
                   ellipse(9, -94, 3.5, 5, INK, 0)]
     eyes_y = -126
-    parts += [eye(-17, eyes_y, 9, look), eye(17, eyes_y, 9, look)]
+    if sleepy:
+        parts.append(path(f"M-26,{eyes_y} q9,8 18,0 M8,{eyes_y} q9,8 18,0", "none", 4))
+    else:
+        parts += [eye(-17, eyes_y, 9, look), eye(17, eyes_y, 9, look)]
     nose = {"koala": ellipse(0, -104, 11, 13, "#3a2f2a", 3), "pig": "", "cow": "",
             "rabbit": ellipse(0, -108, 6, 4.5, "#ff7aa2", 2.5), "mouse": circle(0, -108, 6, "#ff7aa2", 2.5),
             "cat": poly([(-6, -110), (6, -110), (0, -103)], "#ff7aa2", 2.5)}.get(

@@ -109,7 +109,8 @@ def icon_horses2(sc):
 
 
 def icon_cats(sc):
-    scenes_packs.a_cat_yarn(sc)
+    import scenes_cats
+    scenes_cats.c_kittens(sc)
 
 
 def icon_cats2(sc):

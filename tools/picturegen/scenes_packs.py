@@ -566,7 +566,10 @@ ANIMALS = [a_lion, a_elephant, a_giraffe, a_monkey, a_panda, a_bear_honey, a_fox
            a_penguins, a_frog, a_tiger, a_koala, a_cat_yarn, a_dog_park, a_mouse, a_garden_bugs, a_polar, a_birds,
            a_hippo, a_croc, a_zebra, a_squirrel, a_flamingos]
 
+from scenes_cats import CATS  # noqa: E402
+
 PACKS = {
+    "se.velmora.puzzle.whiskerly.free": CATS,
     "se.velmora.puzzle.stompadon.free": DINOS,
     "se.velmora.puzzle.motorby.free": VEHICLES,
     "se.velmora.puzzle.critterly.free": ANIMALS,
