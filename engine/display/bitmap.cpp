@@ -96,13 +96,21 @@ Color Bitmap::colorAt(int x, int y) const {
 
 bool Bitmap::hasTranslucency() const {
   if (!surface_) return false;
-  for (int y = 0; y < surface_->h; ++y) {
+  if (translucency_ >= 0 && translucencyVersion_ == version_) return translucency_ == 1;
+  bool found = false;
+  for (int y = 0; y < surface_->h && !found; ++y) {
     auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface_->pixels) +
                                                        static_cast<std::ptrdiff_t>(y) * surface_->pitch);
-    for (int x = 0; x < surface_->w; ++x)
-      if ((row[x] >> 24) != 255) return true;
+    for (int x = 0; x < surface_->w; ++x) {
+      if ((row[x] >> 24) != 255) {
+        found = true;
+        break;
+      }
+    }
   }
-  return false;
+  translucency_ = found ? 1 : 0;
+  translucencyVersion_ = version_;
+  return found;
 }
 
 bool Bitmap::savePng(const std::filesystem::path& file) const {

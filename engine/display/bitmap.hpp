@@ -57,6 +57,9 @@ class Bitmap {
   SDL_Surface* surface_ = nullptr;
   std::uint64_t id_;
   std::uint64_t version_ = 0;
+  // hasTranslucency() of version translucencyVersion_, or -1 when not known.
+  mutable int translucency_ = -1;
+  mutable std::uint64_t translucencyVersion_ = 0;
 };
 
 using BitmapPtr = std::shared_ptr<Bitmap>;
