@@ -118,7 +118,8 @@ void Translation::fixLanguage(const std::string& localeIdentifier) {
   logger_.dump("System", "Language code:", id.substr(0, std::min<std::size_t>(2, id.size())));
   current_ = chooseLanguage(localeIdentifier);
   logger_.dump("System", "Language code after special pairs:", current_);
-  logger_.debug("System", "Language: " + current_);
+  // "Language: ..." names a matched entry; no match falls back to English silently.
+  if (current_ != "en" || id.substr(0, 2) == "en") logger_.debug("System", "Language: " + current_);
 }
 
 void Translation::buildTable(const nlohmann::json& texts) {

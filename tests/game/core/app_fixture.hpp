@@ -90,10 +90,13 @@ struct AppFixture : ::testing::Test {
     return p;
   }
 
+  engine::StandinSettings standins;
+
   void build(engine::DeviceProfile p, Settings settings = Settings{}) {
     app.reset();
     h.reset();
     engine::testing::Harness::Options o;
+    o.standins = standins;
     o.resources = resources;
     o.profile = p;
     const fs::path docs = documents;

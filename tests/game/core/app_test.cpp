@@ -233,6 +233,55 @@ TEST_F(AppFixture, ResumeRestartsAudioAfter500msUnlessSuspendedAgain) {
   EXPECT_EQ(countAudio("resume"), again) << "a suspend inside the 500 ms keeps the audio paused";
 }
 
+TEST_F(AppFixture, ScreenFollowsResizeInPlace) {
+  build(profile());
+  const Screen& screen = app->screen();
+  EXPECT_DOUBLE_EQ(screen.width, h->stage().actualContentWidth());
+  h->stage().resize(1280, 720);
+  EXPECT_DOUBLE_EQ(screen.width, h->stage().actualContentWidth());
+  EXPECT_DOUBLE_EQ(screen.minX, h->stage().screenOriginX());
+  EXPECT_LT(screen.minX, 0);
+}
+
+TEST_F(AppFixture, FailingImmersiveModeIsIgnored) {
+  standins.native.immersiveFails = true;
+  build(profile());
+  start();
+  h->engine().systemEvents().dispatch(engine::SystemEventType::applicationResume);
+  h->advance(2400);
+  EXPECT_EQ(h->scenes().currentSceneName(), App::kMenuScene);
+}
+
+TEST_F(AppFixture, SecretsNeverReachALogLine) {
+  Settings s;
+  s.admobAndroid = {"ca-app-pub-1111111111111111~2222222222", "ca-app-pub-1111111111111111/3333333333",
+                    "ca-app-pub-1111111111111111/4444444444"};
+  s.admobIos = s.admobAndroid;
+  s.googleAnalyticsTestID = "UA-987654321-9";
+  auto p = profile();
+  p.companionAppPresent = true;  // logs everything
+  build(p, s);
+  start();
+  h->advance(3000);
+  app->loghandler().submit("logger");
+  app->unhandledErrorListener("x.cpp:1: y", "trace");
+  ASSERT_GT(rec.lines.size(), 10u);
+  for (const auto& line : rec.lines) {
+    EXPECT_EQ(line.find("ca-app-pub"), std::string::npos) << line;
+    EXPECT_EQ(line.find("UA-987654321"), std::string::npos) << line;
+  }
+}
+
+TEST_F(AppFixture, ErrorSceneRelaysToTheNamedScene) {
+  build(profile());
+  h->scenes().gotoScene(App::kErrorScene, {.params = std::string(App::kMenuScene)});
+  h->advance(100);
+  EXPECT_EQ(h->scenes().currentSceneName(), App::kMenuScene);
+  EXPECT_EQ(app->loghandler().tracked()["scene"], "ErrorScene - MenuScene - ");
+  h->advance(100);
+  EXPECT_EQ(h->scenes().getScene(App::kErrorScene), nullptr) << "the relay removes itself once hidden";
+}
+
 TEST(ErrorMessageCut, KeepsFileLineAndText) {
   struct Case {
     const char* in;

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/display/shapes.hpp"
+
 namespace game {
 namespace {
 
@@ -57,6 +59,26 @@ TEST(FileExists, OnlyRegularReadableFiles) {
   EXPECT_FALSE(Utils::fileExists("Sub/missing.png", dir));
   EXPECT_FALSE(Utils::fileExists("", dir));
   std::filesystem::remove_all(dir);
+}
+
+TEST(ScaleDisplayObject, CoversOrStretches) {
+  struct Case {
+    double w, h, reqW, reqH;
+    bool override;
+    double sx, sy;
+  } cases[] = {
+      {100, 50, 480, 320, false, 6.4, 6.4},   // the taller ratio wins: covers the area
+      {960, 640, 480, 320, false, 0.5, 0.5},  // larger than the area: scaled down, still covering
+      {100, 50, 480, 320, true, 4.8, 6.4},    // stretched to exactly the area
+      {0, 50, 480, 320, false, 1, 1},         // no size: left as it is
+      {100, 50, 0, 320, false, 1, 1},
+  };
+  for (const auto& c : cases) {
+    engine::Rect r(c.w, c.h);
+    Utils::scaleDisplayObject(r, c.reqW, c.reqH, c.override);
+    EXPECT_DOUBLE_EQ(r.xScale, c.sx) << c.w << "x" << c.h;
+    EXPECT_DOUBLE_EQ(r.yScale, c.sy) << c.w << "x" << c.h;
+  }
 }
 
 TEST(Split, KeepsEmptyPieces) {
