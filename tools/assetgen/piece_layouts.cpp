@@ -75,7 +75,7 @@ std::vector<PieceLayout> buildLayouts() {
     out.push_back(l);
   }
   {  // 30 pieces, 6 x 5.
-    PieceLayout l{30, 6, 5, FrameOrder::Text, 1996, 352, {114, 226}, {96, 186}, 30, {}, {}, 3035u, 0.18, 0.25, 0.03};
+    PieceLayout l{30, 6, 5, FrameOrder::Text, 1996, 352, {114, 226}, {96, 186}, 30, {}, {}, 3004u, 0.21, 0.28, 0.03};
     pinBox(l.pins, 1, 0, 0, 132, 100);
     pinBox(l.pins, 6, 612, 0, 156, 100);
     pinBox(l.pins, 30, 614, 402, 154, 110);

@@ -112,7 +112,7 @@ std::vector<TexturePlace> packFrames(const Cut& cut) {
     }
   // Then shuffled orders, reproducibly.
   std::mt19937 gen(static_cast<unsigned>(n));
-  for (int attempt = 0; attempt < 4000; ++attempt) {
+  for (int attempt = 0; attempt < 40000; ++attempt) {
     std::vector<int> order(n);
     for (int i = 0; i < n; ++i) order[i] = i;
     std::shuffle(order.begin(), order.end(), gen);
