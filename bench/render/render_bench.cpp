@@ -123,6 +123,43 @@ void BM_BoardFrameMaskedGroups(benchmark::State& state) {
 }
 BENCHMARK(BM_BoardFrameMaskedGroups)->Unit(benchmark::kMillisecond);
 
+// A board of masked groups while one piece grows from tray size to board size:
+// the grown piece is composed again at each step of its resolution.
+void BM_BoardFrameWhileAPieceGrows(benchmark::State& state) {
+  Board b;
+  std::vector<SheetFrame> frames;
+  for (int i = 0; i < kPieces; ++i) {
+    PixelRect r = b.region(i);
+    frames.push_back(
+        {static_cast<double>(r.x), static_cast<double>(r.y), static_cast<double>(r.w), static_cast<double>(r.h)});
+  }
+  auto sheet = std::make_shared<ImageSheet>(b.picture, frames);
+  GroupPtr grower;
+  for (int i = 0; i < kPieces; ++i) {
+    auto g = make<Group>(b.board.get());
+    auto img = make<Image>(g.get(), sheet, i + 1);
+    img->setWidth(kPieceW);
+    img->setHeight(kPieceH);
+    g->mask = MaskRef::fromBitmap(b.mask);
+    g->xScale = g->yScale = 0.5;
+    b.place(*g, i);
+    if (i == 0) grower = g;
+  }
+  double now = 0;
+  b.renderer->renderFrame(b.stage, now);
+  int step = 0;
+  for (auto _ : state) {
+    // 0.25 -> 0.5 over 30 frames, again and again.
+    double t = (step++ % 30) / 29.0;
+    grower->xScale = grower->yScale = 0.25 + 0.25 * t;
+    now += 16.67;
+    b.renderer->renderFrame(b.stage, now);
+  }
+  state.counters["compositions/frame"] =
+      static_cast<double>(grower->mask->compositions()) / static_cast<double>(std::max(1, step));
+}
+BENCHMARK(BM_BoardFrameWhileAPieceGrows)->Unit(benchmark::kMillisecond);
+
 void BM_ComposeAllMasks(benchmark::State& state) {
   Board b;
   for (auto _ : state) {
