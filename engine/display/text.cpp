@@ -118,6 +118,13 @@ int lineWidth(TTF_Font* f, const std::string& s) {
   return w;
 }
 
+std::size_t utf8Length(unsigned char lead) {
+  if (lead >= 0xf0) return 4;
+  if (lead >= 0xe0) return 3;
+  if (lead >= 0xc0) return 2;
+  return 1;
+}
+
 void trimTrailingSpaces(std::string& s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
 }
@@ -139,14 +146,8 @@ std::vector<std::string> wrapLines(TTF_Font* f, const std::string& text, int max
       std::string cur;
       std::size_t i = 0;
       while (i < para.size()) {
-        std::size_t len = 1;
         auto c = static_cast<unsigned char>(para[i]);
-        if (c >= 0xf0)
-          len = 4;
-        else if (c >= 0xe0)
-          len = 3;
-        else if (c >= 0xc0)
-          len = 2;
+        std::size_t len = std::min(utf8Length(c), para.size() - i);
         std::string ch = para.substr(i, len);
         char32_t cp = decodeUtf8(ch).front();
         if (breaksAnywhere(cp) && !cur.empty() && cur.back() != ' ') {
@@ -163,42 +164,39 @@ std::vector<std::string> wrapLines(TTF_Font* f, const std::string& text, int max
       if (!cur.empty()) pieces.push_back(cur);
 
       std::string line;
-      for (const std::string& piece : pieces) {
-        std::string candidate = line + piece;
-        std::string trimmed = candidate;
-        trimTrailingSpaces(trimmed);
-        if (lineWidth(f, trimmed) <= maxW || line.empty()) {
-          line = candidate;
-          // A single piece wider than the line: break it between characters.
-          std::string t = line;
-          trimTrailingSpaces(t);
-          if (lineWidth(f, t) > maxW) {
-            auto cps = decodeUtf8(t);
-            std::string part;
-            for (std::size_t k = 0, byte = 0; k < cps.size(); ++k) {
-              std::size_t l = 1;
-              auto b = static_cast<unsigned char>(t[byte]);
-              if (b >= 0xf0)
-                l = 4;
-              else if (b >= 0xe0)
-                l = 3;
-              else if (b >= 0xc0)
-                l = 2;
-              std::string ch = t.substr(byte, l);
-              byte += l;
-              if (!part.empty() && lineWidth(f, part + ch) > maxW) {
-                lines.push_back(part);
-                part.clear();
-              }
-              part += ch;
-            }
-            line = part;
+      auto fits = [&](const std::string& candidate) {
+        std::string t = candidate;
+        trimTrailingSpaces(t);
+        return lineWidth(f, t) <= maxW;
+      };
+      // A line still too wide (one long word) is broken between characters.
+      auto breakLong = [&] {
+        if (fits(line)) return;
+        std::string t = line;
+        trimTrailingSpaces(t);
+        std::string tail = line.substr(t.size());
+        std::string part;
+        for (std::size_t byte = 0; byte < t.size();) {
+          std::size_t l = std::min(utf8Length(static_cast<unsigned char>(t[byte])), t.size() - byte);
+          std::string ch = t.substr(byte, l);
+          byte += l;
+          if (!part.empty() && lineWidth(f, part + ch) > maxW) {
+            lines.push_back(part);
+            part.clear();
           }
+          part += ch;
+        }
+        line = part + tail;
+      };
+      for (const std::string& piece : pieces) {
+        if (line.empty() || fits(line + piece)) {
+          line += piece;
         } else {
           trimTrailingSpaces(line);
           lines.push_back(line);
           line = piece;
         }
+        breakLong();
       }
       trimTrailingSpaces(line);
       lines.push_back(line);

@@ -52,6 +52,16 @@ TEST(Text, WrapsToTheWidthAndKeepsTheBox) {
   EXPECT_GE(longWord.lines().size(), 3u);
   EXPECT_LE(longWord.textWidth(), 60);
 
+  // Also after other words, and the words after it keep their spaces.
+  Text mixed(TextOptions{"go Donaudampfschifffahrtsgesellschaft now and then", kSystemFont, 16, 60, 0,
+                         TextAlign::Left});
+  EXPECT_LE(mixed.textWidth(), 60);
+  std::string all;
+  for (const auto& l : mixed.lines()) all += l + "|";
+  EXPECT_NE(all.find("now"), std::string::npos) << all;
+  EXPECT_EQ(all.find("gesellschaftnow"), std::string::npos) << all;
+  EXPECT_EQ(all.find("ftnow"), std::string::npos) << all;
+
   // Explicit line breaks are kept without a width.
   Text lines("a\nbb\n\nc", kSystemFont, 12);
   EXPECT_EQ(lines.lines().size(), 4u);
