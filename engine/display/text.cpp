@@ -357,14 +357,23 @@ void Text::ensureRaster(double ps) {
   ps = std::max(0.25, ps);
   if (!rasterDirty_ && rasterScale_ == ps) return;
   rasterDirty_ = false;
-  raster_.reset();
   rasterScale_ = ps;
+  BitmapPtr previous = std::move(raster_);
   if (lines_.empty() || textW_ <= 0 || textH_ <= 0) return;
   TTF_Font* f = openFont(fontFile_, static_cast<int>(std::lround(opts_.fontSize * ps)), rtl_);
   if (!f) return;
   double boxW = std::max(textW_, opts_.width);
   int pw = static_cast<int>(std::ceil(boxW * ps)), ph = static_cast<int>(std::ceil(textH_ * ps));
-  BitmapPtr out = Bitmap::create(pw, ph);
+  // A text that changes often (a clock) keeps its bitmap, and with it its texture,
+  // while the size stays the same.
+  BitmapPtr out;
+  if (previous && previous->width() == pw && previous->height() == ph) {
+    out = std::move(previous);
+    SDL_FillRect(out->surface(), nullptr, 0);
+    out->touch();
+  } else {
+    out = Bitmap::create(pw, ph);
+  }
   if (!out) return;
   int skip = lineSkip(f);
   int y = 0;

@@ -279,6 +279,21 @@ TEST_F(SceneTest, TexturesAreMadeOnceAndTextOncePerChange) {
   frame();
   EXPECT_EQ(label->rasterCount(), 2);
 
+  // A clock that changes every frame reuses one texture while its size stays.
+  auto clock = make<Text>(scene.get(), "0:00", kSystemFont, 16);
+  clock->x = 240;
+  clock->y = 280;
+  frame();
+  auto before = renderer->stats().texturesCreated;
+  for (int sec = 1; sec <= 9; ++sec) {
+    clock->setText("0:0" + std::to_string(sec));
+    frame();
+  }
+  EXPECT_EQ(clock->rasterCount(), 10);
+  EXPECT_EQ(renderer->stats().texturesCreated, before);
+  clock->removeSelf();
+  clock.reset();
+
   // Text shows in its colour where it was measured.
   scene->removeAll();
   auto big = make<Text>(scene.get(), "\u2588\u2588", kSystemFont, 40);  // full blocks
