@@ -5,7 +5,8 @@
 // (children last inserted first; a group after the children of it that were hit),
 // to each one with an onTouch listener until one answers true. An object that is
 // hidden, or at alpha 0 itself or through a group, takes no touches unless it is
-// hit-testable (DisplayObject::canReceiveTouches). An object can take the focus of
+// hit-testable (DisplayObject::canReceiveTouches); what lies outside a Container's
+// box takes none (containers clip). An object can take the focus of
 // a touch id: every later event of that touch goes to it alone. Focus is held
 // weakly: a removed or destroyed object loses it and the touch goes back to hit
 // testing. With multitouch off (the default) only one touch is followed at a

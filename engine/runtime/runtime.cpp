@@ -25,6 +25,14 @@ Runtime::Runtime(Options options)
 
 Runtime::~Runtime() = default;
 
+double Runtime::wallClock() const {
+  if (!virtual_) {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+  }
+  return wallStart_ + frameTimeMs_ / 1000.0;
+}
+
 std::int64_t Runtime::wallSeconds() const { return static_cast<std::int64_t>(std::floor(wallClock())); }
 
 TimerId Runtime::timer(double delayMs, std::function<void(int)> fn, int iterations) {

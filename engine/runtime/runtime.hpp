@@ -49,8 +49,10 @@ class Runtime {
   // --- clocks ---
   // Frame clock in milliseconds since the runtime started (system.getTimer()).
   double now() const { return frameTimeMs_; }
-  // Wall clock in seconds (os.time()); whole seconds via wallSeconds().
-  double wallClock() const { return wallStart_ + frameTimeMs_ / 1000.0; }
+  // Wall clock in seconds (os.time()); whole seconds via wallSeconds(). Virtual:
+  // the start plus the frame clock. Real: the system clock (a stalled or clamped
+  // frame does not make it fall behind).
+  double wallClock() const;
   std::int64_t wallSeconds() const;
   int framesPerSecond() const { return fps_; }
   double frameMs() const { return 1000.0 / fps_; }
