@@ -3,6 +3,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 
@@ -20,7 +21,12 @@ class LoopbackServer {
   // Binds (the port is listening once this returns) and serves on a thread.
   void start() {
     port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    thread_ = std::thread([this] {
+      server_.listen_after_bind();
+      finished_ = true;
+    });
+    // stop() only reaches a server that is running: wait until it is.
+    while (!server_.is_running() && !finished_) std::this_thread::yield();
   }
   void stop() {
     if (thread_.joinable()) {
@@ -35,6 +41,7 @@ class LoopbackServer {
   httplib::Server server_;
   std::thread thread_;
   int port_ = -1;
+  std::atomic<bool> finished_{false};
 };
 
 }  // namespace testsupport
