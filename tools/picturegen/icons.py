@@ -78,8 +78,8 @@ def icon_bugs(sc):
 
 
 def icon_dogs(sc):
-    sc.add(sky(sc, "#7ccfff", "#eaf8ff"), hills(sc, 340, "#8fd46a", 30, seed=3), ground(sc, 380, "#74c44a"),
-           critter("dog", "#d9a066", x=300, y=480, s=1.3, wave=True), ball(500, 470, 28))
+    import scenes_dogs
+    scenes_dogs.g_doghouse(sc)
 
 
 def icon_dogs2(sc):

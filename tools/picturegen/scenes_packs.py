@@ -567,9 +567,11 @@ ANIMALS = [a_lion, a_elephant, a_giraffe, a_monkey, a_panda, a_bear_honey, a_fox
            a_hippo, a_croc, a_zebra, a_squirrel, a_flamingos]
 
 from scenes_cats import CATS  # noqa: E402
+from scenes_dogs import DOGS  # noqa: E402
 
 PACKS = {
     "se.velmora.puzzle.whiskerly.free": CATS,
+    "se.velmora.puzzle.barkwell.free": DOGS,
     "se.velmora.puzzle.stompadon.free": DINOS,
     "se.velmora.puzzle.motorby.free": VEHICLES,
     "se.velmora.puzzle.critterly.free": ANIMALS,

@@ -43,7 +43,7 @@ const std::map<std::string, int> kPackCounts = {
 // The packs whose archives the stand-in serves.
 const std::vector<std::string> kArchivedPacks = {
     "se.velmora.puzzle.critterly.free", "se.velmora.puzzle.stompadon.free", "se.velmora.puzzle.motorby.free",
-    "se.velmora.puzzle.whiskerly.free"};
+    "se.velmora.puzzle.whiskerly.free", "se.velmora.puzzle.barkwell.free"};
 
 struct SurfaceDeleter {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
@@ -233,7 +233,9 @@ TEST_F(Pictures, PicturesArePairwiseDistinctAcrossAllSets) {
             all.push_back({set.name + " #" + std::to_string(id), signatureOf(img.get())});
         }
     }
-    ASSERT_EQ(all.size(), 30u + 24u * kArchivedPacks.size());
+    size_t expected = 30;
+    for (const auto& pack : kArchivedPacks) expected += static_cast<size_t>(kPackCounts.at(pack));
+    ASSERT_EQ(all.size(), expected);
     for (size_t i = 0; i < all.size(); ++i)
         for (size_t j = i + 1; j < all.size(); ++j)
             EXPECT_GT(distance(all[i].sig, all[j].sig), 12.0) << all[i].name << " looks like " << all[j].name;
