@@ -24,6 +24,13 @@ fs::path BaseDirs::pathFor(std::string_view relative, BaseDir d) const {
   return root(d) / fs::path(std::string(relative));
 }
 
+std::optional<fs::path> BaseDirs::find(std::string_view relative, BaseDir d) const {
+  fs::path p = pathFor(relative, d);
+  std::error_code ec;
+  if (!fs::exists(p, ec)) return std::nullopt;
+  return p;
+}
+
 void BaseDirs::ensureWritable() const {
   for (const fs::path* p : {&documents, &caches, &temporary}) {
     if (p->empty()) continue;

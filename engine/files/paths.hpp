@@ -22,6 +22,8 @@ struct BaseDirs {
   // A relative path inside one base directory ("Resource/Images/Masks/6/1.png").
   // Paths written in the program itself; for names from outside data use safeJoin.
   std::filesystem::path pathFor(std::string_view relative, BaseDir d = BaseDir::Resource) const;
+  // pathFor when something (a file or a folder) exists there, else nullopt.
+  std::optional<std::filesystem::path> find(std::string_view relative, BaseDir d = BaseDir::Resource) const;
   // Creates the writable directories when missing.
   void ensureWritable() const;
   // Defaults: resource next to the binary (or GLINTWOOD_RESOURCES), documents under

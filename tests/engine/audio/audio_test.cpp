@@ -297,6 +297,27 @@ TEST(SdlAudio, PlaysPausesAndCompletes) {
   EXPECT_FALSE(done->completed);  // the mixer's own report of the halt is not a second completion
 }
 
+TEST(SdlAudio, LoadsMp3OggAndWav) {
+  if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+  testsupport::ScratchDir dir;
+  engine::files::writeFile(dir / "tone.wav", toneWav(200));
+  const std::string wav = (dir / "tone.wav").string();
+  const std::string mp3 = (dir / "tone.mp3").string();
+  const std::string ogg = (dir / "tone.ogg").string();
+  if (std::system(("lame --quiet '" + wav + "' '" + mp3 + "'").c_str()) != 0 ||
+      std::system(("oggenc -Q '" + wav + "' -o '" + ogg + "'").c_str()) != 0)
+    GTEST_SKIP() << "lame or oggenc missing";
+  engine::Runtime runtime;
+  Audio audio(runtime, engine::makeAudioBackend());
+  ASSERT_EQ(audio.backend().name(), "sdl_mixer");
+  for (const std::string& f : {wav, mp3, ogg}) {
+    EXPECT_TRUE(audio.loadSound(f)) << f;
+    EXPECT_TRUE(audio.loadStream(f)) << f;
+  }
+  engine::files::writeFile(dir / "broken.mp3", "not audio at all");
+  EXPECT_FALSE(audio.loadSound(dir / "broken.mp3"));
+}
+
 TEST(SdlAudio, NoDeviceFallsBackToTheNullBackend) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   engine::Runtime runtime;

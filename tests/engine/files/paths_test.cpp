@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+
+#include "tests/engine/files/scratch_dir.hpp"
 
 namespace {
 
@@ -38,6 +41,18 @@ TEST(BaseDirs, RootsAndPathsFor) {
   EXPECT_EQ(dirs.pathFor("Resource/Images/Masks/6/1.png"), "/r/Resource/Images/Masks/6/1.png");
   EXPECT_EQ(dirs.pathFor("data.json", engine::BaseDir::Documents), "/d/data.json");
   EXPECT_EQ(dirs.pathFor("", engine::BaseDir::Temporary), "/t");
+}
+
+TEST(BaseDirs, FindOnlyGivesWhatExists) {
+  testsupport::ScratchDir res;
+  std::filesystem::create_directories(res / "Dynamic_Content" / "Resource" / "Config");
+  std::ofstream(res / "Dynamic_Content" / "Resource" / "Config" / "content.json") << "{}";
+  engine::BaseDirs dirs{res.path(), "/d", "/c", "/t"};
+  EXPECT_EQ(dirs.find("Dynamic_Content/Resource/Config/content.json"),
+            res / "Dynamic_Content" / "Resource" / "Config" / "content.json");
+  EXPECT_EQ(dirs.find("Dynamic_Content"), res / "Dynamic_Content");
+  EXPECT_FALSE(dirs.find("Dynamic_Content/Resource/Config/missing.json"));
+  EXPECT_FALSE(dirs.find("data.json", engine::BaseDir::Documents));
 }
 
 TEST(BaseDirs, DefaultsFollowTheEnvironment) {
