@@ -90,6 +90,16 @@ bool isSafeName(std::string_view name) {
   return true;
 }
 
+bool isPackageId(std::string_view id) {
+  if (!isSafeName(id)) return false;
+  for (char c : id) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+              c == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
 std::optional<fs::path> safeJoin(const fs::path& dir, std::string_view name) {
   if (!isSafeName(name)) return std::nullopt;
   return dir / fs::path(std::string(name));

@@ -35,6 +35,9 @@ struct BaseDirs {
 // True for a plain file or folder name from outside data: not empty, no separator
 // ('/' or '\\'), no "..", no leading dot, no NUL or control characters.
 bool isSafeName(std::string_view name);
+// True for an app or pack id from outside data ("se.velmora.pack2"): only
+// letters, digits, '.', '_' and '-', and a safe name as above.
+bool isPackageId(std::string_view id);
 // Joins a name from outside data onto a directory; nullopt when the name is unsafe.
 std::optional<std::filesystem::path> safeJoin(const std::filesystem::path& dir, std::string_view name);
 // Joins a relative path from outside data (e.g. a zip entry "Levels/1.png"): every

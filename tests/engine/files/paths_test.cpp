@@ -21,6 +21,12 @@ TEST(SafeNames, PlainNamesOnly) {
   EXPECT_FALSE(isSafeName(std::string_view("nul\0x", 5)));
 }
 
+TEST(SafeNames, PackageIds) {
+  for (const char* ok : {"se.velmora.glintwood", "pack_2", "A-b.C9"}) EXPECT_TRUE(engine::isPackageId(ok)) << ok;
+  for (const char* bad : {"", "..", ".pack", "se/velmora", "se velmora", "pack%2F", "päck", "a\\b", "x?y=1"})
+    EXPECT_FALSE(engine::isPackageId(bad)) << bad;
+}
+
 TEST(SafeNames, JoinRefusesWhatWouldLeaveTheDirectory) {
   const std::filesystem::path dir = "/data/docs";
   EXPECT_EQ(safeJoin(dir, "data.json"), dir / "data.json");

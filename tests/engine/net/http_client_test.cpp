@@ -92,6 +92,14 @@ class HttpClientTest : public ::testing::Test {
         return true;
       });
     });
+    // Promises a megabyte and hangs up after 100 KB.
+    s.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content_provider(kBig.size(), "application/zip", [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+        if (offset >= 100 * 1024) return false;
+        sink.write(kBig.data() + offset, 50 * 1024);
+        return true;
+      });
+    });
     // Sends a first part, then waits for the test before sending the rest.
     s.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
       res.set_chunked_content_provider("application/zip", [this](std::size_t offset, httplib::DataSink& sink) {
@@ -307,6 +315,17 @@ TEST_F(HttpClientTest, DownloadOfAFailedAnswerIsAFailureAndLeavesNoFile) {
   EXPECT_TRUE(log.end->isError);
   EXPECT_EQ(engine::files::readFile(dir_ / "icon.png"), "old");
   EXPECT_EQ(treeOf(dir_.path()), std::vector<std::string>{"icon.png"});
+}
+
+TEST_F(HttpClientTest, ABodyCutShortIsAFailureAndLeavesNoFile) {
+  DownloadLog log;
+  http_->download(server_.url("/cut"), dir_ / "pack.zip", [&](const DownloadProgress& p) { log.progress.push_back(p); },
+                  [&](const DownloadEnd& e) { log.end = e; });
+  ASSERT_TRUE(waitFor([&] { return log.end.has_value(); }));
+  EXPECT_TRUE(log.end->isError);
+  EXPECT_EQ(log.end->status, 200);  // the answer began well
+  EXPECT_FALSE(log.end->response.empty());
+  EXPECT_TRUE(treeOf(dir_.path()).empty());
 }
 
 TEST_F(HttpClientTest, CancelInTheMiddleOfADownloadLeavesNothing) {
