@@ -17,6 +17,8 @@
 //
 // Streams (music) play through the mixer's single music stream: one stream
 // plays at a time, and starting a stream stops the one playing on any channel.
+// For streams use loops 0 (once) or -1 (forever); the mixer counts other
+// numbers of repeats for music its own way.
 
 #include <cstdint>
 #include <filesystem>
