@@ -13,6 +13,7 @@
 #include "engine/display/text.hpp"
 #include "engine/net/http_client.hpp"
 #include "engine/scene/scene_manager.hpp"
+#include "game/core/parent_lock.hpp"
 #include "game/core/utils.hpp"
 
 namespace game {
@@ -76,6 +77,10 @@ App::~App() {
   if (resizeListener_) p_.stage.removeResizeListener(resizeListener_);
   if (intro_) intro_->removeSelf();
   if (splash_) p_.audio.dispose(splash_);
+  toasts_.reset();
+  for (auto& [path, handle] : sounds_) {
+    if (handle) p_.audio.dispose(handle);
+  }
   if (auto overlay = g_._devModeOverlay.lock()) overlay->removeSelf();
   g_.adManager = nullptr;
   g_.firebaseAnalytics = nullptr;
@@ -95,6 +100,8 @@ void App::startUp() {
     if (p_.profile.isIos()) g_.Market = "apple";
     else if (p_.profile.isAndroid()) g_.Market = "google";
   }
+  // The desktop may hand web links to its own opener when the settings ask for it.
+  if (settings_.desktopUrlOpener) p_.native.settings().openWebLinks = true;
   // 5-6
   p_.native.hideStatusBar();
   coverSide_ = 2 * std::max(p_.stage.actualContentWidth(), p_.stage.actualContentHeight());
@@ -132,6 +139,7 @@ void App::startUp() {
   g_.currentLocaleShort = translation_->currentLocaleShort();
   screen_.refresh(metricsOf(p_.stage));
   resizeListener_ = p_.stage.addResizeListener([this](engine::Stage& s) { screen_.refresh(metricsOf(s)); });
+  toasts_ = std::make_unique<ToastMessagingService>(p_.runtime, p_.tweens, p_.stage, screen_);
   loghandler_ = std::make_unique<Loghandler>(g_, logger_, settings_, p_.profile, &p_.http);
   errorReporter_ = std::make_unique<ErrorReporter>(g_, logger_, settings_, p_.profile, &p_.http);
   memoryWarning_ = std::make_unique<MemoryWarningHandler>(logger_, p_.runtime, p_.events, p_.profile);
@@ -191,7 +199,17 @@ std::string App::gameFontPath() const {
   return engine::kSystemFontBold;
 }
 
+engine::SoundHandle App::sound(const std::string& relative) {
+  auto it = sounds_.find(relative);
+  if (it != sounds_.end()) return it->second;
+  auto handle = p_.audio.loadSound(p_.dirs.resource / relative);
+  if (!handle) logger_.warning("System", "Sound missing:", relative);
+  sounds_[relative] = handle;
+  return handle;
+}
+
 void App::registerDefaultScenes() {
+  ParentLock::registerScene(*this);
   if (!p_.scenes.hasScene(kMenuScene)) {
     // Until the main menu exists: its background and the game's name.
     p_.scenes.registerScene(kMenuScene, [this] {

@@ -15,6 +15,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -35,6 +36,7 @@
 #include "game/core/memory_warning_handler.hpp"
 #include "game/core/screen.hpp"
 #include "game/core/settings.hpp"
+#include "game/core/toast.hpp"
 #include "game/core/translation.hpp"
 #include "game/core/user_data.hpp"
 #include "game/promo/promo_loader_api.hpp"
@@ -43,6 +45,7 @@ namespace engine {
 class Stage;
 class SceneManager;
 class HttpClient;
+class InputManager;
 class NativeServices;
 struct DeviceProfile;
 class Image;
@@ -112,6 +115,14 @@ class App {
   const GameConfigRecord& gameConfig() const { return gameConfig_; }
   std::mt19937& random() { return random_; }
   PromoLoaderApi* promoLoader() { return promoLoader_.get(); }
+  ToastMessagingService& toasts() { return *toasts_; }
+
+  // Keys reach the gate and the screens through the input manager.
+  void attachInput(engine::InputManager& input) { input_ = &input; }
+  engine::InputManager* input() const { return input_; }
+
+  // A sound effect by its resource path, loaded once (an empty handle when missing).
+  engine::SoundHandle sound(const std::string& relative);
 
   // Shorthands for screens.
   std::string getString(int index) const { return translation_->getString(index); }
@@ -169,6 +180,9 @@ class App {
   std::unique_ptr<AdManagerApi> adManager_;
   std::unique_ptr<AppAnalyticsApi> appAnalytics_;
   std::unique_ptr<WebAnalyticsApi> webAnalytics_;
+  std::unique_ptr<ToastMessagingService> toasts_;
+  engine::InputManager* input_ = nullptr;
+  std::map<std::string, engine::SoundHandle> sounds_;
 
   std::optional<engine::ListenerId> systemListener_;
   std::optional<engine::TimerId> resumeAudioTimer_;

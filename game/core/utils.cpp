@@ -101,6 +101,18 @@ bool fileExists(std::string_view fileName, const std::filesystem::path& baseDir,
   return static_cast<bool>(in);
 }
 
+std::string print_r(const nlohmann::json& t) {
+  std::string out;
+  if (t.is_object() || t.is_array()) {
+    out = Logger::identity(t) + " {\n" + Logger::dumpRecord(t, "  ") + "}";
+  } else {
+    out = t.dump();
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fputc('\n', stdout);
+  return out;
+}
+
 std::vector<std::string> split(std::string_view text, std::string_view separator) {
   std::vector<std::string> out;
   if (separator.empty()) {

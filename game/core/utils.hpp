@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/files/paths.hpp"
 
 namespace engine {
@@ -45,6 +47,10 @@ inline bool fileExists(std::string_view fileName, const engine::BaseDirs& dirs,
                        engine::BaseDir base = engine::BaseDir::Resource, Logger* logger = nullptr) {
   return fileExists(fileName, dirs.root(base), logger);
 }
+
+// Prints a record and its nested records with indentation to the console (a
+// debugging aid); answers the printed text.
+std::string print_r(const nlohmann::json& t);
 
 // Splits text at each occurrence of `separator` (empty pieces kept).
 std::vector<std::string> split(std::string_view text, std::string_view separator);

@@ -1,0 +1,181 @@
+#include "game/core/parent_lock.hpp"
+
+#include <random>
+
+#include "engine/device/device_profile.hpp"
+#include "engine/display/image.hpp"
+#include "engine/display/shapes.hpp"
+#include "engine/display/stage.hpp"
+#include "engine/display/text.hpp"
+#include "engine/input/input_events.hpp"
+#include "engine/input/input_manager.hpp"
+#include "game/core/app.hpp"
+
+namespace game {
+namespace {
+
+const engine::Color kGateColor{0.173f, 0.212f, 0.286f, 1};
+
+}  // namespace
+
+ParentLock::ParentLock(App& app) : app_(app) {}
+
+ParentLock::~ParentLock() {
+  alive_.reset();
+  cancelTimeout();
+  if (keyListener_ && app_.input()) app_.input()->removeKeyListener(*keyListener_);
+}
+
+void ParentLock::registerScene(App& app) {
+  auto& scenes = app.platform().scenes;
+  if (scenes.hasScene(kSceneName)) return;
+  scenes.registerScene(kSceneName, [&app] { return std::make_unique<ParentLock>(app); });
+}
+
+void ParentLock::open(App& app, std::function<void()> action) {
+  app.state().parentLockCallback = std::move(action);
+  auto& audio = app.platform().audio;
+  if (auto sound = app.sound("Resource/Sounds/navigationBlocked.mp3")) {
+    engine::PlayOptions options;
+    options.channel = audio.findFreeChannel(2);
+    audio.play(sound, options);
+  }
+  engine::SceneOptions options;
+  options.effect = "fade";
+  options.time = kFadeMs;
+  options.isModal = true;
+  app.platform().scenes.showOverlay(kSceneName, options);
+}
+
+std::string ParentLock::question() const { return std::to_string(val1) + " + " + std::to_string(val2) + " = ?"; }
+
+void ParentLock::create(engine::SceneEvent&) {
+  auto& view = *this->view();
+  auto& stage = app_.platform().stage;
+  const double cx = stage.contentCenterX();
+  const double cy = stage.contentCenterY();
+  const std::string font = app_.gameFontPath();
+
+  auto dimmer = engine::make<engine::Rect>(&view, stage.actualContentWidth(), stage.actualContentHeight());
+  dimmer->x = cx;
+  dimmer->y = cy;
+  dimmer->setFillColor(engine::Color{0, 0, 0, 1});
+  dimmer->alpha = 0.5;
+  dimmer->name = "gateDimmer";
+
+  const double winW = 284, winH = 270;
+  const double winY = cy + 4;
+  const double winTop = winY - winH / 2;
+  auto window = engine::make<engine::RoundedRect>(&view, winW, winH, 16);
+  window->x = cx;
+  window->y = winY;
+  window->name = "gateWindow";
+
+  auto heading = engine::make<engine::Text>(&view, app_.getString(30), font, 20);
+  heading->setFillColor(kGateColor);
+  heading->x = cx;
+  heading->y = winTop + 6 + heading->height() / 2;
+  heading->name = "gateHeading";
+
+  auto questionText = engine::make<engine::Text>(&view, std::string(), font, 16);
+  questionText->setFillColor(kGateColor);
+  questionText->x = cx;
+  questionText->y = heading->y + heading->height() / 2 + 6 + questionText->height() / 2;
+  questionText->name = "gateQuestion";
+  questionText_ = questionText;
+
+  std::weak_ptr<bool> alive = alive_;
+  auto handler = [this, alive](int value) {
+    return [this, alive, value](engine::TouchEvent& e) {
+      if (alive.expired()) return true;
+      if (e.phase == engine::TouchPhase::began && !block) answer(value);
+      return true;
+    };
+  };
+
+  auto close = engine::Image::createRect(&view, app_.platform().dirs, "Resource/Images/Buttons/close.png",
+                                         engine::BaseDir::Resource, 40, 40, stage.contentScale());
+  close->x = cx + winW / 2 - 4;
+  close->y = winTop + 4;
+  close->name = "gateClose";
+  close->isHitTestable = true;
+  close->onTouch = handler(0);
+
+  for (int i = 1; i <= 9; ++i) {
+    const int col = (i - 1) % 3;
+    const int row = (i - 1) / 3;
+    auto key = engine::make<engine::RoundedRect>(&view, 50, 46, 18);
+    key->x = cx + 84.0 * (col - 1);
+    key->y = winY + 59.0 * (row - 1) + 28;
+    key->strokeWidth = 2;
+    key->setStrokeColor(kGateColor);
+    key->name = "gateKey" + std::to_string(i);
+    key->onTouch = handler(i);
+    auto digit = engine::make<engine::Text>(&view, std::to_string(i), font, 21);
+    digit->setFillColor(kGateColor);
+    digit->x = key->x;
+    digit->y = key->y + 1;
+    digit->name = "gateDigit" + std::to_string(i);
+  }
+}
+
+void ParentLock::show(engine::SceneEvent& event) {
+  std::weak_ptr<bool> alive = alive_;
+  if (event.will()) {
+    success = false;
+    block = false;
+    std::uniform_int_distribution<int> first(1, 5), second(1, 4);
+    val1 = first(app_.random());
+    val2 = second(app_.random());
+    if (app_.state().isDebugDevice()) val1 = val2 = 1;
+    res = val1 + val2;
+    if (auto q = std::dynamic_pointer_cast<engine::Text>(questionText_.lock())) q->setText(question());
+    return;
+  }
+  if (app_.platform().profile.isAndroid() && app_.input() && !keyListener_) {
+    keyListener_ = app_.input()->addKeyListener([this, alive](const engine::KeyEvent& k) {
+      if (alive.expired() || block) return false;
+      if (k.phase == engine::KeyPhase::down && k.isBackOrDelete()) {
+        answer(0);
+        return true;  // the gate took the back key
+      }
+      return false;
+    });
+  }
+  cancelTimeout();
+  timeoutTimer = app_.platform().runtime.after(kTimeoutMs, [this, alive] {
+    if (alive.expired()) return;
+    timeoutTimer.reset();
+    if (!block) answer(0);
+  });
+}
+
+void ParentLock::hide(engine::SceneEvent& event) {
+  if (event.will()) {
+    cancelTimeout();
+    if (keyListener_ && app_.input()) app_.input()->removeKeyListener(*keyListener_);
+    keyListener_.reset();
+    return;
+  }
+  if (success && app_.state().parentLockCallback) {
+    auto action = app_.state().parentLockCallback;  // the slot keeps its action
+    action();
+  }
+}
+
+void ParentLock::answer(int value) {
+  if (block) return;
+  block = true;
+  if (value == res) success = true;
+  cancelTimeout();
+  manager()->hideOverlay(kSceneName, "fade", kFadeMs);
+}
+
+void ParentLock::cancelTimeout() {
+  if (timeoutTimer) {
+    app_.platform().runtime.cancelTimer(*timeoutTimer);
+    timeoutTimer.reset();
+  }
+}
+
+}  // namespace game
