@@ -72,9 +72,8 @@ def icon_owls(sc):
 
 
 def icon_bugs(sc):
-    sc.add(sky(sc, "#c8f4ff", "#ffffff"), ground(sc, 360, "#7cc84a"),
-           *[flower(110 + i * 180, 500, c, 2.2) for i, c in enumerate(("#ff5d8f", "#ffd23f", "#b06cff", "#ff8a3d"))],
-           bee(300, 200, 1.8), butterfly(540, 200, 1.6, "#3bb0ff"), ladybird(420, 370, 1.5))
+    import scenes_bugs
+    scenes_bugs.b_party(sc)
 
 
 def icon_dogs(sc):
