@@ -4,7 +4,7 @@ namespace game {
 
 CoreConfigRecord loadCoreConfig(GlobalState& g, const Settings& settings, std::mt19937& random,
                                 long long wallSeconds) {
-  g.marketSet = MarketSet{};
+  g.MarketSet = MarketNames{};
   g.underageAudience = true;
   std::string host = settings.amazonStoreHost;
   while (!host.empty() && host.back() == '/') host.pop_back();

@@ -72,7 +72,7 @@ struct ColorImage {
   double height = 0;
 };
 
-struct MarketSet {
+struct MarketNames {
   std::string google = "google";
   std::string amazon = "amazon";
   std::string samsung = "samsung";
@@ -111,7 +111,7 @@ struct GlobalState {
   WebAnalyticsApi* ga = nullptr;               // only with a production tracking id
 
   // --- CoreConfig ---
-  MarketSet marketSet;  // `MarketSet`
+  MarketNames MarketSet;  // the store names Market is compared with
   bool underageAudience = true;
   std::string urlAppAmazon;
   ImageSize iconImage{162, 108};
