@@ -251,16 +251,32 @@ void Line::drawSelf(Renderer& r, const Affine& toContent, double alpha) {
   indices_.clear();
   double hw = strokeWidth / 2;
   if (hw <= 0) return;
+  // Soft sides over about one device pixel, as for the other shapes.
+  double scale = std::max(std::hypot(toContent.a, toContent.b), std::hypot(toContent.c, toContent.d));
+  double pixel = r.pixelScale() * scale;
+  double f = antialias && pixel > 0 ? 0.5 / pixel : 0;
+  double core = std::max(0.0, hw - f);
+  Color clear = strokeColor;
+  clear.a = 0;
   for (std::size_t i = 0; i + 1 < points_.size(); ++i) {
     Point a = points_[i], b = points_[i + 1];
     double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
     if (len <= 0) continue;
-    double nx = -dy / len * hw, ny = dx / len * hw;
+    double ux = -dy / len, uy = dx / len;
     int base = static_cast<int>(verts_.size());
-    for (Point p :
-         {Point{a.x + nx, a.y + ny}, Point{b.x + nx, b.y + ny}, Point{b.x - nx, b.y - ny}, Point{a.x - nx, a.y - ny}})
-      verts_.push_back(Vertex{static_cast<float>(p.x), static_cast<float>(p.y), strokeColor});
-    indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    // Across the segment: outer edge, core edge, core edge, outer edge.
+    double offsets[4] = {hw + f, core, -core, -(hw + f)};
+    for (int k = 0; k < 4; ++k) {
+      const Color& c = (k == 0 || k == 3) && f > 0 ? clear : strokeColor;
+      double o = f > 0 ? offsets[k] : (k < 2 ? hw : -hw);
+      verts_.push_back(Vertex{static_cast<float>(a.x + ux * o), static_cast<float>(a.y + uy * o), c});
+      verts_.push_back(Vertex{static_cast<float>(b.x + ux * o), static_cast<float>(b.y + uy * o), c});
+    }
+    // Three bands between the four edges (a/b pairs at base + 2k, base + 2k + 1).
+    for (int k = 0; k < 3; ++k) {
+      int a0 = base + 2 * k, b0 = a0 + 1, a1 = a0 + 2, b1 = a0 + 3;
+      indices_.insert(indices_.end(), {a0, b0, a1, a1, b0, b1});
+    }
   }
   drawLocalTriangles(r, toContent, alpha, verts_, indices_);
 }

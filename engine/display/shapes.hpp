@@ -92,6 +92,7 @@ class Line : public DisplayObject {
   void append(double px, double py);  // in the same coordinates as the constructor's points
   Color strokeColor{0, 0, 0, 1};
   double strokeWidth = 1;
+  bool antialias = true;
   void setStrokeColor(Color c) { strokeColor = c; }
 
   double width() const override;

@@ -53,8 +53,8 @@ TEST(Text, WrapsToTheWidthAndKeepsTheBox) {
   EXPECT_LE(longWord.textWidth(), 60);
 
   // Also after other words, and the words after it keep their spaces.
-  Text mixed(TextOptions{"go Donaudampfschifffahrtsgesellschaft now and then", kSystemFont, 16, 60, 0,
-                         TextAlign::Left});
+  Text mixed(
+      TextOptions{"go Donaudampfschifffahrtsgesellschaft now and then", kSystemFont, 16, 60, 0, TextAlign::Left});
   EXPECT_LE(mixed.textWidth(), 60);
   std::string all;
   for (const auto& l : mixed.lines()) all += l + "|";

@@ -147,6 +147,30 @@ TEST_F(SceneTest, ShapeEdgesAreSoftUnlessAntialiasIsOff) {
   }
 }
 
+TEST_F(SceneTest, LinesAreSoftUnlessAntialiasIsOff) {
+  for (bool aa : {true, false}) {
+    scene->removeAll();
+    auto line = make<Line>(scene.get(), 100, 100, 380, 180);
+    line->strokeWidth = 3;
+    line->setStrokeColor(Color::rgb(1, 1, 1));
+    line->antialias = aa;
+    auto px = frame();
+    int between = 0, lit = 0;
+    for (int yp = 200; yp < 400; ++yp) {
+      std::uint32_t g = (px->pixel(480, yp) >> 8) & 255;
+      between += (g != 0 && g != 255) ? 1 : 0;
+      lit += g == 255 ? 1 : 0;
+    }
+    SCOPED_TRACE(aa ? "antialiased" : "hard");
+    EXPECT_GE(lit, 4);  // about 3 units wide at 2 pixels per unit
+    if (aa) {
+      EXPECT_GE(between, 2);
+    } else {
+      EXPECT_EQ(between, 0);
+    }
+  }
+}
+
 TEST_F(SceneTest, LetterboxBarsAreBlackAndTheTopLevelIsOnTop) {
   auto r = SdlRenderer::offscreen(1200, 640);  // wider than 3:2: 1200 = 60 + 960 + 60... at scale 2
   ASSERT_TRUE(r);
