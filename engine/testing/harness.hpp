@@ -28,7 +28,12 @@ class Harness {
  public:
   struct Options {
     std::filesystem::path resources;  // empty: GLINTWOOD_RESOURCE_DIR (the build's), else ./resource
-    DeviceProfile profile = DeviceProfile::desktopDefault();
+    // The desktop default in the "en_US" locale, whatever the machine's locale is.
+    DeviceProfile profile = [] {
+      DeviceProfile p = DeviceProfile::desktopDefault();
+      p.locale = "en_US";
+      return p;
+    }();
     StandinSettings standins;
     int windowWidth = 960, windowHeight = 640;
     double wallClockStart = 1767225600;  // 2026-01-01 00:00:00 UTC: reproducible dates
