@@ -98,8 +98,8 @@ def icon_unicorn(sc):
 
 
 def icon_horses(sc):
-    sc.add(sky(sc, *MORNING), sun(640, 90, 40), hills(sc, 330, "#a6de6a", 30, seed=6), ground(sc, 370, "#86cf52"),
-           fence(400, "#b57a3e"), horse(330, 490, 1.3, "#a0683a", "#3a2418"))
+    import scenes_horses
+    scenes_horses.h_pony_crown(sc)
 
 
 def icon_horses2(sc):
