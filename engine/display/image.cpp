@@ -235,6 +235,7 @@ void Sprite::update(double nowMs) {
   }
   double per = seq_->time > 0 ? seq_->time / n : 1000.0 / 30;
   double elapsed = nowMs - startMs_;
+  if (elapsed < 0) return;  // an earlier clock (a snapshot drawn at time 0) changes nothing
   pausedElapsed_ = elapsed;
   auto step = static_cast<long long>(std::floor(elapsed / per + 1e-9));
   int loops = static_cast<int>(step / n);

@@ -192,6 +192,7 @@ TEST(Sprite, FramesFollowTheFrameClock) {
     EXPECT_EQ(s.isPlaying(), st.playing) << "at " << st.now;
   }
   EXPECT_EQ(phases.front(), "began");
+  EXPECT_EQ(std::count(phases.begin(), phases.end(), "ended"), 1);
   EXPECT_EQ(phases.back(), "ended");
   EXPECT_EQ(std::count(phases.begin(), phases.end(), "loop"), 1);
 
@@ -208,6 +209,11 @@ TEST(Sprite, FramesFollowTheFrameClock) {
   s.update(1000);
   s.update(1045);  // 60 + 45 ms in: the second pass has begun
   EXPECT_EQ(s.sheetFrame(), 4);
+  // A clock from before the start (a snapshot drawn at time 0) leaves it as it is.
+  s.update(0);
+  EXPECT_EQ(s.sheetFrame(), 4);
+  s.update(1095);  // 155 ms in: the second frame of the second pass
+  EXPECT_EQ(s.sheetFrame(), 2);
 }
 
 }  // namespace
