@@ -68,6 +68,9 @@ Engine::Engine(EngineOptions options)
     storeReview_->setPresenter(presenter_.get());
   }
 
+  // A finger that is down when the app goes to the background is cancelled.
+  systemEvents_->addListener(SystemEventType::applicationSuspend,
+                             [this](const SystemEvent&) { input_->cancelAllTouches(); });
   // An unhandled back key leaves the app, as on the phone.
   input_->setDefaultKeyHandler([this](const KeyEvent& e) {
     if (e.keyName == "back") runtime_->requestExit();

@@ -24,7 +24,7 @@
 // the game's start-up returned, so the first frame delivers it. Minimising the
 // window is a suspend, restoring it a resume; closing it (or --quit-at, or an exit
 // request, or an unhandled back key) is a suspend (when not suspended) followed by
-// an exit, after which the loop ends. Headless without --quit-at the run ends after
+// an exit, after which the loop ends. A suspend cancels the touches that are down. Headless without --quit-at the run ends after
 // the last screenshot or scripted action (after the first frame when there is none).
 //
 // Screenshots (--screenshot FILE --at MS) are drawn with SDL's software renderer at

@@ -134,6 +134,13 @@ void Harness::drag(double x1, double y1, double x2, double y2, double durationMs
   touchEnd(id, x2, y2);
 }
 
+bool Harness::drag(const DisplayObject& obj, double dx, double dy, double durationMs, TouchId id) {
+  if (obj.isRemoved()) return false;
+  const Point p = centreOf(obj);
+  drag(p.x, p.y, p.x + dx, p.y + dy, durationMs, id);
+  return true;
+}
+
 void Harness::touchBegin(TouchId id, double x, double y) {
   if (!engine_->hasStarted()) start();
   input().touchBegan(id, x, y);

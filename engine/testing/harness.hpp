@@ -77,6 +77,8 @@ class Harness {
   bool tap(std::string_view name);
   // Down at (x1, y1), moves every frame along the line, up at (x2, y2).
   void drag(double x1, double y1, double x2, double y2, double durationMs = 200, TouchId id = 1);
+  // Drags from the centre of the object by (dx, dy); false when it is not in the tree.
+  bool drag(const DisplayObject& obj, double dx, double dy, double durationMs = 200, TouchId id = 1);
   void touchBegin(TouchId id, double x, double y);
   void touchMove(TouchId id, double x, double y);
   void touchEnd(TouchId id, double x, double y);

@@ -104,6 +104,17 @@ TEST_F(HarnessScene, SeveralFingersAtOnce) {
   EXPECT_EQ(log.front(), "left began 5");
   EXPECT_EQ(log.back(), "left ended 5");
   EXPECT_EQ(log.size(), 2u + 6u);  // six moves over 100 ms
+
+  log.clear();
+  EXPECT_TRUE(h.drag(*right, 10, 0, 50, 3));
+  EXPECT_EQ(log.front(), "right began 3");
+
+  // A suspend cancels a finger that is down.
+  log.clear();
+  h.touchBegin(4, 100, 100);
+  h.engine().systemEvents().suspend();
+  EXPECT_EQ(log, (std::vector<std::string>{"left began 4", "left cancelled 4"}));
+  EXPECT_EQ(h.input().touchesDown(), 0u);
 }
 
 TEST_F(HarnessScene, KeysAndScreenshots) {
