@@ -209,11 +209,16 @@ TEST(Sprite, FramesFollowTheFrameClock) {
   s.update(1000);
   s.update(1045);  // 60 + 45 ms in: the second pass has begun
   EXPECT_EQ(s.sheetFrame(), 4);
-  // A clock from before the start (a snapshot drawn at time 0) leaves it as it is.
+  // A clock from before the start (a snapshot drawn at time 0) leaves it as it is:
+  // no frame change and no second "loop" for the same pass.
+  std::size_t seen = phases.size();
   s.update(0);
+  s.update(1050);
   EXPECT_EQ(s.sheetFrame(), 4);
+  EXPECT_EQ(phases.size(), seen);
   s.update(1095);  // 155 ms in: the second frame of the second pass
   EXPECT_EQ(s.sheetFrame(), 2);
+  EXPECT_EQ(phases.back(), "next");
 }
 
 }  // namespace
