@@ -25,6 +25,12 @@ TweenHandle Tweens::to(const std::shared_ptr<DisplayObject>& obj, TweenParams pa
   return tweens_.back().handle;
 }
 
+TweenHandle Tweens::to(DisplayObject* obj, TweenParams params) {
+  if (!obj) return 0;
+  auto shared = obj->weak_from_this().lock();
+  return shared ? to(shared, std::move(params)) : 0;
+}
+
 TweenHandle Tweens::from(const std::shared_ptr<DisplayObject>& obj, TweenParams params) {
   if (!obj) return 0;
   TweenParams back = params;

@@ -45,11 +45,15 @@ class Tweens {
 
   // Animates obj from its current values to the given ones.
   TweenHandle to(const std::shared_ptr<DisplayObject>& obj, TweenParams params);
+  // The same for an object known by pointer (e.g. a listener's event target); 0
+  // when it is not held by a shared_ptr.
+  TweenHandle to(DisplayObject* obj, TweenParams params);
   // Sets the given values at once and animates back to the current ones.
   TweenHandle from(const std::shared_ptr<DisplayObject>& obj, TweenParams params);
 
   bool cancel(TweenHandle handle);             // true when it was running
   std::size_t cancel(const DisplayObject* obj);  // every tween of obj
+  std::size_t cancel(const std::shared_ptr<DisplayObject>& obj) { return cancel(obj.get()); }
   std::size_t cancelTag(const std::string& tag);
   std::size_t cancelAll();
 

@@ -175,6 +175,14 @@ TEST_F(TweensTest, PausedTimeDoesNotCount) {
   EXPECT_EQ(obj->x, 100);
 }
 
+TEST_F(TweensTest, ObjectsKnownByPointer) {
+  DisplayObject* raw = obj.get();
+  EXPECT_NE(tweens.to(raw, {.time = 100, .x = 10.0}), 0u);
+  DisplayObject loose;  // not held by a shared_ptr: cannot be followed safely
+  EXPECT_EQ(tweens.to(&loose, {.time = 100, .x = 10.0}), 0u);
+  EXPECT_EQ(tweens.cancel(obj), 1u);
+}
+
 TEST_F(TweensTest, FromJumpsAndComesBack) {
   obj->alpha = 1;
   obj->xScale = 1;
