@@ -337,6 +337,46 @@ TEST_F(SceneTest, TexturesAreMadeOnceAndTextOncePerChange) {
   EXPECT_EQ(renderer->cachedTextures(), 0u);
 }
 
+TEST_F(SceneTest, TextBoxesAlignAndClipTheirText) {
+  struct Case {
+    TextAlign align;
+    double expectLeftOfCentre;  // where the block glyph sits in a 200-wide box: -1 left, 0 centre, 1 right
+  } cases[] = {{TextAlign::Left, -1}, {TextAlign::Center, 0}, {TextAlign::Right, 1}};
+  for (const Case& c : cases) {
+    scene->removeAll();
+    TextOptions o;
+    o.text = "\u2588";
+    o.fontSize = 20;
+    o.width = 200;
+    o.align = c.align;
+    auto t = make<Text>(scene.get(), o);
+    t->x = 240;
+    t->y = 160;
+    t->setFillColor(Color::rgb(1, 1, 1));
+    auto px = frame();
+    int probe = static_cast<int>((240 + c.expectLeftOfCentre * 92) * 2);
+    EXPECT_TRUE(colorNear(*px, probe, 320, 0xffffffff, 10)) << static_cast<int>(c.align);
+    int other = static_cast<int>((240 - (c.expectLeftOfCentre == 0 ? 60 : c.expectLeftOfCentre * 92)) * 2);
+    EXPECT_TRUE(colorNear(*px, other, 320, 0xff000000)) << static_cast<int>(c.align);
+  }
+  // A box lower than the text shows only its top lines.
+  scene->removeAll();
+  TextOptions o;
+  o.text = "\u2588\n\u2588\n\u2588";
+  o.fontSize = 20;
+  auto full = make<Text>(scene.get(), o);
+  o.height = full->height() / 3;
+  full->removeSelf();
+  auto t = make<Text>(scene.get(), o);
+  t->anchorY = 0;
+  t->x = 240;
+  t->y = 100;
+  EXPECT_NEAR(t->height(), o.height, 1e-9);
+  auto px = frame();
+  EXPECT_TRUE(colorNear(*px, 480, static_cast<int>((100 + o.height / 2) * 2), 0xffffffff, 10));
+  EXPECT_TRUE(colorNear(*px, 480, static_cast<int>((100 + o.height * 1.5) * 2), 0xff000000));
+}
+
 TEST_F(SceneTest, ScaledTextIsRasterisedInStepsNotPerFrame) {
   auto label = make<Text>(scene.get(), "Pieces", kSystemFont, 16);
   label->x = 240;
