@@ -8,8 +8,7 @@
 #include <sstream>
 #include <system_error>
 
-#include <unistd.h>
-
+#include "engine/files/files.hpp"
 #include "game/core/logger.hpp"
 
 namespace game {
@@ -412,30 +411,11 @@ json UserData::toJson() const {
 bool UserData::save() {
   logger_.dump("System", "Saving userdata");
   const std::string text = toJson().dump();
-  std::error_code ec;
-  std::filesystem::create_directories(dir_, ec);
-  const auto target = file();
-  const auto tmp = dir_ / ("data.json.tmp-" + std::to_string(::getpid()));
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      logger_.error("System", "Saving userdata failed: cannot write", tmp.filename().string());
-      return false;
-    }
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::filesystem::remove(tmp, ec);
-      logger_.error("System", "Saving userdata failed: write error");
-      return false;
-    }
-  }
-  std::filesystem::rename(tmp, target, ec);
-  if (ec) {
-    std::error_code ignored;
-    std::filesystem::remove(tmp, ignored);
-    logger_.error("System", "Saving userdata failed:", ec.message());
+  engine::files::makeDirectories(dir_);
+  // Through a temporary file and a rename: a failed write leaves the old file.
+  const auto result = engine::files::writeFileAtomic(file(), text);
+  if (!result) {
+    logger_.error("System", "Saving userdata failed:", result.error);
     return false;
   }
   return true;
