@@ -39,6 +39,7 @@
 #include "game/core/toast.hpp"
 #include "game/core/translation.hpp"
 #include "game/core/user_data.hpp"
+#include "game/core/utils.hpp"
 #include "game/promo/promo_loader_api.hpp"
 
 namespace engine {
@@ -120,6 +121,11 @@ class App {
   // Keys reach the gate and the screens through the input manager.
   void attachInput(engine::InputManager& input) { input_ = &input; }
   engine::InputManager* input() const { return input_; }
+
+  // Utils::fileExists with the app's logger (an empty name is logged).
+  bool fileExists(std::string_view fileName, engine::BaseDir base = engine::BaseDir::Resource) {
+    return Utils::fileExists(fileName, p_.dirs.root(base), &logger_);
+  }
 
   // A sound effect by its resource path, loaded once (an empty handle when missing).
   engine::SoundHandle sound(const std::string& relative);
