@@ -138,9 +138,8 @@ def icon_landscape(sc):
 
 
 def icon_partner(sc):
-    sc.add(sky(sc, "#a8f0c8", "#fffbe0"), sun(640, 90, 40), hills(sc, 360, "#9be07a", 30, seed=9),
-           ground(sc, 400, "#7cc84a"), frog(300, 480, 1.5, "#5cc94a"), snail(520, 480, 0.9), mushroom(660, 490, 0.9),
-           butterfly(200, 180, 1.0, "#ff6fb5"))
+    import scenes_frogs
+    scenes_frogs.f_lily(sc)
 
 
 ICONS = {

@@ -570,12 +570,14 @@ from scenes_cats import CATS  # noqa: E402
 from scenes_dogs import DOGS  # noqa: E402
 from scenes_bugs import BUGS  # noqa: E402
 from scenes_horses import HORSES  # noqa: E402
+from scenes_frogs import FROGS  # noqa: E402
 
 PACKS = {
     "se.velmora.puzzle.whiskerly.free": CATS,
     "se.velmora.puzzle.barkwell.free": DOGS,
     "se.velmora.puzzle.buzzleaf.free": BUGS,
     "se.velmora.puzzle.gallopry.free": HORSES,
+    "com.quorvane.plimbo": FROGS,
     "se.velmora.puzzle.stompadon.free": DINOS,
     "se.velmora.puzzle.motorby.free": VEHICLES,
     "se.velmora.puzzle.critterly.free": ANIMALS,
