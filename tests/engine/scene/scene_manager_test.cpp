@@ -198,6 +198,25 @@ TEST_F(SceneTest, OverlaysStackAndModalOnesSwallowTouchesBelow) {
   EXPECT_FALSE(h.scenes().hideOverlay());
 }
 
+TEST_F(SceneTest, ALowerOverlayCanBeHiddenByNameAndKept) {
+  h.scenes().gotoScene("A");
+  h.scenes().showOverlay("Over1", {.isModal = true});
+  h.scenes().showOverlay("Over2", {.isModal = true});
+  log.clear();
+  ASSERT_TRUE(h.scenes().hideOverlay("Over1", "none", 0, /*keepScene=*/true));
+  EXPECT_EQ(log, (std::vector<std::string>{"Over1.hide.will", "Over1.hide.did"}));
+  EXPECT_EQ(h.scenes().overlayNames(), std::vector<std::string>{"Over2"});
+  ASSERT_NE(h.scenes().getScene("Over1"), nullptr);  // kept, hidden
+  EXPECT_FALSE(h.scenes().getScene("Over1")->view()->isVisible);
+
+  // Shown again: no second create, and above the overlay that stayed.
+  log.clear();
+  h.scenes().showOverlay("Over1");
+  EXPECT_EQ(log, (std::vector<std::string>{"Over1.show.will", "Over1.show.did"}));
+  h.tap(240, 160);
+  EXPECT_EQ(taps, std::vector<std::string>{"Over1"});
+}
+
 TEST_F(SceneTest, OverlayEventsNameTheirParent) {
   std::vector<std::string> parents;
   h.scenes().registerScene("Probe", [&] {
