@@ -182,7 +182,8 @@ void Runtime::advance(double ms) {
 bool Runtime::runUntil(const std::function<bool()>& pred, double limitMs) {
   const double end = frameTimeMs_ + limitMs;
   // Real time bound too, so a hung worker cannot stall a test forever.
-  const auto realEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(limitMs) + 5000);
+  const double realMs = std::clamp(std::isfinite(limitMs) ? limitMs : 0.0, 0.0, 3.6e6) + 5000;
+  const auto realEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<std::int64_t>(realMs));
   while (!pred()) {
     if (frameTimeMs_ >= end || std::chrono::steady_clock::now() > realEnd) return pred();
     if (pendingPosts() == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
