@@ -174,6 +174,8 @@ void ScrollView::emit(const char* phase) {
 
 bool ScrollView::handle(TouchEvent& e) {
   const double now = env_.runtime ? env_.runtime->now() : e.time;
+  // Finger movement in the view's own units (a scaled parent scales the drag too).
+  const Point local = contentToLocal(e.x, e.y);
   switch (e.phase) {
     case TouchPhase::began: {
       if (dragging_ && e.id != touchId_) return true;  // one finger scrolls
@@ -182,8 +184,8 @@ bool ScrollView::handle(TouchEvent& e) {
       dragging_ = true;
       touchId_ = e.id;
       if (env_.input) env_.input->setFocus(this, e.id);
-      startX_ = e.x;
-      startY_ = e.y;
+      startX_ = local.x;
+      startY_ = local.y;
       const Point p = getContentPosition();
       startPosX_ = p.x;
       startPosY_ = p.y;
@@ -202,8 +204,8 @@ bool ScrollView::handle(TouchEvent& e) {
         return v;
       };
       const Point cur = getContentPosition();
-      const double px = follow(startPosX_, e.x - startX_, minX(), canScrollX()) + (canScrollX() ? 0 : cur.x - startPosX_);
-      const double py = follow(startPosY_, e.y - startY_, minY(), canScrollY()) + (canScrollY() ? 0 : cur.y - startPosY_);
+      const double px = canScrollX() ? follow(startPosX_, local.x - startX_, minX(), true) : cur.x;
+      const double py = canScrollY() ? follow(startPosY_, local.y - startY_, minY(), true) : cur.y;
       place(px, py);
       samples_.push_back({now, px, py});
       while (samples_.size() > 2 && now - samples_.front().t > kSampleWindowMs) samples_.erase(samples_.begin());

@@ -97,6 +97,15 @@ TEST_F(ScrollViewTest, DraggingFollowsTheFingerOnFreeAxesOnly) {
   EXPECT_FALSE(view->isLocked("horizontal"));
 }
 
+TEST_F(ScrollViewTest, AScaledViewScrollsByTheFingersDistanceInItsOwnUnits) {
+  view->xScale = view->yScale = 2;  // 100 screen units are 50 of the view's
+  h.touchBegin(1, 400, 160);
+  h.touchMove(1, 350, 160);
+  h.touchMove(1, 300, 160);
+  EXPECT_NEAR(view->getContentPosition().x, -50, 1e-6);
+  h.touchEnd(1, 300, 160);
+}
+
 TEST_F(ScrollViewTest, PastTheEndItStretchesAndSpringsBack) {
   h.touchBegin(1, 100, 160);
   h.touchMove(1, 200, 160);  // 100 past the start: follows at half
