@@ -1,0 +1,331 @@
+#include "game/puzzle/saved_board.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numeric>
+#include <utility>
+
+#include "engine/util/json.hpp"
+#include "game/core/global_state.hpp"
+#include "game/core/logger.hpp"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kTag = "SavePuzzle";
+constexpr int kGameModes[] = {6, 9, 12, 16, 30, 56, 72};
+
+using Json = nlohmann::json;
+
+std::optional<double> finiteNumber(const Json& obj, std::string_view key) {
+  auto v = engine::jsonOpt<double>(obj, key);
+  if (!v || !std::isfinite(*v)) return std::nullopt;
+  return v;
+}
+
+std::optional<SavedRightPlace> decodeRightPlace(const Json& entry) {
+  const Json* rp = engine::jsonFind(entry, "rightPlace");
+  if (!rp || !rp->is_object()) rp = engine::jsonFind(entry, "writePlace");
+  if (!rp || !rp->is_object()) return std::nullopt;
+  auto x = finiteNumber(*rp, "x"), y = finiteNumber(*rp, "y");
+  auto w = finiteNumber(*rp, "width"), h = finiteNumber(*rp, "height");
+  if (!x || !y || !w || !h || *w < 0 || *h < 0) return std::nullopt;
+  SavedRightPlace out;
+  out.x = *x;
+  out.y = *y;
+  out.width = *w;
+  out.height = *h;
+  out.state = engine::jsonGet(*rp, "state", false);
+  return out;
+}
+
+std::optional<SavedCell> decodeCell(const Json& v) {
+  auto col = engine::jsonOpt<int>(v, "myCol"), row = engine::jsonOpt<int>(v, "myRow");
+  if (!col || !row || *col < 1 || *row < 1) return std::nullopt;
+  return SavedCell{*col, *row};
+}
+
+long long cellKey(int col, int row) { return (static_cast<long long>(col) << 32) | static_cast<unsigned>(row); }
+
+// Shown size of a piece: its right place is its size at the board scale.
+double shownWidth(const SavedPiece& p, const SavedBoardLimits& limits) {
+  return p.rightPlace.width * p.xScale / limits.boardScale;
+}
+double shownHeight(const SavedPiece& p, const SavedBoardLimits& limits) {
+  return p.rightPlace.height * p.yScale / limits.boardScale;
+}
+
+// The shift that keeps at least half of the box [x0, x1] inside [lo, hi].
+double clampShift(double x0, double x1, double lo, double hi) {
+  double half = (x1 - x0) / 2;
+  double minStart = lo - half, maxStart = hi - half;
+  if (maxStart < minStart) maxStart = minStart;
+  double start = std::clamp(x0, minStart, maxStart);
+  return start - x0;
+}
+
+struct Groups {
+  std::vector<int> parent;
+  explicit Groups(std::size_t n) : parent(n) { std::iota(parent.begin(), parent.end(), 0); }
+  int find(int i) {
+    while (parent[i] != i) i = parent[i] = parent[parent[i]];
+    return i;
+  }
+  void join(int a, int b) {
+    a = find(a);
+    b = find(b);
+    if (a == b) return;
+    // The smaller index (earlier in list order) stays the root.
+    if (b < a) std::swap(a, b);
+    parent[b] = a;
+  }
+};
+
+}  // namespace
+
+const SavedPiece* SavedPuzzle::find(int myCol, int myRow) const {
+  for (const auto& p : pieceTable)
+    if (p.myCol == myCol && p.myRow == myRow) return &p;
+  return nullptr;
+}
+
+bool isSavedGameMode(int n) { return std::find(std::begin(kGameModes), std::end(kGameModes), n) != std::end(kGameModes); }
+
+Json encodeSavedPuzzle(const SavedPuzzle& record) {
+  Json table = Json::array();
+  for (const auto& p : record.pieceTable) {
+    Json snaps = Json::array();
+    for (const auto& c : p.snapPieces) snaps.push_back({{"myCol", c.myCol}, {"myRow", c.myRow}});
+    table.push_back({
+        {"myCol", p.myCol},
+        {"myRow", p.myRow},
+        {"x", p.x},
+        {"y", p.y},
+        {"xScale", p.xScale},
+        {"yScale", p.yScale},
+        {"alpha", p.alpha},
+        {"isDropped", p.isDropped},
+        {"isTouched", p.isTouched},
+        {"rightPlace",
+         {{"x", p.rightPlace.x},
+          {"y", p.rightPlace.y},
+          {"width", p.rightPlace.width},
+          {"height", p.rightPlace.height},
+          {"state", p.rightPlace.state}}},
+        {"snapPieces", std::move(snaps)},
+    });
+  }
+  return Json{{"pieceTable", std::move(table)},
+              {"gameMode", record.gameMode},
+              {"timePlayed", record.timePlayed},
+              {"edgesHidden", record.edgesHidden},
+              {"difficulty", record.difficulty}};
+}
+
+std::string encodeSavedPuzzleText(const SavedPuzzle& record) { return engine::dumpJson(encodeSavedPuzzle(record)); }
+
+std::optional<SavedPuzzle> decodeSavedPuzzle(const Json& doc, const SavedBoardLimits& limitsIn) {
+  if (!doc.is_object()) return std::nullopt;
+  const Json* table = engine::jsonFind(doc, "pieceTable");
+  if (!table || !table->is_array()) return std::nullopt;
+
+  SavedBoardLimits limits = limitsIn;
+  if (!(limits.boardScale > 0) || !std::isfinite(limits.boardScale)) limits.boardScale = 0.5;
+  if (!(limits.minScale > 0) || limits.minScale > limits.boardScale) limits.minScale = limits.boardScale;
+
+  SavedPuzzle out;
+  // What each entry names as its group, by cell.
+  std::vector<std::vector<SavedCell>> named;
+  std::map<long long, int> byCell;
+  for (const Json& entry : *table) {
+    if (!entry.is_object()) continue;
+    auto cell = decodeCell(entry);
+    auto rp = decodeRightPlace(entry);
+    if (!cell || !rp) continue;
+    long long key = cellKey(cell->myCol, cell->myRow);
+    if (byCell.count(key)) continue;
+
+    SavedPiece p;
+    p.myCol = cell->myCol;
+    p.myRow = cell->myRow;
+    p.rightPlace = *rp;
+    p.isDropped = engine::jsonGet(entry, "isDropped", false);
+    p.isTouched = !p.rightPlace.state;
+    double alpha = finiteNumber(entry, "alpha").value_or(1);
+    p.alpha = std::clamp(alpha, 0.0, 1.0);
+
+    if (p.rightPlace.state) {
+      p.x = p.rightPlace.x;
+      p.y = p.rightPlace.y;
+      p.xScale = p.yScale = limits.boardScale;
+    } else {
+      auto x = finiteNumber(entry, "x"), y = finiteNumber(entry, "y");
+      if (!x || !y) continue;
+      p.x = *x;
+      p.y = *y;
+      if (p.isDropped) {
+        p.xScale = p.yScale = limits.boardScale;
+      } else {
+        // A tray piece: one scale for both axes, within the tray's range.
+        double s = finiteNumber(entry, "xScale").value_or(limits.boardScale);
+        p.xScale = p.yScale = std::clamp(s, limits.minScale, limits.boardScale);
+      }
+    }
+
+    std::vector<SavedCell> snaps;
+    if (const Json* list = engine::jsonFind(entry, "snapPieces"); list && list->is_array())
+      for (const Json& s : *list)
+        if (auto c = decodeCell(s)) snaps.push_back(*c);
+
+    byCell[key] = static_cast<int>(out.pieceTable.size());
+    out.pieceTable.push_back(std::move(p));
+    named.push_back(std::move(snaps));
+  }
+  if (out.pieceTable.empty()) return std::nullopt;
+
+  int mode = engine::jsonGet(doc, "gameMode", 0);
+  if (!isSavedGameMode(mode)) {
+    int n = static_cast<int>(out.pieceTable.size());
+    if (!isSavedGameMode(n)) return std::nullopt;
+    mode = n;
+  }
+  out.gameMode = mode;
+  int difficulty = engine::jsonGet(doc, "difficulty", 1);
+  out.difficulty = difficulty >= 1 && difficulty <= 3 ? difficulty : 1;
+  double played = finiteNumber(doc, "timePlayed").value_or(0);
+  out.timePlayed = played > 0 ? played : 0;
+  out.edgesHidden = engine::jsonGet(doc, "edgesHidden", false);
+
+  // Groups: named links between unplaced pieces on the table that are neighbours.
+  const std::size_t n = out.pieceTable.size();
+  Groups groups(n);
+  auto loose = [&](const SavedPiece& p) { return !p.rightPlace.state && p.isDropped; };
+  for (std::size_t i = 0; i < n; ++i) {
+    const SavedPiece& a = out.pieceTable[i];
+    if (!loose(a)) continue;
+    for (const SavedCell& c : named[i]) {
+      auto it = byCell.find(cellKey(c.myCol, c.myRow));
+      if (it == byCell.end() || it->second == static_cast<int>(i)) continue;
+      const SavedPiece& b = out.pieceTable[it->second];
+      if (!loose(b)) continue;
+      if (std::abs(a.myCol - b.myCol) + std::abs(a.myRow - b.myRow) != 1) continue;
+      groups.join(static_cast<int>(i), it->second);
+    }
+  }
+  std::vector<std::vector<int>> members(n);
+  for (std::size_t i = 0; i < n; ++i) members[groups.find(static_cast<int>(i))].push_back(static_cast<int>(i));
+
+  for (std::size_t root = 0; root < n; ++root) {
+    const auto& group = members[root];
+    if (group.empty()) continue;
+    SavedPiece& first = out.pieceTable[group.front()];
+    if (first.rightPlace.state) continue;  // placed: exactly at its right place
+    double dx = first.x - first.rightPlace.x, dy = first.y - first.rightPlace.y;
+    for (int m : group) {
+      SavedPiece& p = out.pieceTable[m];
+      p.snapPieces.clear();
+      if (group.size() > 1) {
+        p.x = p.rightPlace.x + dx;
+        p.y = p.rightPlace.y + dy;
+        for (int o : group)
+          if (o != m) p.snapPieces.push_back({out.pieceTable[o].myCol, out.pieceTable[o].myRow});
+      }
+    }
+    if (limits.area) {
+      double x0 = first.x, y0 = first.y;
+      double x1 = x0 + shownWidth(first, limits), y1 = y0 + shownHeight(first, limits);
+      for (int m : group) {
+        const SavedPiece& p = out.pieceTable[m];
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x + shownWidth(p, limits));
+        y1 = std::max(y1, p.y + shownHeight(p, limits));
+      }
+      double sx = clampShift(x0, x1, limits.area->minX, limits.area->maxX);
+      double sy = clampShift(y0, y1, limits.area->minY, limits.area->maxY);
+      for (int m : group) {
+        out.pieceTable[m].x += sx;
+        out.pieceTable[m].y += sy;
+      }
+    }
+  }
+  return out;
+}
+
+std::optional<SavedPuzzle> decodeSavedPuzzle(std::string_view text, const SavedBoardLimits& limits) {
+  auto doc = engine::parseJson(text);
+  if (!doc) return std::nullopt;
+  return decodeSavedPuzzle(*doc, limits);
+}
+
+std::optional<std::string> savedBoardFileName(std::string_view packId, int levelId) {
+  if (packId.empty()) return "puzzle_data_" + std::to_string(levelId) + ".json";
+  if (!engine::isPackageId(packId)) return std::nullopt;
+  return "puzzle_data_" + std::string(packId) + "_" + std::to_string(levelId) + ".json";
+}
+
+std::optional<std::filesystem::path> savedBoardPath(const engine::BaseDirs& dirs, std::string_view packId,
+                                                    int levelId) {
+  auto name = savedBoardFileName(packId, levelId);
+  if (!name) return std::nullopt;
+  return engine::safeJoin(dirs.documents, *name);
+}
+
+SavePuzzle::SavePuzzle(const engine::BaseDirs& dirs, GlobalState* state, Logger* logger)
+    : dirs_(dirs), state_(state), logger_(logger) {}
+
+std::optional<SavedPuzzle> SavePuzzle::read(std::string_view packId, int levelId) const {
+  auto path = savedBoardPath(dirs_, packId, levelId);
+  if (!path) {
+    if (logger_) logger_->warning(kTag, "refused pack id", std::string(packId));
+    return std::nullopt;
+  }
+  auto text = engine::files::readFile(*path);
+  if (!text) return std::nullopt;
+  auto record = decodeSavedPuzzle(std::string_view(*text), limits_);
+  if (!record && logger_ && !text->empty() && *text != "{}" && *text != "[]")
+    logger_->debug(kTag, "no usable board in", path->filename().string());
+  return record;
+}
+
+const std::optional<SavedPuzzle>& SavePuzzle::load(std::string_view packId, int levelId) {
+  saveData_ = read(packId, levelId);
+  if (state_) state_->puzzleTimePlayed = saveData_ ? saveData_->timePlayed : 0.0;
+  return saveData_;
+}
+
+engine::files::Result SavePuzzle::write(std::string_view packId, int levelId, const std::string& text) {
+  auto path = savedBoardPath(dirs_, packId, levelId);
+  if (!path) {
+    if (logger_) logger_->warning(kTag, "refused pack id", std::string(packId));
+    return engine::files::Result::failure("invalid pack id");
+  }
+  if (auto made = engine::files::makeDirectories(dirs_.documents); !made) {
+    if (logger_) logger_->error(kTag, "cannot save board", made.error);
+    return made;
+  }
+  auto result = engine::files::writeFileAtomic(*path, text);
+  if (!result && logger_) logger_->error(kTag, "cannot save board", path->filename().string(), result.error);
+  return result;
+}
+
+engine::files::Result SavePuzzle::save(std::string_view packId, int levelId, const SavedPuzzle& record) {
+  return write(packId, levelId, encodeSavedPuzzleText(record));
+}
+
+engine::files::Result SavePuzzle::clear(std::string_view packId, int levelId) {
+  saveData_.reset();
+  return write(packId, levelId, "{}");
+}
+
+std::optional<Json> SavePuzzle::getValue(std::string_view key) const {
+  if (!saveData_) return std::nullopt;
+  Json doc = encodeSavedPuzzle(*saveData_);
+  const Json* v = engine::jsonFind(doc, key);
+  if (!v) return std::nullopt;
+  return *v;
+}
+
+}  // namespace game
