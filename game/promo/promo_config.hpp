@@ -1,0 +1,28 @@
+#pragma once
+// Defaults of the promo screens and of the promo server's layout, set into
+// GlobalState once per run (before the configuration replaces some of them).
+
+#include <string>
+
+#include "game/core/global_state.hpp"
+#include "game/core/settings.hpp"
+
+namespace game {
+
+struct PromoConfig {
+  static constexpr const char* kImageDir = "Promo/Bundle/Images/";
+  static constexpr const char* kBundledConfig = "Promo/Bundle/promoConfig.json";
+  static constexpr const char* kConfigFile = "promoConfig.json";
+  static constexpr const char* kDefaultIcon = "defaulticon.png";
+  static constexpr const char* kDefaultPromoIcon = "defaultpromoicon.jpg";
+  static constexpr const char* kDefaultConfigName = "promoConfig_glintwood.json";
+  static constexpr const char* kExperimentIconsFolder = "images/1/icons/experiments";
+
+  // Sets urlBase, configName, iconsFolder, backgroundsFolder, showThankYouScene and
+  // the screen defaults in g.promoDefaults (fadeTime, promoSize, iconSize,
+  // iconsPerRow, iconFontSize, titleFontSize, promoFont, imageDir,
+  // experimentIconsFolder, livePromoConfig).
+  static void apply(GlobalState& g, const Settings& settings);
+};
+
+}  // namespace game
