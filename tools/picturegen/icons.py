@@ -87,14 +87,9 @@ def icon_dogs2(sc):
            critter("dog", "#ffffff", x=250, y=480, s=1.1), critter("dog", "#8a5a3a", x=500, y=480, s=1.1, flip=True))
 
 
-def unicorn(x, y, s=1.0, flip=False):
-    return place(group(horse(0, 0, 1.0, "#ffffff", "#ff8fd0"), poly([(94, -210), (112, -270), (110, -206)], "#ffd23f", 4)),
-                 x, y, s, flip)
-
-
 def icon_unicorn(sc):
-    sc.add(sky(sc, "#d8c8ff", "#fff0fa"), rainbow(384, 380, 300, 18), cloud(140, 120), cloud(640, 110, 0.9),
-           ground(sc, 380, "#9be07a"), unicorn(330, 480, 1.2), flowers(4, 430, 508, 8))
+    import scenes_fantasy
+    scenes_fantasy.m_cloud_rainbow(sc)
 
 
 def icon_horses(sc):
