@@ -35,7 +35,8 @@ set(GLINTWOOD_DRAWN_PACKS
   se.velmora.puzzle.buzzleaf.free
   se.velmora.puzzle.gallopry.free
   com.quorvane.plimbo
-  se.velmora.puzzle.hornglow.free)
+  se.velmora.puzzle.hornglow.free
+  se.velmora.puzzle.duskmoor.free)
 set(GLINTWOOD_PACK_COUNT_se.velmora.puzzle.critterly.free 24)
 set(GLINTWOOD_PACK_COUNT_se.velmora.puzzle.stompadon.free 24)
 set(GLINTWOOD_PACK_COUNT_se.velmora.puzzle.motorby.free 24)
@@ -45,6 +46,7 @@ set(GLINTWOOD_PACK_COUNT_se.velmora.puzzle.buzzleaf.free 24)
 set(GLINTWOOD_PACK_COUNT_se.velmora.puzzle.gallopry.free 24)
 set(GLINTWOOD_PACK_COUNT_com.quorvane.plimbo 18)
 set(GLINTWOOD_PACK_COUNT_se.velmora.puzzle.hornglow.free 24)
+set(GLINTWOOD_PACK_COUNT_se.velmora.puzzle.duskmoor.free 30)
 
 # glintwood_render_picture(SVG WORKNAME OUT_VAR DIR [DIR...])
 #   Renders one picture into every DIR; appends the produced files to OUT_VAR.

@@ -67,8 +67,8 @@ def icon_cubs(sc):
 
 
 def icon_owls(sc):
-    sc.add(sky(sc, *DUSK), stars(3, 30), moon(640, 100, 50), path("M-10,360 Q380,320 780,370", "none", 18, "#6a4a2a"),
-           owl(280, 356, 1.5), owl(470, 350, 1.1, "#c9a070"), ground(sc, 440, "#3f6a5a"))
+    import scenes_night
+    scenes_night.n_owl_moon(sc)
 
 
 def icon_bugs(sc):
