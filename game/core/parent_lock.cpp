@@ -18,18 +18,23 @@ const engine::Color kGateColor{0.173f, 0.212f, 0.286f, 1};
 
 }  // namespace
 
-ParentLock::ParentLock(App& app) : app_(app) {}
+ParentLock::ParentLock(App& app) : app_(app), runtime_(app.platform().runtime) {}
 
 ParentLock::~ParentLock() {
   alive_.reset();
   cancelTimeout();
-  if (keyListener_ && app_.input()) app_.input()->removeKeyListener(*keyListener_);
+  stopListening();
 }
 
 void ParentLock::registerScene(App& app) {
   auto& scenes = app.platform().scenes;
   if (scenes.hasScene(kSceneName)) return;
   scenes.registerScene(kSceneName, [&app] { return std::make_unique<ParentLock>(app); });
+}
+
+bool ParentLock::holdsBackKey(const engine::SceneManager& scenes) {
+  const auto* gate = scenes.getSceneAs<ParentLock>(kSceneName);
+  return gate && gate->active_;
 }
 
 void ParentLock::open(App& app, std::function<void()> action) {
@@ -120,62 +125,87 @@ void ParentLock::create(engine::SceneEvent&) {
 }
 
 void ParentLock::show(engine::SceneEvent& event) {
-  std::weak_ptr<bool> alive = alive_;
   if (event.will()) {
     success = false;
     block = false;
+    active_ = true;
+    fadedIn_ = false;
     std::uniform_int_distribution<int> first(1, 5), second(1, 4);
     val1 = first(app_.random());
     val2 = second(app_.random());
     if (app_.state().isDebugDevice()) val1 = val2 = 1;
     res = val1 + val2;
     if (auto q = std::dynamic_pointer_cast<engine::Text>(questionText_.lock())) q->setText(question());
+    // The gate holds the back key from now on, so that no press during the
+    // fade-in reaches the scene below; it answers only once faded in.
+    if (app_.platform().profile.isAndroid() && app_.input() && !keyListener_) {
+      input_ = app_.input();
+      std::weak_ptr<bool> alive = alive_;
+      keyListener_ = input_->addKeyListener([this, alive](const engine::KeyEvent& k) {
+        return !alive.expired() && onKey(k);
+      });
+    }
     return;
   }
-  if (app_.platform().profile.isAndroid() && app_.input() && !keyListener_) {
-    keyListener_ = app_.input()->addKeyListener([this, alive](const engine::KeyEvent& k) {
-      if (alive.expired() || block) return false;
-      if (k.phase == engine::KeyPhase::down && k.isBackOrDelete()) {
-        answer(0);
-        return true;  // the gate took the back key
-      }
-      return false;
-    });
-  }
+  if (!active_ || block) return;
+  fadedIn_ = true;
   cancelTimeout();
-  timeoutTimer = app_.platform().runtime.after(kTimeoutMs, [this, alive] {
+  std::weak_ptr<bool> alive = alive_;
+  timeoutTimer = runtime_.after(kTimeoutMs, [this, alive] {
     if (alive.expired()) return;
     timeoutTimer.reset();
-    if (!block) answer(0);
+    if (active_ && !block) answer(0);
   });
 }
 
+bool ParentLock::onKey(const engine::KeyEvent& k) {
+  if (!active_ || !k.isBackOrDelete()) return false;
+  if (k.phase == engine::KeyPhase::down && fadedIn_ && !block) answer(0);
+  return true;  // the gate's key: neither the scene below nor the default handler acts on it
+}
+
 void ParentLock::hide(engine::SceneEvent& event) {
+  cancelTimeout();
   if (event.will()) {
-    cancelTimeout();
-    if (keyListener_ && app_.input()) app_.input()->removeKeyListener(*keyListener_);
-    keyListener_.reset();
+    fadedIn_ = false;
     return;
   }
+  stopListening();
+  active_ = false;
+  fadedIn_ = false;
   if (success && app_.state().parentLockCallback) {
     auto action = app_.state().parentLockCallback;  // the slot keeps its action
     action();
   }
 }
 
+void ParentLock::destroy(engine::SceneEvent&) {
+  // Removed while on screen (no hide): nothing of this opening may act later.
+  cancelTimeout();
+  stopListening();
+  active_ = false;
+  fadedIn_ = false;
+}
+
 void ParentLock::answer(int value) {
-  if (block) return;
+  if (block || !active_) return;
   block = true;
   if (value == res) success = true;
   cancelTimeout();
-  manager()->hideOverlay(kSceneName, "fade", kFadeMs);
+  if (auto* scenes = manager()) scenes->hideOverlay(kSceneName, "fade", kFadeMs);
 }
 
 void ParentLock::cancelTimeout() {
   if (timeoutTimer) {
-    app_.platform().runtime.cancelTimer(*timeoutTimer);
+    runtime_.cancelTimer(*timeoutTimer);
     timeoutTimer.reset();
   }
+}
+
+void ParentLock::stopListening() {
+  if (keyListener_ && input_) input_->removeKeyListener(*keyListener_);
+  keyListener_.reset();
+  input_ = nullptr;
 }
 
 }  // namespace game

@@ -3,17 +3,32 @@
 // a keypad of the digits 1 to 9 and runs the guarded action (GlobalState
 // parentLockCallback) only after a correct answer, once the gate has faded out.
 // A wrong digit, the close button, the back key and 7 s without an answer close it
-// with nothing done.
+// with nothing done. Only the first answer counts.
 //
-//   ParentLock::open(app, [&] { scenes.showOverlay("SettingsScene", ...); });
+//   ParentLock::open(app, [&] { scenes.gotoScene("SettingsScene", ...); });
+//
+// The back key: from its show until it has faded out, the gate handles the back
+// (and delete) key: the first press after the fade-in closes it, presses during
+// the fades do nothing. Every key listener hears every key, so a scene's own
+// back-key listener must leave the key alone while the gate holds it:
+//
+//   if (ParentLock::holdsBackKey(scenes)) return true;   // the gate's press
+//
+// The 7 s time-out is cancelled whenever the gate goes away, by whatever path
+// (an answer, another scene's hideOverlay or gotoScene, removal of the scene).
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "engine/input/input_events.hpp"
 #include "engine/runtime/runtime.hpp"
 #include "engine/scene/scene_manager.hpp"
+
+namespace engine {
+class InputManager;
+}
 
 namespace game {
 
@@ -33,10 +48,14 @@ class ParentLock : public engine::Scene {
   static void open(App& app, std::function<void()> action);
   // Registers the gate scene with the app's scene manager.
   static void registerScene(App& app);
+  // Whether a gate is on screen (fading in, waiting or fading out) and so owns the
+  // back key: scenes below then leave the key alone.
+  static bool holdsBackKey(const engine::SceneManager& scenes);
 
   void create(engine::SceneEvent& event) override;
   void show(engine::SceneEvent& event) override;
   void hide(engine::SceneEvent& event) override;
+  void destroy(engine::SceneEvent& event) override;
 
   // The answer of a key (its digit) or of the close button (0).
   void answer(int value);
@@ -46,12 +65,19 @@ class ParentLock : public engine::Scene {
   bool block = false;
   std::optional<engine::TimerId> timeoutTimer;
   std::string question() const;
+  bool isActive() const { return active_; }
 
  private:
+  bool onKey(const engine::KeyEvent& key);
   void cancelTimeout();
+  void stopListening();
   App& app_;
+  engine::Runtime& runtime_;
   std::weak_ptr<engine::DisplayObject> questionText_;
+  engine::InputManager* input_ = nullptr;  // where the key listener is
   std::optional<engine::ListenerId> keyListener_;
+  bool active_ = false;   // from show (will) to hide (did)
+  bool fadedIn_ = false;  // from show (did) to hide
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -14,14 +14,18 @@ ToastMessagingService::ToastMessagingService(engine::Runtime& runtime, engine::T
     : runtime_(runtime), tweens_(tweens), stage_(stage), screen_(screen) {}
 
 ToastMessagingService::~ToastMessagingService() {
-  alive_.reset();
   if (sweepTimer_) runtime_.cancelTimer(*sweepTimer_);
-  auto running = running_;
-  for (auto& t : running) t->cleanUp();
+  sweepTimer_.reset();
+  auto made = made_;
+  for (auto& w : made) {
+    if (auto t = w.lock()) t->cleanUp();
+  }
+  running_.clear();
+  alive_.reset();
 }
 
 std::shared_ptr<Toast> ToastMessagingService::createMessage(const std::string& message, std::function<void()> callback) {
-  std::shared_ptr<Toast> toast(new Toast(*this, std::move(callback)));
+  std::shared_ptr<Toast> toast(new Toast(*this, alive_, std::move(callback)));
   const double width = screen_.width;
 
   auto group = engine::make<engine::Group>(stage_.topLevel().get());
@@ -54,19 +58,17 @@ std::shared_ptr<Toast> ToastMessagingService::createMessage(const std::string& m
   toast->text_ = text;
   toast->bandHeight_ = bandHeight;
   toast->waitingY_ = screen_.minY;
+  std::erase_if(made_, [](const std::weak_ptr<Toast>& w) {
+    auto t = w.lock();
+    return !t || t->gone_;
+  });
+  made_.push_back(toast);
   return toast;
 }
 
 void ToastMessagingService::listShown(const std::shared_ptr<Toast>& t) {
   running_.push_back(t);
-  if (!sweepTimer_) {
-    std::weak_ptr<bool> alive = alive_;
-    sweepTimer_ = runtime_.after(interval, [this, alive] {
-      if (alive.expired()) return;
-      sweepTimer_.reset();
-      sweep();
-    });
-  }
+  startSweep();
 }
 
 void ToastMessagingService::unlist(const Toast* t) {
@@ -78,57 +80,91 @@ void ToastMessagingService::unlist(const Toast* t) {
   }
 }
 
+void ToastMessagingService::startSweep() {
+  if (sweepTimer_) return;
+  std::weak_ptr<bool> alive = alive_;
+  sweepTimer_ = runtime_.after(interval, [this, alive] {
+    if (alive.expired()) return;
+    sweepTimer_.reset();
+    sweep();
+  });
+}
+
 void ToastMessagingService::sweep() {
   const double now = runtime_.now();
   auto snapshot = running_;
   for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
-    auto& t = *it;
+    const auto& t = *it;
     if (t->gone_) {
       unlist(t.get());
-      continue;
+    } else if (t->hiding_) {
+      // A slide-out that can no longer end by itself (its tween was cancelled by
+      // someone else, or the group was taken off the stage) ends here.
+      if (!tweens_.isRunning(t->hideTween_)) t->finishHide();
+    } else if (t->startTime && *t->startTime < now - interval) {
+      t->hideDialogue();
     }
-    if (t->startTime && *t->startTime < now - interval) t->hideDialogue();
   }
-  if (!running_.empty()) {
-    std::weak_ptr<bool> alive = alive_;
-    sweepTimer_ = runtime_.after(interval, [this, alive] {
-      if (alive.expired()) return;
-      sweepTimer_.reset();
-      sweep();
-    });
-  }
+  if (!running_.empty()) startSweep();
 }
 
 void Toast::showDialogue() {
-  if (shown_ || gone_ || !group_) return;
+  auto* svc = service();
+  if (!svc || shown_ || gone_ || !group_) return;
   shown_ = true;
-  auto& svc = *service_;
+  group_->toFront();
   std::weak_ptr<Toast> weak = weak_from_this();
-  transitionStash_.push_back(svc.tweens_.to(
+  transitionStash_.push_back(svc->tweens_.to(
       group_, {.time = ToastMessagingService::toastFade, .y = waitingY_ + bandHeight_, .easing = "inOutExpo"}));
-  timerStash_.push_back(svc.runtime_.after(ToastMessagingService::toastDuration, [weak] {
+  timerStash_.push_back(svc->runtime_.after(ToastMessagingService::toastDuration, [weak] {
     if (auto t = weak.lock()) t->hideDialogue();
   }));
-  startTime = svc.runtime_.now();
-  svc.listShown(shared_from_this());
+  startTime = svc->runtime_.now();
+  svc->listShown(shared_from_this());
 }
 
 void Toast::hideDialogue() {
-  if (hiding_ || gone_ || !group_) return;
+  auto* svc = service();
+  if (!svc || hiding_ || gone_ || !group_) return;
   hiding_ = true;
+  for (auto h : transitionStash_) svc->tweens_.cancel(h);
+  if (group_->isRemoved()) {
+    finishHide();
+    return;
+  }
   std::weak_ptr<Toast> weak = weak_from_this();
-  for (auto h : transitionStash_) service_->tweens_.cancel(h);
-  transitionStash_.push_back(service_->tweens_.to(
-      group_, {.time = ToastMessagingService::toastFade, .y = waitingY_, .easing = "inOutExpo", .onComplete = [weak] {
-                 auto t = weak.lock();
-                 if (!t || t->gone_) return;
-                 auto keep = t;  // the list may hold the last reference
-                 t->service_->unlist(t.get());
-                 t->removeDisplay();
-                 auto cb = std::move(t->callback_);
-                 t->callback_ = nullptr;
-                 if (cb) cb();
-               }}));
+  hideTween_ = svc->tweens_.to(group_, {.time = ToastMessagingService::toastFade,
+                                        .y = waitingY_,
+                                        .easing = "inOutExpo",
+                                        .onComplete = [weak] {
+                                          if (auto t = weak.lock()) t->finishHide();
+                                        }});
+  if (hideTween_ == 0) {
+    finishHide();
+    return;
+  }
+  transitionStash_.push_back(hideTween_);
+}
+
+void Toast::finishHide() {
+  if (gone_) return;
+  auto keep = shared_from_this();  // the running list may hold the last reference
+  auto* svc = service();
+  cancelPending();
+  if (svc) svc->unlist(this);
+  removeDisplay();
+  auto cb = std::move(callback_);
+  callback_ = nullptr;
+  if (cb && svc) cb();
+}
+
+void Toast::cancelPending() {
+  if (auto* svc = service()) {
+    for (auto h : transitionStash_) svc->tweens_.cancel(h);
+    for (auto id : timerStash_) svc->runtime_.cancelTimer(id);
+  }
+  transitionStash_.clear();
+  timerStash_.clear();
 }
 
 void Toast::removeDisplay() {
@@ -142,12 +178,9 @@ void Toast::removeDisplay() {
 void Toast::cleanUp() {
   if (gone_) return;
   auto keep = shared_from_this();
-  for (auto h : transitionStash_) service_->tweens_.cancel(h);
-  for (auto id : timerStash_) service_->runtime_.cancelTimer(id);
-  transitionStash_.clear();
-  timerStash_.clear();
+  cancelPending();
   callback_ = nullptr;
-  service_->unlist(this);
+  if (auto* svc = service()) svc->unlist(this);
   removeDisplay();
 }
 
