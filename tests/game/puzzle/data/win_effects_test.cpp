@@ -1,0 +1,236 @@
+#include "game/puzzle/win_effects.hpp"
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace game {
+namespace {
+
+Screen testScreen() {
+  Screen s;
+  s.minX = -40;
+  s.maxX = 520;
+  s.minY = 0;
+  s.maxY = 320;
+  s.width = 560;
+  s.height = 320;
+  s.centerX = 240;
+  s.centerY = 160;
+  return s;
+}
+
+std::set<std::string> effectNames(const ParticleConfigGlobal& c) {
+  std::set<std::string> out;
+  for (const auto& [name, e] : c.particles()) out.insert(name);
+  return out;
+}
+
+const std::set<std::string> kDefaultEffects = {"heartBalloon", "mixedBalloons", "bubbles",  "mixedFruit",
+                                               "starDrop",     "snowDrop",      "leafDrop", "firework",
+                                               "flowerDrop",   "giftup"};
+
+TEST(WinEffects, EachPackageGetsItsSet) {
+  struct Case {
+    const char* package;
+    std::size_t effects;
+    const char* oneEffect;
+  } cases[] = {
+      {"se.velmora.puzzle.glintwood.free", 10, "santaslideleft"},
+      {"se.velmora.puzzle.duskmoor.free", 6, "pirateShot"},
+      {"se.velmora.puzzle.duskmoor.paid", 6, "fishShot"},
+      {"com.quorvane.plimbo", 18, "Scene_12_particle"},
+      {"userPuzzles", 10, "firework"},
+      {"se.velmora.puzzle.critterly.free", 10, "firework"},
+      {"", 10, "firework"},
+      {"se.velmora.puzzle.glintwood.free.extra", 10, "firework"},
+  };
+  ParticleConfigGlobal catalogue(testScreen());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.package);
+    catalogue.getParticleConfig(c.package);
+    EXPECT_EQ(catalogue.particles().size(), c.effects);
+    ASSERT_TRUE(catalogue.particles().count(c.oneEffect));
+    if (std::string(c.oneEffect) == "firework") {
+      EXPECT_EQ(effectNames(catalogue), kDefaultEffects);
+    }
+  }
+}
+
+TEST(WinEffects, EveryImageHasATintAndOnlyImagesDo) {
+  ParticleConfigGlobal catalogue(testScreen());
+  std::vector<std::string> packages = ParticleConfigGlobal::packagesWithSets();
+  packages.push_back("userPuzzles");
+  for (const auto& package : packages) {
+    SCOPED_TRACE(package);
+    catalogue.getParticleConfig(package);
+    std::set<std::string> images;
+    for (const auto& [name, e] : catalogue.particles()) {
+      EXPECT_EQ(e.effectName, name);
+      EXPECT_FALSE(e.name.empty());
+      EXPECT_LE(e.name.size(), 3u);
+      EXPECT_FALSE(e.sound.empty());
+      EXPECT_FALSE(e.subParticle.name.empty());
+      EXPECT_EQ(e.isImageSheetType, e.params.frameSheet) << name;
+      for (const auto& image : e.name) {
+        ASSERT_TRUE(catalogue.tintFor(image)) << image;
+        images.insert(image.substr(0, image.size() - 4));
+      }
+    }
+    std::set<std::string> tinted;
+    for (const auto& [image, tint] : catalogue.ParticleColors()) tinted.insert(image);
+    EXPECT_EQ(tinted, images) << "a tint per streamed image, nothing more";
+  }
+}
+
+TEST(WinEffects, TintsComeFromTheNamedColours) {
+  ParticleConfigGlobal catalogue(testScreen());
+  catalogue.getParticleConfig("com.quorvane.plimbo");
+  EXPECT_EQ(catalogue.tintFor("Scene_09_particle_1.png"), (ParticleTint{false, {227 / 255.0, 133 / 255.0, 14 / 255.0}}));
+  EXPECT_EQ(catalogue.tintFor("Scene_18_particles"), (ParticleTint{false, {1, 28 / 255.0, 111 / 255.0}}));
+  EXPECT_TRUE(catalogue.tintFor("Scene_04_particle")->random);
+  catalogue.getParticleConfig("userPuzzles");
+  EXPECT_EQ(catalogue.tintFor("heart.png"), (ParticleTint{false, {1, 0, 0}}));
+  EXPECT_EQ(catalogue.tintFor("bubble"), (ParticleTint{false, {141 / 255.0, 235 / 255.0, 1}}));
+  EXPECT_FALSE(catalogue.tintFor("Scene_04_particle")) << "nothing of the earlier set is left";
+  EXPECT_EQ(ParticleConfigGlobal::color("yellow"), (Rgb{1, 213 / 255.0, 0}));
+  EXPECT_FALSE(ParticleConfigGlobal::color("nocolour"));
+}
+
+TEST(WinEffects, RandomTintsAreFreshAndBright) {
+  ParticleConfigGlobal catalogue(testScreen());
+  catalogue.getParticleConfig("");
+  ParticleTint firework = *catalogue.tintFor("firework");
+  ASSERT_TRUE(firework.random);
+  std::mt19937 rng(7);
+  std::set<double> reds;
+  for (int i = 0; i < 50; ++i) {
+    Rgb c = burstColor(firework, rng);
+    for (double ch : {c.r, c.g, c.b}) {
+      EXPECT_GE(ch, 0.5);
+      EXPECT_LE(ch, 1.0);
+    }
+    reds.insert(c.r);
+  }
+  EXPECT_GT(reds.size(), 1u) << "a new tint at every burst";
+  ParticleTint heart = *catalogue.tintFor("heart");
+  EXPECT_EQ(burstColor(heart, rng), (Rgb{1, 0, 0}));
+}
+
+TEST(WinEffects, OwnPackChangesOfSharedSetsDoNotLeak) {
+  ParticleConfigGlobal catalogue(testScreen());
+  auto balloon = [&] { return catalogue.particles().at("heartBalloon").params; };
+  catalogue.getParticleConfig("se.velmora.puzzle.critterly.free");
+  const WinEffectConfig before = catalogue.config();
+  EXPECT_EQ(balloon().imageSize, 96);
+
+  catalogue.getParticleConfig(ParticleConfigGlobal::kOwnPackage);
+  EXPECT_EQ(balloon().imageSize, 64);
+  const ParticleParams& ownSlide = catalogue.particles().at("leafDrop").params;
+  EXPECT_EQ(ownSlide.setName, "p_slideLeft");
+  EXPECT_EQ(ownSlide.gravity, 0.02);
+  EXPECT_EQ(ownSlide.spin, 35);
+  EXPECT_EQ(ownSlide.rotationSpread, 80);
+  const WinEffectConfig own = catalogue.config();
+
+  catalogue.getParticleConfig("se.velmora.puzzle.duskmoor.free");
+  const ParticleParams& witch = catalogue.particles().at("planeSlideLeft").params;
+  EXPECT_EQ(witch.gravity, -0.01);
+  EXPECT_EQ(witch.spin, 0) << "p_slideLeft neither spins nor sinks after the own pack";
+  EXPECT_EQ(witch.rotationSpread, 0);
+  EXPECT_EQ(catalogue.params("p_balloon")->imageSize, 96);
+
+  catalogue.getParticleConfig("se.velmora.puzzle.critterly.free");
+  EXPECT_EQ(catalogue.config(), before) << "the same id gives the same catalogue";
+  catalogue.getParticleConfig(ParticleConfigGlobal::kOwnPackage);
+  EXPECT_EQ(catalogue.config(), own);
+}
+
+TEST(WinEffects, PartnerPictureNamesAreEffectsOfItsSet) {
+  ParticleConfigGlobal catalogue(testScreen());
+  catalogue.getParticleConfig("com.quorvane.plimbo");
+  const char* names[] = {"Scene_01_05_particle",       "Scene_02_03_07_08_15_particle", "Scene_03_07_08_15_particle",
+                         "Scene_04_particle",          "Scene_05_particle",             "Scene_06_particle",
+                         "Scene_07_08_15_particle",    "Scene_08_15_particle",          "Scene_09_particle",
+                         "Scene_10_11_13_14_particle", "Scene_11_13_14_particle",       "Scene_12_particle",
+                         "Scene_13_14_particle",       "Scene_14_particle",             "Scene_15_particle",
+                         "Scene_16_particle",          "Scene_17_particle",             "Scene_18_particle"};
+  std::mt19937 rng(1);
+  for (const char* n : names) EXPECT_EQ(catalogue.effectFor(n, rng).effectName, n);
+}
+
+TEST(WinEffects, RandomAndUnknownNamesDrawFromTheSet) {
+  ParticleConfigGlobal catalogue(testScreen());
+  catalogue.getParticleConfig("");
+  std::mt19937 rng(3);
+  for (const char* name : {"random", "noSuchEffect", "", "Scene_01_05_particle"}) {
+    SCOPED_TRACE(name);
+    std::set<std::string> drawn;
+    for (int i = 0; i < 200; ++i) drawn.insert(catalogue.effectFor(name, rng).effectName);
+    EXPECT_EQ(drawn, kDefaultEffects);
+  }
+}
+
+TEST(WinEffects, EmittersStandWhereTheirPositionSays) {
+  const Screen s = testScreen();
+  struct Case {
+    const char* name;
+    EmitterPlacement want;
+  } cases[] = {
+      {"bottom", {240, 320, 0}},         {"top", {240, 0, 180}},
+      {"left", {-40, 160, 90}},          {"right", {520, 160, 270}},
+      {"bottomleft", {-39, 288, 40}},    {"bottomright", {519, 288, 320}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto p = parsePosition(c.name);
+    ASSERT_TRUE(p);
+    EXPECT_STREQ(positionName(*p), c.name);
+    EmitterPlacement got = emitterPlacement(*p, s);
+    EXPECT_DOUBLE_EQ(got.x, c.want.x);
+    EXPECT_DOUBLE_EQ(got.y, c.want.y);
+    EXPECT_DOUBLE_EQ(got.direction, c.want.direction);
+  }
+  EXPECT_FALSE(parsePosition("middle"));
+}
+
+TEST(WinEffects, EmissionLinesAreFixedByTheFirstScreen) {
+  ParticleConfigGlobal catalogue(testScreen());
+  EXPECT_EQ(catalogue.params("p_balloon")->emitHalfLength, 280);
+  EXPECT_EQ(catalogue.params("p_drop")->emitHalfLength, 280);
+  EXPECT_EQ(catalogue.params("p_slideLeft")->emitHalfLength, 160);
+  EXPECT_EQ(catalogue.params("p_slideLeftAnim")->emitHalfLength, 160);
+  EXPECT_FALSE(catalogue.params("p_shootRight")->emitLine);
+  EXPECT_EQ(catalogue.params("p_shootLeft")->startSpeed, 100);
+  EXPECT_EQ(catalogue.params("p_shootRight")->startSpeed, 150);
+}
+
+// Opacity over a particle's life from its set alone: sparks fade out within about
+// 1.5 s; streaming images are opaque after half a second and stay so.
+TEST(WinEffects, OpacityCurvesOfTheSets) {
+  ParticleConfigGlobal catalogue(testScreen());
+  auto opacityAt = [](const ParticleParams& p, double startOpacity, double ms) {
+    double o = std::min(1.0, startOpacity);
+    double inMs = p.fadeOutRate == 0 ? ms : std::min(ms, p.fadeDelay);
+    o = std::min(1.0, o + p.fadeInRate * inMs / 1000);
+    if (p.fadeOutRate != 0 && ms > p.fadeDelay) o = std::min(1.0, o + p.fadeOutRate * (ms - p.fadeDelay) / 1000);
+    return o;
+  };
+  for (const char* spark : {"p_pop", "p_bubblepop"}) {
+    const ParticleParams& p = *catalogue.params(spark);
+    double brightest = p.startOpacity + p.opacitySpread;
+    EXPECT_GT(opacityAt(p, brightest, 1499), 0) << spark;
+    EXPECT_LE(opacityAt(p, brightest, 1500), 0) << spark;
+  }
+  for (const char* stream : {"p_balloon", "p_bubble", "p_drop", "p_slideLeft"}) {
+    const ParticleParams& p = *catalogue.params(stream);
+    EXPECT_LT(opacityAt(p, p.startOpacity, 0), 1) << stream << " fades in";
+    EXPECT_EQ(opacityAt(p, p.startOpacity, 500), 1) << stream;
+    EXPECT_EQ(opacityAt(p, p.startOpacity, p.lifespan), 1) << stream;
+  }
+}
+
+}  // namespace
+}  // namespace game
