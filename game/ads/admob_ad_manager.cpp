@@ -1,0 +1,195 @@
+#include "game/ads/admob_ad_manager.hpp"
+
+#include "game/ads/ad_manager_api.hpp"
+
+namespace game {
+
+namespace {
+const char* kTag = "Ads";
+}
+
+AdMobAdManager::AdMobAdManager(engine::Runtime& runtime, engine::AdSdkStandin& sdk, GlobalState& g, Logger& logger)
+    : runtime_(runtime), sdk_(sdk), g_(g), logger_(logger) {
+  types_["interstitial"];
+  types_["rewardedVideo"];
+}
+
+AdMobAdManager::~AdMobAdManager() {
+  if (consentTimer_) runtime_.cancelTimer(*consentTimer_);
+}
+
+void AdMobAdManager::init(Ids ids, std::function<void(bool)> initCallback, bool designedForFamilies) {
+  ids_ = std::move(ids);
+  designedForFamilies_ = designedForFamilies;
+  for (auto& [type, st] : types_) {
+    st.cacheInProgress = false;
+    st.available = false;
+  }
+  didSkipReward_ = true;
+  initCallback_ = std::move(initCallback);
+  logger_.log(kTag, std::string("AdMob: Designed for families flag is ") + (designedForFamilies ? "true" : "false"));
+  if (didCallInit_) return;
+  didCallInit_ = true;
+  std::weak_ptr<bool> alive = alive_;
+  sdk_.init(
+      [this, alive](const engine::AdEvent& e) {
+        if (!alive.expired()) onEvent(e);
+      },
+      g_.isDebugDevice ? g_.isDebugDevice() : false);
+}
+
+bool AdMobAdManager::isLoaded(const std::string& adType) {
+  auto it = types_.find(adType);
+  return it != types_.end() && it->second.available;
+}
+
+bool AdMobAdManager::isCaching(const std::string& adType) const {
+  auto it = types_.find(adType);
+  return it != types_.end() && it->second.cacheInProgress;
+}
+
+std::string AdMobAdManager::unitFor(const std::string& adType) const {
+  if (adType == "interstitial") return ids_.interstitial;
+  if (adType == "rewardedVideo") return ids_.rewardedVideo;
+  return {};
+}
+
+std::optional<bool> AdMobAdManager::readConsent(bool logUnderage) {
+  const engine::ConsentStatus status = sdk_.getConsentFormStatus();
+  std::string line = "AdMob: form status is " + status.formStatus + ", consent status is " + status.consentStatus;
+  if (logUnderage) line += std::string(", under age is ") + (g_.underageAudience ? "true" : "false");
+  logger_.log(kTag, line);
+  const bool available = status.formStatus == "available";
+  if (available && (status.consentStatus == "required" || status.consentStatus == "unknown")) {
+    loadConsentForm();
+    return std::nullopt;
+  }
+  return available && (status.consentStatus == "obtained" || status.consentStatus == "notRequired");
+}
+
+void AdMobAdManager::loadConsentForm() {
+  if (formLoadInFlight_) return;
+  formLoadInFlight_ = true;
+  sdk_.loadConsentForm();
+}
+
+void AdMobAdManager::consentStep() {
+  sdk_.updateConsentForm(g_.underageAudience);
+  std::weak_ptr<bool> alive = alive_;
+  consentTimer_ = runtime_.after(kConsentDelayMs, [this, alive] {
+    if (alive.expired()) return;
+    consentTimer_.reset();
+    // The decision holds for the rest of the run, whatever the form is answered.
+    consentObtained_ = readConsent(true).value_or(false);
+  });
+}
+
+void AdMobAdManager::load(const std::string& adType, const nlohmann::json&, LoadListener listener) {
+  if (!didInit_) return;
+  const std::string unit = unitFor(adType);
+  if (unit.empty()) {
+    logger_.error(kTag, "Admob: No ID found for loading ad type " + adType);
+    return;
+  }
+  TypeState& st = types_[adType];
+  if (st.cacheInProgress) {
+    logger_.log(kTag, "Admob: Ignoring cache request, already in progress");
+    return;
+  }
+  if (!consentObtained_) {
+    if (auto decided = readConsent(false)) consentObtained_ = decided;
+  }
+  const bool consent = consentObtained_.value_or(false);
+  logger_.log(kTag, "Admob: Loading ad unit " + adType + ", hasUserConsent=" + (consent ? "true" : "false"));
+  st.cacheInProgress = true;
+  st.listener = std::move(listener);
+  sdk_.load(adType, engine::AdLoadRequest{unit, designedForFamilies_, designedForFamilies_, consent});
+}
+
+void AdMobAdManager::setIgnore(bool ignore) {
+  if (g_.ga) g_.ga->setIgnore(ignore);
+}
+
+void AdMobAdManager::show(const std::string& adType) {
+  g_.suspendedByAd = true;
+  setIgnore(true);
+  logger_.log(kTag, "Admob.show()");
+  if (isAdType(adType)) {
+    types_[adType].showing = true;
+    showCallbacks_[adType] = std::move(callback_);
+  }
+  callback_ = nullptr;
+  sdk_.show(adType);
+}
+
+void AdMobAdManager::hide(const std::string& adType) { sdk_.hide(adType); }
+
+void AdMobAdManager::closeShow(const std::string& adType, bool skipped) {
+  types_[adType].showing = false;
+  auto node = showCallbacks_.extract(adType);
+  if (!node.empty() && node.mapped()) node.mapped()(skipped);
+}
+
+void AdMobAdManager::onEvent(const engine::AdEvent& e) {
+  const std::string& phase = e.phase;
+  const bool typed = isAdType(e.type);
+  if (e.isError && initCallback_ && !didInit_) {
+    auto cb = std::move(initCallback_);
+    initCallback_ = nullptr;
+    cb(false);
+  }
+  if (phase == "init") {
+    didInit_ = true;
+    if (initCallback_) {
+      auto cb = std::move(initCallback_);
+      initCallback_ = nullptr;
+      cb(true);
+    }
+    consentStep();
+  } else if (phase == "reward") {
+    didSkipReward_ = false;
+  } else if (phase == "closed" && typed) {
+    g_.suspendedByAd = false;
+    setIgnore(false);
+    TypeState& st = types_[e.type];
+    st.available = false;
+    const bool skipped = e.type == "interstitial" ? false : didSkipReward_;
+    if (e.type != "interstitial") didSkipReward_ = true;
+    load(e.type, nlohmann::json::object(), nullptr);
+    closeShow(e.type, skipped);
+  } else if (phase == "loaded" && !e.isError && typed) {
+    TypeState& st = types_[e.type];
+    st.available = true;
+    st.cacheInProgress = false;
+    if (auto listener = std::move(st.listener)) {
+      st.listener = nullptr;
+      listener(kNetwork, e.type, true);
+    }
+  } else if ((phase == "failed" || (phase == "loaded" && e.isError)) && typed) {
+    TypeState& st = types_[e.type];
+    if (st.showing && !st.cacheInProgress) {
+      // The ad could not be shown: nothing is on screen.
+      g_.suspendedByAd = false;
+      setIgnore(false);
+      st.available = false;
+      closeShow(e.type, false);
+    } else {
+      st.cacheInProgress = false;
+      if (auto listener = std::move(st.listener)) {
+        st.listener = nullptr;
+        listener(kNetwork, e.type, false);
+      }
+    }
+  } else if (e.type == "ump" && (phase == "loaded" || phase == "failed" || phase == "closed")) {
+    if (phase != "closed") formLoadInFlight_ = false;
+    if (phase == "loaded" && !e.isError) sdk_.showConsentForm();
+  }
+  const std::string line = "Admob: Response " + e.type + " " + e.name + ": phase " + phase + ", isError " +
+                           (e.isError ? "true" : "false");
+  if (e.isError)
+    logger_.error(kTag, line);
+  else
+    logger_.dump(kTag, line);
+}
+
+}  // namespace game

@@ -1,0 +1,90 @@
+#pragma once
+// The "admob" network over the ad SDK: interstitials and rewarded videos, with the
+// SDK's consent form read once per run after the SDK has started.
+//
+// A close callback belongs to the show that took it (set it, then show); a show
+// that fails calls it with false and clears suspendedByAd again. The consent
+// form's own "closed" event calls no ad callback, and at most one consent-form
+// load is asked for at a time.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/device/ad_sdk.hpp"
+#include "engine/runtime/runtime.hpp"
+#include "game/ads/ad_service.hpp"
+#include "game/core/global_state.hpp"
+#include "game/core/logger.hpp"
+
+namespace game {
+
+struct AdMobIds;
+
+class AdMobAdManager : public AdService {
+ public:
+  static constexpr const char* kNetwork = "admob";
+  static constexpr double kConsentDelayMs = 500;
+
+  struct Ids {
+    std::string app;
+    std::string interstitial;
+    std::string rewardedVideo;
+  };
+
+  AdMobAdManager(engine::Runtime& runtime, engine::AdSdkStandin& sdk, GlobalState& g, Logger& logger);
+  ~AdMobAdManager() override;
+
+  // Keeps the ids and the flag, resets the per-type state and, the first time,
+  // starts the SDK; initCallback hears the start's result once.
+  void init(Ids ids, std::function<void(bool)> initCallback, bool designedForFamilies);
+
+  bool isLoaded(const std::string& adType) override;
+  void load(const std::string& adType, const nlohmann::json& options, LoadListener listener) override;
+  void show(const std::string& adType) override;
+  void hide(const std::string& adType) override;
+  void setCallback(CloseCallback callback) override { callback_ = std::move(callback); }
+
+  std::optional<bool> consentObtained() const { return consentObtained_; }
+  bool didInit() const { return didInit_; }
+  bool isCaching(const std::string& adType) const;
+
+ private:
+  struct TypeState {
+    bool cacheInProgress = false;
+    bool available = false;
+    bool showing = false;  // asked to show, not closed yet
+    LoadListener listener;
+  };
+  static bool isAdType(const std::string& t) { return t == "interstitial" || t == "rewardedVideo"; }
+  void onEvent(const engine::AdEvent& e);
+  void consentStep();
+  // Reads the status; loads the form when it is needed. Answers the decision.
+  std::optional<bool> readConsent(bool logUnderage);
+  void loadConsentForm();
+  void closeShow(const std::string& adType, bool skipped);
+  void setIgnore(bool ignore);
+  std::string unitFor(const std::string& adType) const;
+
+  engine::Runtime& runtime_;
+  engine::AdSdkStandin& sdk_;
+  GlobalState& g_;
+  Logger& logger_;
+  Ids ids_;
+  std::map<std::string, TypeState> types_;
+  bool didSkipReward_ = true;
+  bool didInit_ = false;
+  bool didCallInit_ = false;
+  bool designedForFamilies_ = false;
+  std::function<void(bool)> initCallback_;
+  CloseCallback callback_;
+  std::map<std::string, CloseCallback> showCallbacks_;
+  std::optional<bool> consentObtained_;
+  bool formLoadInFlight_ = false;
+  std::optional<engine::TimerId> consentTimer_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace game

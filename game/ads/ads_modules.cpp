@@ -1,0 +1,44 @@
+#include "game/ads/ads_modules.hpp"
+
+#include "engine/util/json.hpp"
+#include "game/ads/ad_manager.hpp"
+#include "game/ads/admob_ad_manager.hpp"
+#include "game/ads/house_ad_manager.hpp"
+#include "game/promo/promo_loader.hpp"
+
+namespace game {
+
+PromoLoader* promoLoaderOf(App& app) { return dynamic_cast<PromoLoader*>(app.promoLoader()); }
+
+void installPromoAndAds(AppModules& modules, engine::Engine& engine) {
+  modules.makePromoLoader = [](App& app) -> std::unique_ptr<PromoLoaderApi> {
+    const Platform& p = app.platform();
+    return std::make_unique<PromoLoader>(
+        PromoEnv{app.state(), app.logger(), p.runtime, p.http, p.dirs, p.profile, app.settings(), app.random()});
+  };
+  modules.makeAdManager = [&engine](App& app) -> std::unique_ptr<AdManagerApi> {
+    const Platform& p = app.platform();
+    PromoLoader* loader = promoLoaderOf(app);
+    PromoInfo* info = loader ? &loader->info() : nullptr;
+    AdsEnv env{app.state(), app.logger(), p.runtime, p.profile, p.native, app.gameConfig(), app.random(), info, {}, {}};
+    env.makeAdapter = [&engine, &app, info](const std::string& network) -> std::unique_ptr<AdService> {
+      if (network == AdMobAdManager::kNetwork)
+        return std::make_unique<AdMobAdManager>(engine.runtime(), engine.ads(), app.state(), app.logger());
+      if (network == HouseAdManager::kNetwork) {
+        auto heading = [&app, info] {
+          if (info) {
+            const nlohmann::json h = info->getValue("mainmenu.heading");
+            if (h.is_string() && !h.get_ref<const std::string&>().empty()) return h.get<std::string>();
+          }
+          return app.getString(40);
+        };
+        return std::make_unique<HouseAdManager>(engine.stage(), engine.tweens(), engine.widgetEnv(),
+                                                app.gameFontPath(), heading);
+      }
+      return nullptr;
+    };
+    return std::make_unique<AdManager>(std::move(env));
+  };
+}
+
+}  // namespace game

@@ -1,0 +1,105 @@
+#include "game/ads/house_ad_manager.hpp"
+
+#include "engine/display/shapes.hpp"
+#include "engine/display/stage.hpp"
+#include "engine/display/text.hpp"
+#include "engine/widgets/button.hpp"
+
+namespace game {
+
+HouseAdManager::HouseAdManager(engine::Stage& stage, engine::Tweens& tweens, engine::WidgetEnv widgets, std::string font,
+                               std::function<std::string()> heading)
+    : stage_(stage), tweens_(tweens), widgets_(widgets), font_(std::move(font)), heading_(std::move(heading)) {}
+
+HouseAdManager::~HouseAdManager() {
+  for (auto& s : shown_)
+    if (auto g = s.group.lock()) g->removeSelf();
+}
+
+void HouseAdManager::load(const std::string&, const nlohmann::json&, LoadListener listener) {
+  if (listener) listener(kNetwork, "interstitial", true);
+}
+
+std::vector<std::shared_ptr<engine::Group>> HouseAdManager::overlays() const {
+  std::vector<std::shared_ptr<engine::Group>> out;
+  for (const auto& s : shown_)
+    if (auto g = s.group.lock()) out.push_back(g);
+  return out;
+}
+
+void HouseAdManager::show(const std::string&) {
+  const double w = stage_.actualContentWidth();
+  const double h = stage_.actualContentHeight();
+  const double left = stage_.screenOriginX();
+  const double top = stage_.screenOriginY();
+  auto group = engine::make<engine::Group>(stage_.topLevel().get());
+  group->name = "houseAd";
+
+  auto shade = engine::make<engine::Rect>(group.get(), w, h);
+  shade->x = left + w / 2;
+  shade->y = top + h / 2;
+  shade->setFillColor(engine::Color::rgb255(136, 190, 228));
+  shade->name = "houseAdBackground";
+  shade->onTouch = [](engine::TouchEvent&) { return true; };  // the overlay is modal
+
+  auto title = engine::make<engine::Text>(group.get(), heading_ ? heading_() : std::string("More games"), font_, 28);
+  title->x = stage_.contentCenterX();
+  title->y = stage_.contentCenterY() - 30;
+  title->setFillColor(engine::Color::rgb255(255, 255, 255));
+  title->name = "houseAdTitle";
+
+  std::weak_ptr<bool> alive = alive_;
+  std::weak_ptr<engine::Group> weakGroup = group;
+  engine::ButtonOptions opts;
+  opts.id = "houseAdClose";
+  opts.shape = "circle";
+  opts.width = 36;
+  opts.height = 36;
+  opts.fillDefault = engine::Color::rgb255(255, 255, 255);
+  opts.fillOver = engine::Color::rgb255(220, 220, 220);
+  opts.label = "X";
+  opts.font = font_;
+  opts.fontSize = 18;
+  opts.labelColorDefault = engine::Color::rgb255(41, 61, 55);
+  opts.labelColorOver = opts.labelColorDefault;
+  opts.onRelease = [this, alive, weakGroup](engine::ButtonEvent&) {
+    if (alive.expired()) return;
+    if (auto g = weakGroup.lock()) close(g);
+  };
+  auto button = engine::Button::create(group.get(), widgets_, std::move(opts));
+  button->x = left + w - 28;
+  button->y = top + 28;
+
+  shown_.push_back(Shown{group, std::move(callback_)});
+  callback_ = nullptr;
+
+  group->y = h;
+  tweens_.to(group, {.time = kSlideMs, .y = 0.0});
+}
+
+bool HouseAdManager::closeTop() {
+  for (auto it = shown_.rbegin(); it != shown_.rend(); ++it)
+    if (auto g = it->group.lock()) {
+      close(g);
+      return true;
+    }
+  return false;
+}
+
+void HouseAdManager::close(const std::shared_ptr<engine::Group>& group) {
+  // Overlays that went away some other way still owe their callback.
+  std::vector<CloseCallback> due;
+  for (auto it = shown_.begin(); it != shown_.end();) {
+    auto g = it->group.lock();
+    if (!g || g == group) {
+      if (it->callback) due.push_back(std::move(it->callback));
+      it = shown_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  group->removeSelf();
+  for (auto& cb : due) cb(false);
+}
+
+}  // namespace game

@@ -1,0 +1,63 @@
+#pragma once
+// The "house" network: the maker's own promotion as an interstitial. Always ready
+// for interstitials, never for rewarded video. A show slides a full-screen house
+// overlay up over 500 ms; its close button removes it and calls the close
+// callback of that show exactly once (without a reward to skip: false). A callback
+// set for one show is not handed to the next one; overlays stack.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/display/display_object.hpp"
+#include "engine/runtime/tweens.hpp"
+#include "engine/widgets/widget_env.hpp"
+#include "game/ads/ad_service.hpp"
+
+namespace engine {
+class Stage;
+}
+
+namespace game {
+
+class HouseAdManager : public AdService {
+ public:
+  static constexpr const char* kNetwork = "house";
+  static constexpr double kSlideMs = 500;
+
+  // `heading` is the overlay's title; `font` the game font's file.
+  HouseAdManager(engine::Stage& stage, engine::Tweens& tweens, engine::WidgetEnv widgets, std::string font,
+                 std::function<std::string()> heading);
+  ~HouseAdManager() override;
+
+  void init(const std::string& key, const std::function<void(bool)>& initCallback) { if (initCallback) initCallback(true); }
+  bool isLoaded(const std::string& adType) override { return adType == "interstitial"; }
+  void load(const std::string& adType, const nlohmann::json& options, LoadListener listener) override;
+  void show(const std::string& adType) override;
+  void hide(const std::string&) override {}
+  void setCallback(CloseCallback callback) override { callback_ = std::move(callback); }
+
+  // The overlays on screen, oldest first.
+  std::vector<std::shared_ptr<engine::Group>> overlays() const;
+  // Closes the newest overlay as its close button does; false when none is shown.
+  bool closeTop();
+
+ private:
+  struct Shown {
+    std::weak_ptr<engine::Group> group;
+    CloseCallback callback;
+  };
+  void close(const std::shared_ptr<engine::Group>& group);
+
+  engine::Stage& stage_;
+  engine::Tweens& tweens_;
+  engine::WidgetEnv widgets_;
+  std::string font_;
+  std::function<std::string()> heading_;
+  CloseCallback callback_;
+  std::vector<Shown> shown_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace game

@@ -1,0 +1,224 @@
+// The two networks: AdMob over the ad SDK stand-in (consent, loads, shows, closes)
+// and the house overlay.
+
+#include <gtest/gtest.h>
+
+#include "tests/game/ads/ads_fixture.hpp"
+
+namespace {
+
+using adstest::AdsTest;
+
+class AdMobTest : public AdsTest {
+ protected:
+  // Starts the adapter on its own; answers the start's result when it came.
+  std::optional<bool> start(double advanceMs = 1000) {
+    adapter_ = std::make_unique<game::AdMobAdManager>(h_.runtime(), sdk(), g_, logger_);
+    std::optional<bool> result;
+    adapter_->init({gameConfig_.admobAppID, gameConfig_.admobInsterstitialID, gameConfig_.admobRewardedVideoID},
+                   [this](bool ok) { started_.push_back(ok); }, true);
+    h_.advance(advanceMs);
+    if (!started_.empty()) result = started_.back();
+    return result;
+  }
+  void loadAndWait(const std::string& type) {
+    adapter_->load(type, nlohmann::json::object(), [this](const std::string& n, const std::string& t, bool ok) {
+      loads_.push_back(n + " " + t + " " + (ok ? "ok" : "fail"));
+    });
+    h_.advance(1000);
+  }
+  ~AdMobTest() override { adapter_.reset(); }
+  std::unique_ptr<game::AdMobAdManager> adapter_;
+  std::vector<bool> started_;
+  std::vector<std::string> loads_;
+};
+
+TEST_F(AdMobTest, ConsentIsReadOnceHalfASecondAfterTheStart) {
+  sdk().settings().formStatus = "available";
+  sdk().settings().consentStatus = "notRequired";
+  g_.underageAudience = true;
+  ASSERT_EQ(start(400), true);  // started at 300 ms
+  EXPECT_EQ(sdk().underage(), true);
+  EXPECT_FALSE(adapter_->consentObtained().has_value());
+  h_.advance(500);
+  EXPECT_EQ(adapter_->consentObtained(), true);
+  EXPECT_TRUE(sdk().callsOf("loadConsentForm").empty());
+  loadAndWait("interstitial");
+  ASSERT_EQ(sdk().callsOf("load").size(), 1u);
+  const auto request = sdk().callsOf("load")[0].request;
+  EXPECT_EQ(request.adUnitId, gameConfig_.admobInsterstitialID);
+  EXPECT_TRUE(request.hasUserConsent);
+  EXPECT_TRUE(request.childSafe);
+  EXPECT_TRUE(request.designedForFamilies);
+}
+
+struct ConsentCase {
+  const char* form;
+  const char* consent;
+  bool obtained;
+  bool loadsForm;
+};
+
+class AdMobConsentTest : public AdMobTest, public ::testing::WithParamInterface<ConsentCase> {};
+
+TEST_P(AdMobConsentTest, DecidesByFormAndConsentStatus) {
+  const ConsentCase& c = GetParam();
+  sdk().settings().formStatus = c.form;
+  sdk().settings().consentStatus = c.consent;
+  sdk().settings().formLoad = "none";
+  ASSERT_EQ(start(1000), true);
+  EXPECT_EQ(adapter_->consentObtained(), c.obtained);
+  EXPECT_EQ(sdk().callsOf("loadConsentForm").size(), c.loadsForm ? 1u : 0u);
+  loadAndWait("interstitial");
+  ASSERT_FALSE(sdk().callsOf("load").empty());
+  EXPECT_EQ(sdk().callsOf("load").back().request.hasUserConsent, c.obtained);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, AdMobConsentTest,
+                         ::testing::Values(ConsentCase{"available", "obtained", true, false},
+                                           ConsentCase{"available", "notRequired", true, false},
+                                           ConsentCase{"available", "required", false, true},
+                                           ConsentCase{"available", "unknown", false, true},
+                                           ConsentCase{"unavailable", "required", false, false},
+                                           ConsentCase{"unknown", "obtained", false, false}));
+
+TEST_F(AdMobTest, RewardBeforeOrAfterTheClose) {
+  sdk().settings().consentStatus = "obtained";
+  ASSERT_EQ(start(), true);
+  const struct {
+    const char* name;
+    double closeAfterMs;
+    bool skipped;
+  } cases[] = {
+      {"closed before the reward", 1000, true},
+      {"closed after the reward", 6000, false},
+      {"closed before the reward again", 100, true},  // the skip flag starts over for each video
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    loadAndWait("rewardedVideo");
+    ASSERT_TRUE(adapter_->isLoaded("rewardedVideo"));
+    std::vector<bool> closes;
+    adapter_->setCallback([&](bool skipped) { closes.push_back(skipped); });
+    adapter_->show("rewardedVideo");
+    EXPECT_TRUE(g_.suspendedByAd);
+    h_.advance(c.closeAfterMs);
+    ASSERT_TRUE(sdk().closeAd());
+    h_.step();
+    EXPECT_EQ(closes, std::vector<bool>{c.skipped});
+    EXPECT_FALSE(g_.suspendedByAd);
+    EXPECT_FALSE(adapter_->isLoaded("rewardedVideo"));
+    EXPECT_TRUE(adapter_->isCaching("rewardedVideo"));  // the next one loads at once
+    h_.advance(1000);
+  }
+}
+
+TEST_F(AdMobTest, ACloseCallbackBelongsToTheShowThatTookIt) {
+  sdk().settings().consentStatus = "obtained";
+  ASSERT_EQ(start(), true);
+  loadAndWait("interstitial");
+  int calls = 0;
+  adapter_->setCallback([&](bool skipped) {
+    EXPECT_FALSE(skipped);
+    ++calls;
+  });
+  adapter_->show("interstitial");
+  h_.step();
+  sdk().closeAd();
+  h_.advance(1000);  // the next interstitial loads by itself, for no listener
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(adapter_->isLoaded("interstitial"));
+  EXPECT_TRUE(loads_.size() == 1);
+
+  adapter_->show("interstitial");  // a show without its own callback
+  h_.step();
+  sdk().closeAd();
+  h_.step();
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(AdMobTest, AShowThatFailsClearsTheSuspendAndCallsBack) {
+  sdk().settings().consentStatus = "obtained";
+  ASSERT_EQ(start(), true);
+  std::vector<bool> closes;
+  adapter_->setCallback([&](bool skipped) { closes.push_back(skipped); });
+  adapter_->show("interstitial");  // nothing loaded
+  EXPECT_TRUE(g_.suspendedByAd);
+  h_.advance(100);
+  EXPECT_FALSE(g_.suspendedByAd);
+  EXPECT_EQ(closes, std::vector<bool>{false});
+}
+
+TEST_F(AdMobTest, LoadsAreIgnoredBeforeTheStartWithoutAUnitAndWhileOneRuns) {
+  adapter_ = std::make_unique<game::AdMobAdManager>(h_.runtime(), sdk(), g_, logger_);
+  adapter_->init({"app", "unit-i", ""}, nullptr, false);
+  loads_.clear();
+  adapter_->load("interstitial", {}, [this](auto&&...) { loads_.push_back("early"); });
+  EXPECT_TRUE(sdk().callsOf("load").empty());
+  h_.advance(1000);
+  EXPECT_TRUE(loads_.empty());
+
+  adapter_->load("rewardedVideo", {}, [this](auto&&...) { loads_.push_back("no unit"); });
+  EXPECT_TRUE(logged("Admob: No ID found for loading ad type rewardedVideo"));
+
+  adapter_->load("interstitial", {}, [this](const std::string&, const std::string&, bool ok) {
+    loads_.push_back(ok ? "first ok" : "first fail");
+  });
+  adapter_->load("interstitial", {}, [this](auto&&...) { loads_.push_back("second"); });
+  EXPECT_TRUE(logged("Admob: Ignoring cache request, already in progress"));
+  h_.advance(1000);
+  EXPECT_EQ(loads_, std::vector<std::string>{"first ok"});
+  EXPECT_EQ(sdk().callsOf("load").size(), 1u);
+}
+
+TEST_F(AdMobTest, TheConsentFormLoadsOnceAndItsCloseCallsNoAdCallback) {
+  sdk().settings().formStatus = "available";
+  sdk().settings().consentStatus = "required";
+  sdk().settings().formLoadDelayMs = 5000;  // still loading when the ad requests come
+  ASSERT_EQ(start(1000), true);
+  adapter_->load("interstitial", {}, nullptr);
+  adapter_->load("rewardedVideo", {}, nullptr);
+  EXPECT_EQ(sdk().callsOf("loadConsentForm").size(), 1u);  // one form load in flight
+
+  std::vector<bool> closes;
+  adapter_->setCallback([&](bool skipped) { closes.push_back(skipped); });
+  h_.advance(6000);
+  ASSERT_TRUE(sdk().isConsentFormShowing());
+  ASSERT_TRUE(sdk().answerConsentForm(true));
+  h_.step();
+  EXPECT_TRUE(closes.empty());
+  EXPECT_EQ(adapter_->consentObtained(), false);  // read once per run
+}
+
+TEST_F(AdsTest, HouseOverlayCallsItsOwnCallbackOnce) {
+  game::HouseAdManager house(h_.stage(), h_.tweens(), h_.engine().widgetEnv(), engine::kSystemFont,
+                             [] { return std::string("More games"); });
+  EXPECT_TRUE(house.isLoaded("interstitial"));
+  EXPECT_FALSE(house.isLoaded("rewardedVideo"));
+  std::vector<std::string> loads;
+  house.load("rewardedVideo", {}, [&](const std::string& n, const std::string& t, bool ok) {
+    loads.push_back(n + " " + t + " " + (ok ? "ok" : "fail"));
+  });
+  EXPECT_EQ(loads, std::vector<std::string>{"house interstitial ok"});
+
+  std::vector<std::string> closes;
+  house.setCallback([&](bool skipped) { closes.push_back(skipped ? "first skipped" : "first"); });
+  house.show("interstitial");
+  house.show("interstitial");  // stacked, without a callback of its own
+  house.setCallback([&](bool) { closes.push_back("third"); });
+  house.show("interstitial");
+  h_.advance(600);  // slid up
+  ASSERT_EQ(house.overlays().size(), 3u);
+  EXPECT_EQ(house.overlays()[0]->y, 0);
+
+  ASSERT_TRUE(h_.tap("houseAdClose"));  // the newest overlay is on top
+  EXPECT_EQ(closes, std::vector<std::string>{"third"});
+  ASSERT_TRUE(house.closeTop());
+  EXPECT_EQ(closes, std::vector<std::string>{"third"});
+  ASSERT_TRUE(h_.tap("houseAdClose"));
+  EXPECT_EQ(closes, (std::vector<std::string>{"third", "first"}));
+  EXPECT_TRUE(house.overlays().empty());
+  EXPECT_FALSE(house.closeTop());
+}
+
+}  // namespace
