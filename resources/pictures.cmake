@@ -36,7 +36,8 @@ set(GLINTWOOD_DRAWN_PACKS
   se.velmora.puzzle.gallopry.free
   com.quorvane.plimbo
   se.velmora.puzzle.hornglow.free
-  se.velmora.puzzle.duskmoor.free)
+  se.velmora.puzzle.duskmoor.free
+  se.velmora.puzzle.gearlet.free)
 set(GLINTWOOD_PACK_COUNT_se.velmora.puzzle.critterly.free 24)
 set(GLINTWOOD_PACK_COUNT_se.velmora.puzzle.stompadon.free 24)
 set(GLINTWOOD_PACK_COUNT_se.velmora.puzzle.motorby.free 24)
@@ -47,6 +48,7 @@ set(GLINTWOOD_PACK_COUNT_se.velmora.puzzle.gallopry.free 24)
 set(GLINTWOOD_PACK_COUNT_com.quorvane.plimbo 18)
 set(GLINTWOOD_PACK_COUNT_se.velmora.puzzle.hornglow.free 24)
 set(GLINTWOOD_PACK_COUNT_se.velmora.puzzle.duskmoor.free 30)
+set(GLINTWOOD_PACK_COUNT_se.velmora.puzzle.gearlet.free 36)
 
 # glintwood_render_picture(SVG WORKNAME OUT_VAR DIR [DIR...])
 #   Renders one picture into every DIR; appends the produced files to OUT_VAR.

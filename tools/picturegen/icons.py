@@ -9,19 +9,6 @@ import scenes_home
 import scenes_packs
 
 
-def robot(x, y, s=1.0, colour="#7fb8e8"):
-    c = colour
-    return place(group(
-        rect(-40, -60, 28, 60, "#9aa6b8", 4, 6), rect(12, -60, 28, 60, "#9aa6b8", 4, 6),
-        rect(-60, -150, 120, 100, c, 4, 14), rect(-36, -130, 72, 50, "#e8f4ff", 3.5, 8),
-        circle(-16, -110, 6, "#ff4d4d", 2.5), circle(0, -110, 6, "#ffd23f", 2.5), circle(16, -110, 6, "#4cd964", 2.5),
-        rect(-84, -140, 24, 70, c, 4, 10), rect(60, -140, 24, 70, c, 4, 10),
-        rect(-50, -240, 100, 80, c, 4, 16), rect(-10, -162, 20, 14, "#9aa6b8", 3.5),
-        line(0, -240, 0, -268, 4), circle(0, -274, 9, "#ff4d4d", 3.5),
-        rect(-36, -222, 72, 40, "#2b3550", 3.5, 10), circle(-16, -204, 9, "#6af0ff", 0), circle(16, -204, 9, "#6af0ff", 0),
-        smile(0, -178, 14, 6, 3.5)), x, y, s)
-
-
 def castle(x, y, s=1.0, wall="#e8d8f8", roof="#ff5d8f"):
     return place(group(
         rect(-130, -160, 70, 160, wall, 4), rect(60, -160, 70, 160, wall, 4), rect(-70, -120, 140, 120, wall, 4),
@@ -116,9 +103,8 @@ def icon_cats2(sc):
 
 
 def icon_robots(sc):
-    sc.add(sky(sc, "#9fd8ff", "#e8f4ff"), ground(sc, 400, "#b8c4d8", wavy=False), robot(280, 470, 1.2),
-           robot(540, 470, 0.8, "#ff9f4a"), *[circle(120 + i * 90, 80, 10, c, 3) for i, c in
-                                              enumerate(("#ff4d4d", "#ffd23f", "#4cd964", "#3bb0ff", "#b06cff", "#ff8fb8", "#ff9f1c"))])
+    import scenes_robots
+    scenes_robots.r_family(sc)
 
 
 def icon_castle(sc):
