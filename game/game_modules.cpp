@@ -1,5 +1,7 @@
 #include "game/game_modules.hpp"
 
+#include "game/ads/ads_modules.hpp"
+
 namespace game {
 
 void registerGameOptions(engine::CommandLine& cl, GameOptions& options) {
@@ -21,7 +23,9 @@ std::unique_ptr<App> makeApp(engine::Engine& engine, const GameOptions& options,
     if (error) *error = settingsError;
     return nullptr;
   }
-  return std::make_unique<App>(platformOf(engine), std::move(settings), gameModules());
+  AppModules modules = gameModules();
+  installPromoAndAds(modules, engine);
+  return std::make_unique<App>(platformOf(engine), std::move(settings), std::move(modules));
 }
 
 }  // namespace game
