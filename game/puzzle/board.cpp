@@ -1,0 +1,617 @@
+#include "game/puzzle/board.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/files/files.hpp"
+#include "game/core/logger.hpp"
+#include "game/puzzle/sheet_info.hpp"
+
+namespace game {
+
+namespace {
+constexpr double kDropInMs = 250;
+constexpr double kSlideMs = 200;
+constexpr double kEdgesFadeMs = 150;
+constexpr double kDifficultyFadeMs = 200;
+}  // namespace
+
+Manager::Manager(BoardServices services) : s_(std::move(services)) {}
+
+Manager::~Manager() {
+  alive_.reset();
+  if (hintTimer_) s_.runtime.cancelTimer(hintTimer_);
+  for (auto& p : byIndex_)
+    if (p) p->cleanup(s_.tweens);
+  if (placedSound_ && s_.audio) s_.audio->dispose(placedSound_);
+}
+
+std::vector<PuzzlePiece*> Manager::pieces() const {
+  std::vector<PuzzlePiece*> out;
+  out.reserve(pieces_.size());
+  for (int i : pieces_) out.push_back(byIndex_[i].get());
+  return out;
+}
+
+// ------------------------------------------------------------------ set-up
+
+void Manager::initWithLevelConfig(const std::shared_ptr<engine::Group>& group, const LevelEntry& levelConfig,
+                                  const BoardParams& params) {
+  if (s_.state.soundSetting && s_.audio) s_.audio->setVolume(3, 0.3f);
+  initPuzzle(levelConfig, params, group);
+}
+
+std::filesystem::path Manager::picturePath(const LevelEntry& level, const BoardParams& params) const {
+  const std::string name = std::to_string(level.id) + ".jpg";
+  if (!params.appID) return s_.dirs.pathFor("Resource/Levels/" + name);
+  if (*params.appID == kUserPuzzles) {
+    if (!level.image) return {};
+    return engine::safeJoin(s_.dirs.documents, *level.image).value_or(std::filesystem::path{});
+  }
+  if (!engine::isSafeName(*params.appID)) return {};
+  const auto& root = params.isBundled ? s_.dirs.resource : s_.dirs.documents;
+  return root / "Resource" / *params.appID / "Levels" / name;
+}
+
+SavedBoardLimits Manager::limits() const {
+  SavedBoardLimits l;
+  l.area = SavedBoardLimits::Area{s_.screen.safe.minX, s_.screen.safe.minY, s_.screen.safe.maxX, s_.screen.safe.maxY};
+  return l;
+}
+
+void Manager::initPuzzle(const LevelEntry& levelConfig, const BoardParams& params,
+                         const std::shared_ptr<engine::Group>& group) {
+  auto& g = s_.state;
+  // 1. The picture and where it comes from.
+  levelId_ = levelConfig.id;
+  appId_ = params.appID;
+  params_ = params;
+  parent_ = group;
+  won_ = false;
+
+  // 2. Its saved board.
+  s_.saves.setLimits(limits());
+  const auto& saved = s_.saves.load(appId_.value_or(""), levelId_);
+  g.puzzleTimePlayed = saved ? saved->timePlayed : 0.0;
+  restoredBoard_ = saved.has_value() && !saved->pieceTable.empty();
+  if (saved && BoardModel::isPieceCount(saved->gameMode)) g.gameMode = saved->gameMode;
+  if (!BoardModel::isPieceCount(g.gameMode)) g.gameMode = 6;
+
+  // 3. Its progress entry.
+  {
+    const std::string key = appId_ ? *appId_ : g.packageName;
+    if (!key.empty()) g.completionPercentages[key].try_emplace(std::to_string(levelId_), "0");
+  }
+
+  // 4. A fresh piece list.
+  for (auto& p : byIndex_)
+    if (p) p->cleanup(s_.tweens);
+  byIndex_.clear();
+  pieces_.clear();
+  levelConfig_ = levelConfig;
+
+  // 5. The board's centre, measured from the top of the visible area.
+  const double share = s_.deviceModel == "iPad" ? 0.55 : 0.58;
+  centre_ = {s_.screen.centerX, s_.screen.minY + share * s_.screen.height};
+  const double left = centre_.x - BoardModel::kPictureWidth / 2, top = centre_.y - BoardModel::kPictureHeight / 2;
+
+  // 6. The first board of the run fixes the area beside which pieces go back to tray size.
+  if (!g.pieceRestoreArea)
+    g.pieceRestoreArea = RestoreArea{left, left + BoardModel::kPictureWidth, top, top + BoardModel::kPictureHeight};
+
+  // 7-12. The board group: backing square, picture, cut lines.
+  boardGroup_ = std::make_shared<engine::Group>();
+  boardGroup_->name = "board";
+  if (parent_) parent_->insert(boardGroup_);
+  bgSquare_ = std::make_shared<engine::Rect>(BoardModel::kPictureWidth, BoardModel::kPictureHeight);
+  bgSquare_->name = "bgSquare";
+  bgSquare_->x = centre_.x;
+  bgSquare_->y = centre_.y;
+  bgSquare_->strokeWidth = 1;
+  bgSquare_->setStrokeColor({0, 0, 0, 1});
+  const Rgb bg = g.gameSceneBgColor.value_or(Rgb{220 / 255.0, 245 / 255.0, 247 / 255.0});
+  bgSquare_->setFillColor({static_cast<float>(bg.r), static_cast<float>(bg.g), static_cast<float>(bg.b), 1});
+
+  const auto picturePath_ = picturePath(levelConfig, params);
+  engine::BitmapPtr picture = picturePath_.empty() ? nullptr : engine::Bitmap::loadShared(picturePath_);
+  if (!picture && s_.logger) s_.logger->error("Game", "picture missing", picturePath_.string());
+  colorPuzzle_ = std::make_shared<engine::Image>(picture, BoardModel::kPictureWidth, BoardModel::kPictureHeight);
+  colorPuzzle_->name = "colorPuzzle";
+  colorPuzzle_->x = centre_.x;
+  colorPuzzle_->y = centre_.y;
+  outlineImage_ = std::make_shared<engine::Image>(
+      engine::Bitmap::loadShared(s_.dirs.pathFor(SheetInfo::cutLinesPath(g.gameMode))), BoardModel::kPictureWidth,
+      BoardModel::kPictureHeight);
+  outlineImage_->name = "outlineImage";
+  outlineImage_->x = centre_.x;
+  outlineImage_->y = centre_.y;
+  applyDifficulty(false);
+  boardGroup_->insert(bgSquare_);
+  boardGroup_->insert(colorPuzzle_);
+  boardGroup_->insert(outlineImage_);
+
+  // 13. The win effect.
+  if (!appId_) {
+    winParticle_ = levelConfig.winParticle;
+  } else if (*appId_ == kUserPuzzles) {
+    winParticle_ = "random";
+  } else {
+    winParticle_ = "random";
+    if (g.winParticles)
+      for (const auto& e : *g.winParticles)
+        if (e.id == levelId_) winParticle_ = e.winParticle;
+  }
+
+  // 14-16. The pieces.
+  buildPieces(picture, g.gameMode);
+
+  // 17. Shuffle and drop in (or restore).
+  restart(false, params);
+
+  // 18. A restored board may need its hints at once; a finished one its win check.
+  if (restoredBoard_) {
+    hintStartTest();
+    if (hasBoard() && model_.placedCount() == model_.count()) win();
+  }
+}
+
+void Manager::buildPieces(const engine::BitmapPtr& picture, int pieceCount) {
+  std::string error;
+  auto sheet = SheetInfo::load(s_.dirs, pieceCount, &error);
+  if (!sheet) {
+    if (s_.logger) s_.logger->error("Game", "no geometry table for", pieceCount, error);
+    model_ = BoardModel();
+    return;
+  }
+  const auto& entry = s_.state.pieces[std::to_string(pieceCount)];
+  PieceLayout layout = entry;
+  if (layout.cols <= 0) layout.cols = pieceCount == 6 || pieceCount == 9 ? 3 : pieceCount <= 16 ? 4
+                                      : pieceCount == 30 ? 6 : pieceCount == 56 ? 8 : 9;
+  if (layout.rows <= 0) layout.rows = pieceCount / layout.cols;
+  const double left = centre_.x - BoardModel::kPictureWidth / 2, top = centre_.y - BoardModel::kPictureHeight / 2;
+  const auto descs = BoardModel::descriptors(*sheet, pieceCount, layout, left, top);
+  model_ = BoardModel(descs);
+
+  if (artCount_ != pieceCount || masks_.size() != descs.size()) {
+    masks_.clear();
+    outlines_.clear();
+    for (const auto& d : descs) {
+      masks_.push_back(engine::Bitmap::loadShared(s_.dirs.pathFor(d.mask)));
+      outlines_.push_back(engine::Bitmap::loadShared(s_.dirs.pathFor(SheetInfo::outlinePath(pieceCount, d.frameNum))));
+    }
+    artCount_ = pieceCount;
+  }
+
+  // Frames address pixels of the picture as stored (an own photo may differ in size).
+  const double fx = picture ? picture->width() / 768.0 : 1, fy = picture ? picture->height() / 512.0 : 1;
+  byIndex_.reserve(descs.size());
+  for (std::size_t i = 0; i < descs.size(); ++i) {
+    const auto& d = descs[i];
+    PuzzlePiece::Art art;
+    art.picture = picture.get();
+    art.region = {static_cast<int>(std::lround(d.frameX * fx)), static_cast<int>(std::lround(d.frameY * fy)),
+                  static_cast<int>(std::lround(d.frameWidth * fx)), static_cast<int>(std::lround(d.frameHeight * fy))};
+    art.mask = masks_[i];
+    art.outline = outlines_[i];
+    art.pixelScale = s_.contentScale * BoardModel::kBoardScale;
+    byIndex_.push_back(std::make_unique<PuzzlePiece>(*this, static_cast<int>(i), *boardGroup_, d, art));
+  }
+  pieces_ = model_.order();
+}
+
+// ------------------------------------------------------------------ restart
+
+void Manager::restart(bool fromButton, const BoardParams& params) {
+  if (pieces_.empty()) return;
+  params_ = params;
+  // 1. Nobody holds a piece any more.
+  for (int i : pieces_) removeTouchFocus(i);
+  stopHints();
+  // 2.
+  allEdgesPlaced_ = false;
+  edgesHidden_ = false;
+  won_ = false;
+  // 3. Shuffle into the trays.
+  const bool keepOrder = s_.simulator || s_.state.isDebugDevice();
+  if (keepOrder) model_.keepPieceOrder();
+  else model_.shuffle(s_.rng);
+  pieces_ = model_.order();
+  trays_ = model_.layoutTrays(s_.screen, s_.rng);
+  for (int i = 0; i < model_.count(); ++i) {
+    auto& m = model_.piece(i);
+    m.hidden = false;
+    m.alpha = 1;  // also on test devices: a piece hidden by edges mode must not stay hidden
+    byIndex_[i]->cancelTransition(s_.tweens);
+    byIndex_[i]->pulseStop(s_.tweens, m.scale);
+    s_.tweens.cancel(byIndex_[i]->view().get());
+    byIndex_[i]->showOutline();
+    byIndex_[i]->show(m);
+  }
+  for (int i : pieces_) byIndex_[i]->view()->toFront();
+  // 4. The celebration's set-up.
+  if (restartHook_) restartHook_();
+  // 5. The difficulty of the saved board as loaded, else 1.
+  const auto& saved = s_.saves.saveData();
+  s_.state.difficulty = saved && saved->difficulty >= 1 && saved->difficulty <= 3 ? saved->difficulty : 1;
+  applyDifficulty(false);
+  // 6. Drop in, or skip it for a restored board.
+  const bool skip = !fromButton && saved && !saved->pieceTable.empty();
+  runDropIn(trays_.left, skip);
+  runDropIn(trays_.right, skip);
+  // 7.
+  if (fromButton) {
+    clearSavedBoard();
+  } else if (saved && !saved->pieceTable.empty()) {
+    model_.restore(encodeSavedPuzzle(*saved), s_.screen.safe);
+    for (int i = 0; i < model_.count(); ++i) {
+      byIndex_[i]->show(model_.piece(i));
+      if (model_.piece(i).rightPlace.state) byIndex_[i]->view()->toBack();
+    }
+    // Loose pieces above placed ones, in list order; the square and picture below all.
+    for (int i : pieces_)
+      if (model_.piece(i).isTouched) byIndex_[i]->view()->toFront();
+    if (outlineImage_) outlineImage_->toBack();
+    if (colorPuzzle_) colorPuzzle_->toBack();
+    if (bgSquare_) bgSquare_->toBack();
+  }
+  // 8. Edges mode as saved.
+  edgesHidden_ = !fromButton && saved && saved->edgesHidden;
+  if (auto t = edgesToggle_.lock()) t->isVisible = edgesHidden_;
+}
+
+void Manager::runDropIn(const std::vector<int>& side, bool skip) {
+  piecesInPlace_ = false;
+  const int n = static_cast<int>(side.size());
+  const double step = n > 0 ? std::min(100.0, 1000.0 / n) : 0;
+  std::weak_ptr<bool> alive = alive_;
+  for (int k = 0; k < n; ++k) {
+    const int index = side[n - 1 - k];
+    auto& m = model_.piece(index);
+    m.y = m.place.y;  // where it is heading
+    byIndex_[index]->moveToPlaceWithDelay(s_.tweens, k * step, skip, m.place.y, [this, alive] {
+      if (!alive.expired()) checkDropInOver();
+    });
+  }
+  if (skip) piecesInPlace_ = true;
+  else checkDropInOver();
+}
+
+void Manager::checkDropInOver() {
+  for (const auto& p : byIndex_)
+    if (p->hasTransition()) return;
+  piecesInPlace_ = true;
+}
+
+void Manager::resetPieces(int pieces, const BoardParams& params, const std::shared_ptr<engine::Group>& group) {
+  clearSavedBoard();
+  s_.state.gameMode = BoardModel::isPieceCount(pieces) ? pieces : 6;
+  destroy();
+  initPuzzle(levelConfig_, params, group);
+}
+
+void Manager::destroy() {
+  stopHints();
+  if (hintTimer_) s_.runtime.cancelTimer(hintTimer_);
+  hintTimer_ = 0;
+  for (auto& p : byIndex_)
+    if (p) p->cleanup(s_.tweens);
+  byIndex_.clear();
+  pieces_.clear();
+  for (auto* obj : {static_cast<engine::DisplayObject*>(colorPuzzle_.get()),
+                    static_cast<engine::DisplayObject*>(outlineImage_.get()),
+                    static_cast<engine::DisplayObject*>(bgSquare_.get()),
+                    static_cast<engine::DisplayObject*>(boardGroup_.get())})
+    if (obj) obj->removeSelf();
+  colorPuzzle_.reset();
+  outlineImage_.reset();
+  bgSquare_.reset();
+  boardGroup_.reset();
+  model_ = BoardModel();
+  if (s_.saveUserData) s_.saveUserData();
+}
+
+// ------------------------------------------------------------------ touches
+
+std::vector<int> Manager::withMembers(int index) const {
+  std::vector<int> out{index};
+  for (int m : model_.snapPieces(index)) out.push_back(m);
+  return out;
+}
+
+bool Manager::touch(int index, engine::TouchEvent& event) {
+  if (index < 0 || index >= model_.count()) return false;
+  auto& piece = *byIndex_[index];
+  auto& m = model_.piece(index);
+  if (!m.isTouched || m.hidden) return false;  // placed, or hidden by edges mode
+  const auto members = model_.snapPieces(index);
+  for (int o : members)
+    if (byIndex_[o]->isFocus) return false;
+  // A piece held by one touch ignores every other touch.
+  if (piece.isFocus && event.id != piece.touchId) return false;
+
+  if (event.began()) {
+    if (piece.isMoved) return false;
+    s_.input.setFocus(piece.view().get(), event.id);
+    piece.isFocus = true;
+    piece.touchId = event.id;
+    for (int i : withMembers(index)) byIndex_[i]->pulseStop(s_.tweens, model_.piece(i).scale);
+    if (boardGroup_) boardGroup_->toFront();
+    piece.view()->toFront();
+    if (piece.hasTransition()) {
+      piece.cancelTransition(s_.tweens);
+      m.y = piece.view()->y;  // its fall ends where it is
+      checkDropInOver();
+    }
+    if (!m.isDropped) {
+      m.scale = BoardModel::kBoardScale;
+      m.x = event.x - m.width / 4;
+      m.y = event.y - m.height / 4;
+      piece.show(m);
+    }
+    for (int i : withMembers(index)) {
+      byIndex_[i]->sx = model_.piece(i).x;
+      byIndex_[i]->sy = model_.piece(i).y;
+    }
+    return true;
+  }
+  if (event.moved()) {
+    if (!piece.isFocus) return true;
+    piece.isMoved = true;
+    const double dx = event.x - event.xStart, dy = event.y - event.yStart;
+    for (int i : withMembers(index)) {
+      auto& q = model_.piece(i);
+      q.x = byIndex_[i]->sx + dx;
+      q.y = byIndex_[i]->sy + dy;
+      byIndex_[i]->setPosition(q.x, q.y);
+    }
+    return true;
+  }
+  if (!piece.isFocus) return true;
+  // Ended or cancelled: let go.
+  s_.input.releaseFocus(event.id);
+  piece.isFocus = false;
+  piece.isMoved = false;
+  piece.touchId = 0;
+  const bool placed = model_.letGo(index);
+  if (placed) {
+    playPlacedSound();
+    slideIntoPlace(index, true);
+    for (int o : members) slideIntoPlace(o, false);
+  }
+  onPieceDrop(index);
+  if (!model_.piece(index).rightPlace.state && s_.state.pieceRestoreArea) {
+    if (model_.returnToTray(index, *s_.state.pieceRestoreArea, s_.screen.minY)) piece.show(model_.piece(index));
+  }
+  if (!model_.piece(index).rightPlace.state) showPieces(model_.clamp(index, s_.screen.safe));
+  return true;
+}
+
+void Manager::slideIntoPlace(int index, bool withCallback) {
+  auto& piece = *byIndex_[index];
+  const auto& m = model_.piece(index);
+  piece.pulseStop(s_.tweens, m.scale);
+  piece.view()->xScale = piece.view()->yScale = m.scale;
+  std::weak_ptr<bool> alive = alive_;
+  s_.tweens.to(piece.view(), {.time = kSlideMs,
+                              .x = m.rightPlace.x,
+                              .y = m.rightPlace.y,
+                              .onComplete = [this, alive, withCallback] {
+                                if (!alive.expired() && withCallback) win();
+                              }});
+}
+
+void Manager::removeTouchFocus(int index) {
+  auto& piece = *byIndex_[index];
+  if (!piece.isFocus) return;
+  piece.isFocus = false;
+  piece.isMoved = false;
+  s_.input.releaseFocus(piece.touchId);
+  piece.touchId = 0;
+}
+
+void Manager::releaseHeldMembers(int index) {
+  for (int i : withMembers(index)) removeTouchFocus(i);
+}
+
+void Manager::showPieces(const std::vector<int>& indices) {
+  for (int i : indices) byIndex_[i]->show(model_.piece(i));
+}
+
+void Manager::showAll() {
+  for (int i = 0; i < model_.count(); ++i) byIndex_[i]->show(model_.piece(i));
+}
+
+// ------------------------------------------------------------------ drop handler
+
+void Manager::onPieceDrop(int index) {
+  auto& g = s_.state;
+  const int n = model_.count();
+  const int placed = model_.placedCount();
+  // 2. Every edge piece placed or on the table ends edges mode for this board.
+  if (!allEdgesPlaced_ && edgesHidden_ && model_.allEdgesPlacedOrDropped()) {
+    toggleEdges();
+    allEdgesPlaced_ = true;
+  }
+  // 3. Hints for the last pieces.
+  if (!hintStarted() && n - placed <= g.hintPiecesLeft) startHints();
+  // 4. Progress, once the drop-in is over.
+  if (piecesInPlace_) setProgress(BoardModel::progressText(placed, n));
+  // 5. A placed piece ends it here.
+  if (model_.piece(index).rightPlace.state) {
+    if (piecesInPlace_) saveState();
+    return;
+  }
+  // 6. Snap search.
+  const auto r = model_.onPieceDrop(index);
+  if (r.joined) {
+    if (s_.logger) {
+      s_.logger->dump("Game", "CAN_SNAP_TO_PIECE");
+      s_.logger->dump("Game", r.fromGroup ? "CAN SNAP TO GROUPED PIECE" : "CAN SNAP TO SINGLE PIECE");
+    }
+    showPieces(r.moved);
+    // Nobody may keep dragging a member of the new group from an old start point.
+    releaseHeldMembers(r.candidate);
+    playPlacedSound();
+  }
+  // 7.
+  if (piecesInPlace_) saveState();
+}
+
+void Manager::playPlacedSound() {
+  if (!s_.audio) return;
+  if (!placedSound_) placedSound_ = s_.audio->loadSound(s_.dirs.pathFor(kPlacedSound));
+  if (!placedSound_) return;
+  const int channel = s_.audio->findFreeChannel(2);
+  if (channel > 0) s_.audio->play(placedSound_, {.channel = channel, .loops = 0, .onComplete = {}});
+}
+
+void Manager::setProgress(const std::string& value) {
+  const std::string key = appId_ ? *appId_ : s_.state.packageName;
+  if (key.empty()) return;
+  s_.state.completionPercentages[key][std::to_string(levelId_)] = value;
+}
+
+// ------------------------------------------------------------------ saving
+
+bool Manager::saveState() {
+  if (pieces_.empty()) return false;
+  auto& g = s_.state;
+  const auto json = model_.saveRecord(g.gameMode, g.puzzleTimePlayed.value_or(0), edgesHidden_, g.difficulty,
+                                      s_.screen.safe);
+  auto record = decodeSavedPuzzle(json);
+  if (!record) return false;
+  return s_.saves.save(appId_.value_or(""), levelId_, *record).ok;
+}
+
+void Manager::clearSavedBoard() {
+  s_.saves.clear(appId_.value_or(""), levelId_);
+  setProgress("0");
+}
+
+bool Manager::anyDropped() const {
+  for (const auto& p : model_.pieces())
+    if (p.isDropped) return true;
+  return false;
+}
+
+// ------------------------------------------------------------------ win check
+
+void Manager::win() {
+  if (s_.logger) s_.logger->dump("Game", "CHECKING WIN");
+  const int n = model_.count(), placed = model_.placedCount();
+  for (int i : pieces_)
+    if (!model_.piece(i).rightPlace.state) byIndex_[i]->view()->toFront();
+  // Edges mode ends once every edge piece is placed.
+  if (edgesHidden_) {
+    bool allEdges = true;
+    for (const auto& p : model_.pieces())
+      if (p.isEdgePiece && !p.rightPlace.state) allEdges = false;
+    if (allEdges) {
+      toggleEdges();
+      allEdgesPlaced_ = true;
+    }
+  }
+  if (n > 0 && (placed == n || s_.state.LOG_LEVEL == 5)) {
+    if (won_) return;  // one win sequence per board
+    won_ = true;
+    if (s_.logger) s_.logger->dump("Game", "DID WIN: " + std::to_string(placed) + "/" + std::to_string(n));
+    if (winSequence_) winSequence_();
+    else finishPlainly();
+    return;
+  }
+  if (s_.logger) s_.logger->dump("Game", "NO WIN: " + std::to_string(placed) + "/" + std::to_string(n));
+}
+
+void Manager::finishPlainly() {
+  auto& g = s_.state;
+  for (auto& p : byIndex_) p->hideOutline();
+  if (colorPuzzle_) colorPuzzle_->alpha = 1;
+  if (g.particlesStartCallback) g.particlesStartCallback();
+  clearSavedBoard();
+  const std::string key = appId_ ? *appId_ : g.packageName;
+  if (!key.empty()) {
+    auto& best = g.highestPieces[key][std::to_string(levelId_)];
+    long stored = 0;
+    try {
+      stored = best.empty() ? 0 : std::stol(best);
+    } catch (...) {
+      stored = 0;
+    }
+    if (stored < g.gameMode) best = std::to_string(g.gameMode);
+  }
+  if (g.particlesEndCallback) g.particlesEndCallback();
+}
+
+// ------------------------------------------------------------------ helps
+
+void Manager::applyDifficulty(bool animate) {
+  const auto a = BoardModel::difficultyAlphas(s_.state.difficulty);
+  if (!animate) {
+    if (colorPuzzle_) colorPuzzle_->alpha = a.picture;
+    if (outlineImage_) outlineImage_->alpha = a.cutLines;
+    return;
+  }
+  if (colorPuzzle_) s_.tweens.to(colorPuzzle_, {.time = kDifficultyFadeMs, .alpha = a.picture});
+  if (outlineImage_) s_.tweens.to(outlineImage_, {.time = kDifficultyFadeMs, .alpha = a.cutLines});
+}
+
+void Manager::toggleDifficulty() {
+  s_.state.difficulty = BoardModel::nextDifficulty(s_.state.difficulty);
+  applyDifficulty(true);
+  if (piecesInPlace_ && anyDropped()) saveState();
+}
+
+bool Manager::toggleEdges() {
+  if (pieces_.empty() || allEdgesPlaced_ || s_.state.gameMode == 6) return false;
+  bool changed = false;
+  std::weak_ptr<bool> alive = alive_;
+  for (int i : pieces_) {
+    auto& m = model_.piece(i);
+    if (!m.isTouched || !model_.takesPartInEdges(i)) continue;
+    auto& piece = *byIndex_[i];
+    const double target = piece.view()->alpha < 1 ? 1 : 0;
+    edgesHidden_ = target == 0;
+    m.hidden = target == 0;
+    m.alpha = target;
+    if (m.hidden) removeTouchFocus(i);
+    s_.tweens.to(piece.view(), {.time = kEdgesFadeMs,
+                                .alpha = target,
+                                .easing = engine::Easing("inQuad"),
+                                .onComplete = [this, alive] {
+                                  if (!alive.expired() && piecesInPlace_ && anyDropped()) saveState();
+                                }});
+    changed = true;
+  }
+  if (auto t = edgesToggle_.lock()) t->isVisible = edgesHidden_;
+  return changed;
+}
+
+void Manager::hintStartTest() {
+  if (hintStarted() || pieces_.empty()) return;
+  if (model_.count() - model_.placedCount() <= s_.state.hintPiecesLeft) startHints();
+}
+
+void Manager::startHints() {
+  if (hintStarted() || pieces_.empty()) return;
+  std::weak_ptr<bool> alive = alive_;
+  hintTimer_ = s_.runtime.timer(
+      s_.state.hintDelay,
+      [this, alive](int) {
+        if (alive.expired()) return;
+        for (int i : pieces_) {
+          if (model_.piece(i).rightPlace.state) continue;
+          bool held = false;
+          for (int o : withMembers(i)) held = held || byIndex_[o]->isFocus;
+          if (!held) byIndex_[i]->pulse(s_.tweens, s_.rng, model_.piece(i).scale);
+        }
+      },
+      0);
+}
+
+void Manager::stopHints() {
+  if (hintTimer_) s_.runtime.cancelTimer(hintTimer_);
+  hintTimer_ = 0;
+  for (int i : pieces_) byIndex_[i]->pulseStop(s_.tweens, model_.piece(i).scale);
+}
+
+}  // namespace game

@@ -1,0 +1,187 @@
+#pragma once
+// The board engine: one jigsaw board at a time in a group of its host scene. It
+// builds the board of a picture (backing square, picture, cut lines, one masked
+// piece per frame of the count's geometry table), shuffles the pieces into the
+// two side trays and drops them in, handles their touches (several fingers, each
+// piece held by one), places pieces, joins loose neighbours into groups, keeps
+// the picture's progress, saves and restores the board, and offers the three
+// helps: hints, difficulty steps and edges mode.
+//
+//   Manager board(services);
+//   board.initWithLevelConfig(sceneGroup, levelEntry, {.appID = "animals", .isBundled = true});
+//   ...
+//   board.destroy();
+//
+// The model of the board (BoardModel) is the source of every rule; the pieces'
+// views show it and run its animations. The win sequence and celebration are
+// hooks (setWinSequence, setRestartHook), so the host decides what a finished
+// board does; without a hook the board finishes plainly.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio.hpp"
+#include "engine/display/image.hpp"
+#include "engine/display/shapes.hpp"
+#include "engine/files/paths.hpp"
+#include "engine/input/input_manager.hpp"
+#include "engine/runtime/runtime.hpp"
+#include "engine/runtime/tweens.hpp"
+#include "game/core/global_state.hpp"
+#include "game/core/screen.hpp"
+#include "game/puzzle/board_model.hpp"
+#include "game/puzzle/puzzle_piece.hpp"
+#include "game/puzzle/saved_board.hpp"
+
+namespace game {
+
+class Logger;
+
+// What the board runs on.
+struct BoardServices {
+  engine::Runtime& runtime;
+  engine::Tweens& tweens;
+  engine::InputManager& input;
+  engine::Audio* audio = nullptr;
+  const engine::BaseDirs& dirs;
+  GlobalState& state;
+  const Screen& screen;
+  std::mt19937& rng;
+  SavePuzzle& saves;
+  Logger* logger = nullptr;
+  double contentScale = 1;    // device pixels per content unit (pieces are composed for it)
+  bool simulator = false;     // keeps the trays in piece order, like a test device
+  std::string deviceModel;    // "iPad" centres the board a little higher
+  std::function<void()> saveUserData;
+};
+
+// Where the board's picture comes from.
+struct BoardParams {
+  std::optional<std::string> appID;  // a pack id, "userPuzzles", or none for the app's own pictures
+  bool isBundled = true;             // a pack's files lie among the resources (else in the documents)
+};
+
+class Manager {
+ public:
+  static constexpr const char* kUserPuzzles = "userPuzzles";
+  static constexpr const char* kPlacedSound = "Resource/Sounds/piecePlaced.mp3";
+
+  explicit Manager(BoardServices services);
+  ~Manager();
+  Manager(const Manager&) = delete;
+  Manager& operator=(const Manager&) = delete;
+
+  // --- board life ---
+  void initWithLevelConfig(const std::shared_ptr<engine::Group>& group, const LevelEntry& levelConfig,
+                           const BoardParams& params);
+  void initPuzzle(const LevelEntry& levelConfig, const BoardParams& params,
+                  const std::shared_ptr<engine::Group>& group);
+  void restart(bool fromButton, const BoardParams& params);
+  void resetPieces(int pieces, const BoardParams& params, const std::shared_ptr<engine::Group>& group);
+  void destroy();
+
+  // --- helps ---
+  void stopHints();
+  void toggleDifficulty();
+  bool toggleEdges();
+  bool hintStarted() const { return hintTimer_ != 0; }
+
+  // --- saving ---
+  // Writes the picture's saved board from the pieces as they are (nominal scales,
+  // positions within reach). False when there is no board or the write failed.
+  bool saveState();
+  // Empties the picture's saved board and sets its progress to "0".
+  void clearSavedBoard();
+
+  // --- what the host reads ---
+  bool hasBoard() const { return !pieces_.empty(); }
+  // Pieces in list order.
+  std::vector<PuzzlePiece*> pieces() const;
+  PuzzlePiece* piece(int index) const { return index >= 0 && index < static_cast<int>(byIndex_.size()) ? byIndex_[index].get() : nullptr; }
+  const BoardModel& model() const { return model_; }
+  BoardModel& model() { return model_; }
+  const std::shared_ptr<engine::Image>& colorPuzzle() const { return colorPuzzle_; }
+  const std::shared_ptr<engine::Image>& outlineImage() const { return outlineImage_; }
+  const std::shared_ptr<engine::Rect>& bgSquare() const { return bgSquare_; }
+  const std::shared_ptr<engine::Group>& boardGroup() const { return boardGroup_; }
+  const LevelEntry& levelConfig() const { return levelConfig_; }
+  int levelId() const { return levelId_; }
+  const std::optional<std::string>& appId() const { return appId_; }
+  const std::string& winParticle() const { return winParticle_; }
+  bool edgesHidden() const { return edgesHidden_; }
+  bool allEdgesPlaced() const { return allEdgesPlaced_; }
+  bool piecesInPlace() const { return piecesInPlace_; }
+  bool won() const { return won_; }
+  // The edges-mode indicator of the host; its visibility follows edgesHidden.
+  void setEdgesToggle(const std::shared_ptr<engine::DisplayObject>& indicator) { edgesToggle_ = indicator; }
+  // Board centre used for the picture (content units).
+  engine::Point boardCentre() const { return centre_; }
+
+  // --- hooks ---
+  // Runs once per board when every piece is placed (the celebration).
+  void setWinSequence(std::function<void()> fn) { winSequence_ = std::move(fn); }
+  // Runs at every restart after the shuffle (the celebration's set-up).
+  void setRestartHook(std::function<void()> fn) { restartHook_ = std::move(fn); }
+
+  // --- piece callbacks (the pieces call these) ---
+  bool touch(int index, engine::TouchEvent& event);
+  void win();
+  void onPieceDrop(int index);
+  void removeTouchFocus(int index);
+
+ private:
+  void buildPieces(const engine::BitmapPtr& picture, int pieceCount);
+  void runDropIn(const std::vector<int>& side, bool skip);
+  void checkDropInOver();
+  void showAll();
+  void showPieces(const std::vector<int>& indices);
+  void applyDifficulty(bool animate);
+  void hintStartTest();
+  void startHints();
+  void setProgress(const std::string& value);
+  void playPlacedSound();
+  void slideIntoPlace(int index, bool withCallback);
+  void releaseHeldMembers(int index);
+  bool anyDropped() const;
+  void finishPlainly();
+  std::vector<int> withMembers(int index) const;
+  std::filesystem::path picturePath(const LevelEntry& level, const BoardParams& params) const;
+  SavedBoardLimits limits() const;
+
+  BoardServices s_;
+  BoardModel model_;
+  std::vector<std::unique_ptr<PuzzlePiece>> byIndex_;
+  std::vector<int> pieces_;  // list order (indices), empty without a board
+  std::shared_ptr<engine::Group> parent_;
+  std::shared_ptr<engine::Group> boardGroup_;
+  std::shared_ptr<engine::Image> colorPuzzle_;
+  std::shared_ptr<engine::Image> outlineImage_;
+  std::shared_ptr<engine::Rect> bgSquare_;
+  std::weak_ptr<engine::DisplayObject> edgesToggle_;
+  LevelEntry levelConfig_;
+  BoardParams params_;
+  int levelId_ = 0;
+  std::optional<std::string> appId_;
+  std::string winParticle_ = "random";
+  engine::Point centre_;
+  TrayLayout trays_;
+  bool edgesHidden_ = false;
+  bool allEdgesPlaced_ = false;
+  bool piecesInPlace_ = false;
+  bool won_ = false;
+  bool restoredBoard_ = false;
+  engine::TimerId hintTimer_ = 0;
+  engine::SoundHandle placedSound_;
+  std::function<void()> winSequence_;
+  std::function<void()> restartHook_;
+  // The masks and outlines of the last piece count stay decoded between boards.
+  int artCount_ = 0;
+  std::vector<engine::BitmapPtr> masks_, outlines_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace game

@@ -1,0 +1,128 @@
+#include "game/puzzle/puzzle_piece.hpp"
+
+#include "game/puzzle/board.hpp"
+
+namespace game {
+
+PuzzlePiece::PuzzlePiece(Manager& board, int index, engine::Group& parent, const PieceDescriptor& desc,
+                         const Art& art)
+    : board_(board), index_(index) {
+  view_ = std::make_shared<engine::Group>();
+  view_->name = "piece" + std::to_string(desc.frameNum);
+  view_->anchorX = 0;
+  view_->anchorY = 0;
+  const double w = desc.frameWidth, h = desc.frameHeight;
+  if (art.picture && art.mask) {
+    image_ = std::make_shared<engine::MaskedImage>(*art.picture, &art.region, *art.mask, w, h, art.pixelScale,
+                                                   engine::MaskMode::Alpha);
+  } else {
+    image_ = std::make_shared<engine::Image>(nullptr, w, h);
+  }
+  image_->anchorX = 0;
+  image_->anchorY = 0;
+  view_->insert(image_);
+  outline_ = std::make_shared<engine::Image>(art.outline, w, h);
+  outline_->anchorX = 0;
+  outline_->anchorY = 0;
+  view_->insert(outline_);
+  std::weak_ptr<bool> alive = alive_;
+  view_->onTouch = [this, alive](engine::TouchEvent& event) {
+    if (alive.expired()) return false;
+    return touch(event);
+  };
+  parent.insert(view_);
+}
+
+PuzzlePiece::~PuzzlePiece() {
+  if (view_) view_->onTouch = nullptr;
+}
+
+bool PuzzlePiece::touch(engine::TouchEvent& event) { return board_.touch(index_, event); }
+
+void PuzzlePiece::moveToPlaceWithDelay(engine::Tweens& tweens, double delay, bool skipTransition, double placeY,
+                                       std::function<void()> callback) {
+  cancelTransition(tweens);
+  if (skipTransition) {
+    view_->y = placeY;
+    return;
+  }
+  std::weak_ptr<bool> alive = alive_;
+  transitionId = tweens.to(view_, {.time = 250,
+                                   .delay = delay,
+                                   .y = placeY,
+                                   .onComplete = [this, alive, cb = std::move(callback)] {
+                                     if (alive.expired()) return;
+                                     transitionId = 0;
+                                     if (cb) cb();
+                                   }});
+}
+
+void PuzzlePiece::cancelTransition(engine::Tweens& tweens) {
+  if (transitionId != 0) tweens.cancel(transitionId);
+  transitionId = 0;
+}
+
+void PuzzlePiece::pulse(engine::Tweens& tweens, std::mt19937& rng, double nominalScale) {
+  if (isPulsing) return;
+  std::uniform_real_distribution<double> coin(0, 1);
+  std::uniform_int_distribution<int> left(-6, -3), right(3, 6);
+  const double r = coin(rng) > 0.5 ? left(rng) : right(rng);
+  isPulsing = true;
+  std::weak_ptr<bool> alive = alive_;
+  auto& tw = tweens;
+  pulseTween_ = tweens.to(
+      view_, {.time = 250,
+              .xScale = nominalScale + 0.1,
+              .yScale = nominalScale + 0.1,
+              .rotation = r,
+              .easing = engine::Easing("inOutQuad"),
+              .onComplete = [this, alive, &tw, nominalScale] {
+                if (alive.expired()) return;
+                pulseTween_ = tw.to(view_, {.time = 250,
+                                            .xScale = nominalScale,
+                                            .yScale = nominalScale,
+                                            .rotation = 0,
+                                            .easing = engine::Easing("inOutQuad"),
+                                            .onComplete = [this, alive] {
+                                              if (alive.expired()) return;
+                                              pulseTween_ = 0;
+                                              isPulsing = false;
+                                            }});
+              }});
+}
+
+void PuzzlePiece::pulseStop(engine::Tweens& tweens, double nominalScale) {
+  if (!isPulsing) return;
+  if (pulseTween_ != 0) tweens.cancel(pulseTween_);
+  pulseTween_ = 0;
+  isPulsing = false;
+  view_->rotation = 0;
+  view_->xScale = view_->yScale = nominalScale;
+}
+
+void PuzzlePiece::hideOutline() { outline_->alpha = 0; }
+void PuzzlePiece::showOutline() { outline_->alpha = 1; }
+
+void PuzzlePiece::show(const PieceModel& model) {
+  view_->x = model.x;
+  view_->y = model.y;
+  if (!isPulsing) {
+    view_->xScale = view_->yScale = model.scale;
+    view_->rotation = 0;
+  }
+  view_->alpha = model.alpha;
+}
+
+void PuzzlePiece::setPosition(double x, double y) {
+  view_->x = x;
+  view_->y = y;
+}
+
+void PuzzlePiece::cleanup(engine::Tweens& tweens) {
+  alive_.reset();
+  view_->onTouch = nullptr;
+  tweens.cancel(view_.get());
+  view_->removeSelf();
+}
+
+}  // namespace game

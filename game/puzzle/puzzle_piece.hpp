@@ -1,0 +1,89 @@
+#pragma once
+// One masked, draggable piece on screen. Its view is a group anchored at its
+// top-left corner holding the piece's image (its frame of the picture composed
+// once with its mask) and its outline. The board (Manager) owns the pieces, keeps
+// their model (board_model.hpp) and handles their touches; a piece keeps only what
+// belongs to its display: the drag state of the touch that holds it, its drop-in
+// tween and its hint pulse.
+
+#include <functional>
+#include <memory>
+#include <random>
+
+#include "engine/display/bitmap.hpp"
+#include "engine/display/display_object.hpp"
+#include "engine/display/image.hpp"
+#include "engine/input/input_events.hpp"
+#include "engine/runtime/tweens.hpp"
+#include "game/puzzle/board_model.hpp"
+
+namespace game {
+
+class Manager;
+
+class PuzzlePiece {
+ public:
+  // What a piece is made of: the picture (its pixels), the piece's rectangle in
+  // them, its mask and outline bitmaps.
+  struct Art {
+    const engine::Bitmap* picture = nullptr;
+    engine::PixelRect region;
+    engine::BitmapPtr mask;
+    engine::BitmapPtr outline;
+    double pixelScale = 1;  // device pixels per unscaled unit of the piece
+  };
+
+  PuzzlePiece(Manager& board, int index, engine::Group& parent, const PieceDescriptor& desc, const Art& art);
+  ~PuzzlePiece();
+  PuzzlePiece(const PuzzlePiece&) = delete;
+  PuzzlePiece& operator=(const PuzzlePiece&) = delete;
+
+  int index() const { return index_; }
+  const std::shared_ptr<engine::Group>& view() const { return view_; }
+  const std::shared_ptr<engine::Image>& image() const { return image_; }
+  const std::shared_ptr<engine::Image>& outline() const { return outline_; }
+
+  // The touch listener: the board decides (Manager::touch).
+  bool touch(engine::TouchEvent& event);
+
+  // --- drag state ---
+  bool isFocus = false;
+  engine::TouchId touchId = 0;
+  bool isMoved = false;
+  double sx = 0, sy = 0;
+
+  // --- drop-in ---
+  // With skipTransition y becomes placeY at once and nothing is called; otherwise a
+  // 250 ms linear tween after delay ms, then callback.
+  void moveToPlaceWithDelay(engine::Tweens& tweens, double delay, bool skipTransition, double placeY,
+                            std::function<void()> callback);
+  void cancelTransition(engine::Tweens& tweens);
+  bool hasTransition() const { return transitionId != 0; }
+  engine::TweenHandle transitionId = 0;
+
+  // --- hint pulse ---
+  // A wobble: 250 ms to a small tilt and 0.1 larger, 250 ms back to nominal.
+  void pulse(engine::Tweens& tweens, std::mt19937& rng, double nominalScale);
+  // Stops a running pulse and leaves the piece at its nominal scale, upright.
+  void pulseStop(engine::Tweens& tweens, double nominalScale);
+  bool isPulsing = false;
+
+  void hideOutline();
+  void showOutline();
+  // Shows the model's place, scale and alpha at once.
+  void show(const PieceModel& model);
+  void setPosition(double x, double y);
+  // Removes the piece from the display.
+  void cleanup(engine::Tweens& tweens);
+
+ private:
+  Manager& board_;
+  int index_;
+  std::shared_ptr<engine::Group> view_;
+  std::shared_ptr<engine::Image> image_;
+  std::shared_ptr<engine::Image> outline_;
+  engine::TweenHandle pulseTween_ = 0;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace game

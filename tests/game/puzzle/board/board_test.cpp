@@ -1,0 +1,395 @@
+// The board on a headless engine: real piece assets and pictures, a virtual clock
+// and simulated touches.
+
+#include "game/puzzle/board.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/testing/harness.hpp"
+#include "game/core/logger.hpp"
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+
+LevelEntry levelEntry(int id) {
+  LevelEntry e;
+  e.id = id;
+  return e;
+}
+
+class BoardTest : public ::testing::Test {
+ protected:
+  virtual engine::testing::Harness::Options harnessOptions() { return {}; }
+
+  void SetUp() override {
+    h = std::make_unique<engine::testing::Harness>(harnessOptions());
+    if (!fs::exists(h->dirs().pathFor("Resource/Levels/1.jpg")) ||
+        !fs::exists(h->dirs().pathFor("Resource/Images/Pieces/72/72_sheet.json")))
+      GTEST_SKIP() << "pictures or piece assets not built";
+    g.pieces = {{"6", {3, 2, 0.5}},  {"9", {3, 3, 0.5}},  {"12", {4, 3, 0.5}}, {"16", {4, 4, 0.5}},
+                {"30", {6, 5, 0.5}}, {"56", {8, 7, 0.6}}, {"72", {9, 8, 0.6}}};
+    g.packageName = "app";
+    screen.refresh(DisplayMetrics::letterbox(h->stage().windowWidth(), h->stage().windowHeight()));
+    host = engine::make<engine::Group>(h->stage().scenes().get());
+    saves = std::make_unique<SavePuzzle>(h->dirs(), &g, nullptr);
+    logger.setConsole([](const std::string&) {});
+    h->start();
+  }
+  void TearDown() override {
+    board.reset();
+    if (host) host->removeSelf();
+  }
+
+  Manager& build(int pieces, int level = 1, bool simulator = true) {
+    g.gameMode = pieces;
+    board = std::make_unique<Manager>(BoardServices{
+        .runtime = h->runtime(),
+        .tweens = h->tweens(),
+        .input = h->input(),
+        .audio = &h->engine().audio(),
+        .dirs = h->dirs(),
+        .state = g,
+        .screen = screen,
+        .rng = rng,
+        .saves = *saves,
+        .logger = &logger,
+        .contentScale = h->stage().contentScale(),
+        .simulator = simulator,
+        .deviceModel = "",
+        .saveUserData = [this] { ++userDataSaves; },
+    });
+    board->setWinSequence([this] { ++wins; });
+    board->initWithLevelConfig(host, levelEntry(level), params);
+    return *board;
+  }
+  void settle() { h->advance(2500); }
+
+  const PieceModel& model(int index) { return board->model().piece(index); }
+  // Where the piece's box centre is on screen now.
+  engine::Point centreOf(int index) {
+    const auto& v = *board->piece(index)->view();
+    const auto& m = model(index);
+    return {v.x + m.width * v.xScale / 2, v.y + m.height * v.yScale / 2};
+  }
+  engine::Point placeCentre(int index) {
+    const auto& r = model(index).rightPlace;
+    return {r.x + r.width / 2, r.y + r.height / 2};
+  }
+  // Picks a piece up at its centre and lets go with its box centred on (x, y).
+  void dragTo(int index, double x, double y, engine::TouchId id = 1) {
+    auto c = centreOf(index);
+    h->touchBegin(id, c.x, c.y);
+    c = centreOf(index);  // a tray piece grows to board scale around the finger
+    h->touchMove(id, (c.x + x) / 2, (c.y + y) / 2);
+    h->touchMove(id, x, y);
+    h->touchEnd(id, x, y);
+  }
+  std::string progress() { return g.completionPercentages["app"]["1"]; }
+
+  std::unique_ptr<engine::testing::Harness> h;
+  GlobalState g;
+  Screen screen;
+  Logger logger;
+  std::mt19937 rng{11};
+  BoardParams params;
+  std::unique_ptr<SavePuzzle> saves;
+  std::shared_ptr<engine::Group> host;
+  std::unique_ptr<Manager> board;
+  int wins = 0;
+  int userDataSaves = 0;
+};
+
+TEST_F(BoardTest, BuildsEveryCountAndDropsThePiecesIn) {
+  for (int n : {6, 9, 12, 16, 30, 56, 72}) {
+    auto& b = build(n, 1, false);
+    ASSERT_EQ(b.model().count(), n);
+    EXPECT_FALSE(b.piecesInPlace()) << n;
+    // Composed once at the size it shows on the board: 2 device pixels per unit here.
+    const auto* first = b.piece(0);
+    ASSERT_TRUE(first->image()->bitmap()) << n;
+    EXPECT_EQ(first->image()->bitmap()->width(), static_cast<int>(model(0).width)) << n;
+    // The last piece of the longer side starts last: (count - 1) x min(100, 1000 / count) ms late.
+    h->advance(250);
+    EXPECT_FALSE(b.piecesInPlace()) << n;
+    settle();
+    EXPECT_TRUE(b.piecesInPlace()) << n;
+    for (int i = 0; i < n; ++i) EXPECT_NEAR(b.piece(i)->view()->y, model(i).place.y, 1e-9) << n << " " << i;
+    b.destroy();
+    EXPECT_EQ(host->numChildren(), 0u);
+  }
+  EXPECT_EQ(userDataSaves, 7) << "every teardown saves the user data";
+}
+
+class TallBoardTest : public BoardTest {
+ protected:
+  engine::testing::Harness::Options harnessOptions() override {
+    engine::testing::Harness::Options o;
+    o.windowWidth = 480;
+    o.windowHeight = 600;
+    return o;
+  }
+};
+
+TEST_F(TallBoardTest, TheBoardCentreIsMeasuredFromTheTopOfTheVisibleArea) {
+  // A tall window shows more than the content area above and below it.
+  ASSERT_LT(screen.minY, 0);
+  auto& b = build(6);
+  EXPECT_DOUBLE_EQ(b.boardCentre().y, screen.minY + 0.58 * screen.height);
+  EXPECT_DOUBLE_EQ(b.colorPuzzle()->y, b.boardCentre().y);
+  EXPECT_GT(b.boardCentre().y - 128, screen.minY) << "the whole picture is on screen";
+  EXPECT_LT(b.boardCentre().y + 128, screen.maxY);
+}
+
+TEST_F(BoardTest, APickedUpTrayPieceIsCentredUnderTheFingerAtBoardScale) {
+  build(9);
+  settle();
+  const auto c = centreOf(0);
+  h->touchBegin(1, c.x, c.y);
+  EXPECT_DOUBLE_EQ(model(0).scale, 0.5);
+  EXPECT_DOUBLE_EQ(board->piece(0)->view()->x, c.x - model(0).width / 4);
+  EXPECT_DOUBLE_EQ(board->piece(0)->view()->y, c.y - model(0).height / 4);
+  h->touchMove(1, c.x + 30, c.y + 10);
+  EXPECT_DOUBLE_EQ(board->piece(0)->view()->x, c.x - model(0).width / 4 + 30);
+  h->touchCancel(1);
+}
+
+TEST_F(BoardTest, PlacingEveryPieceRecordsProgressAndFinishesOnce) {
+  build(6);
+  settle();
+  dragTo(0, placeCentre(0).x, placeCentre(0).y);
+  EXPECT_TRUE(model(0).rightPlace.state);
+  EXPECT_EQ(progress(), "16");
+  h->advance(250);
+  EXPECT_DOUBLE_EQ(board->piece(0)->view()->x, model(0).rightPlace.x) << "slid into its place";
+  EXPECT_EQ(wins, 0);
+  for (int i = 1; i < 6; ++i) dragTo(i, placeCentre(i).x, placeCentre(i).y);
+  EXPECT_EQ(progress(), "100");
+  h->advance(250);
+  EXPECT_EQ(wins, 1);
+  EXPECT_TRUE(board->won());
+  // A placed piece takes no more touches.
+  const auto c = centreOf(2);
+  h->touchBegin(1, c.x, c.y);
+  h->touchMove(1, c.x + 40, c.y);
+  h->touchEnd(1, c.x + 40, c.y);
+  EXPECT_DOUBLE_EQ(model(2).x, model(2).rightPlace.x);
+}
+
+TEST_F(BoardTest, DropsDuringTheDropInRecordNothing) {
+  build(6);
+  h->advance(300);  // the first pieces have landed, the last still fall
+  ASSERT_FALSE(board->piecesInPlace());
+  const int falling = board->pieces().front()->index();  // the top of the left tray starts last
+  ASSERT_TRUE(board->piece(falling)->hasTransition());
+  dragTo(falling, placeCentre(falling).x, placeCentre(falling).y);
+  EXPECT_TRUE(model(falling).rightPlace.state);
+  EXPECT_EQ(progress(), "0");
+  EXPECT_FALSE(saves->read("", 1).has_value());
+  EXPECT_FALSE(fs::exists(h->dirs().documents / "puzzle_data_1.json"));
+}
+
+TEST_F(BoardTest, ALooseNeighbourJoinsAndTheGroupMovesAsOne) {
+  build(9);
+  settle();
+  const double ox = 40, oy = 150;  // below the picture, on the table
+  dragTo(0, placeCentre(0).x + ox, placeCentre(0).y + oy);
+  ASSERT_TRUE(model(0).isDropped);
+  dragTo(1, placeCentre(1).x + ox + 12, placeCentre(1).y + oy - 9);
+  ASSERT_EQ(board->model().snapPieces(1), std::vector<int>{0});
+  EXPECT_DOUBLE_EQ(board->piece(1)->view()->x - model(1).rightPlace.x, ox) << "jumped to the exact spot";
+  // Dragging either moves both.
+  const auto c = centreOf(0);
+  h->touchBegin(2, c.x, c.y);
+  h->touchMove(2, c.x - 25, c.y + 5);
+  h->touchEnd(2, c.x - 25, c.y + 5);
+  EXPECT_DOUBLE_EQ(model(1).x - model(0).x, model(1).rightPlace.x - model(0).rightPlace.x);
+  EXPECT_DOUBLE_EQ(board->piece(1)->view()->x, model(1).x);
+  const auto saved = saves->read("", 1);
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(saved->find(1, 1)->snapPieces, (std::vector<SavedCell>{{2, 1}}));
+}
+
+TEST_F(BoardTest, EachFingerHoldsItsOwnPieceAndNoOtherFingerTakesIt) {
+  h->input().setMultitouch(true);
+  build(9);
+  settle();
+  const auto a = centreOf(0), b = centreOf(5);
+  h->touchBegin(1, a.x, a.y);
+  h->touchBegin(2, b.x, b.y);
+  h->touchMove(1, a.x + 60, a.y + 150);
+  h->touchMove(2, b.x - 60, b.y + 150);
+  // A third finger on the piece finger 1 holds is ignored.
+  const auto held = centreOf(0);
+  h->touchBegin(3, held.x, held.y);
+  h->touchMove(3, held.x + 80, held.y - 80);
+  h->touchEnd(3, held.x + 80, held.y - 80);
+  EXPECT_EQ(board->piece(0)->touchId, 1);
+  EXPECT_DOUBLE_EQ(centreOf(0).x, held.x);
+  h->touchEnd(1, a.x + 60, a.y + 150);
+  h->touchEnd(2, b.x - 60, b.y + 150);
+  EXPECT_TRUE(model(0).isDropped);
+  EXPECT_TRUE(model(5).isDropped);
+}
+
+TEST_F(BoardTest, JoiningReleasesAMemberThatAnotherFingerHolds) {
+  h->input().setMultitouch(true);
+  build(9);
+  settle();
+  const double oy = 150;
+  dragTo(0, placeCentre(0).x, placeCentre(0).y + oy);
+  dragTo(1, placeCentre(1).x + 60, placeCentre(1).y + oy);  // apart: no join
+  ASSERT_TRUE(board->model().snapPieces(0).empty());
+  // Finger 1 holds piece 1 where it lies; finger 2 drops piece 2 beside it.
+  const auto c = centreOf(0);
+  h->touchBegin(1, c.x, c.y);
+  dragTo(1, placeCentre(1).x + 5, placeCentre(1).y + oy, 2);
+  ASSERT_EQ(board->model().snapPieces(0), std::vector<int>{1});
+  EXPECT_FALSE(board->piece(0)->isFocus) << "released without a drop";
+  h->touchMove(1, c.x + 90, c.y);
+  h->touchEnd(1, c.x + 90, c.y);
+  EXPECT_DOUBLE_EQ(model(1).x - model(0).x, model(1).rightPlace.x - model(0).rightPlace.x) << "no member jumped";
+}
+
+TEST_F(BoardTest, APieceLetGoBesideTheBoardGoesBackToTraySize) {
+  build(9);
+  settle();
+  const auto& area = *g.pieceRestoreArea;
+  dragTo(4, area.xMin - 20, (area.yMin + area.yMax) / 2);
+  EXPECT_FALSE(model(4).isDropped);
+  EXPECT_DOUBLE_EQ(board->piece(4)->view()->xScale, model(4).trayScale);
+  dragTo(4, area.xMin + 100, area.yMax + 30);  // below the board: stays on the table
+  EXPECT_TRUE(model(4).isDropped);
+  EXPECT_DOUBLE_EQ(board->piece(4)->view()->xScale, 0.5);
+  dragTo(4, screen.maxX + 300, screen.minY - 300);  // off screen: pulled back
+  const auto& m = model(4);
+  EXPECT_LE(m.x + m.width * 0.5 / 2, screen.safe.maxX + 1e-9);
+  EXPECT_GE(m.y + m.height * 0.5 / 2, screen.safe.minY - 1e-9);
+}
+
+TEST_F(BoardTest, ASavedBoardComesBackWithoutDropInAndItsGroupOfThree) {
+  build(12);
+  settle();
+  const double ox = -20, oy = 140;
+  for (int i : {0, 1, 5}) dragTo(i, placeCentre(i).x + ox + 3, placeCentre(i).y + oy - 2);
+  ASSERT_EQ(board->model().snapPieces(5).size(), 2u);
+  const double groupX = model(0).x - model(0).rightPlace.x;
+  dragTo(11, placeCentre(11).x, placeCentre(11).y);
+  board->toggleDifficulty();
+  ASSERT_EQ(g.difficulty, 2);
+  g.puzzleTimePlayed = 12345;
+  ASSERT_TRUE(board->saveState());
+  board->destroy();
+  g.gameMode = 6;  // the saved board's count wins
+
+  board = std::make_unique<Manager>(BoardServices{.runtime = h->runtime(), .tweens = h->tweens(), .input = h->input(),
+                                                  .audio = nullptr, .dirs = h->dirs(), .state = g, .screen = screen,
+                                                  .rng = rng, .saves = *saves, .logger = nullptr,
+                                                  .contentScale = 2, .simulator = false, .deviceModel = "",
+                                                  .saveUserData = {}});
+  board->initWithLevelConfig(host, levelEntry(1), params);
+  EXPECT_EQ(g.gameMode, 12);
+  EXPECT_EQ(g.difficulty, 2);
+  EXPECT_DOUBLE_EQ(*g.puzzleTimePlayed, 12345);
+  EXPECT_TRUE(board->piecesInPlace()) << "no drop-in";
+  EXPECT_TRUE(model(11).rightPlace.state);
+  EXPECT_FALSE(model(11).isTouched);
+  EXPECT_EQ(board->model().snapPieces(5), (std::vector<int>{0, 1}));
+  for (int i : {0, 1, 5}) EXPECT_NEAR(board->piece(i)->view()->x - model(i).rightPlace.x, groupX, 1e-6) << i;
+  const auto c = centreOf(5);
+  h->touchBegin(1, c.x, c.y);
+  h->touchMove(1, c.x + 10, c.y + 10);
+  h->touchEnd(1, c.x + 10, c.y + 10);
+  for (int i : {0, 1, 5}) EXPECT_NEAR(model(i).x - model(i).rightPlace.x, groupX + 10, 1e-6) << i;
+  // The reset button drops everything in again, clears the file and goes back to step 1 next time.
+  board->restart(true, params);
+  EXPECT_FALSE(board->piecesInPlace());
+  EXPECT_FALSE(saves->read("", 1).has_value());
+  EXPECT_EQ(progress(), "0");
+  board->restart(true, params);
+  EXPECT_EQ(g.difficulty, 1);
+}
+
+TEST_F(BoardTest, APulsingPieceIsSavedAtItsNominalScale) {
+  build(6);
+  settle();
+  for (int i = 0; i < 3; ++i) dragTo(i, placeCentre(i).x, placeCentre(i).y);
+  dragTo(3, placeCentre(3).x, placeCentre(3).y + 130);  // 3 left: hints start with this drop
+  ASSERT_TRUE(board->hintStarted());
+  h->advance(4900);
+  EXPECT_FALSE(board->piece(3)->isPulsing);
+  h->advance(200);
+  ASSERT_TRUE(board->piece(3)->isPulsing);
+  h->advance(100);
+  EXPECT_GT(board->piece(3)->view()->xScale, 0.5);
+  ASSERT_TRUE(board->saveState());
+  EXPECT_DOUBLE_EQ(saves->read("", 1)->find(model(3).myCol, model(3).myRow)->xScale, 0.5);
+  h->advance(5000);
+  EXPECT_TRUE(board->piece(3)->isPulsing) << "every 5 s";
+  board->stopHints();
+  EXPECT_DOUBLE_EQ(board->piece(3)->view()->xScale, 0.5);
+  EXPECT_DOUBLE_EQ(board->piece(3)->view()->rotation, 0);
+  EXPECT_FALSE(board->hintStarted());
+  // Teardown cancels the timer: nothing pulses a board that is gone.
+  dragTo(4, placeCentre(4).x, placeCentre(4).y + 130);
+  ASSERT_TRUE(board->hintStarted());
+  board->destroy();
+  EXPECT_FALSE(board->hintStarted());
+  h->advance(6000);
+}
+
+TEST_F(BoardTest, EdgesModeHidesLooseInnerPiecesAndIsRefusedAtSix) {
+  build(6);
+  settle();
+  EXPECT_FALSE(board->toggleEdges());
+  build(9);
+  settle();
+  ASSERT_TRUE(board->toggleEdges());
+  EXPECT_TRUE(board->edgesHidden());
+  h->advance(100);
+  // Pressed again within the fade: shown again.
+  ASSERT_TRUE(board->toggleEdges());
+  EXPECT_FALSE(board->edgesHidden());
+  h->advance(200);
+  EXPECT_DOUBLE_EQ(board->piece(4)->view()->alpha, 1);
+  ASSERT_TRUE(board->toggleEdges());
+  h->advance(200);
+  EXPECT_DOUBLE_EQ(board->piece(4)->view()->alpha, 0);
+  // A hidden piece can be neither seen nor moved.
+  const auto c = centreOf(4);
+  h->touchBegin(1, c.x, c.y);
+  h->touchEnd(1, c.x + 50, c.y + 50);
+  EXPECT_FALSE(model(4).isDropped);
+  // Laying the last edge piece on the table ends edges mode for this board.
+  for (int i : {0, 1, 2, 3, 5, 6, 7, 8}) dragTo(i, placeCentre(i).x, placeCentre(i).y + 40);
+  for (int i : {0, 1, 2, 3, 5, 6, 7, 8}) ASSERT_TRUE(model(i).isDropped) << i;
+  EXPECT_TRUE(board->allEdgesPlaced());
+  EXPECT_FALSE(board->edgesHidden());
+  h->advance(200);
+  EXPECT_DOUBLE_EQ(board->piece(4)->view()->alpha, 1);
+  EXPECT_FALSE(board->toggleEdges()) << "refused until the next restart";
+}
+
+TEST_F(BoardTest, DifficultyStepsFadeThePictureAndTheCutLines) {
+  build(9);
+  settle();
+  struct Step {
+    int difficulty;
+    double picture, cutLines;
+  } steps[] = {{2, 0, 1}, {3, 0, 0}, {1, 0.1, 1}};
+  for (const auto& s : steps) {
+    board->toggleDifficulty();
+    EXPECT_EQ(g.difficulty, s.difficulty);
+    h->advance(250);
+    EXPECT_NEAR(board->colorPuzzle()->alpha, s.picture, 1e-9) << s.difficulty;
+    EXPECT_NEAR(board->outlineImage()->alpha, s.cutLines, 1e-9) << s.difficulty;
+    EXPECT_DOUBLE_EQ(board->bgSquare()->alpha, 1);
+  }
+  EXPECT_FALSE(saves->read("", 1).has_value()) << "nothing on the table yet: not saved";
+}
+
+}  // namespace
+}  // namespace game
