@@ -108,8 +108,8 @@ def icon_robots(sc):
 
 
 def icon_castle(sc):
-    sc.add(sky(sc, "#a8d8ff", "#fff4f8"), cloud(130, 90), cloud(650, 70, 0.8), hills(sc, 360, "#8fd46a", 30, seed=8),
-           castle(384, 450, 1.2), ground(sc, 450, "#74c44a"), flag(620, 460, 0.8, "#b06cff"))
+    import scenes_castles
+    scenes_castles.c_dragon_friend(sc)
 
 
 def icon_landscape(sc):

@@ -574,6 +574,7 @@ from scenes_frogs import FROGS  # noqa: E402
 from scenes_fantasy import FANTASY  # noqa: E402
 from scenes_night import NIGHT_PACK  # noqa: E402
 from scenes_robots import ROBOTS  # noqa: E402
+from scenes_castles import CASTLES  # noqa: E402
 
 PACKS = {
     "se.velmora.puzzle.whiskerly.free": CATS,
@@ -584,6 +585,7 @@ PACKS = {
     "se.velmora.puzzle.hornglow.free": FANTASY,
     "se.velmora.puzzle.duskmoor.free": NIGHT_PACK,
     "se.velmora.puzzle.gearlet.free": ROBOTS,
+    "se.velmora.puzzle.turretine.free": CASTLES,
     "se.velmora.puzzle.stompadon.free": DINOS,
     "se.velmora.puzzle.motorby.free": VEHICLES,
     "se.velmora.puzzle.critterly.free": ANIMALS,
