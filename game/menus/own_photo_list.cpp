@@ -1,0 +1,156 @@
+#include "game/menus/own_photo_list.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <tuple>
+
+#include "engine/util/json.hpp"
+#include "game/core/logger.hpp"
+#include "game/packs/pack_list.hpp"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kTag = "Custom Images";
+
+bool allDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+LevelEntry record(int id, std::string image) {
+  LevelEntry e;
+  e.id = id;
+  e.image = std::move(image);
+  return e;
+}
+
+// Sort key of a photo name: the seconds, then the suffix number.
+std::tuple<std::size_t, std::string, std::size_t, std::string> photoKey(std::string_view name) {
+  std::string_view stem = name.substr(0, name.size() - 4);
+  std::string_view secs = stem, suffix;
+  if (auto u = stem.find('_'); u != std::string_view::npos) {
+    secs = stem.substr(0, u);
+    suffix = stem.substr(u + 1);
+  }
+  // Compare numbers of any length: longer is larger, then text order.
+  return {secs.size(), std::string(secs), suffix.size(), std::string(suffix)};
+}
+
+}  // namespace
+
+OwnPhotoList::OwnPhotoList(const engine::BaseDirs& dirs, std::string packagenameFree, Logger* logger,
+                           std::function<std::int64_t()> wallClock)
+    : dirs_(dirs), logger_(logger), wallClock_(std::move(wallClock)) {
+  if (!wallClock_) {
+    wallClock_ = [] {
+      return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
+    };
+  }
+  mainPackage_ = PackList::mainPackage(dirs_, packagenameFree, logger_);
+  levels_ = addSlotOnly();
+}
+
+bool OwnPhotoList::isPhotoFileName(std::string_view name) {
+  constexpr std::string_view ext = ".jpg";
+  if (name.size() <= ext.size() || name.substr(name.size() - ext.size()) != ext) return false;
+  std::string_view stem = name.substr(0, name.size() - ext.size());
+  auto u = stem.find('_');
+  if (u == std::string_view::npos) return allDigits(stem);
+  return allDigits(stem.substr(0, u)) && allDigits(stem.substr(u + 1));
+}
+
+bool OwnPhotoList::isRecordImage(std::string_view name) { return name == kEmpty || isPhotoFileName(name); }
+
+std::vector<LevelEntry> OwnPhotoList::addSlotOnly() { return {record(1, kEmpty)}; }
+
+std::optional<std::vector<LevelEntry>> OwnPhotoList::decode(const nlohmann::json& doc) {
+  if (!doc.is_array() || doc.empty()) return std::nullopt;
+  std::vector<LevelEntry> out;
+  for (const nlohmann::json& r : doc) {
+    if (!r.is_object()) return std::nullopt;
+    auto id = engine::jsonOpt<int>(r, "id");
+    auto image = engine::jsonOpt<std::string>(r, "image");
+    if (!id || !image || !isRecordImage(*image)) return std::nullopt;
+    out.push_back(record(static_cast<int>(out.size()) + 1, *image));
+  }
+  if (out.back().image != kEmpty) out.push_back(record(static_cast<int>(out.size()) + 1, kEmpty));
+  return out;
+}
+
+nlohmann::json OwnPhotoList::encode(const std::vector<LevelEntry>& levels) {
+  nlohmann::json out = nlohmann::json::array();
+  for (const LevelEntry& e : levels) out.push_back({{"id", e.id}, {"image", e.image.value_or(kEmpty)}});
+  return out;
+}
+
+std::vector<LevelEntry> OwnPhotoList::rebuildFromPhotos() const {
+  std::vector<std::string> names;
+  for (const auto& name : engine::files::list(dirs_.documents))
+    if (isPhotoFileName(name) && engine::files::exists(dirs_.documents / name)) names.push_back(name);
+  std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return photoKey(a) < photoKey(b); });
+  std::vector<LevelEntry> out;
+  for (const auto& n : names) out.push_back(record(static_cast<int>(out.size()) + 1, n));
+  out.push_back(record(static_cast<int>(out.size()) + 1, kEmpty));
+  return out;
+}
+
+const std::vector<LevelEntry>& OwnPhotoList::load() {
+  const auto path = dirs_.documents / kFileName;
+  if (!engine::files::exists(path)) {
+    levels_ = addSlotOnly();
+    write(levels_);
+    return levels_;
+  }
+  std::string error;
+  auto text = engine::files::readFile(path, &error);
+  std::optional<nlohmann::json> doc;
+  std::optional<std::vector<LevelEntry>> list;
+  if (text) doc = engine::parseJson(*text);
+  if (doc) list = decode(*doc);
+  if (!list) {
+    // Keep the unusable file for inspection, then rebuild from the photos present.
+    auto aside = dirs_.documents / (std::string(kFileName) + ".bad-" + std::to_string(wallClock_()));
+    if (auto kept = engine::files::move(path, aside); !kept && logger_)
+      logger_->error(kTag, "cannot keep aside the photo list", kept.error);
+    if (logger_) logger_->error(kTag, "photo list unusable, rebuilt from photos", error);
+    levels_ = rebuildFromPhotos();
+    write(levels_);
+    return levels_;
+  }
+  levels_ = std::move(*list);
+  // A list that needed mending is written back in its mended form.
+  if (encode(levels_) != *doc) write(levels_);
+  return levels_;
+}
+
+engine::files::Result OwnPhotoList::write(const std::vector<LevelEntry>& levels) {
+  if (auto made = engine::files::makeDirectories(dirs_.documents); !made) {
+    if (logger_) logger_->error(kTag, "cannot save the photo list", made.error);
+    return made;
+  }
+  auto result = engine::files::writeFileAtomic(dirs_.documents / kFileName, engine::dumpJson(encode(levels)));
+  if (!result && logger_) logger_->error(kTag, "cannot save the photo list", result.error);
+  return result;
+}
+
+engine::files::Result OwnPhotoList::save() { return write(levels_); }
+
+std::optional<std::filesystem::path> OwnPhotoList::photoPath(const LevelEntry& r) const {
+  if (!r.image || !isPhotoFileName(*r.image)) return std::nullopt;
+  return engine::safeJoin(dirs_.documents, *r.image);
+}
+
+std::string OwnPhotoList::freePhotoName(std::int64_t seconds) const {
+  auto used = [&](const std::string& name) {
+    if (std::filesystem::exists(dirs_.documents / name)) return true;
+    return std::any_of(levels_.begin(), levels_.end(), [&](const LevelEntry& e) { return e.image == name; });
+  };
+  const std::string base = std::to_string(seconds < 0 ? 0 : seconds);
+  std::string name = base + ".jpg";
+  for (int n = 1; used(name); ++n) name = base + "_" + std::to_string(n) + ".jpg";
+  return name;
+}
+
+}  // namespace game

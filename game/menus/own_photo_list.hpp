@@ -1,0 +1,91 @@
+#pragma once
+// The list of the player's own photo puzzles (the pseudo pack "userPuzzles"):
+// "userPuzzles.json" in the documents directory, a JSON array of {"id", "image"}
+// records in slot order. "id" is the record's 1-based position; "image" is the
+// photo's file name in the documents directory ("<seconds>.jpg", or
+// "<seconds>_<n>.jpg" when that second was taken) or "empty". The last record is
+// always the add slot {"id": n, "image": "empty"}; an "empty" record before it is
+// a hole left by a deletion.
+//
+// Progress and saved boards of own photos are keyed by the record's id
+// (completionPercentages / highestPieces "userPuzzles", and
+// "puzzle_data_userPuzzles_<id>.json").
+//
+// Loading never loses photos: a list that is missing is written as the add slot
+// alone; a list that does not decode or holds records of the wrong form is kept
+// aside as "userPuzzles.json.bad-<seconds>" and rebuilt from the photo files
+// present. Every write goes through a temporary file and a rename.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/files/files.hpp"
+#include "engine/files/paths.hpp"
+#include "game/core/global_state.hpp"
+
+namespace game {
+
+class Logger;
+
+class OwnPhotoList {
+ public:
+  static constexpr const char* kFileName = "userPuzzles.json";
+  static constexpr const char* kEmpty = "empty";
+  static constexpr const char* kPackId = "userPuzzles";
+
+  // mainPackage is read from the pack list now; fallback is the app's
+  // packagenameFree. wallClock gives seconds (the name of a kept-aside list).
+  OwnPhotoList(const engine::BaseDirs& dirs, std::string packagenameFree, Logger* logger = nullptr,
+               std::function<std::int64_t()> wallClock = {});
+
+  // Reads the list (recovering it as above), stores it in levels() and returns it.
+  const std::vector<LevelEntry>& load();
+
+  const std::vector<LevelEntry>& levels() const { return levels_; }
+  // For the own-photo editor and the delete mode, which change the list and
+  // then save() it.
+  std::vector<LevelEntry>& levels() { return levels_; }
+  const std::string& mainPackage() const { return mainPackage_; }
+
+  // Writes levels() atomically. A failure is logged and reported; the file on
+  // disk is then the one before.
+  engine::files::Result save();
+
+  // The photo file of a record, or nullopt for "empty" and for names that fail
+  // the check.
+  std::optional<std::filesystem::path> photoPath(const LevelEntry& record) const;
+  // A name for a photo accepted at these wall-clock seconds that no file and no
+  // record uses: "<seconds>.jpg", else "<seconds>_1.jpg", "<seconds>_2.jpg", ...
+  std::string freePhotoName(std::int64_t seconds) const;
+
+  // Digits, optionally "_" and digits, then ".jpg"; or "empty".
+  static bool isRecordImage(std::string_view name);
+  static bool isPhotoFileName(std::string_view name);  // as above without "empty"
+
+  // The records of a decoded list, normalised (ids are positions, an add slot
+  // ends it); nullopt when it is not an array of {"id": integer, "image": checked
+  // name} records, or holds none.
+  static std::optional<std::vector<LevelEntry>> decode(const nlohmann::json& doc);
+  static nlohmann::json encode(const std::vector<LevelEntry>& levels);
+  // The list of the add slot alone.
+  static std::vector<LevelEntry> addSlotOnly();
+
+ private:
+  std::vector<LevelEntry> rebuildFromPhotos() const;
+  engine::files::Result write(const std::vector<LevelEntry>& levels);
+
+  const engine::BaseDirs& dirs_;
+  Logger* logger_ = nullptr;
+  std::function<std::int64_t()> wallClock_;
+  std::string mainPackage_;
+  std::vector<LevelEntry> levels_;
+};
+
+}  // namespace game
