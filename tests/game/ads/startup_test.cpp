@@ -1,0 +1,75 @@
+// The promo loader and the ad manager in the app's start-up, on a loopback promo server.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/files/files.hpp"
+#include "engine/testing/harness.hpp"
+#include "game/ads/ad_manager.hpp"
+#include "game/ads/ads_modules.hpp"
+#include "game/core/app.hpp"
+#include "game/promo/promo_loader.hpp"
+#include "tests/game/promo/promo_fixture.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(PromoAndAdsStartUp, LoaderAtTheEndOfTheIntroAndTheManagerAfterIt) {
+  promotest::PromoServer server;
+  const fs::path root = fs::temp_directory_path() / ("promo_ads_startup_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  const fs::path res = root / "resource";
+  fs::create_directories(res);
+  fs::copy(fs::path(GLINTWOOD_SOURCE_DIR) / "resources/tree", res, fs::copy_options::recursive);
+  fs::create_directories(res / "Resource/Sounds");
+  std::ofstream(res / "Resource/Sounds/splash1.mp3") << "x";
+  std::ofstream(res / "Resource/Sounds/splash2.mp3") << "x";
+  nlohmann::json remote =
+      *engine::parseJsonObject(engine::files::readFile(res / "Promo/Bundle/promoConfig.json").value_or(""));
+  remote["mainmenu"]["heading"] = "Fetched";
+  server.set("/promo/promoConfig_glintwood.json", {200, remote.dump()});
+
+  {
+    engine::testing::Harness::Options o;
+    o.resources = res;
+    o.wallClockStart = 1767225600 + 9 * 86400;  // the 10th of January
+    engine::testing::Harness h(o);
+    game::Settings settings = game::App::loadSettings(res, std::nullopt);
+    settings.promoUrlBase = server.base();
+    settings.dlcUrlBase = server.base() + "dlc/";
+    game::AppModules modules;
+    modules.console = [](const std::string&) {};
+    game::installPromoAndAds(modules, h.engine());
+    auto& e = h.engine();
+    game::App app(game::Platform{e.runtime(), e.stage(), e.tweens(), e.scenes(), e.audio(), e.http(), e.profile(),
+                                 e.systemEvents(), e.native(), e.dirs()},
+                  settings, std::move(modules));
+    h.start();
+    h.step();
+    EXPECT_EQ(game::promoLoaderOf(app), nullptr);
+    EXPECT_EQ(app.state().adManager, nullptr);
+
+    ASSERT_TRUE(h.runUntil([&] { return game::promoLoaderOf(app) != nullptr; }, 2000));
+    const double loaderAt = h.now();
+    EXPECT_EQ(app.state().adManager, nullptr);
+    EXPECT_EQ(app.state().dlcUrlBase, server.base() + "dlc/");
+    ASSERT_TRUE(h.runUntil([&] { return app.state().adManager != nullptr; }, 1000));
+    EXPECT_NEAR(h.now() - loaderAt, 200, 20);
+
+    auto* manager = dynamic_cast<game::AdManager*>(app.state().adManager);
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->waterfall("interstitial"), (std::vector<std::string>{"admob", "house"}));
+    EXPECT_EQ(manager->getConfigForAdType("menuScene")["appId"], 1);
+
+    game::PromoLoader* loader = game::promoLoaderOf(app);
+    ASSERT_TRUE(h.runUntil([&] { return !loader->isFetching(); }, 10000));
+    EXPECT_EQ(loader->info().getValue("mainmenu.heading"), "Fetched");
+    EXPECT_TRUE(engine::files::exists(h.dirs().caches / "promoConfig.json"));
+    EXPECT_EQ(server.targetsUnder("/promo/promoConfig_glintwood.json?").size(), 1u);
+  }
+  fs::remove_all(root);
+}
+
+}  // namespace
