@@ -242,7 +242,7 @@ void Manager::restart(bool fromButton, const BoardParams& params) {
   if (fromButton) {
     clearSavedBoard();
   } else if (saved && !saved->pieceTable.empty()) {
-    model_.restore(encodeSavedPuzzle(*saved), s_.screen.safe);
+    model_.restore(*saved, s_.screen.safe);
     for (int i = 0; i < model_.count(); ++i) {
       byIndex_[i]->show(model_.piece(i));
       if (model_.piece(i).rightPlace.state) byIndex_[i]->view()->toBack();
@@ -476,11 +476,9 @@ void Manager::setProgress(const std::string& value) {
 bool Manager::saveState() {
   if (pieces_.empty()) return false;
   auto& g = s_.state;
-  const auto json = model_.saveRecord(g.gameMode, g.puzzleTimePlayed.value_or(0), edgesHidden_, g.difficulty,
-                                      s_.screen.safe);
-  auto record = decodeSavedPuzzle(json);
-  if (!record) return false;
-  return s_.saves.save(appId_.value_or(""), levelId_, *record).ok;
+  const auto record = model_.savedPuzzle(g.gameMode, g.puzzleTimePlayed.value_or(0), edgesHidden_, g.difficulty,
+                                         s_.screen.safe);
+  return s_.saves.save(appId_.value_or(""), levelId_, record).ok;
 }
 
 void Manager::clearSavedBoard() {

@@ -390,90 +390,81 @@ bool BoardModel::takesPartInEdges(int index) const {
 
 // --- saved board ---
 
-nlohmann::json BoardModel::pieceEntry(int index, const SafeArea& safe) const {
-  const auto& p = pieces_[index];
-  double x = p.x, y = p.y;
-  if (p.rightPlace.state) {
-    x = p.rightPlace.x;
-    y = p.rightPlace.y;
-  } else {
-    const BoardPoint d = clampShift(x, y, p.width * p.scale, p.height * p.scale, safe);
-    x += d.x;
-    y += d.y;
+SavedPuzzle BoardModel::savedPuzzle(int gameMode, double timePlayed, bool edgesHidden, int difficulty,
+                                    const SafeArea& safe) const {
+  SavedPuzzle out;
+  out.pieceTable.reserve(order_.size());
+  for (int index : order_) {
+    const auto& p = pieces_[index];
+    SavedPiece e;
+    e.myCol = p.myCol;
+    e.myRow = p.myRow;
+    e.x = p.x;
+    e.y = p.y;
+    if (p.rightPlace.state) {
+      e.x = p.rightPlace.x;
+      e.y = p.rightPlace.y;
+    } else {
+      const BoardPoint d = clampShift(p.x, p.y, p.width * p.scale, p.height * p.scale, safe);
+      e.x += d.x;
+      e.y += d.y;
+    }
+    e.xScale = e.yScale = p.scale;
+    e.alpha = p.hidden ? 0 : 1;
+    e.isDropped = p.isDropped;
+    e.isTouched = !p.rightPlace.state;
+    e.rightPlace = {p.rightPlace.x, p.rightPlace.y, p.rightPlace.width, p.rightPlace.height, p.rightPlace.state};
+    if (p.group != 0)
+      for (int k : order_)
+        if (k != index && pieces_[k].group == p.group) e.snapPieces.push_back({pieces_[k].myCol, pieces_[k].myRow});
+    out.pieceTable.push_back(std::move(e));
   }
-  nlohmann::json snap = nlohmann::json::array();
-  for (int m : snapPieces(index)) snap.push_back({{"myCol", pieces_[m].myCol}, {"myRow", pieces_[m].myRow}});
-  return {
-      {"myCol", p.myCol},
-      {"myRow", p.myRow},
-      {"x", x},
-      {"y", y},
-      {"xScale", p.scale},
-      {"yScale", p.scale},
-      {"alpha", p.hidden ? 0.0 : 1.0},
-      {"isDropped", p.isDropped},
-      {"isTouched", !p.rightPlace.state},
-      {"rightPlace",
-       {{"x", p.rightPlace.x},
-        {"y", p.rightPlace.y},
-        {"width", p.rightPlace.width},
-        {"height", p.rightPlace.height},
-        {"state", p.rightPlace.state}}},
-      {"snapPieces", std::move(snap)},
-  };
+  out.gameMode = gameMode;
+  out.timePlayed = finite(timePlayed) && timePlayed > 0 ? timePlayed : 0.0;
+  out.edgesHidden = edgesHidden;
+  out.difficulty = difficulty;
+  return out;
 }
 
 nlohmann::json BoardModel::saveRecord(int gameMode, double timePlayed, bool edgesHidden, int difficulty,
                                       const SafeArea& safe) const {
-  nlohmann::json table = nlohmann::json::array();
-  for (int index : order_) table.push_back(pieceEntry(index, safe));
-  return {{"pieceTable", std::move(table)},
-          {"gameMode", gameMode},
-          {"timePlayed", finite(timePlayed) && timePlayed > 0 ? timePlayed : 0.0},
-          {"edgesHidden", edgesHidden},
-          {"difficulty", difficulty}};
+  return encodeSavedPuzzle(savedPuzzle(gameMode, timePlayed, edgesHidden, difficulty, safe));
 }
 
 bool BoardModel::restore(const nlohmann::json& record, const SafeArea& safe) {
-  const nlohmann::json* table = engine::jsonFind(record, "pieceTable");
-  if (!table || !table->is_array()) return false;
+  auto decoded = decodeSavedPuzzle(record);
+  return decoded && restore(*decoded, safe);
+}
+
+bool BoardModel::restore(const SavedPuzzle& record, const SafeArea& safe) {
+  if (record.pieceTable.empty()) return false;
   const int n = count();
   std::vector<char> seen(n, 0);
   std::vector<std::vector<int>> links(n);
 
-  for (const auto& entry : *table) {
-    if (!entry.is_object()) continue;
-    const int index = indexAt(engine::jsonGet(entry, "myCol", 0), engine::jsonGet(entry, "myRow", 0));
+  for (const auto& entry : record.pieceTable) {
+    const int index = indexAt(entry.myCol, entry.myRow);
     if (index < 0 || seen[index]) continue;
     seen[index] = 1;
     auto& p = pieces_[index];
-    const nlohmann::json* rp = engine::jsonFind(entry, "rightPlace");
-    if (!rp || !rp->is_object()) rp = engine::jsonFind(entry, "writePlace");
-    static const nlohmann::json kEmpty = nlohmann::json::object();
-    if (!rp || !rp->is_object()) rp = &kEmpty;
-    const bool placed = engine::jsonGet(*rp, "state", false);
+    const auto& rp = entry.rightPlace;
+    const bool placed = rp.state;
     // The board may lie elsewhere on this screen: move by the change of the right place.
-    double dx = 0, dy = 0;
-    if (auto sx = engine::jsonOpt<double>(*rp, "x"); sx && finite(*sx)) dx = p.rightPlace.x - *sx;
-    if (auto sy = engine::jsonOpt<double>(*rp, "y"); sy && finite(*sy)) dy = p.rightPlace.y - *sy;
-    const double x = engine::jsonGet(entry, "x", p.x), y = engine::jsonGet(entry, "y", p.y);
-    if (finite(x)) p.x = x + dx;
-    if (finite(y)) p.y = y + dy;
+    const double dx = finite(rp.x) ? p.rightPlace.x - rp.x : 0, dy = finite(rp.y) ? p.rightPlace.y - rp.y : 0;
+    if (finite(entry.x)) p.x = entry.x + dx;
+    if (finite(entry.y)) p.y = entry.y + dy;
     p.rightPlace.state = placed;
     p.isTouched = !placed;
-    p.isDropped = engine::jsonGet(entry, "isDropped", false);
+    p.isDropped = entry.isDropped;
     p.scale = placed || p.isDropped ? kBoardScale : p.trayScale;
     p.group = 0;
     if (placed) {
       p.x = p.rightPlace.x;
       p.y = p.rightPlace.y;
     }
-    if (const nlohmann::json* snap = engine::jsonFind(entry, "snapPieces"); snap && snap->is_array()) {
-      for (const auto& cell : *snap) {
-        if (!cell.is_object()) continue;
-        const int other = indexAt(engine::jsonGet(cell, "myCol", 0), engine::jsonGet(cell, "myRow", 0));
-        if (other >= 0 && other != index) links[index].push_back(other);
-      }
+    for (const auto& cell : entry.snapPieces) {
+      const int other = indexAt(cell.myCol, cell.myRow);
+      if (other >= 0 && other != index) links[index].push_back(other);
     }
   }
 
@@ -527,7 +518,7 @@ bool BoardModel::restore(const nlohmann::json& record, const SafeArea& safe) {
     if (shift.x != 0 || shift.y != 0) moveGroupBy(i, shift.x, shift.y);
   }
 
-  const bool edgesHidden = engine::jsonGet(record, "edgesHidden", false);
+  const bool edgesHidden = record.edgesHidden;
   for (int i = 0; i < n; ++i) {
     auto& p = pieces_[i];
     p.hidden = edgesHidden && !p.rightPlace.state && takesPartInEdges(i);

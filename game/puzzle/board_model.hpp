@@ -22,6 +22,7 @@
 
 #include "game/core/global_state.hpp"
 #include "game/core/screen.hpp"
+#include "game/puzzle/saved_board.hpp"
 #include "game/puzzle/sheet_info.hpp"
 
 namespace game {
@@ -165,18 +166,23 @@ class BoardModel {
   bool takesPartInEdges(int index) const;
 
   // --- saved board ---
-  // The record of the board: one entry per piece in list order, with nominal
-  // scales and positions clamped to the safe area; gameMode, timePlayed,
-  // edgesHidden and difficulty complete it.
+  // The saved board: one entry per piece in list order, with nominal scales and
+  // positions clamped to the safe area; gameMode, timePlayed, edgesHidden and
+  // difficulty complete it.
+  SavedPuzzle savedPuzzle(int gameMode, double timePlayed, bool edgesHidden, int difficulty,
+                          const SafeArea& safe) const;
+  // The same as the JSON object written to the file.
   nlohmann::json saveRecord(int gameMode, double timePlayed, bool edgesHidden, int difficulty,
                             const SafeArea& safe) const;
-  nlohmann::json pieceEntry(int index, const SafeArea& safe) const;
-  // Applies a record's pieceTable. Right places come from this board's geometry
-  // (the saved placed flag kept); positions follow the change of board offset;
-  // scales are the nominal ones; positions are clamped; groups are rebuilt as
-  // connected, unplaced grid neighbours sharing one offset; isTouched follows the
-  // placed flag; with edgesHidden, exactly the pieces that take part are hidden.
-  // Answers whether the record held a pieceTable.
+  // Applies a saved board's pieceTable. Right places come from this board's
+  // geometry (the saved placed flag kept); positions follow the change of board
+  // offset; scales are the nominal ones; positions are clamped; groups are rebuilt
+  // as connected, unplaced grid neighbours sharing one offset; isTouched follows
+  // the placed flag; with edgesHidden, exactly the pieces that take part are
+  // hidden. Answers whether the record held any piece entry.
+  bool restore(const SavedPuzzle& record, const SafeArea& safe);
+  // A record as read from a file (decoded and normalised first); false when it is
+  // no saved board.
   bool restore(const nlohmann::json& record, const SafeArea& safe);
 
   // --- helpers ---

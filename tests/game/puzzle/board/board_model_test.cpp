@@ -418,7 +418,7 @@ TEST(SavedBoard, RestoreNormalisesWhatTheFileSays) {
       {{"myCol", 2}, {"myRow", 1}, {"x", -9999}},
       42,
   });
-  ASSERT_TRUE(board.restore({{"pieceTable", table}}, screen.safe));
+  ASSERT_TRUE(board.restore(nlohmann::json{{"pieceTable", table}, {"gameMode", 9}}, screen.safe));
   const auto& a = board.piece(0);
   const auto& b = board.piece(1);
   EXPECT_DOUBLE_EQ(a.scale, 0.5) << "nominal board scale";
@@ -435,7 +435,8 @@ TEST(SavedBoard, RestoreNormalisesWhatTheFileSays) {
   EXPECT_DOUBLE_EQ(d.x, screen.safe.maxX - d.width * 0.25);
   EXPECT_DOUBLE_EQ(d.y, screen.safe.minY - d.height * 0.25);
   EXPECT_FALSE(board.restore(nlohmann::json::object(), screen.safe)) << "no pieceTable, nothing restored";
-  EXPECT_FALSE(board.restore({{"pieceTable", "x"}}, screen.safe));
+  EXPECT_FALSE(board.restore(SavedPuzzle{}, screen.safe));
+  EXPECT_FALSE(board.restore(nlohmann::json{{"pieceTable", "x"}}, screen.safe));
 }
 
 TEST(SavedBoard, EdgesModeHidesExactlyTheLooseInnerPieces) {

@@ -1,0 +1,200 @@
+// What the player feels of the board: building a board of each count from a
+// 768 by 512 picture (cut, composed, laid out), saving and restoring a 72-piece
+// board, and the snap search of one drop on a 72-piece board.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+
+#include "engine/testing/harness.hpp"
+#include "game/core/screen.hpp"
+#include "game/puzzle/board.hpp"
+#include "game/puzzle/board_model.hpp"
+#include "game/puzzle/saved_board.hpp"
+
+namespace {
+
+using namespace game;
+
+struct Rig {
+  engine::testing::Harness h;
+  GlobalState g;
+  Screen screen;
+  std::mt19937 rng{1};
+  std::unique_ptr<SavePuzzle> saves;
+  std::shared_ptr<engine::Group> host;
+  std::unique_ptr<Manager> board;
+
+  Rig() {
+    g.pieces = {{"6", {3, 2, 0.5}},  {"9", {3, 3, 0.5}},  {"12", {4, 3, 0.5}}, {"16", {4, 4, 0.5}},
+                {"30", {6, 5, 0.5}}, {"56", {8, 7, 0.6}}, {"72", {9, 8, 0.6}}};
+    screen.refresh(DisplayMetrics::letterbox(h.stage().windowWidth(), h.stage().windowHeight()));
+    host = engine::make<engine::Group>(h.stage().scenes().get());
+    saves = std::make_unique<SavePuzzle>(h.dirs(), &g, nullptr);
+    board = std::make_unique<Manager>(BoardServices{.runtime = h.runtime(), .tweens = h.tweens(), .input = h.input(),
+                                                    .audio = nullptr, .dirs = h.dirs(), .state = g, .screen = screen,
+                                                    .rng = rng, .saves = *saves, .logger = nullptr,
+                                                    .contentScale = h.stage().contentScale(), .simulator = false,
+                                                    .deviceModel = "", .saveUserData = {}});
+  }
+  bool ready() const { return std::filesystem::exists(h.dirs().pathFor("Resource/Levels/1.jpg")); }
+  void build(int n) {
+    g.gameMode = n;
+    LevelEntry level;
+    level.id = 1;
+    board->initWithLevelConfig(host, level, {});
+  }
+};
+
+// Building a board: the picture cut by the count's table, every piece composed
+// with its mask, shuffled and laid out. Masks and outlines of the count stay
+// decoded between boards of one count (restart, next picture), as in play.
+void BM_BuildBoard(benchmark::State& state) {
+  Rig rig;
+  if (!rig.ready()) {
+    state.SkipWithError("pictures not built");
+    return;
+  }
+  const int n = static_cast<int>(state.range(0));
+  rig.build(n);
+  rig.board->destroy();
+  for (auto _ : state) {
+    rig.build(n);
+    state.PauseTiming();
+    rig.board->destroy();
+    state.ResumeTiming();
+  }
+  state.SetLabel(std::to_string(n) + " pieces");
+}
+BENCHMARK(BM_BuildBoard)->Arg(6)->Arg(9)->Arg(12)->Arg(16)->Arg(30)->Arg(56)->Arg(72)->Unit(benchmark::kMillisecond);
+
+// The first board of a count: masks and outlines decoded from their files too.
+void BM_BuildBoardCold(benchmark::State& state) {
+  if (!Rig().ready()) {
+    state.SkipWithError("pictures not built");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto rig = std::make_unique<Rig>();
+    state.ResumeTiming();
+    rig->build(72);
+    state.PauseTiming();
+    rig.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_BuildBoardCold)->Unit(benchmark::kMillisecond);
+
+// A 72-piece board in play: half the pieces on the table in groups, some placed.
+BoardModel playedBoard(const Screen& screen, std::mt19937& rng) {
+  PieceLayout layout{9, 8, 0.6};
+  nlohmann::json frames = nlohmann::json::array(), index = nlohmann::json::object();
+  for (int i = 0; i < 72; ++i) {
+    const int c = i % 9, r = i / 9;
+    const int x0 = 768 * c / 9, x1 = 768 * (c + 1) / 9, y0 = 512 * r / 8, y1 = 512 * (r + 1) / 8;
+    frames.push_back({{"width", x1 - x0}, {"height", y1 - y0}, {"sourceX", x0}, {"sourceY", y0}});
+    index[std::to_string(i + 1)] = i + 1;
+  }
+  auto sheet = SheetInfo::parse(nlohmann::json{{"sheet", {{"frames", frames}}}, {"frameIndex", index}}.dump());
+  BoardModel board(BoardModel::descriptors(*sheet, 72, layout, 48, 57.6));
+  board.shuffle(rng);
+  board.layoutTrays(screen, rng);
+  // Two of every three pieces lie on the table, neighbours in pairs; some are placed.
+  for (int i = 0; i < 72; ++i) {
+    if (i % 3 == 2) continue;
+    auto& p = board.piece(i);
+    p.scale = 0.5;
+    p.isDropped = true;
+    p.x = p.rightPlace.x + (i % 6) * 9;
+    p.y = p.rightPlace.y + 40;
+    if (i % 15 == 0) board.letGo(i);
+  }
+  for (int i = 0; i + 1 < 72; i += 3)
+    if (board.piece(i).myRow == board.piece(i + 1).myRow && !board.piece(i).rightPlace.state &&
+        !board.piece(i + 1).rightPlace.state) {
+      board.piece(i + 1).x = board.piece(i + 1).rightPlace.x + (board.piece(i).x - board.piece(i).rightPlace.x);
+      board.piece(i + 1).y = board.piece(i + 1).rightPlace.y + (board.piece(i).y - board.piece(i).rightPlace.y);
+      board.updateSnapTable(i, i + 1);
+    }
+  return board;
+}
+
+void BM_SaveBoard(benchmark::State& state) {
+  engine::testing::Harness h;
+  GlobalState g;
+  SavePuzzle saves(h.dirs(), &g, nullptr);
+  Screen screen;
+  screen.refresh(DisplayMetrics::letterbox(960, 640));
+  std::mt19937 rng(3);
+  const auto board = playedBoard(screen, rng);
+  for (auto _ : state) {
+    auto result = saves.save("pack", 1, board.savedPuzzle(72, 1234, false, 2, screen.safe));
+    benchmark::DoNotOptimize(result);
+  }
+}
+BENCHMARK(BM_SaveBoard)->Unit(benchmark::kMicrosecond);
+
+// The record alone, without the file: what the event thread spends before the write.
+void BM_SaveRecord(benchmark::State& state) {
+  Screen screen;
+  screen.refresh(DisplayMetrics::letterbox(960, 640));
+  std::mt19937 rng(3);
+  const auto board = playedBoard(screen, rng);
+  for (auto _ : state) {
+    auto text = encodeSavedPuzzleText(board.savedPuzzle(72, 1234, false, 2, screen.safe));
+    benchmark::DoNotOptimize(text);
+  }
+}
+BENCHMARK(BM_SaveRecord)->Unit(benchmark::kMicrosecond);
+
+void BM_RestoreBoard(benchmark::State& state) {
+  engine::testing::Harness h;
+  GlobalState g;
+  SavePuzzle saves(h.dirs(), &g, nullptr);
+  Screen screen;
+  screen.refresh(DisplayMetrics::letterbox(960, 640));
+  std::mt19937 rng(3);
+  auto board = playedBoard(screen, rng);
+  saves.save("pack", 1, board.savedPuzzle(72, 1234, false, 2, screen.safe));
+  for (auto _ : state) {
+    const auto& saved = saves.load("pack", 1);
+    board.restore(*saved, screen.safe);
+    benchmark::DoNotOptimize(board.pieces().data());
+  }
+}
+BENCHMARK(BM_RestoreBoard)->Unit(benchmark::kMicrosecond);
+
+// One drop: the placement test, then the snap search of a piece (and of a whole
+// group) against its loose neighbours.
+void BM_DropWithSnapSearch(benchmark::State& state) {
+  Screen screen;
+  screen.refresh(DisplayMetrics::letterbox(960, 640));
+  std::mt19937 rng(5);
+  const auto base = playedBoard(screen, rng);
+  const bool grouped = state.range(0) != 0;
+  const int index = grouped ? 3 : 8;  // 3 is grouped with 4; 8 comes from a tray
+  if (grouped != !base.snapPieces(index).empty()) {
+    state.SkipWithError("board not as expected");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto board = base;
+    auto& p = board.piece(index);
+    p.isDropped = true;
+    p.scale = 0.5;
+    // Near its neighbours' offsets (so candidates are tested), not in its place.
+    board.moveGroupBy(index, p.rightPlace.x + 14 - p.x, p.rightPlace.y + 60 - p.y);
+    state.ResumeTiming();
+    if (!board.letGo(index)) benchmark::DoNotOptimize(board.onPieceDrop(index));
+  }
+  state.SetLabel(grouped ? "a group of two" : "a single piece");
+}
+BENCHMARK(BM_DropWithSnapSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
