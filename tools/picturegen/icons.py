@@ -113,9 +113,8 @@ def icon_castle(sc):
 
 
 def icon_landscape(sc):
-    sc.add(sky(sc, "#ffb88a", "#fff0c8"), sun(384, 200, 60), mountains(sc, 330, ("#8d7bc4", "#a796d8")),
-           water(sc, 350, "#4aa8e0"), tree(90, 470, 1.0, "#2e9e48", shape="pine"), tree(690, 480, 1.1, "#2e9e48", shape="pine"),
-           boat(480, 430, 0.4))
+    import scenes_landscapes
+    scenes_landscapes.l_lake(sc)
 
 
 def icon_partner(sc):

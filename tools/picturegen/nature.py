@@ -384,3 +384,8 @@ def honey_pot(x, y, s=1.0):
 def cheese(x, y, s=1.0):
     return place(group(poly([(-40, 0), (40, 0), (40, -40), (-40, -16)], "#ffd23f", 4),
                        circle(-10, -14, 6, "#e0b020", 0), circle(18, -24, 7, "#e0b020", 0)), x, y, s)
+
+
+def acacia(x, y, s=1.0):
+    return place(group(path("M-8,0 L-4,-90 L-40,-130 M-4,-90 L30,-124", "none", 12, "#7a4a2a"),
+                       ellipse(0, -140, 110, 26, "#6aa63a", 4)), x, y, s)

@@ -363,11 +363,6 @@ def _savanna(sc, seed):
            grass_tufts(seed, 390, 505, 12, "#a08a2a"))
 
 
-def acacia(x, y, s=1.0):
-    return place(group(path("M-8,0 L-4,-90 L-40,-130 M-4,-90 L30,-124", "none", 12, "#7a4a2a"),
-                       ellipse(0, -140, 110, 26, "#6aa63a", 4)), x, y, s)
-
-
 def a_lion(sc):
     _savanna(sc, 1)
     sc.add(acacia(640, 390, 1.2), critter("lion", "#f2a93b", x=340, y=480, s=1.45), rock(120, 470, 0.8, "#c0a070"))
@@ -575,6 +570,7 @@ from scenes_fantasy import FANTASY  # noqa: E402
 from scenes_night import NIGHT_PACK  # noqa: E402
 from scenes_robots import ROBOTS  # noqa: E402
 from scenes_castles import CASTLES  # noqa: E402
+from scenes_landscapes import LANDSCAPES  # noqa: E402
 
 PACKS = {
     "se.velmora.puzzle.whiskerly.free": CATS,
@@ -586,6 +582,7 @@ PACKS = {
     "se.velmora.puzzle.duskmoor.free": NIGHT_PACK,
     "se.velmora.puzzle.gearlet.free": ROBOTS,
     "se.velmora.puzzle.turretine.free": CASTLES,
+    "se.velmora.puzzle.vistaloom.free": LANDSCAPES,
     "se.velmora.puzzle.stompadon.free": DINOS,
     "se.velmora.puzzle.motorby.free": VEHICLES,
     "se.velmora.puzzle.critterly.free": ANIMALS,

@@ -45,7 +45,8 @@ const std::vector<std::string> kArchivedPacks = {
     "se.velmora.puzzle.critterly.free", "se.velmora.puzzle.stompadon.free", "se.velmora.puzzle.motorby.free",
     "se.velmora.puzzle.whiskerly.free", "se.velmora.puzzle.barkwell.free", "se.velmora.puzzle.buzzleaf.free",
     "se.velmora.puzzle.gallopry.free",  "com.quorvane.plimbo",             "se.velmora.puzzle.hornglow.free",
-    "se.velmora.puzzle.duskmoor.free",  "se.velmora.puzzle.gearlet.free",  "se.velmora.puzzle.turretine.free"};
+    "se.velmora.puzzle.duskmoor.free",  "se.velmora.puzzle.gearlet.free",  "se.velmora.puzzle.turretine.free",
+    "se.velmora.puzzle.vistaloom.free"};
 
 struct SurfaceDeleter {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
