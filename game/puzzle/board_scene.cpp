@@ -107,12 +107,16 @@ void BoardScene::hide(engine::SceneEvent& event) {
   }
 }
 
-void openBoardScene(App& app, engine::InputManager& input, const BoardDevOptions& options) {
-  auto& scenes = app.platform().scenes;
-  scenes.registerScene(BoardScene::kName, [&app, &input, options] {
+void registerBoardScene(App& app, engine::InputManager& input, const BoardDevOptions& options,
+                        const std::string& sceneName) {
+  app.platform().scenes.registerScene(sceneName, [&app, &input, options] {
     return std::make_unique<BoardScene>(app, input, options);
   });
-  scenes.gotoScene(BoardScene::kName);
+}
+
+void openBoardScene(App& app, engine::InputManager& input, const BoardDevOptions& options) {
+  registerBoardScene(app, input, options);
+  app.platform().scenes.gotoScene(BoardScene::kName);
 }
 
 }  // namespace game

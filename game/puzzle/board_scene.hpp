@@ -55,7 +55,11 @@ class BoardScene : public engine::Scene {
   engine::ListenerId keys_ = 0;
 };
 
-// Registers BoardScene with the options and goes to it.
+// Registers BoardScene with the options under a scene name: under App::kMenuScene
+// (from AppModules::registerScenes) the intro hands over to the board directly.
+void registerBoardScene(App& app, engine::InputManager& input, const BoardDevOptions& options,
+                        const std::string& sceneName = BoardScene::kName);
+// Registers BoardScene under its own name and goes to it.
 void openBoardScene(App& app, engine::InputManager& input, const BoardDevOptions& options);
 
 }  // namespace game
