@@ -37,6 +37,9 @@ void installPromoAndAds(AppModules& modules, engine::Engine& engine) {
       }
       return nullptr;
     };
+    env.toast = [&app](const std::string& text) {
+      if (auto toast = app.toasts().createMessage(text)) toast->showDialogue();
+    };
     return std::make_unique<AdManager>(std::move(env));
   };
 }

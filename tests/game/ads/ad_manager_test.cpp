@@ -99,6 +99,22 @@ TEST_F(AdsTest, ChoosesThePromoSettingsWholeElseTheBuiltInRecord) {
   EXPECT_EQ(off.getConfigForAdType("menuScene"), nlohmann::json::object());
 }
 
+TEST_F(AdsTest, SettingsOfTheWrongTypeNeverThrow) {
+  setPromoConfig({{"enabled", true},
+                  {"dff", "yes"},
+                  {"interstitial", "admob"},
+                  {"rewarded", {{"enabled", true}, {"network", {1, nullptr, "house", {{"x", 1}}}}}},
+                  {"levelScene", nlohmann::json::array()},
+                  {"menuScene", {{"enabled", "yes"}, {"appId", {1, 2}}}}});
+  auto& m = makeManager();
+  EXPECT_NO_THROW(m.init(true));
+  EXPECT_TRUE(m.waterfall("interstitial").empty());
+  EXPECT_EQ(m.waterfall("rewardedVideo"), std::vector<std::string>{"house"});
+  EXPECT_EQ(m.getConfigForAdType("levelScene"), nlohmann::json::object());
+  EXPECT_NO_THROW(m.showAd("gameScene"));
+  EXPECT_FALSE(m.getNetwork("rewardedVideo").has_value());  // the house never serves rewarded video
+}
+
 TEST_F(AdsTest, WaterfallOrderDecidesWhichNetworkShows) {
   // "house" first: the house overlay at every request; AdMob never loads interstitials.
   setPromoConfig({{"enabled", true}, {"interstitial", {{"enabled", true}, {"network", {"house", "admob"}}}}});
