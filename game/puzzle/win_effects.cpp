@@ -1,6 +1,7 @@
 #include "game/puzzle/win_effects.hpp"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 namespace game {
@@ -222,6 +223,21 @@ Rgb randomTint(std::mt19937& rng) {
   return c;
 }
 
+bool sameMotion(const ParticleParams& a, const ParticleParams& b) {
+  auto sheet = [](const ParticleParams& p) {
+    return p.frameSheet ? std::tuple(true, p.frameSheet->frameWidth, p.frameSheet->frameHeight,
+                                     p.frameSheet->frameCount, p.frameSheet->cycleMs, p.frameSheet->cycles)
+                        : std::tuple(false, 0, 0, 0, 0.0, 0);
+  };
+  auto values = [](const ParticleParams& p) {
+    return std::tuple(p.imageSize, p.startSpeed, p.speedSpread, p.speedRate, p.gravity, p.directionSpread,
+                      p.emitLine, p.emitHalfLength, p.startOpacity, p.opacitySpread, p.fadeInRate, p.fadeDelay,
+                      p.fadeOutRate, p.startScale, p.scaleSpread, p.growRate, p.maxScale, p.startRotation,
+                      p.rotationSpread, p.spin, p.facesMotion, p.bouncesVertically, p.diesOffScreen, p.lifespan);
+  };
+  return sheet(a) == sheet(b) && values(a) == values(b);
+}
+
 Rgb burstColor(const ParticleTint& tint, std::mt19937& rng) { return tint.random ? randomTint(rng) : tint.rgb; }
 
 std::optional<Rgb> ParticleConfigGlobal::color(std::string_view name) {
@@ -246,7 +262,6 @@ void ParticleConfigGlobal::buildSets(const Screen& screen) {
   const double acrossScreen = screen.width / 2, alongSide = screen.height / 2;
   auto add = [&](const char* name, auto fill) {
     ParticleParams p;
-    p.setName = name;
     fill(p);
     sets_[name] = p;
   };
@@ -359,8 +374,7 @@ void ParticleConfigGlobal::buildSets(const Screen& screen) {
     p.lifespan = 10000;
   });
   add("p_slideLeftAnim", [&](ParticleParams& p) {
-    p.frameSheet = true;
-    p.imageSize = kFrameSize;
+    p.frameSheet = engine::ParticleFrameSheet{};
     p.startSpeed = 100;
     p.emitLine = true;
     p.emitHalfLength = alongSide;
@@ -434,10 +448,12 @@ void ParticleConfigGlobal::getParticleConfig(std::string_view package) {
   for (const EffectSpec& s : *specs) {
     WinEffect e;
     e.effectName = s.effect;
+    e.paramsName = s.set;
     e.params = sets_.at(s.set);
     e.position = s.position;
     e.sound = s.sound;
     e.subParticle.name = s.burstImage;
+    e.subParticle.paramsName = s.burstSet;
     e.subParticle.params = sets_.at(s.burstSet);
     e.isImageSheetType = s.animated;
     for (const ImageSpec& img : s.images) {

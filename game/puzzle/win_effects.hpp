@@ -20,49 +20,26 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/display/display_object.hpp"
+#include "engine/particles/particle_params.hpp"
 #include "game/core/global_state.hpp"
 #include "game/core/screen.hpp"
 
 namespace game {
 
-// One motion parameter set. A set names only some values; the others keep these
-// defaults. Speeds are content units per second, times in ms where named so.
-struct ParticleParams {
-  std::string setName;           // "p_balloon"
-  double imageSize = 16;         // side of a plain particle's square image
-  bool frameSheet = false;       // the image is a two-frame sheet (see kFrameSheet*)
-  double startSpeed = 0;         // at emission
-  double speedSpread = 0;        // extra speed, uniform 0..this
-  double speedRate = 0;          // fraction of the speed gained per second (negative brakes)
-  double gravity = 0;            // downward, in multiples of 980 units/s^2 (negative lifts)
-  double directionSpread = 0;    // degrees: emitter direction +- half of this
-  bool emitLine = false;         // start on a line across the emitter direction
-  double emitHalfLength = 0;     // half that line
-  double startOpacity = 1;
-  double opacitySpread = 0;      // extra opacity, uniform 0..this
-  double fadeInRate = 0;         // opacity per second until fadeDelay (whole life when fadeOutRate is 0)
-  double fadeDelay = 0;          // ms after emission when fadeOutRate takes over
-  double fadeOutRate = 0;        // opacity per second after fadeDelay; dies below 0
-  double startScale = 1;         // 0 or less counts as kMinStartScale
-  double scaleSpread = 0;        // extra scale, uniform 0..this
-  double growRate = 0;           // scale per second
-  double maxScale = 0;           // 0: no bound
-  double startRotation = 0;      // degrees, added to the emitter direction
-  double rotationSpread = 0;     // extra rotation: a whole number of degrees 0..this
-  double spin = 0;               // degrees per second clockwise
-  bool facesMotion = false;      // the image's top points the way it moves
-  bool bouncesVertically = false;  // vertical speed reverses at the top and bottom edges
-  bool diesOffScreen = true;     // dies when its centre leaves the visible screen
-  double lifespan = 1000;        // ms
+// The motion parameter sets are the particle facility's own (engine::ParticleParams):
+// the catalogue fills the values a set names and leaves the image, the tint and the
+// touch handler to the celebration, which sets them on its copy just before it
+// makes each particle type.
+using ParticleParams = engine::ParticleParams;
 
-  bool operator==(const ParticleParams&) const = default;
-};
+// Whether two sets agree in every value the catalogue gives (image, tint and
+// touch handler aside).
+bool sameMotion(const ParticleParams& a, const ParticleParams& b);
 
-// Frame sheets of animated effects: 128 x 64, two 64 x 64 frames played 1, 2.
+// Frame sheets of animated effects: 128 x 64, two 64 x 64 frames played 1, 2,
+// 500 ms a cycle for 10 cycles (engine::ParticleFrameSheet's defaults).
 inline constexpr int kFrameSheetWidth = 128, kFrameSheetHeight = 64;
-inline constexpr int kFrameSize = 64, kFrameCount = 2;
-inline constexpr int kFrameCycleMs = 500, kFrameCycles = 10;
-inline constexpr double kMinStartScale = 0.0001;
 
 // Where the main emitter stands and which way it points.
 enum class EmitterPosition { Bottom, Top, Left, Right, BottomLeft, BottomRight };
@@ -87,23 +64,34 @@ struct ParticleTint {
 Rgb randomTint(std::mt19937& rng);
 // The colour a burst of this tint shows (a new draw for a random tint).
 Rgb burstColor(const ParticleTint& tint, std::mt19937& rng);
+inline engine::Color toColor(const Rgb& c) {
+  return engine::Color::rgb(static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b));
+}
 
 // The burst of an effect.
 struct SubParticle {
-  std::string name;  // burst image file ("ballp.png")
+  std::string name;        // burst image file ("ballp.png")
+  std::string paramsName;  // "p_pop"
   ParticleParams params;
-  bool operator==(const SubParticle&) const = default;
+  bool operator==(const SubParticle& o) const {
+    return name == o.name && paramsName == o.paramsName && sameMotion(params, o.params);
+  }
 };
 
 struct WinEffect {
   std::string effectName;           // its key in the catalogue
   std::vector<std::string> name;    // image files, one particle type each
+  std::string paramsName;           // "p_balloon"
   ParticleParams params;
   EmitterPosition position = EmitterPosition::Bottom;
   std::string sound;                // played when a particle is tapped
   SubParticle subParticle;
   bool isImageSheetType = false;    // images are two-frame sheets
-  bool operator==(const WinEffect&) const = default;
+  bool operator==(const WinEffect& o) const {
+    return effectName == o.effectName && name == o.name && paramsName == o.paramsName &&
+           sameMotion(params, o.params) && position == o.position && sound == o.sound &&
+           subParticle == o.subParticle && isImageSheetType == o.isImageSheetType;
+  }
 };
 
 // The effects of one board and the burst tint of every image they use, keyed by

@@ -73,7 +73,7 @@ TEST(WinEffects, EveryImageHasATintAndOnlyImagesDo) {
       EXPECT_LE(e.name.size(), 3u);
       EXPECT_FALSE(e.sound.empty());
       EXPECT_FALSE(e.subParticle.name.empty());
-      EXPECT_EQ(e.isImageSheetType, e.params.frameSheet) << name;
+      EXPECT_EQ(e.isImageSheetType, e.params.frameSheet.has_value()) << name;
       for (const auto& image : e.name) {
         ASSERT_TRUE(catalogue.tintFor(image)) << image;
         images.insert(image.substr(0, image.size() - 4));
@@ -129,7 +129,7 @@ TEST(WinEffects, OwnPackChangesOfSharedSetsDoNotLeak) {
   catalogue.getParticleConfig(ParticleConfigGlobal::kOwnPackage);
   EXPECT_EQ(balloon().imageSize, 64);
   const ParticleParams& ownSlide = catalogue.particles().at("leafDrop").params;
-  EXPECT_EQ(ownSlide.setName, "p_slideLeft");
+  EXPECT_EQ(catalogue.particles().at("leafDrop").paramsName, "p_slideLeft");
   EXPECT_EQ(ownSlide.gravity, 0.02);
   EXPECT_EQ(ownSlide.spin, 35);
   EXPECT_EQ(ownSlide.rotationSpread, 80);
@@ -194,6 +194,22 @@ TEST(WinEffects, EmittersStandWhereTheirPositionSays) {
     EXPECT_DOUBLE_EQ(got.direction, c.want.direction);
   }
   EXPECT_FALSE(parsePosition("middle"));
+}
+
+TEST(WinEffects, AnimatedEffectsUseTwoFrameSheets) {
+  ParticleConfigGlobal catalogue(testScreen());
+  catalogue.getParticleConfig(ParticleConfigGlobal::kOwnPackage);
+  const WinEffect& santa = catalogue.particles().at("santaslideleft");
+  ASSERT_TRUE(santa.isImageSheetType);
+  ASSERT_TRUE(santa.params.frameSheet);
+  const auto& sheet = *santa.params.frameSheet;
+  EXPECT_EQ(sheet.frameWidth * sheet.frameCount, kFrameSheetWidth);
+  EXPECT_EQ(sheet.frameHeight, kFrameSheetHeight);
+  EXPECT_EQ(sheet.frameCount, 2);
+  EXPECT_EQ(sheet.cycleMs, 500);
+  EXPECT_EQ(sheet.cycles, 10);
+  EXPECT_EQ(santa.position, EmitterPosition::Right);
+  EXPECT_EQ(santa.subParticle.paramsName, "p_pop");
 }
 
 TEST(WinEffects, EmissionLinesAreFixedByTheFirstScreen) {
