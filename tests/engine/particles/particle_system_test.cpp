@@ -619,6 +619,42 @@ TEST_F(ParticlesTest, DrawsEachVisibleParticleAtItsPlaceSizeAndTint) {
   EXPECT_EQ(d.tint, (Color{1, 0.5f, 0.25f, 0.5f})) << "channels above 1 show as 1; alpha from the layer";
 }
 
+TEST_F(ParticlesTest, ImagesComeFromFilesAndAChangedImageReachesOnlyLaterParticles) {
+  const auto dir = std::filesystem::temp_directory_path() / ("particle_images_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  auto sheet = solidBitmap(8, 4, 0xffff0000);  // two 4 by 4 frames
+  ASSERT_TRUE(sheet->savePng(dir / "santa.png"));
+  ASSERT_TRUE(solidBitmap(6, 6, 0xff0000ff)->savePng(dir / "blue.png"));
+  ASSERT_TRUE(solidBitmap(2, 2, 0xff00ff00)->savePng(dir / "green.png"));
+
+  ParticleParams animated = still();
+  animated.bitmap = nullptr;
+  animated.imagePath = dir / "santa.png";
+  animated.frameSheet = ParticleFrameSheet{4, 4, 2, 500, 10};
+  ParticleParams plain = still();
+  plain.bitmap = nullptr;
+  plain.imagePath = dir / "blue.png";
+  ASSERT_TRUE(fx->createEmitter("E", 100, 100, 0));
+  ASSERT_TRUE(fx->createParticleType("santa.png", animated));
+  ASSERT_TRUE(fx->createParticleType("blue.png", plain));
+  ASSERT_TRUE(fx->attach("santa.png", "E", 1000, 1));
+  ASSERT_TRUE(fx->attach("blue.png", "E", 2, 1000));  // at 500 and 1000 ms
+  fx->startEmitter("E");
+  rt.advance(600);
+  ASSERT_TRUE(fx->changeParticleType("blue.png", [&](ParticleParams& p) { p.imagePath = dir / "green.png"; }));
+  rt.advance(500);
+  std::filesystem::remove_all(dir);
+
+  RecordingRenderer r;
+  stage.draw(r, Affine{}, 1);
+  ASSERT_EQ(r.draws.size(), 3u);
+  EXPECT_EQ(r.draws[0].src.w, 4) << "a frame of the sheet";
+  EXPECT_EQ(r.draws[0].w, 4) << "shown at the frame size";
+  EXPECT_EQ(r.draws[1].src.w, 6) << "the first keeps the old image";
+  EXPECT_EQ(r.draws[2].src.w, 2) << "the later one has the new image";
+  EXPECT_EQ(r.draws[2].w, 16) << "both at imageSize";
+}
+
 // ------------------------------------------------------------ touches
 
 TEST_F(ParticlesTest, TouchesReachTheTopmostTouchableParticleOnly) {
