@@ -48,9 +48,8 @@ def icon_default(sc):
 
 
 def icon_cubs(sc):
-    sc.add(sky(sc, "#bfeaff", "#fffbe8"), ground(sc, 360, "#8ccc55"), tree(660, 400, 1.0, shape="pine", leaves="#3f9b5a"),
-           critter("bear", "#b5793f", x=250, y=480, s=1.05), critter("bear", "#d9a066", x=480, y=490, s=0.85, wave=True),
-           honey_pot(620, 490, 0.9))
+    import scenes_babies
+    scenes_babies.b_bears(sc)
 
 
 def icon_owls(sc):

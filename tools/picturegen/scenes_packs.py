@@ -571,6 +571,7 @@ from scenes_night import NIGHT_PACK  # noqa: E402
 from scenes_robots import ROBOTS  # noqa: E402
 from scenes_castles import CASTLES  # noqa: E402
 from scenes_landscapes import LANDSCAPES  # noqa: E402
+from scenes_babies import BABIES  # noqa: E402
 
 PACKS = {
     "se.velmora.puzzle.whiskerly.free": CATS,
@@ -583,6 +584,7 @@ PACKS = {
     "se.velmora.puzzle.gearlet.free": ROBOTS,
     "se.velmora.puzzle.turretine.free": CASTLES,
     "se.velmora.puzzle.vistaloom.free": LANDSCAPES,
+    "se.velmora.puzzle.cubbling.free": BABIES,
     "se.velmora.puzzle.stompadon.free": DINOS,
     "se.velmora.puzzle.motorby.free": VEHICLES,
     "se.velmora.puzzle.critterly.free": ANIMALS,
