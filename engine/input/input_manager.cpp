@@ -239,6 +239,12 @@ ListenerId InputManager::addKeyListener(std::function<bool(const KeyEvent&)> fn)
   return id;
 }
 
+ListenerId InputManager::captureKeys(std::function<bool(const KeyEvent&)> fn) {
+  ListenerId id = nextKey_++;
+  keyListeners_.push_back({id, std::move(fn), true});
+  return id;
+}
+
 bool InputManager::removeKeyListener(ListenerId id) {
   for (auto& l : keyListeners_) {
     if (l.id == id && l.fn) {
@@ -258,12 +264,32 @@ bool InputManager::key(const KeyEvent& event) {
   bool handled = false;
   // Listeners added during the dispatch hear the next event.
   const std::size_t n = keyListeners_.size();
-  for (std::size_t i = 0; i < n && i < keyListeners_.size(); ++i) {
-    auto fn = keyListeners_[i].fn;
-    if (!fn) continue;
-    bool result = false;
-    runtime_.guarded([&] { result = fn(event); }, "key");
-    handled = handled || result;
+  std::vector<ListenerId> captures, ordinary;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!keyListeners_[i].fn) continue;
+    (keyListeners_[i].capture ? captures : ordinary).push_back(keyListeners_[i].id);
+  }
+  std::reverse(captures.begin(), captures.end());
+  // Calls listener `id` when it is still registered (an earlier one may remove it).
+  auto call = [&](ListenerId id) {
+    for (const auto& l : keyListeners_) {
+      if (l.id != id) continue;
+      if (!l.fn) return false;
+      auto fn = l.fn;
+      bool result = false;
+      runtime_.guarded([&] { result = fn(event); }, "key");
+      return result;
+    }
+    return false;
+  };
+  for (ListenerId id : captures) {
+    if (call(id)) {
+      handled = true;
+      break;
+    }
+  }
+  if (!handled) {
+    for (ListenerId id : ordinary) handled = call(id) || handled;
   }
   std::erase_if(keyListeners_, [](const KeyListener& l) { return !l.fn; });
 

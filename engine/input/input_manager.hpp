@@ -17,8 +17,10 @@
 // top-down until one answers true. Taps in quick succession at one place count up
 // numTaps.
 //
-// Keys: every key listener hears every event, in order of registration; the event
-// is handled when any answers true. When neither the down nor the up of a press
+// Keys: capturing listeners (a modal window, the parental gate) hear a key first,
+// the newest first; one that answers true ends the key there, so nothing below
+// acts on it. Otherwise every ordinary key listener hears the event, in order of
+// registration; the event is handled when any answers true. When neither the down nor the up of a press
 // was handled, the default handler runs at the up (for "back": leave the app).
 //
 // An exception escaping a listener is routed to the runtime's unhandled-error
@@ -78,6 +80,9 @@ class InputManager {
 
   // --- keys ---
   ListenerId addKeyListener(std::function<bool(const KeyEvent&)> fn);
+  // A capturing listener: heard before every ordinary listener (newest capture
+  // first); answering true stops the key. Removed with removeKeyListener.
+  ListenerId captureKeys(std::function<bool(const KeyEvent&)> fn);
   bool removeKeyListener(ListenerId id);
   std::size_t keyListenerCount() const;
   // Delivers the event to every listener; true when one handled it.
@@ -115,6 +120,7 @@ class InputManager {
   struct KeyListener {
     ListenerId id;
     std::function<bool(const KeyEvent&)> fn;
+    bool capture = false;
   };
   std::vector<KeyListener> keyListeners_;
   ListenerId nextKey_ = 1;

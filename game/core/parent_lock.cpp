@@ -141,7 +141,7 @@ void ParentLock::show(engine::SceneEvent& event) {
     if (app_.platform().profile.isAndroid() && app_.input() && !keyListener_) {
       input_ = app_.input();
       std::weak_ptr<bool> alive = alive_;
-      keyListener_ = input_->addKeyListener([this, alive](const engine::KeyEvent& k) {
+      keyListener_ = input_->captureKeys([this, alive](const engine::KeyEvent& k) {
         return !alive.expired() && onKey(k);
       });
     }

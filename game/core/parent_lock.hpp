@@ -9,10 +9,8 @@
 //
 // The back key: from its show until it has faded out, the gate handles the back
 // (and delete) key: the first press after the fade-in closes it, presses during
-// the fades do nothing. Every key listener hears every key, so a scene's own
-// back-key listener must leave the key alone while the gate holds it:
-//
-//   if (ParentLock::holdsBackKey(scenes)) return true;   // the gate's press
+// the fades do nothing. The gate captures the keys (InputManager::captureKeys),
+// so a key it handles never reaches the scenes' own listeners below it.
 //
 // The 7 s time-out is cancelled whenever the gate goes away, by whatever path
 // (an answer, another scene's hideOverlay or gotoScene, removal of the scene).

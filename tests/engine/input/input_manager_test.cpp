@@ -310,5 +310,46 @@ TEST_F(InputTest, EveryKeyListenerHearsAndTheDefaultRunsForAnUnhandledPress) {
   EXPECT_EQ(input.keyListenerCount(), 2u);
 }
 
+TEST_F(InputTest, AKeyACaptureHandlesReachesNothingBelowIt) {
+  std::vector<std::string> log;
+  int defaults = 0;
+  input.setDefaultKeyHandler([&](const KeyEvent&) { ++defaults; });
+  input.addKeyListener([&](const KeyEvent& e) {
+    log.push_back("scene " + std::string(e.phaseName()));
+    return false;
+  });
+  bool outerTakes = true, innerTakes = true;
+  ListenerId outer = input.captureKeys([&](const KeyEvent& e) {
+    log.push_back("outer " + std::string(e.phaseName()));
+    return outerTakes;
+  });
+  ListenerId inner = input.captureKeys([&](const KeyEvent& e) {
+    log.push_back("inner " + std::string(e.phaseName()));
+    return innerTakes;
+  });
+
+  // The newest capture answers first and keeps the key to itself.
+  EXPECT_TRUE(input.keyDown("back"));
+  EXPECT_TRUE(input.keyUp("back"));
+  EXPECT_EQ(log, (std::vector<std::string>{"inner down", "inner up"}));
+  EXPECT_EQ(defaults, 0);
+
+  // A capture that lets the key pass hands it to the next, then to the scene.
+  log.clear();
+  innerTakes = outerTakes = false;
+  EXPECT_FALSE(input.keyDown("back"));
+  EXPECT_FALSE(input.keyUp("back"));
+  EXPECT_EQ(log, (std::vector<std::string>{"inner down", "outer down", "scene down", "inner up", "outer up",
+                                           "scene up"}));
+  EXPECT_EQ(defaults, 1);
+
+  // Once the captures are gone the scene hears keys again.
+  input.removeKeyListener(inner);
+  input.removeKeyListener(outer);
+  log.clear();
+  input.keyDown("back");
+  EXPECT_EQ(log, (std::vector<std::string>{"scene down"}));
+}
+
 }  // namespace
 }  // namespace engine
