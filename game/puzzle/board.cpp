@@ -83,7 +83,10 @@ void Manager::initPuzzle(const LevelEntry& levelConfig, const BoardParams& param
     if (!key.empty()) g.completionPercentages[key].try_emplace(std::to_string(levelId_), "0");
   }
 
-  // 4. A fresh piece list.
+  // 4. A fresh piece list (and no trace of a board that was not torn down).
+  if (hintTimer_) s_.runtime.cancelTimer(hintTimer_);
+  hintTimer_ = 0;
+  if (boardGroup_) boardGroup_->removeSelf();
   for (auto& p : byIndex_)
     if (p) p->cleanup(s_.tweens);
   byIndex_.clear();
@@ -193,7 +196,8 @@ void Manager::buildPieces(const engine::BitmapPtr& picture, int pieceCount) {
                   static_cast<int>(std::lround(d.frameWidth * fx)), static_cast<int>(std::lround(d.frameHeight * fy))};
     art.mask = masks_[i];
     art.outline = outlines_[i];
-    art.pixelScale = s_.contentScale * BoardModel::kBoardScale;
+    // At the board scale, composed at most at the picture's own resolution.
+    art.pixelScale = std::min(1.0, s_.contentScale * BoardModel::kBoardScale);
     byIndex_.push_back(std::make_unique<PuzzlePiece>(*this, static_cast<int>(i), *boardGroup_, d, art));
   }
   pieces_ = model_.order();

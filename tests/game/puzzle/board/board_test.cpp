@@ -144,6 +144,65 @@ TEST_F(TallBoardTest, TheBoardCentreIsMeasuredFromTheTopOfTheVisibleArea) {
   EXPECT_LT(b.boardCentre().y + 128, screen.maxY);
 }
 
+TEST_F(BoardTest, PicturesComeFromThePackTheOwnPhotosOrTheApp) {
+  const auto own = h->dirs().pathFor("Resource/Levels/1.jpg");
+  fs::create_directories(h->dirs().documents / "Resource/mypack/Levels");
+  fs::copy_file(own, h->dirs().documents / "Resource/mypack/Levels/3.jpg");
+  // An own photo of another size: the frames are scaled to its pixels.
+  auto photo = engine::Bitmap::load(own);
+  ASSERT_TRUE(photo);
+  ASSERT_TRUE(engine::scaleBitmap(*photo, nullptr, 384, 256)->saveJpg(h->dirs().documents / "1700000000.jpg", 90));
+  g.winParticles = std::vector<LevelEntry>{levelEntry(3)};
+  g.winParticles->front().winParticle = "stars";
+
+  struct Case {
+    std::optional<std::string> appID;
+    bool isBundled;
+    int level;
+    std::optional<std::string> image;
+    bool loads;
+    const char* winParticle;
+  } cases[] = {
+      {std::nullopt, true, 1, std::nullopt, true, "random"},
+      {"mypack", false, 3, std::nullopt, true, "stars"},
+      {"mypack", true, 3, std::nullopt, false, "stars"},  // not among the resources
+      {"userPuzzles", true, 1, "1700000000.jpg", true, "random"},
+      {"userPuzzles", true, 1, "../data.json", false, "random"},
+      {"../mypack", false, 3, std::nullopt, false, "stars"},
+  };
+  for (const auto& c : cases) {
+    params = {c.appID, c.isBundled};
+    g.gameMode = 9;
+    auto level = levelEntry(c.level);
+    level.image = c.image;
+    board = std::make_unique<Manager>(BoardServices{.runtime = h->runtime(), .tweens = h->tweens(),
+                                                    .input = h->input(), .audio = nullptr, .dirs = h->dirs(),
+                                                    .state = g, .screen = screen, .rng = rng, .saves = *saves,
+                                                    .logger = &logger, .contentScale = 2, .simulator = true,
+                                                    .deviceModel = "", .saveUserData = {}});
+    board->initWithLevelConfig(host, level, params);
+    const std::string what = c.appID.value_or("app") + " " + c.image.value_or("");
+    EXPECT_EQ(board->colorPuzzle()->isLoaded(), c.loads) << what;
+    EXPECT_EQ(board->winParticle(), c.winParticle) << what;
+    ASSERT_EQ(board->model().count(), 9) << what;
+    if (c.loads) {
+      // Piece 5 shows the middle of the picture whatever the photo's size.
+      const auto* img = board->piece(4)->image().get();
+      ASSERT_TRUE(img->bitmap()) << what;
+      EXPECT_EQ(img->bitmap()->width(), static_cast<int>(board->model().piece(4).width)) << what;
+    }
+    if (c.appID && c.appID->find('/') == std::string::npos) {
+      EXPECT_EQ(g.completionPercentages[*c.appID][std::to_string(c.level)], "0") << what;
+    }
+    board->destroy();
+  }
+  // A second set-up without a teardown leaves one board, not two.
+  params = {};
+  build(6);
+  board->initPuzzle(levelEntry(1), params, host);
+  EXPECT_EQ(host->numChildren(), 1u);
+}
+
 TEST_F(BoardTest, APickedUpTrayPieceIsCentredUnderTheFingerAtBoardScale) {
   build(9);
   settle();
