@@ -94,11 +94,8 @@ def icon_cats(sc):
 
 
 def icon_cats2(sc):
-    sc.add(sky(sc, "#ffe0ea", "#fff8f0"), rect(-10, 370, 790, 150, "#c9a0d8", 4),
-           rect(300, 60, 170, 140, "#8fd6ff", 6), line(385, 60, 385, 200, 5), line(300, 130, 470, 130, 5),
-           sun(440, 100, 16, False), circle(384, 470, 30, "#4cd964", 4), path("M360,462 q24,-16 48,0", "none", 3),
-           critter("cat", "#ff9f4a", x=270, y=480, s=1.1), critter("cat", "#2b2b33", "#5a5a66", x=500, y=480, s=1.1,
-                                                                  flip=True))
+    import scenes_kittens
+    scenes_kittens.k_yarn_tangle(sc)
 
 
 def icon_robots(sc):

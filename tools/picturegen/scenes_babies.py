@@ -61,7 +61,7 @@ def b_penguins(sc):
            path("M-10,390 L520,370 L560,512 L-10,512 Z", "#e8f6ff", 4), penguin(300, 470, 1.5), place(group(ellipse(0, -40, 30, 40, "#b0b0bb", 4), circle(0, -80, 24, "#b0b0bb", 4),
                                                circle(0, -80, 16, "#ffffff", 0), eye(-6, -84, 5, sw=2), eye(6, -84, 5, sw=2),
                                                poly([(-4, -74), (4, -74), (0, -68)], "#ffa52e", 2)), 430, 480, 1.2),
-           snowflakes(1105, 20))
+           bird(640, 120, 0.5, "#ffffff"))
 
 
 def b_foxes(sc):

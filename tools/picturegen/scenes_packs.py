@@ -572,6 +572,7 @@ from scenes_robots import ROBOTS  # noqa: E402
 from scenes_castles import CASTLES  # noqa: E402
 from scenes_landscapes import LANDSCAPES  # noqa: E402
 from scenes_babies import BABIES  # noqa: E402
+from scenes_kittens import KITTENS  # noqa: E402
 
 PACKS = {
     "se.velmora.puzzle.whiskerly.free": CATS,
@@ -585,6 +586,7 @@ PACKS = {
     "se.velmora.puzzle.turretine.free": CASTLES,
     "se.velmora.puzzle.vistaloom.free": LANDSCAPES,
     "se.velmora.puzzle.cubbling.free": BABIES,
+    "se.velmora.puzzle.whiskerly2.free": KITTENS,
     "se.velmora.puzzle.stompadon.free": DINOS,
     "se.velmora.puzzle.motorby.free": VEHICLES,
     "se.velmora.puzzle.critterly.free": ANIMALS,
