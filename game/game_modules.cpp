@@ -1,6 +1,7 @@
 #include "game/game_modules.hpp"
 
 #include "game/ads/ads_modules.hpp"
+#include "game/menus/level_scene.hpp"
 
 namespace game {
 
@@ -14,7 +15,11 @@ Platform platformOf(engine::Engine& engine) {
                   engine.http(),    engine.profile(), engine.systemEvents(), engine.native(), engine.dirs()};
 }
 
-AppModules gameModules() { return AppModules{}; }
+AppModules gameModules() {
+  AppModules modules;
+  modules.registerScenes = [](App& app) { registerMenuScenes(app); };
+  return modules;
+}
 
 std::unique_ptr<App> makeApp(engine::Engine& engine, const GameOptions& options, std::string* error) {
   std::string settingsError;
@@ -25,7 +30,9 @@ std::unique_ptr<App> makeApp(engine::Engine& engine, const GameOptions& options,
   }
   AppModules modules = gameModules();
   installPromoAndAds(modules, engine);
-  return std::make_unique<App>(platformOf(engine), std::move(settings), std::move(modules));
+  auto app = std::make_unique<App>(platformOf(engine), std::move(settings), std::move(modules));
+  app->attachInput(engine.input());
+  return app;
 }
 
 }  // namespace game

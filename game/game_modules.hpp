@@ -23,8 +23,8 @@ void registerGameOptions(engine::CommandLine& cl, GameOptions& options);
 // The platform services of an engine, as the game's modules take them.
 Platform platformOf(engine::Engine& engine);
 
-// The real modules of every subsystem.
-AppModules gameModules();
+// The real modules of every subsystem, on the engine they run on.
+AppModules gameModules(engine::Engine& engine);
 
 // Builds the app (running the start-up) on an engine. Answers nullptr with
 // `error` set when the settings cannot be read.

@@ -50,6 +50,7 @@
 #include "engine/device/store_review.hpp"
 #include "engine/device/system_events.hpp"
 #include "engine/display/stage.hpp"
+#include "engine/effects/filter_effects.hpp"
 #include "engine/files/paths.hpp"
 #include "engine/input/input_manager.hpp"
 #include "engine/net/http_client.hpp"
@@ -83,6 +84,8 @@ class Engine {
   Audio& audio() { return *audio_; }
   HttpClient& http() { return *http_; }
   ZipExtractor& zip() { return *zip_; }
+  // Custom filter effects registered by name.
+  FilterEffects& effects() { return effects_; }
   // Stand-ins for what only a phone has
   NativeServices& native() { return *native_; }
   NativeAlerts& alerts() { return *alerts_; }
@@ -145,6 +148,7 @@ class Engine {
   std::unique_ptr<Audio> audio_;
   std::unique_ptr<HttpClient> http_;
   std::unique_ptr<ZipExtractor> zip_;
+  FilterEffects effects_;
   std::unique_ptr<NativeServices> native_;
   std::unique_ptr<NativeAlerts> alerts_;
   std::unique_ptr<AdSdkStandin> ads_;
