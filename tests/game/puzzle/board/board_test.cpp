@@ -400,6 +400,24 @@ TEST_F(BoardTest, APulsingPieceIsSavedAtItsNominalScale) {
   h->advance(6000);
 }
 
+TEST_F(BoardTest, ARestoredBoardWithFewLoosePiecesStartsItsHintsWithoutADrop) {
+  build(9);
+  settle();
+  for (int i = 0; i < 5; ++i) dragTo(i, placeCentre(i).x, placeCentre(i).y);
+  ASSERT_FALSE(board->hintStarted()) << "4 left";
+  dragTo(5, placeCentre(5).x, placeCentre(5).y);
+  ASSERT_TRUE(board->hintStarted()) << "3 left";
+  board->stopHints();
+  ASSERT_TRUE(board->saveState());
+  board->destroy();
+  build(9);
+  EXPECT_TRUE(board->piecesInPlace());
+  EXPECT_TRUE(board->hintStarted());
+  h->advance(5100);
+  EXPECT_TRUE(board->piece(7)->isPulsing);
+  EXPECT_FALSE(board->piece(0)->isPulsing) << "placed pieces keep still";
+}
+
 TEST_F(BoardTest, EdgesModeHidesLooseInnerPiecesAndIsRefusedAtSix) {
   build(6);
   settle();
