@@ -41,7 +41,8 @@ set(GLINTWOOD_DRAWN_PACKS
   se.velmora.puzzle.turretine.free
   se.velmora.puzzle.vistaloom.free
   se.velmora.puzzle.cubbling.free
-  se.velmora.puzzle.whiskerly2.free)
+  se.velmora.puzzle.whiskerly2.free
+  se.velmora.puzzle.barkwell2.free)
 set(GLINTWOOD_PACK_COUNT_se.velmora.puzzle.critterly.free 24)
 set(GLINTWOOD_PACK_COUNT_se.velmora.puzzle.stompadon.free 24)
 set(GLINTWOOD_PACK_COUNT_se.velmora.puzzle.motorby.free 24)
@@ -57,6 +58,7 @@ set(GLINTWOOD_PACK_COUNT_se.velmora.puzzle.turretine.free 24)
 set(GLINTWOOD_PACK_COUNT_se.velmora.puzzle.vistaloom.free 24)
 set(GLINTWOOD_PACK_COUNT_se.velmora.puzzle.cubbling.free 24)
 set(GLINTWOOD_PACK_COUNT_se.velmora.puzzle.whiskerly2.free 24)
+set(GLINTWOOD_PACK_COUNT_se.velmora.puzzle.barkwell2.free 24)
 
 # glintwood_render_picture(SVG WORKNAME OUT_VAR DIR [DIR...])
 #   Renders one picture into every DIR; appends the produced files to OUT_VAR.

@@ -68,9 +68,8 @@ def icon_dogs(sc):
 
 
 def icon_dogs2(sc):
-    sc.add(sky(sc, "#ffd59a", "#fff6dc"), sun(650, 80, 40), hills(sc, 330, "#c6e07a", 30, seed=5),
-           ground(sc, 360, "#9cd05a"), flowers(5, 420, 508, 10), ball(384, 480, 22, ("#3bb0ff", "#ffffff", "#ff4d4d")),
-           critter("dog", "#ffffff", x=250, y=480, s=1.1), critter("dog", "#8a5a3a", x=500, y=480, s=1.1, flip=True))
+    import scenes_puppies
+    scenes_puppies.p_toys(sc)
 
 
 def icon_unicorn(sc):

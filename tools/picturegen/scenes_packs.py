@@ -573,6 +573,7 @@ from scenes_castles import CASTLES  # noqa: E402
 from scenes_landscapes import LANDSCAPES  # noqa: E402
 from scenes_babies import BABIES  # noqa: E402
 from scenes_kittens import KITTENS  # noqa: E402
+from scenes_puppies import PUPPIES  # noqa: E402
 
 PACKS = {
     "se.velmora.puzzle.whiskerly.free": CATS,
@@ -587,6 +588,7 @@ PACKS = {
     "se.velmora.puzzle.vistaloom.free": LANDSCAPES,
     "se.velmora.puzzle.cubbling.free": BABIES,
     "se.velmora.puzzle.whiskerly2.free": KITTENS,
+    "se.velmora.puzzle.barkwell2.free": PUPPIES,
     "se.velmora.puzzle.stompadon.free": DINOS,
     "se.velmora.puzzle.motorby.free": VEHICLES,
     "se.velmora.puzzle.critterly.free": ANIMALS,

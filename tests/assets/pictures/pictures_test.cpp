@@ -46,7 +46,8 @@ const std::vector<std::string> kArchivedPacks = {
     "se.velmora.puzzle.whiskerly.free", "se.velmora.puzzle.barkwell.free", "se.velmora.puzzle.buzzleaf.free",
     "se.velmora.puzzle.gallopry.free",  "com.quorvane.plimbo",             "se.velmora.puzzle.hornglow.free",
     "se.velmora.puzzle.duskmoor.free",  "se.velmora.puzzle.gearlet.free",  "se.velmora.puzzle.turretine.free",
-    "se.velmora.puzzle.vistaloom.free", "se.velmora.puzzle.cubbling.free",  "se.velmora.puzzle.whiskerly2.free"};
+    "se.velmora.puzzle.vistaloom.free", "se.velmora.puzzle.cubbling.free",  "se.velmora.puzzle.whiskerly2.free",
+    "se.velmora.puzzle.barkwell2.free"};
 
 struct SurfaceDeleter {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
