@@ -363,7 +363,20 @@ void Text::ensureRaster(double ps) {
   TTF_Font* f = openFont(fontFile_, static_cast<int>(std::lround(opts_.fontSize * ps)), rtl_);
   if (!f) return;
   double boxW = std::max(textW_, opts_.width);
-  int pw = static_cast<int>(std::ceil(boxW * ps)), ph = static_cast<int>(std::ceil(textH_ * ps));
+  // Glyphs hinted at the raster size can come out a few pixels wider than the
+  // layout measured at the nominal size: render the lines first and widen the
+  // bitmap to the widest, so no letter is cut off at the edge.
+  std::vector<SDL_Surface*> rendered;
+  rendered.reserve(lines_.size());
+  int widest = 0;
+  for (const std::string& line : lines_) {
+    SDL_Surface* s = line.empty() ? nullptr : TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255});
+    if (s) widest = std::max(widest, s->w);
+    rendered.push_back(s);
+  }
+  const int boxPx = static_cast<int>(std::ceil(boxW * ps));
+  int pw = std::max(boxPx, widest), ph = static_cast<int>(std::ceil(textH_ * ps));
+  rasterExtraPx_ = pw - boxPx;
   // A text that changes often (a clock) keeps its bitmap, and with it its texture,
   // while the size stays the same.
   BitmapPtr out;
@@ -374,27 +387,24 @@ void Text::ensureRaster(double ps) {
   } else {
     out = Bitmap::create(pw, ph);
   }
-  if (!out) return;
   int skip = lineSkip(f);
   int y = 0;
-  for (const std::string& line : lines_) {
-    if (!line.empty()) {
-      SDL_Surface* s = TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255});
-      if (s) {
-        int x = 0;
-        TextAlign align = opts_.align;
-        if (align == TextAlign::Center)
-          x = (pw - s->w) / 2;
-        else if (align == TextAlign::Right)
-          x = pw - s->w;
-        SDL_Rect dst{std::max(0, x), y, s->w, s->h};
-        SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
-        SDL_BlitSurface(s, nullptr, out->surface(), &dst);
-        SDL_FreeSurface(s);
-      }
+  for (SDL_Surface* s : rendered) {
+    if (s && out) {
+      int x = 0;
+      TextAlign align = opts_.align;
+      if (align == TextAlign::Center)
+        x = (pw - s->w) / 2;
+      else if (align == TextAlign::Right)
+        x = pw - s->w;
+      SDL_Rect dst{std::max(0, x), y, s->w, s->h};
+      SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+      SDL_BlitSurface(s, nullptr, out->surface(), &dst);
     }
+    if (s) SDL_FreeSurface(s);
     y += skip;
   }
+  if (!out) return;
   raster_ = std::move(out);
   ++rasters_;
 }
@@ -406,8 +416,12 @@ void Text::drawCopy(Renderer& r, const Affine& toContent, Color tint, double dx,
   // The text sits at the top of its box; a taller box shows more room below.
   double visibleH = opts_.height > 0 ? std::min(textH_, opts_.height) : textH_;
   int srcH = static_cast<int>(std::lround(raster_->height() * (textH_ > 0 ? visibleH / textH_ : 1)));
-  Affine t = toContent * Affine{1, 0, 0, 1, -anchorX * w + dx, -anchorY * h + dy};
-  r.drawBitmap(raster_, PixelRect{0, 0, raster_->width(), std::max(1, srcH)}, t, boxW, visibleH, tint);
+  // A bitmap widened for overhanging glyphs keeps the box where it is: the extra
+  // width lies to the right (left-aligned), both sides (centred) or the left.
+  double extra = rasterScale_ > 0 ? rasterExtraPx_ / rasterScale_ : 0;
+  double shift = opts_.align == TextAlign::Center ? extra / 2 : opts_.align == TextAlign::Right ? extra : 0;
+  Affine t = toContent * Affine{1, 0, 0, 1, -anchorX * w + dx - shift, -anchorY * h + dy};
+  r.drawBitmap(raster_, PixelRect{0, 0, raster_->width(), std::max(1, srcH)}, t, boxW + extra, visibleH, tint);
 }
 
 void Text::drawSelf(Renderer& r, const Affine& toContent, double alpha) {

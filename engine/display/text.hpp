@@ -86,6 +86,7 @@ class Text : public DisplayObject {
   mutable double textW_ = 0, textH_ = 0;
   BitmapPtr raster_;
   double rasterScale_ = 0;
+  int rasterExtraPx_ = 0;  // bitmap pixels beyond the measured box (overhanging glyphs)
   int rasters_ = 0;
 };
 
