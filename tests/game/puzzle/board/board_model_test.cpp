@@ -439,6 +439,32 @@ TEST(SavedBoard, RestoreNormalisesWhatTheFileSays) {
   EXPECT_FALSE(board.restore(nlohmann::json{{"pieceTable", "x"}}, screen.safe));
 }
 
+TEST(SavedBoard, PiecesFollowTheBoardWhenItLiesElsewhereOnThisScreen) {
+  // Saved on a 320-unit-high screen, restored on a taller one: the board sits lower.
+  const auto small = screenOf(480, 320), tall = screenOf(480, 400);
+  auto before = gridBoard(3, 3, small);
+  lay(before, 0, 12, 6);
+  lay(before, 1, 12, 6);
+  before.updateSnapTable(0, 1);
+  lay(before, 8, -5, 0);
+  before.letGo(8);
+  lay(before, 8, 0, 0);
+  ASSERT_TRUE(before.letGo(8));
+  const auto record = before.savedPuzzle(9, 0, false, 1, small.safe);
+
+  auto after = gridBoard(3, 3, tall);
+  const double shift = after.boardTop() - before.boardTop();
+  ASSERT_NE(shift, 0);
+  ASSERT_TRUE(after.restore(record, tall.safe));
+  for (int i : {0, 1}) {
+    EXPECT_DOUBLE_EQ(after.piece(i).x - after.piece(i).rightPlace.x, 12) << i;
+    EXPECT_DOUBLE_EQ(after.piece(i).y - after.piece(i).rightPlace.y, 6) << i;
+    EXPECT_DOUBLE_EQ(after.piece(i).y, before.piece(i).y + shift) << i;
+  }
+  EXPECT_EQ(after.snapPieces(0), std::vector<int>{1});
+  EXPECT_DOUBLE_EQ(after.piece(8).y, after.piece(8).rightPlace.y) << "placed pieces lie in this board's places";
+}
+
 TEST(SavedBoard, EdgesModeHidesExactlyTheLooseInnerPieces) {
   const auto screen = screenOf();
   auto board = gridBoard(4, 3, screen);
