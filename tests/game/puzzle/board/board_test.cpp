@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/testing/harness.hpp"
@@ -236,6 +237,53 @@ TEST_F(BoardTest, PlacingEveryPieceRecordsProgressAndFinishesOnce) {
   h->touchMove(1, c.x + 40, c.y);
   h->touchEnd(1, c.x + 40, c.y);
   EXPECT_DOUBLE_EQ(model(2).x, model(2).rightPlace.x);
+}
+
+TEST_F(BoardTest, AGroupLetGoInOnePlaceSlidesWholeIntoItsPlacesWithOneSound) {
+  auto* audio = h->engine().audio().nullBackend();
+  ASSERT_NE(audio, nullptr);
+  build(9);
+  settle();
+  const double ox = 30, oy = 130;
+  dragTo(0, placeCentre(0).x + ox, placeCentre(0).y + oy);
+  dragTo(3, placeCentre(3).x + ox + 4, placeCentre(3).y + oy + 4);
+  dragTo(1, placeCentre(1).x + ox - 3, placeCentre(1).y + oy);
+  ASSERT_EQ(board->model().snapPieces(0).size(), 2u);
+  auto plays = [&] {
+    return std::count_if(audio->calls().begin(), audio->calls().end(), [](const auto& c) { return c.op == "play"; });
+  };
+  const auto before = plays();
+  EXPECT_EQ(audio->calls().back().channel >= 2, true) << "piece sounds from channel 2";
+  // Piece 4 let go over its own place: the whole group is placed.
+  const auto c = centreOf(3);
+  h->touchBegin(1, c.x, c.y);
+  h->touchMove(1, placeCentre(3).x, placeCentre(3).y);
+  h->touchEnd(1, placeCentre(3).x, placeCentre(3).y);
+  EXPECT_EQ(plays() - before, 1);
+  h->advance(250);
+  for (int i : {0, 1, 3}) {
+    EXPECT_TRUE(model(i).rightPlace.state) << i;
+    EXPECT_DOUBLE_EQ(board->piece(i)->view()->x, model(i).rightPlace.x) << i;
+    EXPECT_DOUBLE_EQ(board->piece(i)->view()->y, model(i).rightPlace.y) << i;
+  }
+  EXPECT_EQ(progress(), "33");
+}
+
+TEST_F(BoardTest, ANewPieceCountStartsAFreshBoard) {
+  build(9);
+  settle();
+  dragTo(2, placeCentre(2).x, placeCentre(2).y + 100);
+  ASSERT_TRUE(saves->read("", 1).has_value());
+  dragTo(0, placeCentre(0).x, placeCentre(0).y);
+  ASSERT_EQ(progress(), "11");
+  board->resetPieces(16, params, host);
+  EXPECT_EQ(g.gameMode, 16);
+  EXPECT_EQ(board->model().count(), 16);
+  EXPECT_FALSE(saves->read("", 1).has_value()) << "the old board is gone";
+  EXPECT_EQ(progress(), "0");
+  EXPECT_FALSE(board->piecesInPlace()) << "a fresh board drops in";
+  EXPECT_EQ(host->numChildren(), 1u);
+  for (int i = 0; i < 16; ++i) EXPECT_FALSE(model(i).isDropped);
 }
 
 TEST_F(BoardTest, DropsDuringTheDropInRecordNothing) {
