@@ -413,6 +413,7 @@ TEST_F(BoardTest, ASavedBoardComesBackWithoutDropInAndItsGroupOfThree) {
   for (int i : {0, 1, 5}) EXPECT_NEAR(model(i).x - model(i).rightPlace.x, groupX + 10, 1e-6) << i;
   // The reset button drops everything in again, clears the file and goes back to step 1 next time.
   board->restart(true, params);
+  EXPECT_EQ(g.difficulty, 2) << "the step of the saved board as loaded";
   EXPECT_FALSE(board->piecesInPlace());
   EXPECT_FALSE(saves->read("", 1).has_value());
   EXPECT_EQ(progress(), "0");
