@@ -42,7 +42,8 @@ set(GLINTWOOD_DRAWN_PACKS
   se.velmora.puzzle.vistaloom.free
   se.velmora.puzzle.cubbling.free
   se.velmora.puzzle.whiskerly2.free
-  se.velmora.puzzle.barkwell2.free)
+  se.velmora.puzzle.barkwell2.free
+  se.velmora.puzzle.gallopry2.free)
 set(GLINTWOOD_PACK_COUNT_se.velmora.puzzle.critterly.free 24)
 set(GLINTWOOD_PACK_COUNT_se.velmora.puzzle.stompadon.free 24)
 set(GLINTWOOD_PACK_COUNT_se.velmora.puzzle.motorby.free 24)
@@ -59,6 +60,7 @@ set(GLINTWOOD_PACK_COUNT_se.velmora.puzzle.vistaloom.free 24)
 set(GLINTWOOD_PACK_COUNT_se.velmora.puzzle.cubbling.free 24)
 set(GLINTWOOD_PACK_COUNT_se.velmora.puzzle.whiskerly2.free 24)
 set(GLINTWOOD_PACK_COUNT_se.velmora.puzzle.barkwell2.free 24)
+set(GLINTWOOD_PACK_COUNT_se.velmora.puzzle.gallopry2.free 24)
 
 # glintwood_render_picture(SVG WORKNAME OUT_VAR DIR [DIR...])
 #   Renders one picture into every DIR; appends the produced files to OUT_VAR.

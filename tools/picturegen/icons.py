@@ -83,8 +83,8 @@ def icon_horses(sc):
 
 
 def icon_horses2(sc):
-    sc.add(sky(sc, "#8fd8ff", "#ffffff"), ground(sc, 350, "#8ccc55"), horse(260, 480, 1.1, "#ffffff", "#c9a070"),
-           horse(560, 490, 0.7, "#3a2a22", "#1a120e", flip=True))
+    import scenes_ponies
+    scenes_ponies.y_rainbow_manes(sc)
 
 
 def icon_cats(sc):

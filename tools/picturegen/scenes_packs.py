@@ -574,6 +574,7 @@ from scenes_landscapes import LANDSCAPES  # noqa: E402
 from scenes_babies import BABIES  # noqa: E402
 from scenes_kittens import KITTENS  # noqa: E402
 from scenes_puppies import PUPPIES  # noqa: E402
+from scenes_ponies import PONIES  # noqa: E402
 
 PACKS = {
     "se.velmora.puzzle.whiskerly.free": CATS,
@@ -589,6 +590,7 @@ PACKS = {
     "se.velmora.puzzle.cubbling.free": BABIES,
     "se.velmora.puzzle.whiskerly2.free": KITTENS,
     "se.velmora.puzzle.barkwell2.free": PUPPIES,
+    "se.velmora.puzzle.gallopry2.free": PONIES,
     "se.velmora.puzzle.stompadon.free": DINOS,
     "se.velmora.puzzle.motorby.free": VEHICLES,
     "se.velmora.puzzle.critterly.free": ANIMALS,

@@ -47,7 +47,7 @@ const std::vector<std::string> kArchivedPacks = {
     "se.velmora.puzzle.gallopry.free",  "com.quorvane.plimbo",             "se.velmora.puzzle.hornglow.free",
     "se.velmora.puzzle.duskmoor.free",  "se.velmora.puzzle.gearlet.free",  "se.velmora.puzzle.turretine.free",
     "se.velmora.puzzle.vistaloom.free", "se.velmora.puzzle.cubbling.free",  "se.velmora.puzzle.whiskerly2.free",
-    "se.velmora.puzzle.barkwell2.free"};
+    "se.velmora.puzzle.barkwell2.free", "se.velmora.puzzle.gallopry2.free"};
 
 struct SurfaceDeleter {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
