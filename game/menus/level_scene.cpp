@@ -1,0 +1,357 @@
+#include "game/menus/level_scene.hpp"
+
+#include <cstdio>
+
+#include "engine/device/device_profile.hpp"
+#include "engine/display/image.hpp"
+#include "engine/display/shapes.hpp"
+#include "engine/display/stage.hpp"
+#include "engine/display/text.hpp"
+#include "engine/input/input_manager.hpp"
+#include "engine/widgets/button.hpp"
+#include "engine/widgets/scroll_view.hpp"
+#include "game/core/app.hpp"
+#include "game/core/parent_lock.hpp"
+#include "game/menus/menu_scene.hpp"
+
+namespace game {
+
+namespace {
+constexpr const char* kNavigationSound = "Resource/Sounds/navigation.mp3";
+constexpr const char* kBlockedSound = "Resource/Sounds/navigationBlocked.mp3";
+constexpr const char* kPartnerPack = "com.quorvane.plimbo";
+constexpr int kIconsPerPage = 6;
+}  // namespace
+
+// --- MenusModule ---
+
+MenusModule::MenusModule(App& app, MenuServices services) : app_(app), services_(std::move(services)) {
+  services_.fillDefaults(app_);
+}
+
+// The app may be gone when the scene manager lets go of the factories.
+MenusModule::~MenusModule() = default;
+
+void MenusModule::playMusic(const std::filesystem::path& file) {
+  auto& audio = app_.platform().audio;
+  if (music_ && musicFile_ == file && audio.soundOn(1) == music_ && audio.isActive(1)) return;
+  stopMusic();
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    app_.logger().debug("Core", "No music for this pack:", file.filename().string());
+    return;
+  }
+  music_ = audio.loadStream(file);
+  if (!music_) return;
+  musicFile_ = file;
+  audio.play(music_, {.channel = 1, .loops = -1, .onComplete = {}});
+}
+
+void MenusModule::stopMusic() {
+  auto& audio = app_.platform().audio;
+  if (!music_) return;
+  if (audio.soundOn(1) == music_) audio.stop(1);
+  audio.dispose(music_);
+  music_ = {};
+  musicFile_.clear();
+}
+
+// --- LevelScene ---
+
+LevelScene::LevelScene(MenusModule& module) : module_(module), app_(module.app()), strip_(app_, module.services()) {}
+
+LevelScene::~LevelScene() { alive_.reset(); }
+
+engine::Button* LevelScene::backButton() const { return back_.lock().get(); }
+engine::Button* LevelScene::settingsButton() const { return cog_.lock().get(); }
+
+void LevelScene::create(engine::SceneEvent& event) {
+  auto& g = app_.state();
+  auto& log = app_.logger();
+  auto& services = module_.services();
+  const auto& p = app_.platform();
+  const auto& screen = app_.screen();
+  log.dump("Core", "Create Scene");
+  params_ = event.paramsAs<SceneParams>();
+  if (!params_) params_ = std::make_shared<SceneParams>();
+  backLock_ = false;
+  leaving_ = false;
+  blocked_ = app_.sound(kBlockedSound);
+
+  // Pack settings and music.
+  services.setCustomGlobals(g.packageName);
+  appID_ = params_->appID;
+  std::optional<std::vector<LevelEntry>> levels;
+  std::filesystem::path directory = p.dirs.resource;
+  if (appID_) {
+    const bool userPuzzles = params_->isUserPuzzles();
+    const std::string settingsPack = userPuzzles ? services.userPuzzlesMainPackage() : *appID_;
+    if (params_->isBundled != true) {
+      levels = params_->levels;
+      directory = p.dirs.documents;
+    }
+    const auto musicDir = userPuzzles ? p.dirs.resource : directory;
+    module_.playMusic(musicDir / ("Resource/" + settingsPack + "/Sounds/music1.mp3"));
+    services.setCustomGlobals(settingsPack);
+    if (userPuzzles) levels = services.loadUserPuzzles();
+  }
+  // A copy of the shared list, so nothing the strip does reaches it.
+  if (!levels) levels = std::vector<LevelEntry>(g.levels.begin(), g.levels.end());
+
+  nlohmann::json adConfig = nlohmann::json::object();
+  if (g.adManager) {
+    adConfig = g.adManager->getConfigForAdType("levelScene");
+    if (!adConfig.is_object()) adConfig = nlohmann::json::object();
+  }
+
+  auto& view = *this->view();
+  std::weak_ptr<bool> alive = alive_;
+  const auto& opts = app_.sceneOptions();
+  strip_.create(
+      view,
+      [this, alive](MenuItem& tile) {
+        if (!alive.expired()) levelSelectedEvent(tile);
+      },
+      opts.iconsPerPage.value_or(kIconsPerPage), appID_, directory, *levels, opts.showProgressIndicator, adConfig);
+  strip_.setContentPosition(g.scrollPositionX, g.scrollPositionY);
+  if (params_->fromMenu == true && opts.runScrollPreview) {
+    strip_.prepareForPreview();
+  } else if (opts.scrollToLastLevel || g.navigationChangedPuzzle) {
+    strip_.scrollToLevel();
+  }
+
+  // Controls: a back arrow at the top left, the cog at the top right.
+  double buttonWidth = 90;
+  if (g.reduceSize && p.profile.model != "iPad") buttonWidth = 45;
+  const double side = buttonWidth * 0.3;
+  const auto& inset = p.profile.safeArea;
+  const double scale = p.stage.contentScale();
+  const engine::WidgetEnv env{&p.runtime, &p.tweens, app_.input()};
+  const double topY = screen.minY + inset.top / 3 + side / 5;
+  {
+    engine::ButtonOptions o;
+    o.id = "levelBack";
+    o.width = o.height = side;
+    o.defaultFile = p.dirs.resource / "Resource/Images/Buttons/game_left.png";
+    o.overFile = o.defaultFile;
+    o.contentScale = scale;
+    o.isEnabled = false;
+    o.onRelease = [this, alive](engine::ButtonEvent&) {
+      if (!alive.expired()) onBackButton();
+    };
+    auto b = engine::Button::create(&view, env, o);
+    b->name = "levelBack";
+    // Placed by its top-left corner (a button is centred on its origin).
+    b->x = screen.minX + inset.left / 6 + side / 5 + side / 2;
+    b->y = topY + side / 2;
+    back_ = b;
+  }
+  if (g.showSettingsButton) {
+    engine::ButtonOptions o;
+    o.id = "levelSettings";
+    o.width = o.height = side;
+    o.defaultFile = p.dirs.resource / "Resource/Images/Buttons/cogwheel.png";
+    o.overFile = o.defaultFile;
+    o.contentScale = scale;
+    o.isEnabled = false;
+    o.onRelease = [this, alive](engine::ButtonEvent&) {
+      if (!alive.expired()) gotoSettings();
+    };
+    auto b = engine::Button::create(&view, env, o);
+    b->name = "levelSettings";
+    // Placed by its top-right corner.
+    b->x = screen.maxX - inset.right / 6 - side / 5 - side / 2;
+    b->y = topY + side / 2;
+    cog_ = b;
+
+    if (params_->isUserPuzzles()) {
+      // The own photos' delete toggle, left of the cog; it works at once.
+      auto toggle = engine::make<engine::Group>(&view);
+      toggle->name = "deleteToggle";
+      deleteActive_ = g.puzzleDeleteMode;
+      for (const char* file : {"Resource/Images/Buttons/deleteActive.png", "Resource/Images/Buttons/deleteInactive.png"}) {
+        auto img = engine::Image::createRect(toggle.get(), p.dirs, file, engine::BaseDir::Resource, side, side, scale);
+        img->name = file;
+      }
+      toggle->child(0)->isVisible = deleteActive_;
+      toggle->child(1)->isVisible = !deleteActive_;
+      toggle->x = b->x - side - 4;
+      toggle->y = b->y;
+      deleteToggle_ = toggle;
+      toggle->onTouch = [this, alive](engine::TouchEvent& e) {
+        if (alive.expired()) return true;
+        if (e.phase == engine::TouchPhase::ended) {
+          auto t = deleteToggle_.lock();
+          deleteActive_ = !deleteActive_;
+          app_.state().puzzleDeleteMode = deleteActive_;
+          if (t) {
+            t->child(0)->isVisible = deleteActive_;
+            t->child(1)->isVisible = !deleteActive_;
+          }
+          module_.services().toggleDelete(deleteActive_);
+        }
+        return true;
+      };
+    }
+  }
+
+  // The simulator's build label.
+  if (p.profile.isSimulator()) {
+    std::string label = "Build: " + g.Market;
+    if (g.offlineMode) label += " Offline Mode";
+    auto t = engine::make<engine::Text>(&view, label, std::string(engine::kSystemFont), 16.0);
+    t->setFillColor(engine::Color::rgb(0, 0, 0));
+    t->anchorX = 0;
+    t->anchorY = 0;
+    t->x = screen.minX + 100;
+    t->y = screen.minY + 20;
+    t->name = "buildLabel";
+    buildLabel_ = t;
+  }
+
+  navigation_ = app_.sound(kNavigationSound);
+
+  if (g.userInteraction) {
+    unlockTimer_ = p.runtime.after(g.timeToUnlockLevelScreen, [this, alive] {
+      if (alive.expired()) return;
+      unlockTimer_.reset();
+      app_.state().userInteraction = false;
+    });
+  }
+
+  if (appID_ && *appID_ == kPartnerPack) {
+    auto t = engine::make<engine::Text>(&view, std::string("Frog pictures made together with our friends at Plimbo"),
+                                        app_.gameFontPath(), 10.0);
+    t->setFillColor(engine::Color::rgb(1, 1, 1));
+    t->x = screen.centerX;
+    t->y = screen.maxY - 15;
+    t->name = "partnerCredit";
+    credit_ = t;
+  }
+
+  rating_ = services.createRatingPopup(view);
+}
+
+void LevelScene::enableControls() {
+  if (auto b = back_.lock()) b->setEnabled(true);
+  if (auto b = cog_.lock()) b->setEnabled(true);
+}
+
+void LevelScene::show(engine::SceneEvent& event) {
+  if (!event.did()) return;
+  auto& g = app_.state();
+  const auto& p = app_.platform();
+  app_.loghandler().track("scene", kLevelSceneName);
+  app_.logger().dump("Core", "Enter Scene");
+  leaving_ = false;
+  if (g.setAndroidImmersive) {
+    try {
+      g.setAndroidImmersive();
+    } catch (...) {
+    }
+  }
+  p.scenes.removeHidden();
+  if (p.profile.isAndroid() && app_.input() && !keyListener_) {
+    std::weak_ptr<bool> alive = alive_;
+    keyListener_ = app_.input()->addKeyListener([this, alive](const engine::KeyEvent& k) {
+      return alive.expired() ? false : onKey(k);
+    });
+  }
+  std::weak_ptr<bool> alive = alive_;
+  auto enable = [this, alive] {
+    if (!alive.expired()) enableControls();
+  };
+  if (params_->fromMenu == true && app_.sceneOptions().runScrollPreview) {
+    strip_.runPreview(enable);
+  } else if (rating_) {
+    rating_->start(enable);
+  } else {
+    enable();
+  }
+  g.navigationChangedPuzzle = false;
+}
+
+bool LevelScene::onKey(const engine::KeyEvent& key) {
+  if (key.isBackOrDelete() && key.phase == engine::KeyPhase::down) onBackButton();
+  return true;
+}
+
+void LevelScene::levelSelectedEvent(MenuItem& tile) {
+  auto& g = app_.state();
+  // Once the game is on its way, a later tap changes nothing (not even levelId).
+  if (g.userInteraction || leaving_) return;
+  g.levelId = tile.id;
+  const auto pos = strip_.getContentPosition();
+  g.scrollPositionX = pos.x;
+  g.scrollPositionY = pos.y;
+  if (navigation_) app_.platform().audio.play(navigation_, {.channel = 2, .loops = 0, .onComplete = {}});
+  gotoLevel();
+}
+
+void LevelScene::gotoLevel() {
+  if (leaving_) return;
+  leaving_ = true;
+  app_.platform().scenes.gotoScene(kGameSceneName, {.effect = "fade", .time = 100, .params = params_});
+}
+
+void LevelScene::onBackButton() {
+  if (backLock_ || leaving_) return;
+  backLock_ = true;
+  leaving_ = true;
+  auto& audio = app_.platform().audio;
+  if (navigation_) audio.play(navigation_, {.channel = audio.findFreeChannel(2), .loops = 0, .onComplete = {}});
+  module_.stopMusic();
+  app_.platform().scenes.gotoScene(kMenuSceneName, {.effect = "fade", .time = 100});
+}
+
+void LevelScene::gotoSettings() {
+  if (leaving_) return;
+  auto& g = app_.state();
+  const auto pos = strip_.getContentPosition();
+  g.scrollPositionX = pos.x;
+  g.scrollPositionY = pos.y;
+  std::weak_ptr<bool> alive = alive_;
+  auto params = params_;
+  App* app = &app_;
+  // The leaving flag is set only once the gate has been passed.
+  ParentLock::open(app_, [this, alive, params, app] {
+    if (alive.expired()) return;
+    if (app->platform().scenes.hasScene(kSettingsSceneName)) {
+      leaving_ = true;
+      app->platform().scenes.gotoScene(kSettingsSceneName, {.effect = "fade", .time = 100, .params = params});
+    } else {
+      app->logger().debug("Core", "The settings window is not available yet");
+    }
+  });
+}
+
+void LevelScene::hide(engine::SceneEvent& event) {
+  auto& g = app_.state();
+  if (event.will()) {
+    app_.logger().dump("Core", "Exit Scene");
+    strip_.remove();
+    for (auto* w : {&buildLabel_, &credit_})
+      if (auto o = w->lock()) o->removeSelf();
+    if (rating_) {
+      rating_->stop();
+      rating_.reset();
+    }
+    return;
+  }
+  // The back key stays handled until the next scene listens: a second press
+  // during the transition must not fall through to leaving the app.
+  if (keyListener_ && app_.input()) app_.input()->removeKeyListener(*keyListener_);
+  keyListener_.reset();
+  if (params_ && params_->isUserPuzzles() && !module_.services().userPuzzleDeleted()) g.puzzleDeleteMode = false;
+}
+
+void LevelScene::destroy(engine::SceneEvent&) {
+  app_.logger().dump("Core", "Destroy Scene");
+  if (unlockTimer_) app_.platform().runtime.cancelTimer(*unlockTimer_);
+  unlockTimer_.reset();
+  if (keyListener_ && app_.input()) app_.input()->removeKeyListener(*keyListener_);
+  keyListener_.reset();
+  strip_.remove();
+}
+
+}  // namespace game

@@ -1,0 +1,111 @@
+#pragma once
+// The level scene: the pictures of one pack (or the app's own pictures, or the
+// player's own photos) as the level strip, with a back arrow to the main menu and a
+// settings cog behind the parental gate. It starts the pack's music, puts the
+// pack's settings in force and sends the player into the game scene with the
+// picture that was tapped (GlobalState levelId), handing on its SceneParams.
+//
+// The leaving flag and the back lock make the scene change at most once per visit,
+// whatever the number of taps and key presses. Tile taps do nothing while
+// GlobalState userInteraction is set; it clears timeToUnlockLevelScreen ms after
+// the scene is built.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/audio/audio.hpp"
+#include "engine/input/input_events.hpp"
+#include "engine/runtime/runtime.hpp"
+#include "engine/scene/scene_manager.hpp"
+#include "game/menus/level_strip.hpp"
+#include "game/menus/menu_services.hpp"
+#include "game/menus/scene_params.hpp"
+
+namespace engine {
+class Button;
+class Image;
+class Text;
+}  // namespace engine
+
+namespace game {
+
+class App;
+
+// What outlives one visit of the menus: the hooks and the pack's music stream,
+// which keeps playing on channel 1 between the level scene and the game.
+class MenusModule {
+ public:
+  MenusModule(App& app, MenuServices services);
+  ~MenusModule();
+  MenusModule(const MenusModule&) = delete;
+  MenusModule& operator=(const MenusModule&) = delete;
+
+  App& app() { return app_; }
+  MenuServices& services() { return services_; }
+
+  // Plays the stream on channel 1, looping. The same file already playing there
+  // runs on without a break; another one replaces it and its stream is freed.
+  // A missing file plays nothing.
+  void playMusic(const std::filesystem::path& file);
+  // Stops channel 1 and frees the stream.
+  void stopMusic();
+  engine::SoundHandle musicHandle() const { return music_; }
+  const std::filesystem::path& musicFile() const { return musicFile_; }
+
+ private:
+  App& app_;
+  MenuServices services_;
+  engine::SoundHandle music_;
+  std::filesystem::path musicFile_;
+};
+
+class LevelScene : public engine::Scene {
+ public:
+  explicit LevelScene(MenusModule& module);
+  ~LevelScene() override;
+
+  void create(engine::SceneEvent& event) override;
+  void show(engine::SceneEvent& event) override;
+  void hide(engine::SceneEvent& event) override;
+  void destroy(engine::SceneEvent& event) override;
+
+  // The tile callback.
+  void levelSelectedEvent(MenuItem& tile);
+  void onBackButton();
+  void gotoSettings();
+
+  PageView& strip() { return strip_; }
+  const SceneParamsPtr& params() const { return params_; }
+  engine::Button* backButton() const;
+  engine::Button* settingsButton() const;
+  bool isLeaving() const { return leaving_; }
+  bool hasRatingView() const { return static_cast<bool>(rating_); }
+
+ private:
+  void enableControls();
+  void gotoLevel();
+  bool onKey(const engine::KeyEvent& key);
+
+  MenusModule& module_;
+  App& app_;
+  PageView strip_;
+  SceneParamsPtr params_;
+  std::optional<std::string> appID_;
+  bool leaving_ = false;
+  bool backLock_ = false;
+  engine::SoundHandle blocked_, navigation_;
+  std::shared_ptr<RatingView> rating_;
+  std::weak_ptr<engine::Button> back_, cog_;
+  std::weak_ptr<engine::Group> deleteToggle_;
+  bool deleteActive_ = false;
+  std::weak_ptr<engine::DisplayObject> buildLabel_, credit_;
+  std::optional<engine::ListenerId> keyListener_;
+  std::optional<engine::TimerId> unlockTimer_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// Registers the main menu and the level scene (replacing the placeholder menu).
+void registerMenuScenes(App& app, MenuServices services = {});
+
+}  // namespace game

@@ -1,0 +1,263 @@
+#include "game/menus/level_strip.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/display/image.hpp"
+#include "engine/display/stage.hpp"
+#include "engine/widgets/scroll_view.hpp"
+#include "game/core/app.hpp"
+#include "game/menus/menu_services.hpp"
+#include "game/menus/scene_params.hpp"
+
+namespace game {
+
+namespace {
+constexpr double kTileWidth = 162;
+
+double rowWidth(int count) { return count > 0 ? count * kTileWidth + (count - 1) * PageView::kTileGap : 0; }
+}  // namespace
+
+StripLayout layoutStrip(int n, int k, double H, std::optional<double> promoWidth, bool alignBottomLeft) {
+  StripLayout out;
+  if (n <= 0) return out;
+  if (k <= 0) k = 6;
+  std::vector<int> top, bottom;
+  const int pages = (n + k - 1) / k;
+  for (int p = 0; p < pages; ++p) {
+    const int first = p * k + 1;
+    const int m = p < pages - 1 ? k : n - (pages - 1) * k;
+    const int up = (m + 1) / 2;
+    for (int i = 0; i < m; ++i) (i < up ? top : bottom).push_back(first + i);
+  }
+  out.topCount = static_cast<int>(top.size());
+  out.bottomCount = static_cast<int>(bottom.size());
+  const double offsetTop = PageView::kLeftMargin;
+  const double offsetBottom =
+      alignBottomLeft ? offsetTop : offsetTop + (rowWidth(out.topCount) - rowWidth(out.bottomCount)) / 2;
+  auto slot = [&](bool onTop, int column) {
+    StripSlot s;
+    s.onTopRow = onTop;
+    s.column = column;
+    s.position = (onTop ? top : bottom)[column - 1];
+    s.x = (onTop ? offsetTop : offsetBottom) + PageView::kStep * (column - 1);
+    s.y = onTop ? H / 2 - 10 : H / 2 + 10;
+    return s;
+  };
+  for (int c = 1; c <= out.topCount / 2; ++c) out.slots.push_back(slot(true, c));
+  for (int c = 1; c <= out.bottomCount / 2; ++c) out.slots.push_back(slot(false, c));
+  const std::size_t before = out.slots.size();
+  for (int c = out.topCount / 2 + 1; c <= out.topCount; ++c) out.slots.push_back(slot(true, c));
+  for (int c = out.bottomCount / 2 + 1; c <= out.bottomCount; ++c) out.slots.push_back(slot(false, c));
+  if (!promoWidth) return out;
+
+  // The promo tile goes 20 units after the right edge of the tiles built before
+  // it (the rows may end at different places), and every later tile moves right
+  // far enough to leave 20 units after it.
+  StripSlot promo;
+  promo.x = kTileWidth + PageView::kTileGap;
+  if (before > 0) {
+    double rightmost = -std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < before; ++i) rightmost = std::max(rightmost, out.slots[i].x);
+    promo.x = rightmost + kTileWidth + PageView::kTileGap;
+  }
+  promo.y = H / 2;
+  if (before < out.slots.size()) {
+    double leftmost = std::numeric_limits<double>::infinity();
+    for (std::size_t i = before; i < out.slots.size(); ++i) leftmost = std::min(leftmost, out.slots[i].x);
+    const double shift = std::max(0.0, promo.x + *promoWidth + PageView::kTileGap - leftmost);
+    for (std::size_t i = before; i < out.slots.size(); ++i) out.slots[i].x += shift;
+  }
+  out.slots.insert(out.slots.begin() + static_cast<std::ptrdiff_t>(before), promo);
+  return out;
+}
+
+PageView::PageView(App& app, MenuServices& services) : app_(app), services_(services) {}
+
+// Scenes may outlive the app at exit: the destructor touches nothing but its own.
+PageView::~PageView() { previewToken_.reset(); }
+
+void PageView::create(engine::Group& parentGroup, std::function<void(MenuItem&)> callback, int iconsPerPage,
+                      const std::optional<std::string>& appID, const std::filesystem::path& directory,
+                      const std::vector<LevelEntry>& levels, bool progressIndicator,
+                      const nlohmann::json& levelSceneAdConfig) {
+  remove();
+  appID_ = appID;
+  auto& g = app_.state();
+  const auto& screen = app_.screen();
+  const auto& dirs = app_.platform().dirs;
+  const double scale = app_.platform().stage.contentScale();
+  const bool userPuzzles = appID && *appID == kUserPuzzles;
+  const double W = screen.width, H = screen.height;
+  std::error_code ec;
+
+  // Background, scaled to cover the visible area.
+  std::shared_ptr<engine::Image> bg;
+  if (appID) {
+    const auto own = directory / ("Resource/" + *appID + "/Backgrounds/floor_levelscene.jpg");
+    if (std::filesystem::is_regular_file(own, ec)) bg = engine::Image::create(nullptr, own);
+  }
+  if (!bg || !bg->isLoaded()) bg = engine::Image::create(nullptr, dirs, g.bgImages.level);
+  bg->name = "levelBackground";
+  Utils::scaleDisplayObject(*bg, W, H);
+  bg->x = screen.centerX;
+  bg->y = screen.centerY;
+  parentGroup.insert(bg);
+  background_ = bg;
+
+  // The band.
+  const int n = static_cast<int>(levels.size());
+  if (n % 2 == 1 && !userPuzzles) app_.logger().warning("Core", "Number of levels in puzzle pack should be divisible by 2.");
+  engine::ScrollViewOptions so;
+  so.id = "levelStrip";
+  so.left = screen.minX;
+  so.top = screen.minY;
+  so.width = W;
+  so.height = H;
+  so.hideBackground = true;
+  so.verticalScrollDisabled = true;
+  so.rightPadding = kRightMargin;
+  scrollView_ = engine::ScrollView::create(nullptr, engine::WidgetEnv{&app_.platform().runtime,
+                                                                      &app_.platform().tweens, app_.input()},
+                                           so);
+  scrollView_->name = "levelStrip";
+
+  // The promo tile is asked for only when the band has a place for it.
+  engine::DisplayPtr promo;
+  const auto* enabled = levelSceneAdConfig.is_object() ? &levelSceneAdConfig : nullptr;
+  bool promoWanted = false;
+  if (enabled) {
+    auto it = enabled->find("enabled");
+    promoWanted = it != enabled->end() && it->is_boolean() && it->get<bool>();
+  }
+  if (promoWanted && !userPuzzles) promo = services_.newPromoTile(levelSceneAdConfig, *scrollView_);
+  const auto layout = layoutStrip(n, iconsPerPage, H, promo ? std::optional<double>(promo->width() * promo->xScale)
+                                                            : std::nullopt,
+                                  userPuzzles);
+
+  g.items.clear();
+  for (const auto& s : layout.slots) {
+    if (s.position == 0) {
+      // Its left edge at x, its vertical centre at y, whatever its anchor.
+      promo->x = s.x;
+      promo->y = s.y;
+      const auto b = promo->localBounds();
+      const auto lt = promo->localTransform();
+      const auto corner = lt.apply({b.xMin, (b.yMin + b.yMax) / 2});
+      promo->x += s.x - corner.x;
+      promo->y += s.y - corner.y;
+      promo->name = promo->name.empty() ? "stripPromoTile" : promo->name;
+      scrollView_->insert(promo);
+      promo_ = promo;
+      continue;
+    }
+    const auto& entry = levels[static_cast<std::size_t>(s.position - 1)];
+    TileDesc d;
+    d.width = g.iconImage.width > 0 ? g.iconImage.width : 162;
+    d.height = g.iconImage.height > 0 ? g.iconImage.height : 108;
+    d.x = s.x;
+    d.y = s.y;
+    d.id = s.position;
+    d.refPoint = s.onTopRow ? "BL" : "TL";
+    const std::string file = std::to_string(entry.id) + ".png";
+    if (userPuzzles) {
+      d.directory = dirs.resource;
+      d.image = "Resource/Images/Buttons/customEmpty.png";
+    } else if (appID) {
+      d.directory = directory;
+      d.image = "Resource/" + *appID + "/Levels/" + file;
+    } else {
+      d.directory = dirs.resource;
+      d.image = "Resource/Levels/" + file;
+    }
+    auto tile = MenuItem::create(app_, *scrollView_, d, callback, progressIndicator, appID);
+    tile->onTopRow = s.onTopRow;
+    tile->column = s.column;
+    tiles_.push_back(tile);
+    g.items.push_back(tile);
+  }
+
+  // Scroll view, then overlay, on top of what the parent holds.
+  parentGroup.insert(scrollView_);
+  std::shared_ptr<engine::Image> overlay;
+  if (appID) {
+    const auto own = directory / ("Resource/" + *appID + "/Backgrounds/overlay.png");
+    if (std::filesystem::is_regular_file(own, ec)) overlay = engine::Image::createRect(nullptr, own, W, H, scale);
+  }
+  if (!overlay || !overlay->isLoaded())
+    overlay = engine::Image::createRect(nullptr, dirs, g.bgImages.overlay, engine::BaseDir::Resource, W, H, scale);
+  overlay->name = "levelOverlay";
+  overlay->anchorX = 0;
+  overlay->anchorY = 0;
+  overlay->x = screen.minX;
+  overlay->y = screen.minY;
+  parentGroup.insert(overlay);
+  overlay_ = overlay;
+}
+
+void PageView::remove() {
+  previewToken_.reset();
+  for (auto& t : tiles_) t->removeSelf();
+  tiles_.clear();
+  app_.state().items.clear();
+  if (scrollView_) {
+    scrollView_->removeSelf();
+    scrollView_.reset();
+  }
+  for (auto* w : {&background_, &overlay_, &promo_})
+    if (auto o = w->lock()) o->removeSelf();
+}
+
+engine::Point PageView::getContentPosition() const {
+  return scrollView_ ? scrollView_->getContentPosition() : engine::Point{0, 0};
+}
+
+void PageView::setContentPosition(double x, double y) {
+  if (scrollView_) scrollView_->setContentPosition(x, y);
+}
+
+void PageView::prepareForPreview() {
+  if (!scrollView_) return;
+  for (auto& t : tiles_) t->noTouches = true;
+  scrollView_->setIsLocked(true);
+  scrollView_->setContentPosition(-scrollView_->content()->width() * 0.2, 0);
+}
+
+void PageView::runPreview(std::function<void()> callback) {
+  if (!scrollView_) return;
+  auto token = std::make_shared<bool>(true);
+  previewToken_ = token;
+  std::weak_ptr<bool> weak = token;
+  engine::ScrollToOptions o;
+  o.x = 0;
+  o.time = 1000;
+  o.onComplete = [this, weak, callback = std::move(callback)] {
+    // A strip removed meanwhile (its token gone) does nothing more.
+    if (weak.expired()) return;
+    previewToken_.reset();
+    for (auto& t : tiles_) t->noTouches = false;
+    if (scrollView_) scrollView_->setIsLocked(false, "horizontal");
+    if (callback) callback();
+  };
+  scrollView_->scrollToPosition(std::move(o));
+}
+
+void PageView::scrollToLevel() {
+  auto& g = app_.state();
+  if (!scrollView_ || !g.levelId) return;
+  std::shared_ptr<MenuItem> target;
+  for (auto& t : tiles_)
+    if (t->id == *g.levelId) target = t;
+  if (!target) return;
+  std::vector<std::shared_ptr<MenuItem>> top;
+  for (auto& t : tiles_)
+    if (t->onTopRow) top.push_back(t);
+  if (top.size() <= 2) return;
+  std::sort(top.begin(), top.end(), [](const auto& a, const auto& b) { return a->column < b->column; });
+  const auto& stop = top[top.size() - 3];  // column T - 2
+  const double position = stop->x < target->x ? stop->x : target->x;
+  scrollView_->setContentPosition(-position + 20, 0);
+}
+
+}  // namespace game

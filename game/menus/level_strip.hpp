@@ -1,0 +1,93 @@
+#pragma once
+// The level strip: a horizontally scrolling band of picture tiles in two rows,
+// over a background picture and under an overlay picture, with the inline promo
+// tile in the middle of the band.
+//
+// The list is cut into pages of `iconsPerPage` tiles; each page puts its first
+// half in the top row and the rest in the bottom row, so the rows read page by
+// page (top 1 2 3 7 8 9 ..., bottom 4 5 6 10 11 12 ... for 6 per page). The strip
+// publishes its tiles in build order as GlobalState `items`.
+//
+//   PageView strip(app, services);
+//   strip.create(view, onTile, 6, appID, dir, levels, true, adConfig);
+//   strip.prepareForPreview(); ... strip.runPreview([&] { enableControls(); });
+//   strip.remove();   // when the scene hides; a running preview is cancelled
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/display/display_object.hpp"
+#include "game/core/global_state.hpp"
+#include "game/menus/level_tile.hpp"
+
+namespace engine {
+class ScrollView;
+}
+
+namespace game {
+
+class App;
+struct MenuServices;
+
+// Where each tile of the band goes, in build order (the promo slot included).
+struct StripSlot {
+  int position = 0;     // 1-based place in the level list; 0 for the promo tile
+  bool onTopRow = false;
+  int column = 0;       // 1-based place in its row
+  double x = 0, y = 0;  // the anchor corner (promo tile: left edge, vertical centre)
+};
+
+struct StripLayout {
+  std::vector<StripSlot> slots;  // in build order
+  int topCount = 0, bottomCount = 0;
+};
+
+// The band of n pictures at k per page in a strip of height H. A promo tile of
+// width promoWidth (none: no tile) stands after the first half of the columns;
+// it never overlaps a tile, also when the rows differ in length. A shorter
+// bottom row is centred under the top row, or, with alignBottomLeft (the own
+// photos), starts under the first tile.
+StripLayout layoutStrip(int n, int k, double H, std::optional<double> promoWidth, bool alignBottomLeft = false);
+
+class PageView {
+ public:
+  static constexpr double kTileGap = 20, kStep = 182, kLeftMargin = 50, kRightMargin = 100;
+
+  PageView(App& app, MenuServices& services);
+  ~PageView();
+  PageView(const PageView&) = delete;
+  PageView& operator=(const PageView&) = delete;
+
+  void create(engine::Group& parentGroup, std::function<void(MenuItem&)> callback, int iconsPerPage,
+              const std::optional<std::string>& appID, const std::filesystem::path& directory,
+              const std::vector<LevelEntry>& levels, bool progressIndicator, const nlohmann::json& levelSceneAdConfig);
+  void remove();
+  engine::Point getContentPosition() const;
+  void setContentPosition(double x, double y);
+  void prepareForPreview();
+  void runPreview(std::function<void()> callback);
+  void scrollToLevel();
+
+  bool exists() const { return scrollView_ != nullptr; }
+  const std::vector<std::shared_ptr<MenuItem>>& tiles() const { return tiles_; }
+  engine::ScrollView* scrollView() const { return scrollView_.get(); }
+  engine::DisplayObject* promoTile() const { return promo_.lock().get(); }
+  bool previewRunning() const { return previewToken_ != nullptr; }
+
+ private:
+  App& app_;
+  MenuServices& services_;
+  std::shared_ptr<engine::ScrollView> scrollView_;
+  std::weak_ptr<engine::DisplayObject> background_, overlay_, promo_;
+  std::vector<std::shared_ptr<MenuItem>> tiles_;
+  std::optional<std::string> appID_;
+  std::shared_ptr<bool> previewToken_;
+};
+
+}  // namespace game

@@ -1,0 +1,515 @@
+#include "game/menus/menu_scene.hpp"
+
+#include <algorithm>
+#include <random>
+
+#include "engine/device/device_profile.hpp"
+#include "engine/display/image.hpp"
+#include "engine/display/shapes.hpp"
+#include "engine/display/stage.hpp"
+#include "engine/display/text.hpp"
+#include "engine/input/input_manager.hpp"
+#include "engine/widgets/button.hpp"
+#include "game/core/app.hpp"
+#include "game/core/parent_lock.hpp"
+#include "game/core/toast.hpp"
+#include "game/menus/level_scene.hpp"
+#include "game/menus/scene_params.hpp"
+
+namespace game {
+
+namespace {
+constexpr const char* kNavigationSound = "Resource/Sounds/navigation.mp3";
+constexpr const char* kBlockedSound = "Resource/Sounds/navigationBlocked.mp3";
+
+double numberOr(const nlohmann::json& j, const char* key, double fallback) {
+  if (!j.is_object()) return fallback;
+  auto it = j.find(key);
+  return it != j.end() && it->is_number() ? it->get<double>() : fallback;
+}
+std::string textOr(const nlohmann::json& j, const char* key, const std::string& fallback = "") {
+  if (!j.is_object()) return fallback;
+  auto it = j.find(key);
+  return it != j.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+bool flagOf(const nlohmann::json& j, const char* key) {
+  if (!j.is_object()) return false;
+  auto it = j.find(key);
+  return it != j.end() && it->is_boolean() && it->get<bool>();
+}
+}  // namespace
+
+MenuScene::MenuScene(MenusModule& module) : module_(module), app_(module.app()) {}
+
+MenuScene::~MenuScene() { alive_.reset(); }
+
+engine::Button* MenuScene::playButton() const { return play_.lock().get(); }
+engine::Button* MenuScene::settingsButton() const { return cog_.lock().get(); }
+
+void MenuScene::create(engine::SceneEvent&) {
+  auto& g = app_.state();
+  auto& log = app_.logger();
+  const auto& p = app_.platform();
+  const auto& screen = app_.screen();
+  auto& view = *this->view();
+  std::weak_ptr<bool> alive = alive_;
+  leavingScene = false;
+  doAnimate = true;
+  buttonSize = kButtonSize;
+  backKeyTapped = 0;
+  log.dump("Core", "Create Scene");
+
+  // 2. The rating prompt belongs to the menu only when the settings name it.
+  const std::string ratingScene = app_.sceneOptions().ratingPopup.value_or("menuScene");
+  ratingHook_ = !g.rateApp && g.Market != g.MarketSet.apple && ratingScene == "menuScene";
+  if (g.Market == g.MarketSet.apple) log.debug("Rating", "Market is apple, not showing rate prompt in MenuScene");
+
+  // 3-4.
+  if (g.musicSetting) p.audio.setVolume(1, 0.3f);
+  navigation_ = app_.sound(kNavigationSound);
+  blocked_ = app_.sound(kBlockedSound);
+
+  // 5. Background and overlay.
+  const double scale = p.stage.contentScale();
+  auto bg = engine::Image::create(nullptr, p.dirs, g.bgImages.menu);
+  bg->name = "menuBackground";
+  Utils::scaleDisplayObject(*bg, screen.width, screen.height);
+  bg->x = screen.centerX;
+  bg->y = screen.centerY;
+  auto overlay =
+      engine::Image::createRect(nullptr, p.dirs, g.bgImages.overlay, engine::BaseDir::Resource, screen.width, screen.height, scale);
+  overlay->name = "menuOverlay";
+  overlay->anchorX = 0;
+  overlay->anchorY = 0;
+  overlay->x = screen.minX;
+  overlay->y = screen.minY;
+
+  // 6. The buttons group, faded in on show.
+  auto buttons = std::make_shared<engine::Group>();
+  buttons->name = "menuButtons";
+  buttons->alpha = 0;
+  buttons_ = buttons;
+  const engine::WidgetEnv env{&p.runtime, &p.tweens, app_.input()};
+  {
+    engine::ButtonOptions o;
+    o.id = "playButton";
+    o.width = o.height = kButtonSize;
+    o.defaultFile = p.dirs.resource / "Resource/Images/Buttons/playbutton.png";
+    o.overFile = p.dirs.resource / "Resource/Images/Buttons/playbuttonon.png";
+    o.contentScale = scale;
+    o.onRelease = [this, alive](engine::ButtonEvent&) {
+      if (!alive.expired()) playGameEvent();
+    };
+    auto b = engine::Button::create(buttons.get(), env, o);
+    b->name = "playButton";
+    b->x = screen.centerX;
+    b->y = screen.centerY;
+    play_ = b;
+  }
+
+  // 7. The reduced layout of larger displays.
+  const bool iPad = p.profile.model == "iPad";
+  const bool reportsInches = p.profile.isAndroid() && p.profile.displayHeightInches > 0;
+  g.reduceSize = g.reduceSize || (reportsInches ? p.profile.displayHeightInches > 4 : iPad);
+  if (g.reduceSize && !iPad) buttonSize = kButtonSize / 2;
+
+  // 8. The cog.
+  if (g.showSettingsButton) {
+    const double side = buttonSize * 0.3;
+    engine::ButtonOptions o;
+    o.id = "menuSettings";
+    o.width = o.height = side;
+    o.defaultFile = p.dirs.resource / "Resource/Images/Buttons/cogwheel.png";
+    o.overFile = o.defaultFile;
+    o.contentScale = scale;
+    o.onRelease = [this, alive](engine::ButtonEvent&) {
+      if (!alive.expired()) gotoSettings();
+    };
+    auto b = engine::Button::create(buttons.get(), env, o);
+    b->name = "menuSettings";
+    // Placed by its top-right corner (a button is centred on its origin).
+    b->x = screen.maxX - side / 5 - p.profile.safeArea.right / 6 - side / 2;
+    b->y = screen.minY + 3 + side / 2;
+    cog_ = b;
+  }
+
+  // 9.
+  view.insert(bg);
+  view.insert(overlay);
+  view.insert(buttons);
+
+  // 10. The frame rule.
+  frameListener_ = p.runtime.addEnterFrame([this, alive](double) {
+    if (!alive.expired()) animate();
+  });
+
+  // 11. The promo group.
+  auto promo = std::make_shared<engine::Group>();
+  promo->name = "menuPromo";
+  promo_ = promo;
+
+  // 12. The hidden log-level corner: invisible, yet it takes (and swallows) every touch.
+  auto corner = std::make_shared<engine::Rect>(40, 40);
+  corner->name = "logLevelCorner";
+  corner->anchorX = 0;
+  corner->anchorY = 0;
+  corner->x = screen.minX;
+  corner->y = screen.minY;
+  corner->alpha = 0;
+  corner->isHitTestable = true;
+  corner->onTouch = [this, alive](engine::TouchEvent& e) {
+    if (!alive.expired() && e.phase == engine::TouchPhase::ended) onLogLevelButton();
+    return true;
+  };
+  corner_ = corner;
+  view.insert(corner);
+
+  // 13. The pack grid, when there is one, takes the play button's place.
+  auto& services = module_.services();
+  if (app_.gameConfig().enableDLC && services.createPackGrid) {
+    if (auto b = play_.lock()) b->isVisible = false;
+    promo->xScale = promo->yScale = 0.65;
+    grid_ = services.createPackGrid(view);
+    if (grid_) {
+      if (grid_->parent() != &view) view.insert(grid_);
+      view.remove(grid_.get());
+      view.insert(1, grid_);
+    }
+  }
+
+  // 14. The rating view.
+  rating_ = services.createRatingPopup(view);
+
+  view.insert(promo);
+  // 15-16. The promo tile.
+  if (!g.offlineMode) buildPromoTile();
+}
+
+bool MenuScene::getNextPromoGame(std::string& iconFile, engine::BaseDir& iconDir) {
+  auto& g = app_.state();
+  auto& log = app_.logger();
+  auto& services = module_.services();
+  const auto& p = app_.platform();
+  std::optional<PromoChoice> choice;
+  if (g.adManager) choice = g.adManager->getPromoAppInfo("current");
+  if (!choice || !choice->app.is_object()) {
+    log.debug("Promo", "User has all defined apps for market installed. Hiding MoreGamesScene.");
+    g.showMoreGamesScene = false;
+    return false;
+  }
+  const auto& app = choice->app;
+  log.debug("Promo", "Showing user a promotion for app: " + textOr(app, "package"));
+  g.showMoreGamesScene = true;
+
+  PromoTarget t;
+  t.override = textOr(app, "override");
+  if (t.override.empty()) {
+    if (g.Market == g.MarketSet.apple) {
+      const auto it = app.find("appleid");
+      if (it != app.end() && it->is_number()) t.targetPackageName = std::to_string(it->get<long long>());
+      else if (it != app.end() && it->is_string()) t.targetPackageName = it->get<std::string>();
+    } else {
+      t.targetPackageName = textOr(app, "package");
+    }
+  }
+  t.appSpecificPromo = flagOf(app, "appSpecificPromo");
+  t.openURL = choice->openURL || flagOf(app, "openURL");
+  target_ = t;
+
+  // The icon: cached, shipped, or the placeholder.
+  const std::string imageDir = textOr(g.promoDefaults, "imageDir", "Promo/Bundle/Images/");
+  std::string file = textOr(app, "icon");
+  const bool plain = !file.empty() && file.find('/') == std::string::npos && file.find('\\') == std::string::npos &&
+                     file.front() != '.';
+  if (plain && app_.fileExists(file, engine::BaseDir::Caches)) {
+    services.setPromoImagePath(file, engine::BaseDir::Caches);
+    log.dump("Promo", "Found " + file + " in cache dir");
+  } else if (plain && app_.fileExists(imageDir + file, engine::BaseDir::Resource)) {
+    services.setPromoImagePath(file, engine::BaseDir::Resource);
+    log.dump("Promo", "Found " + file + " in resource dir");
+  } else {
+    log.debug("Promo", "MenuScene icon " + file + " not found, using placeholder");
+    file = "defaulticon.png";
+    services.setPromoImagePath(file, engine::BaseDir::Resource);
+  }
+  auto dir = services.promoImagePath(file);
+  if (!dir) {
+    log.debug("Promo", "Image '" + file + "' not found (for mainmenu)");
+    return false;
+  }
+  iconDir = *dir;
+  iconFile = *dir == engine::BaseDir::Resource ? imageDir + file : file;
+  (void)p;
+  return true;
+}
+
+void MenuScene::buildPromoTile() {
+  auto& g = app_.state();
+  const auto& p = app_.platform();
+  const auto& screen = app_.screen();
+  auto promo = promo_.lock();
+  if (!promo) return;
+  std::string iconFile;
+  engine::BaseDir iconDir = engine::BaseDir::Resource;
+  if (!getNextPromoGame(iconFile, iconDir)) {
+    app_.logger().debug("Promo", "Some problem with the promo images");
+    target_.reset();
+    return;
+  }
+  const bool reduced = g.reduceSize;
+  std::weak_ptr<bool> alive = alive_;
+
+  // Heading, box behind it, icon on top.
+  auto& services = module_.services();
+  nlohmann::json headingValue = services.promoValue("mainmenu.heading", app_.getString(40));
+  const std::string heading = headingValue.is_string() ? headingValue.get<std::string>() : app_.getString(40);
+  auto text = std::make_shared<engine::Text>(heading, app_.gameFontPath(), reduced ? 12.0 : 18.0);
+  text->setFillColor(engine::Color::rgb(0, 0, 0));
+  text->name = "promoHeading";
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  auto& rng = app_.random();
+  auto channel = [&] { return static_cast<float>(std::min(1.0, 0.3 + unit(rng))); };
+  const double boxW = text->width() + (reduced ? 12 : 10);
+  const double boxH = text->height() + (reduced ? 50 : 70);
+  auto box = engine::make<engine::RoundedRect>(promo.get(), boxW, boxH, 5.0);
+  box->name = "promoBox";
+  const float r = channel(), gr = channel(), b = channel();
+  box->setFillColor(engine::Color::rgb(r, gr, b, 0.7f));
+  box->strokeWidth = 3;
+  box->setStrokeColor(engine::Color::rgb(0, 0, 0));
+  box->y = -(reduced ? 20 : 30);
+  promo->insert(text);
+
+  const double side = numberOr(g.promoDefaults, "promoSize", 90) * (reduced ? 0.75 : 1);
+  engine::ButtonOptions o;
+  o.id = "promoIcon";
+  o.width = o.height = side;
+  o.defaultFile = p.dirs.root(iconDir) / iconFile;
+  o.overFile = o.defaultFile;
+  o.contentScale = p.stage.contentScale();
+  o.onEvent = [this, alive](engine::ButtonEvent& e) {
+    if (alive.expired()) return;
+    engine::TouchEvent t;
+    t.phase = e.phase;
+    onMoreGamesClick(t);
+  };
+  auto icon = engine::Button::create(promo.get(), engine::WidgetEnv{&p.runtime, &p.tweens, app_.input()}, o);
+  icon->name = "promoIcon";
+  // Its right edge on the heading's, its bottom edge 12 above the heading's centre.
+  icon->x = text->width() / 2 - side / 2;
+  icon->y = -12 - side / 2;
+
+  // Anchored at its contents' bottom-right corner, waiting below the bottom edge.
+  const auto bounds = promo->localBounds();
+  const double h = bounds.height() * promo->yScale;
+  promo->x = screen.maxX - p.profile.safeArea.right / 6 - bounds.xMax * promo->xScale;
+  promo->y = screen.maxY + 1.5 * h - bounds.yMax * promo->yScale;
+}
+
+void MenuScene::showPromo() {
+  auto promo = promo_.lock();
+  if (!promo || promo->numChildren() == 0 || promoTween_) return;
+  const auto bounds = promo->localBounds();
+  engine::TweenParams t;
+  t.time = 1500;
+  t.y = app_.screen().maxY - bounds.yMax * promo->yScale;
+  t.easing = engine::easing::byName("outBack");
+  t.onComplete = [this, alive = std::weak_ptr<bool>(alive_)] {
+    if (!alive.expired()) promoTween_ = 0;
+  };
+  promoTween_ = app_.platform().tweens.to(promo, t);
+}
+
+void MenuScene::show(engine::SceneEvent& event) {
+  if (!event.did()) return;
+  auto& g = app_.state();
+  const auto& p = app_.platform();
+  std::weak_ptr<bool> alive = alive_;
+  app_.loghandler().track("scene", kMenuSceneName);
+  app_.logger().dump("Core", "Enter Scene");
+  leavingScene = false;
+
+  if (!g.offlineMode) {
+    auto slide = [this, alive] {
+      if (!alive.expired()) showPromo();
+    };
+    if (ratingHook_) {
+      if (rating_) rating_->start(slide);
+      else slide();
+    } else {
+      promoTimer_ = p.runtime.after(500, [this, slide] {
+        promoTimer_.reset();
+        slide();
+      });
+    }
+  }
+  if (auto buttons = buttons_.lock()) {
+    engine::TweenParams t;
+    t.time = 1500;
+    t.delay = 750;
+    t.alpha = 1;
+    buttonsTween_ = p.tweens.to(buttons, t);
+  }
+  p.scenes.removeHidden();
+  if (p.profile.isAndroid() && app_.input() && !keyListener_) {
+    keyListener_ = app_.input()->addKeyListener([this, alive](const engine::KeyEvent& k) {
+      return alive.expired() ? false : onKeyEvent(k);
+    });
+  }
+}
+
+void MenuScene::animate() {
+  auto& g = app_.state();
+  if (!g.offlineMode) {
+    if (auto promo = promo_.lock()) {
+      promo->isVisible = true;
+      promo->alpha = 1;
+      if (grid_ && app_.platform().runtime.now() > 5000) module_.services().toggleGridAd(1);
+    }
+  }
+  auto b = play_.lock();
+  if (doAnimate && b) {
+    if (pulseUp_) {
+      b->xScale += 0.002;
+      b->yScale += 0.002;
+      if (b->xScale >= 1.1) pulseUp_ = false;
+    } else {
+      b->xScale -= 0.002;
+      b->yScale -= 0.002;
+      if (b->xScale <= 1) pulseUp_ = true;
+    }
+  }
+}
+
+void MenuScene::playGameEvent() {
+  auto& audio = app_.platform().audio;
+  if (navigation_) audio.play(navigation_, {.channel = audio.findFreeChannel(2), .loops = 0, .onComplete = {}});
+  doAnimate = false;
+  if (leavingScene) return;
+  leavingScene = true;
+  std::weak_ptr<bool> alive = alive_;
+  App* app = &app_;
+  app_.platform().runtime.after(0, [alive, app] {
+    if (alive.expired()) return;
+    auto params = std::make_shared<SceneParams>();
+    params->fromMenu = true;
+    app->platform().scenes.gotoScene(kLevelSceneName, {.effect = "fade", .time = 100, .params = params});
+  });
+}
+
+void MenuScene::gotoSettings() {
+  if (leavingScene) return;
+  doAnimate = false;
+  std::weak_ptr<bool> alive = alive_;
+  App* app = &app_;
+  ParentLock::open(app_, [this, alive, app] {
+    if (alive.expired()) return;
+    if (!app->platform().scenes.hasScene(kSettingsSceneName)) {
+      app->logger().debug("Core", "The settings window is not available yet");
+      return;
+    }
+    leavingScene = true;
+    app->platform().scenes.gotoScene(kSettingsSceneName, {.effect = "fade", .time = 100});
+  });
+}
+
+void MenuScene::onMoreGamesClick(engine::TouchEvent& e) {
+  if (leavingScene || e.phase != engine::TouchPhase::ended) return;
+  doAnimate = false;
+  if (!target_) return;
+  auto& g = app_.state();
+  auto& audio = app_.platform().audio;
+  const auto& t = *target_;
+  if (!t.openURL && g.showMoreGamesScene && app_.platform().scenes.hasScene(kMoreGamesSceneName)) {
+    leavingScene = true;
+    if (navigation_) audio.play(navigation_, {.channel = audio.findFreeChannel(2), .loops = 0, .onComplete = {}});
+    app_.platform().scenes.gotoScene(kMoreGamesSceneName,
+                                     {.effect = "fromBottom", .time = numberOr(g.promoDefaults, "fadeTime", 300)});
+    return;
+  }
+  if (t.override.empty() && t.targetPackageName.empty()) return;
+  const std::string label = t.appSpecificPromo ? "VelmoraAppSpecific" : "VelmoraAllIn";
+  auto& services = module_.services();
+  const auto gate = services.promoValue("mainmenu.parentgate", nullptr);
+  const bool gated = (gate.is_number() && gate.get<double>() == 1) || g.Market == g.MarketSet.apple;
+  auto open = [&services, t, label] { services.openLink(t.override, t.targetPackageName, label); };
+  if (gated) {
+    ParentLock::open(app_, open);
+  } else {
+    if (navigation_) audio.play(navigation_, {.channel = audio.findFreeChannel(2), .loops = 0, .onComplete = {}});
+    open();
+  }
+}
+
+void MenuScene::onLogLevelButton() {
+  auto& g = app_.state();
+  auto& log = app_.logger();
+  g.LOG_LEVEL += 1;
+  if (g.LOG_LEVEL > 5) g.LOG_LEVEL = 1;
+  log.log(nullptr, "SET LOG LEVEL: " + std::to_string(g.LOG_LEVEL));
+  log.setLogLevel(g.LOG_LEVEL - 1);
+}
+
+bool MenuScene::onKeyEvent(const engine::KeyEvent& key) {
+  if (!key.isBackOrDelete() || key.phase != engine::KeyPhase::down) return false;
+  backKeyTapped += 1;
+  if (backKeyTapped >= 2) return false;  // the platform's own handling leaves the app
+  const bool landscape = app_.platform().profile.orientation.find("landscape") != std::string::npos;
+  auto toast = app_.toasts().createMessage(app_.getString(landscape ? 23 : 27));
+  toast->showDialogue();
+  toasts_.push_back(toast);
+  std::weak_ptr<bool> alive = alive_;
+  backKeyTimer_ = app_.platform().runtime.after(kBackKeyWindowMs, [this, alive] {
+    if (alive.expired()) return;
+    backKeyTimer_.reset();
+    backKeyTapped = 0;
+  });
+  return true;
+}
+
+void MenuScene::hide(engine::SceneEvent& event) {
+  if (!event.will()) return;
+  const auto& p = app_.platform();
+  app_.logger().dump("Core", "Exit Scene");
+  if (keyListener_ && app_.input()) app_.input()->removeKeyListener(*keyListener_);
+  keyListener_.reset();
+  if (frameListener_) p.runtime.removeEnterFrame(*frameListener_);
+  frameListener_.reset();
+  if (promoTimer_) p.runtime.cancelTimer(*promoTimer_);
+  promoTimer_.reset();
+  if (promoTween_) p.tweens.cancel(promoTween_);
+  promoTween_ = 0;
+  if (auto promo = promo_.lock()) {
+    const auto bounds = promo->localBounds();
+    promo->y = app_.screen().maxY + bounds.height() * promo->yScale - bounds.yMin * promo->yScale;
+  }
+  module_.services().savePromoData();
+  if (rating_) {
+    rating_->stop();
+    rating_.reset();
+  }
+  for (auto& t : toasts_) t->cleanUp();
+  toasts_.clear();
+}
+
+void MenuScene::destroy(engine::SceneEvent&) {
+  const auto& p = app_.platform();
+  app_.logger().dump("Core", "Destroy Scene");
+  if (frameListener_) p.runtime.removeEnterFrame(*frameListener_);
+  frameListener_.reset();
+  if (backKeyTimer_) p.runtime.cancelTimer(*backKeyTimer_);
+  backKeyTimer_.reset();
+  if (keyListener_ && app_.input()) app_.input()->removeKeyListener(*keyListener_);
+  keyListener_.reset();
+  if (grid_) grid_->removeSelf();
+  grid_.reset();
+}
+
+void registerMenuScenes(App& app, MenuServices services) {
+  auto module = std::make_shared<MenusModule>(app, std::move(services));
+  auto& scenes = app.platform().scenes;
+  scenes.registerScene(kMenuSceneName, [module] { return std::make_unique<MenuScene>(*module); });
+  scenes.registerScene(kLevelSceneName, [module] { return std::make_unique<LevelScene>(*module); });
+}
+
+}  // namespace game

@@ -1,0 +1,93 @@
+#pragma once
+// The main menu: the background and its overlay, a pulsing play button in the
+// centre that opens the level strip of the app's own pictures (or the pack grid
+// when one is registered), a settings cog behind the parental gate, the promo tile
+// of one of the maker's other apps at the bottom right, the Android back-key rule
+// (a second press within 3000 ms leaves the app) and a hidden 40 by 40 corner at
+// the top left that steps the log level.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio.hpp"
+#include "engine/input/input_events.hpp"
+#include "engine/runtime/runtime.hpp"
+#include "engine/runtime/tweens.hpp"
+#include "engine/scene/scene_manager.hpp"
+#include "game/menus/menu_services.hpp"
+
+namespace engine {
+class Button;
+}
+
+namespace game {
+
+class App;
+class MenusModule;
+class Toast;
+
+class MenuScene : public engine::Scene {
+ public:
+  static constexpr double kBackKeyWindowMs = 3000;
+  static constexpr double kButtonSize = 90;
+
+  explicit MenuScene(MenusModule& module);
+  ~MenuScene() override;
+
+  void create(engine::SceneEvent& event) override;
+  void show(engine::SceneEvent& event) override;
+  void hide(engine::SceneEvent& event) override;
+  void destroy(engine::SceneEvent& event) override;
+
+  void playGameEvent();
+  void gotoSettings();
+  void onMoreGamesClick(engine::TouchEvent& e);
+  void onLogLevelButton();
+  bool onKeyEvent(const engine::KeyEvent& key);
+
+  bool leavingScene = false;
+  bool doAnimate = true;
+  double buttonSize = kButtonSize;
+  int backKeyTapped = 0;
+
+  engine::Button* playButton() const;
+  engine::Button* settingsButton() const;
+  engine::Group* buttonsGroup() const { return buttons_.lock().get(); }
+  engine::Group* promoGroup() const { return promo_.lock().get(); }
+  engine::DisplayObject* logLevelCorner() const { return corner_.lock().get(); }
+
+  // The menu promo tile's button fields.
+  struct PromoTarget {
+    std::string override, targetPackageName;
+    bool appSpecificPromo = false, openURL = false;
+  };
+  const std::optional<PromoTarget>& promoTarget() const { return target_; }
+
+ private:
+  void animate();
+  void showPromo();
+  void buildPromoTile();
+  bool getNextPromoGame(std::string& iconFile, engine::BaseDir& iconDir);
+
+  MenusModule& module_;
+  App& app_;
+  engine::SoundHandle navigation_, blocked_;
+  std::weak_ptr<engine::Group> buttons_, promo_;
+  std::weak_ptr<engine::Button> play_, cog_;
+  std::weak_ptr<engine::DisplayObject> corner_;
+  engine::GroupPtr grid_;
+  std::shared_ptr<RatingView> rating_;
+  bool ratingHook_ = false;
+  bool pulseUp_ = true;
+  std::optional<PromoTarget> target_;
+  std::vector<std::shared_ptr<Toast>> toasts_;
+  std::optional<engine::ListenerId> frameListener_, keyListener_;
+  std::optional<engine::TimerId> backKeyTimer_, promoTimer_;
+  engine::TweenHandle promoTween_ = 0, buttonsTween_ = 0;
+  bool promoShownThisShow_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace game

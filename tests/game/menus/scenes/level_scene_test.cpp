@@ -1,0 +1,227 @@
+// The level scene: opening pictures, the lock after coming home, one scene change
+// per visit, the back key, the pack's music and the tiles' progress marks.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/audio/audio_backend.hpp"
+#include "engine/display/text.hpp"
+#include "menus_fixture.hpp"
+
+namespace game::menustest {
+namespace {
+
+constexpr const char* kPack = "se.velmora.puzzle.glintwood.free";
+
+struct LevelSceneTest : MenusFixture {
+  static SceneParamsPtr own() { return std::make_shared<SceneParams>(); }
+  static SceneParamsPtr pack() {
+    auto p = std::make_shared<SceneParams>();
+    p->appID = kPack;
+    p->isBundled = true;
+    return p;
+  }
+  void tapTile(int id) {
+    auto* t = tile(id);
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(h->tap(*t)) << id;
+  }
+  int playsOn(int channel) {
+    int n = 0;
+    for (const auto& c : h->engine().audio().nullBackend()->calls()) n += c.op == "play" && c.channel == channel;
+    return n;
+  }
+  // Unloads of the streams loaded so far.
+  int streamUnloads() {
+    std::set<engine::BackendSoundId> streams;
+    int n = 0;
+    for (const auto& c : h->engine().audio().nullBackend()->calls()) {
+      if (c.op == "load" && c.stream) streams.insert(c.sound);
+      n += c.op == "unload" && streams.count(c.sound);
+    }
+    return n;
+  }
+  int streamLoads() {
+    int n = 0;
+    for (const auto& c : h->engine().audio().nullBackend()->calls()) n += c.op == "load" && c.stream;
+    return n;
+  }
+};
+
+TEST_F(LevelSceneTest, ATapOpensTheGameWithThePictureAndTheSameParameters) {
+  build();
+  toMenu();
+  auto params = own();
+  openLevels(params);
+  tapTile(2);
+  h->advance(200);
+  EXPECT_EQ(gameSceneVisits, 1);
+  EXPECT_EQ(app->state().levelId, 2);
+  EXPECT_EQ(gameParams, params);
+  EXPECT_EQ(h->scenes().currentSceneName(), kGameSceneName);
+}
+
+TEST_F(LevelSceneTest, TapsAreIgnoredForHalfASecondAfterComingHome) {
+  build();
+  toMenu();
+  app->state().userInteraction = true;  // the game's home button
+  h->scenes().gotoScene(kLevelSceneName, {.effect = "fade", .time = 100, .params = own()});
+  h->advance(300);
+  tapTile(2);
+  h->advance(100);
+  EXPECT_EQ(gameSceneVisits, 0);
+  EXPECT_TRUE(app->state().userInteraction);
+  h->advance(150);  // 550 ms after the scene was built
+  EXPECT_FALSE(app->state().userInteraction);
+  tapTile(2);
+  h->advance(200);
+  EXPECT_EQ(gameSceneVisits, 1);
+  EXPECT_EQ(app->state().levelId, 2);
+}
+
+TEST_F(LevelSceneTest, TwoQuickTapsOpenTheGameOnce) {
+  build();
+  toMenu();
+  openLevels(own());
+  auto* s = levelScene();
+  // A second tile reported before the transition has blocked touches.
+  auto three = s->strip().tiles()[2], four = s->strip().tiles()[7];
+  s->levelSelectedEvent(*three);
+  s->levelSelectedEvent(*four);
+  EXPECT_EQ(app->state().levelId, three->id);
+  h->advance(300);
+  EXPECT_EQ(gameSceneVisits, 1);
+  EXPECT_EQ(h->scenes().currentSceneName(), kGameSceneName);
+  // A real double tap on one tile.
+  h->scenes().gotoScene(kLevelSceneName, {.params = own()});
+  h->advance(50);
+  const auto at = engine::testing::Harness::centreOf(*tile(5));
+  h->tap(at.x, at.y);
+  h->tap(at.x, at.y);
+  h->advance(300);
+  EXPECT_EQ(gameSceneVisits, 2);
+}
+
+TEST_F(LevelSceneTest, TheBackKeyPressedTwiceLeavesOnceAndStopsTheMusic) {
+  build();
+  toMenu();
+  openLevels(pack());
+  auto& audio = h->engine().audio();
+  ASSERT_TRUE(audio.isActive(1));
+  int menuBuilds = 0;
+  h->scenes().registerScene(kMenuSceneName, [&menuBuilds] {
+    auto scene = std::make_unique<engine::FunctionScene>();
+    scene->onCreate = [&menuBuilds](engine::Scene&, engine::SceneEvent&) { ++menuBuilds; };
+    return scene;
+  });
+  EXPECT_TRUE(h->keyDown("back"));
+  EXPECT_TRUE(h->keyDown("back"));  // handled, though nothing more happens
+  h->advance(300);
+  EXPECT_EQ(menuBuilds, 1);
+  EXPECT_EQ(h->scenes().currentSceneName(), kMenuSceneName);
+  EXPECT_FALSE(audio.isActive(1));
+  EXPECT_EQ(streamLoads(), streamUnloads());
+}
+
+TEST_F(LevelSceneTest, ThePacksMusicRunsOnWhenTheSceneIsBuiltAgain) {
+  build();
+  toMenu();
+  openLevels(pack());
+  auto& audio = h->engine().audio();
+  const auto music = audio.soundOn(1);
+  ASSERT_TRUE(music);
+  // Into the game and home again, twice.
+  for (int i = 0; i < 2; ++i) {
+    tapTile(1);
+    h->advance(200);
+    ASSERT_EQ(h->scenes().currentSceneName(), kGameSceneName);
+    h->scenes().gotoScene(kLevelSceneName, {.effect = "fade", .time = 100, .params = gameParams});
+    h->advance(800);
+  }
+  EXPECT_EQ(audio.soundOn(1), music);
+  EXPECT_EQ(streamLoads(), 1);
+  EXPECT_EQ(playsOn(1), 1);
+  // The back arrow to the menu ends it and frees the stream.
+  ASSERT_TRUE(h->tap(*levelScene()->backButton()));
+  h->advance(300);
+  EXPECT_EQ(h->scenes().currentSceneName(), kMenuSceneName);
+  EXPECT_EQ(streamUnloads(), 1);
+  EXPECT_FALSE(audio.isActive(1));
+}
+
+TEST_F(LevelSceneTest, AFingerThatMovesSidewaysScrollsAndOneThatMovesDownStillOpens) {
+  build();
+  toMenu();
+  openLevels(own());
+  auto c = engine::testing::Harness::centreOf(*tile(1));
+  h->drag(c.x, c.y, c.x - 60, c.y, 200);
+  h->advance(300);
+  EXPECT_EQ(gameSceneVisits, 0);
+  EXPECT_LT(levelScene()->strip().getContentPosition().x, 0);
+  c = engine::testing::Harness::centreOf(*tile(1));
+  h->drag(c.x, c.y, c.x, c.y + 40, 200);
+  h->advance(300);
+  EXPECT_EQ(gameSceneVisits, 1);
+}
+
+TEST_F(LevelSceneTest, TilesShowProgressBoxesAndPieceBadges) {
+  build();
+  toMenu();
+  auto& g = app->state();
+  g.completionPercentages[g.packageName] = {{"1", "45"}, {"2", "0"}};
+  g.highestPieces[g.packageName] = {{"1", "30"}};
+  openLevels(own());
+  auto* box = tile(1)->indicator.lock().get();
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(h->findText("45%"), nullptr);
+  EXPECT_TRUE(tile(2)->indicator.expired());
+  EXPECT_TRUE(tile(3)->indicator.expired());
+  auto* badge = tile(1)->highScore.lock().get();
+  ASSERT_NE(badge, nullptr);
+  EXPECT_TRUE(tile(2)->highScore.expired());
+  // The box sits inside the tile's bottom-right corner, the badge at its
+  // bottom-left corner standing out by a tenth of its width.
+  const auto tb = tile(1)->contentBounds();
+  const auto bb = box->contentBounds();
+  EXPECT_NEAR(bb.xMax, tb.xMax, 1.5);
+  EXPECT_NEAR(bb.yMax, tb.yMax, 1.5);
+  const auto gb = badge->contentBounds();
+  EXPECT_NEAR(gb.xMin, tb.xMin - 3.84, 0.5);
+  EXPECT_NEAR(gb.yMax, tb.yMax, 0.5);
+}
+
+TEST_F(LevelSceneTest, AMissingThumbnailShowsTheFallbackAndATapDoesNothing) {
+  build();
+  toMenu();
+  app->state().levels.push_back(LevelEntry{.id = 99, .winParticle = "random", .image = std::nullopt, .levelSelectedScene = std::nullopt});
+  app->state().levels.push_back(LevelEntry{.id = 98, .winParticle = "random", .image = std::nullopt, .levelSelectedScene = std::nullopt});
+  openLevels(own());
+  auto* t = tile(31);
+  ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(t->isMissing);
+  levelScene()->strip().setContentPosition(-t->x + 50, 0);
+  h->step();
+  ASSERT_TRUE(h->tap(*t));
+  h->advance(300);
+  EXPECT_EQ(gameSceneVisits, 0);
+}
+
+TEST_F(LevelSceneTest, TheCogOpensTheGateAndAWrongAnswerKeepsTheScene) {
+  build();
+  toMenu();
+  openLevels(own());
+  ASSERT_TRUE(h->tap(*levelScene()->settingsButton()));
+  h->advance(500);
+  EXPECT_EQ(h->scenes().topOverlayName(), "ParentLock");
+  app->state().parentLockCallback = nullptr;  // as a wrong digit leaves it
+  h->scenes().hideOverlay();
+  h->advance(100);
+  EXPECT_FALSE(levelScene()->isLeaving());
+  tapTile(1);
+  h->advance(300);
+  EXPECT_EQ(gameSceneVisits, 1);
+}
+
+}  // namespace
+}  // namespace game::menustest

@@ -1,0 +1,273 @@
+// The band's build order and places, the promo tile's gap, the preview and the
+// scroll to the current picture.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "game/menus/level_strip.hpp"
+#include "menus_fixture.hpp"
+
+namespace game::menustest {
+namespace {
+
+constexpr double kH = 320;
+constexpr double kPromo = 120;
+constexpr int kPromoSlot = 0;
+
+std::vector<int> order(const StripLayout& l) {
+  std::vector<int> out;
+  for (const auto& s : l.slots) out.push_back(s.position);
+  return out;
+}
+
+const StripSlot& slotOf(const StripLayout& l, int position) {
+  for (const auto& s : l.slots)
+    if (s.position == position) return s;
+  throw std::runtime_error("no slot");
+}
+
+struct OrderCase {
+  int n;
+  std::vector<int> order;  // 0 is the promo tile
+  int topCount, bottomCount;
+  int promoAfterColumn;    // the promo tile stands between this column and the next
+  double bottomShift;      // bottom row start against the top row's
+};
+
+class StripOrder : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(StripOrder, BuildsPagesTopThenBottomWithThePromoTileInTheMiddle) {
+  const auto& c = GetParam();
+  const auto l = layoutStrip(c.n, 6, kH, kPromo);
+  EXPECT_EQ(order(l), c.order);
+  EXPECT_EQ(l.topCount, c.topCount);
+  EXPECT_EQ(l.bottomCount, c.bottomCount);
+
+  // Columns before the promo tile stand at 50 + 182 (c - 1); the rows' own offset
+  // keeps a shorter bottom row centred.
+  for (const auto& s : l.slots) {
+    if (s.position == kPromoSlot) continue;
+    EXPECT_DOUBLE_EQ(s.y, s.onTopRow ? kH / 2 - 10 : kH / 2 + 10) << s.position;
+    if (s.column <= c.promoAfterColumn) {
+      EXPECT_DOUBLE_EQ(s.x, 50 + (s.onTopRow ? 0 : c.bottomShift) + 182 * (s.column - 1)) << s.position;
+    }
+  }
+  const auto& first = slotOf(l, 1);
+  const auto& promo = slotOf(l, kPromoSlot);
+  EXPECT_TRUE(first.onTopRow);
+  EXPECT_DOUBLE_EQ(promo.y, kH / 2);
+  // The promo tile sits 20 after the last column before it; the next columns 20 after it.
+  double before = 0, after = 1e9;
+  for (const auto& s : l.slots) {
+    if (s.position == kPromoSlot) continue;
+    if (s.column <= c.promoAfterColumn) before = std::max(before, s.x + 162);
+    else after = std::min(after, s.x);
+  }
+  EXPECT_DOUBLE_EQ(promo.x, before + 20);
+  EXPECT_DOUBLE_EQ(after, promo.x + kPromo + 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, StripOrder,
+    ::testing::Values(
+        OrderCase{30,
+                  {1, 2, 3, 7, 8, 9, 13, 4, 5, 6, 10, 11, 12, 16, 0, 14, 15, 19, 20, 21, 25, 26, 27, 17, 18, 22, 23, 24,
+                   28, 29, 30},
+                  15, 15, 7, 0},
+        OrderCase{29,
+                  {1, 2, 3, 7, 8, 9, 13, 4, 5, 6, 10, 11, 12, 16, 0, 14, 15, 19, 20, 21, 25, 26, 27, 17, 18, 22, 23, 24,
+                   28, 29},
+                  15, 14, 7, 91},
+        OrderCase{24,
+                  {1, 2, 3, 7, 8, 9, 4, 5, 6, 10, 11, 12, 0, 13, 14, 15, 19, 20, 21, 16, 17, 18, 22, 23, 24},
+                  12, 12, 6, 0}),
+    [](const auto& param) { return std::to_string(param.param.n) + "Pictures"; });
+
+TEST(StripLayout, WithoutAPromoTileTheColumnsRunOnWithoutAGap) {
+  const auto l = layoutStrip(30, 6, kH, std::nullopt);
+  const auto ids = order(l);
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), kPromoSlot), 0);
+  for (const auto& s : l.slots) EXPECT_DOUBLE_EQ(s.x, 50 + 182 * (s.column - 1)) << s.position;
+}
+
+// Overlap of two slots' boxes (tiles 162 x 108, the promo tile kPromo x 200).
+bool overlaps(const StripSlot& a, const StripSlot& b, double h) {
+  auto box = [&](const StripSlot& s) {
+    if (s.position == kPromoSlot) return std::array<double, 4>{s.x, s.y - 100, s.x + kPromo, s.y + 100};
+    const double top = s.onTopRow ? s.y - 108 : s.y;
+    return std::array<double, 4>{s.x, top, s.x + 162, top + 108};
+  };
+  (void)h;
+  const auto p = box(a), q = box(b);
+  return p[0] < q[2] && q[0] < p[2] && p[1] < q[3] && q[1] < p[3];
+}
+
+TEST(StripLayout, ThePromoTileNeverCoversATileWhateverTheCount) {
+  for (int n = 1; n <= 60; ++n) {
+    const auto l = layoutStrip(n, 6, kH, kPromo);
+    ASSERT_EQ(l.slots.size(), static_cast<std::size_t>(n + 1));
+    for (std::size_t i = 0; i < l.slots.size(); ++i)
+      for (std::size_t j = i + 1; j < l.slots.size(); ++j)
+        EXPECT_FALSE(overlaps(l.slots[i], l.slots[j], kH))
+            << n << " pictures: " << l.slots[i].position << " and " << l.slots[j].position;
+  }
+}
+
+TEST(StripLayout, OwnPhotosStartTheBottomRowUnderTheFirstTile) {
+  const auto l = layoutStrip(7, 6, kH, std::nullopt, true);
+  EXPECT_EQ(order(l), (std::vector<int>{1, 2, 4, 3, 7, 5, 6}));
+  EXPECT_DOUBLE_EQ(slotOf(l, 4).x, slotOf(l, 1).x);
+  const auto one = layoutStrip(1, 6, kH, std::nullopt, true);
+  ASSERT_EQ(one.slots.size(), 1u);
+  EXPECT_TRUE(one.slots[0].onTopRow);
+  EXPECT_EQ(one.slots[0].column, 1);
+}
+
+// --- the strip in the level scene ---
+
+struct StripScene : MenusFixture {
+  static SceneParamsPtr ownPictures(bool fromMenu = false) {
+    auto p = std::make_shared<SceneParams>();
+    if (fromMenu) p->fromMenu = true;
+    return p;
+  }
+};
+
+TEST_F(StripScene, PublishesItsTilesInBuildOrderAndLeavesTheGapForThePromoTile) {
+  levelSceneAdConfig = {{"enabled", true}};
+  promo.give = true;
+  promo.width = kPromo;
+  build();
+  toMenu();
+  openLevels(ownPictures());
+  auto& items = app->state().items;
+  ASSERT_EQ(items.size(), 30u);
+  const auto expected = layoutStrip(30, 6, app->screen().height, kPromo);
+  std::vector<int> ids;
+  for (auto& w : items) ids.push_back(static_cast<MenuItem*>(w.lock().get())->id);
+  std::vector<int> want;
+  for (const auto& s : expected.slots)
+    if (s.position) want.push_back(s.position);
+  EXPECT_EQ(ids, want);
+  auto* strip = levelScene()->strip().scrollView();
+  auto* promoTile = levelScene()->strip().promoTile();
+  ASSERT_NE(promoTile, nullptr);
+  EXPECT_EQ(promoTile->parent(), strip->content().get());
+  const double promoLeft = promoTile->x - promoTile->anchorX * kPromo;
+  EXPECT_DOUBLE_EQ(tile(16)->x + 162 + 20, promoLeft);
+  EXPECT_DOUBLE_EQ(tile(14)->x, promoLeft + kPromo + 20);
+  EXPECT_DOUBLE_EQ(promoTile->y, app->screen().height / 2);
+  EXPECT_TRUE(tile(14)->onTopRow);
+  EXPECT_EQ(tile(14)->column, 8);
+}
+
+TEST_F(StripScene, NoPromoTileWhenDisabledOrNoneIsGiven) {
+  struct Case {
+    nlohmann::json config;
+    bool give;
+    int asked;
+  };
+  for (const auto& c : {Case{{{"enabled", false}}, true, 0}, Case{{{"enabled", true}}, false, 1},
+                        Case{{{"enabled", "yes"}}, true, 0}}) {
+    levelSceneAdConfig = c.config;
+    promo = {kPromo, c.give, 0};
+    build();
+    toMenu();
+    openLevels(ownPictures());
+    EXPECT_EQ(promo.asked, c.asked) << c.config.dump();
+    EXPECT_EQ(levelScene()->strip().promoTile(), nullptr);
+    EXPECT_DOUBLE_EQ(tile(14)->x, 50 + 182 * 7) << c.config.dump();
+    shutdown();
+  }
+}
+
+TEST_F(StripScene, OwnPhotosGetNoPromoTileAndNoOddCountWarning) {
+  levelSceneAdConfig = {{"enabled", true}};
+  promo.give = true;
+  promo.width = kPromo;
+  services.loadUserPuzzles = [] {
+    std::vector<LevelEntry> l(3);
+    for (int i = 0; i < 3; ++i) l[i].id = i + 1, l[i].image = "empty";
+    return l;
+  };
+  build();
+  toMenu();
+  auto p = std::make_shared<SceneParams>();
+  p->appID = kUserPuzzles;
+  p->isBundled = true;
+  openLevels(p);
+  EXPECT_EQ(promo.asked, 0);
+  EXPECT_EQ(tiles().size(), 3u);
+  EXPECT_DOUBLE_EQ(tile(3)->x, tile(1)->x);
+  EXPECT_EQ(countLines("should be divisible by 2"), 0);
+}
+
+TEST_F(StripScene, AnOddCountIsLoggedAndLaidOutAllTheSame) {
+  build();
+  toMenu();
+  app->state().levels.pop_back();
+  openLevels(ownPictures());
+  EXPECT_EQ(tiles().size(), 29u);
+  EXPECT_EQ(countLines("Number of levels in puzzle pack should be divisible by 2."), 1);
+}
+
+TEST_F(StripScene, PreviewFromTheMenuEndsAtTheStartAndThenEnablesTheControls) {
+  build();
+  toMenu();
+  app->state().scrollPositionX = -900;  // another pack scrolled far
+  openLevels(ownPictures(true), 150);
+  auto* s = levelScene();
+  ASSERT_NE(s, nullptr);
+  EXPECT_LT(s->strip().getContentPosition().x, -100);
+  EXPECT_FALSE(s->backButton()->isEnabled());
+  EXPECT_TRUE(tile(1)->noTouches);
+  h->advance(500);
+  EXPECT_FALSE(s->settingsButton()->isEnabled());
+  h->advance(700);
+  EXPECT_DOUBLE_EQ(s->strip().getContentPosition().x, 0);
+  EXPECT_TRUE(s->backButton()->isEnabled());
+  EXPECT_TRUE(s->settingsButton()->isEnabled());
+  EXPECT_FALSE(tile(1)->noTouches);
+  EXPECT_FALSE(s->strip().scrollView()->isLocked("horizontal"));
+}
+
+TEST_F(StripScene, RemovingTheStripCancelsItsPreview) {
+  build();
+  toMenu();
+  openLevels(ownPictures(true), 150);
+  auto* s = levelScene();
+  ASSERT_TRUE(s->strip().previewRunning());
+  std::weak_ptr<MenuItem> first = s->strip().tiles().front();
+  s->strip().remove();
+  EXPECT_FALSE(s->strip().previewRunning());
+  EXPECT_TRUE(app->state().items.empty());
+  h->advance(1500);
+  EXPECT_FALSE(s->backButton()->isEnabled());  // the preview's end never came
+  EXPECT_TRUE(first.expired());
+}
+
+TEST_F(StripScene, ScrollToLevelStopsWhereTheLastThreeTopColumnsShow) {
+  build();
+  toMenu();
+  struct Case {
+    int levelId;
+    double expectedX;
+  };
+  // Top-row column c stands at 50 + 182 (c - 1); column 13 (T - 2) holds 27.
+  for (const auto& c : {Case{8, -(50 + 182 * 4) + 20.0}, Case{30, -(50 + 182 * 12) + 20.0},
+                        Case{27, -(50 + 182 * 12) + 20.0}}) {
+    app->state().levelId = c.levelId;
+    app->state().navigationChangedPuzzle = true;
+    openLevels(ownPictures());
+    EXPECT_DOUBLE_EQ(levelScene()->strip().getContentPosition().x, c.expectedX) << c.levelId;
+    EXPECT_FALSE(app->state().navigationChangedPuzzle);
+    h->scenes().gotoScene(kMenuSceneName);
+    h->advance(50);
+  }
+}
+
+}  // namespace
+}  // namespace game::menustest

@@ -1,0 +1,137 @@
+#pragma once
+// The menus on a headless engine with the built resources: the app's start-up,
+// the real menu and level scenes, and a stand-in game scene that records its visits.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/display/shapes.hpp"
+#include "engine/testing/harness.hpp"
+#include "engine/widgets/scroll_view.hpp"
+#include "engine/widgets/button.hpp"
+#include "game/core/app.hpp"
+#include "game/menus/level_scene.hpp"
+#include "game/menus/menu_scene.hpp"
+#include "game/menus/scene_params.hpp"
+
+namespace game::menustest {
+
+namespace fs = std::filesystem;
+
+// A promo tile of a given width, or none.
+struct FakePromo {
+  double width = 0;
+  bool give = false;
+  int asked = 0;
+};
+
+struct MenusFixture : ::testing::Test {
+  std::unique_ptr<engine::testing::Harness> h;
+  std::unique_ptr<App> app;
+  std::vector<std::string> lines;
+  int gameSceneVisits = 0;
+  int settingsVisits = 0;
+  SceneParamsPtr gameParams;
+  FakePromo promo;
+  nlohmann::json levelSceneAdConfig = nlohmann::json::object();
+  MenuServices services;
+
+  void TearDown() override { shutdown(); }
+
+  void shutdown() {
+    if (h) {
+      // Scenes go before the app they refer to.
+      for (const char* n : {kMenuSceneName, kLevelSceneName, kGameSceneName, kSettingsSceneName})
+        h->scenes().removeScene(n);
+    }
+    app.reset();
+    h.reset();
+  }
+
+  class ConfigAds : public AdsOffManager {
+   public:
+    explicit ConfigAds(MenusFixture& f) : f_(f) {}
+    nlohmann::json getConfigForAdType(const std::string& t) override {
+      return t == "levelScene" ? f_.levelSceneAdConfig : nlohmann::json::object();
+    }
+
+   private:
+    MenusFixture& f_;
+  };
+
+  void build(engine::testing::Harness::Options o = {}) {
+    h = std::make_unique<engine::testing::Harness>(o);
+    AppModules m;
+    m.console = [this](const std::string& s) { lines.push_back(s); };
+    m.makeAdManager = [this](App&) { return std::make_unique<ConfigAds>(*this); };
+    MenuServices s = services;
+    if (!s.newPromoTile) {
+      s.newPromoTile = [this](const nlohmann::json&, engine::ScrollView&) -> engine::DisplayPtr {
+        ++promo.asked;
+        if (!promo.give) return nullptr;
+        auto r = std::make_shared<engine::Rect>(promo.width, 200);
+        r->name = "testPromo";
+        return r;
+      };
+    }
+    m.registerScenes = [this, s](App& a) {
+      registerMenuScenes(a, s);
+      a.platform().scenes.registerScene(kGameSceneName, [this] {
+        auto scene = std::make_unique<engine::FunctionScene>();
+        scene->onCreate = [this](engine::Scene&, engine::SceneEvent& e) {
+          ++gameSceneVisits;
+          gameParams = e.paramsAs<SceneParams>();
+        };
+        // As the game does: the level scene is built afresh on return.
+        scene->onShow = [this](engine::Scene&, engine::SceneEvent& e) {
+          if (e.did()) h->scenes().removeHidden();
+        };
+        return scene;
+      });
+    };
+    auto& e = h->engine();
+    app = std::make_unique<App>(Platform{e.runtime(), e.stage(), e.tweens(), e.scenes(), e.audio(), e.http(),
+                                         e.profile(), e.systemEvents(), e.native(), e.dirs()},
+                                App::loadSettings(e.dirs().resource, std::nullopt), std::move(m));
+    app->attachInput(h->input());
+  }
+
+  // Start-up and the intro, up to the main menu with its buttons faded in.
+  void toMenu() {
+    h->start();
+    h->advance(2300 + 300 + 2400);
+    ASSERT_EQ(h->scenes().currentSceneName(), kMenuSceneName);
+  }
+
+  LevelScene* levelScene() { return h->scenes().getSceneAs<LevelScene>(kLevelSceneName); }
+  MenuScene* menuScene() { return h->scenes().getSceneAs<MenuScene>(kMenuSceneName); }
+
+  // Opens the level scene directly with the given parameters and lets its transition end.
+  void openLevels(SceneParamsPtr params, double settleMs = 200) {
+    h->scenes().gotoScene(kLevelSceneName, {.effect = "fade", .time = 100, .params = params});
+    h->advance(settleMs);
+  }
+
+  std::vector<MenuItem*> tiles() {
+    std::vector<MenuItem*> out;
+    if (auto* s = levelScene())
+      for (auto& t : s->strip().tiles()) out.push_back(t.get());
+    return out;
+  }
+  MenuItem* tile(int id) {
+    for (auto* t : tiles())
+      if (t->id == id) return t;
+    return nullptr;
+  }
+  int countLines(const std::string& needle) const {
+    int n = 0;
+    for (const auto& l : lines) n += l.find(needle) != std::string::npos;
+    return n;
+  }
+};
+
+}  // namespace game::menustest
