@@ -81,7 +81,7 @@ class OwnPhotoList {
   std::vector<LevelEntry> rebuildFromPhotos() const;
   engine::files::Result write(const std::vector<LevelEntry>& levels);
 
-  const engine::BaseDirs& dirs_;
+  engine::BaseDirs dirs_;
   Logger* logger_ = nullptr;
   std::function<std::int64_t()> wallClock_;
   std::string mainPackage_;

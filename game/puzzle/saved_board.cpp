@@ -312,7 +312,19 @@ engine::files::Result SavePuzzle::write(std::string_view packId, int levelId, co
 }
 
 engine::files::Result SavePuzzle::save(std::string_view packId, int levelId, const SavedPuzzle& record) {
-  return write(packId, levelId, encodeSavedPuzzleText(record));
+  // Pieces on the table or placed are stored at the board scale, also when one is
+  // caught in the middle of a pulse; a placed piece lies at its right place.
+  SavedPuzzle nominal = record;
+  const double boardScale = limits_.boardScale > 0 ? limits_.boardScale : 0.5;
+  for (SavedPiece& p : nominal.pieceTable) {
+    if (p.rightPlace.state) {
+      p.x = p.rightPlace.x;
+      p.y = p.rightPlace.y;
+      p.isTouched = false;
+    }
+    if (p.rightPlace.state || p.isDropped) p.xScale = p.yScale = boardScale;
+  }
+  return write(packId, levelId, encodeSavedPuzzleText(nominal));
 }
 
 engine::files::Result SavePuzzle::clear(std::string_view packId, int levelId) {

@@ -147,7 +147,9 @@ class SavePuzzle {
   const std::optional<SavedPuzzle>& load(std::string_view packId, int levelId);
   // Reads and decodes the file without touching saveData.
   std::optional<SavedPuzzle> read(std::string_view packId, int levelId) const;
-  // Writes the record atomically; saveData is not changed. A failure is logged
+  // Writes the record atomically; saveData is not changed. Pieces on the table or
+  // placed are written at limits().boardScale (never a pulse's scale), placed ones
+  // at their right place. A failure is logged
   // and reported; the file on disk is then the one before.
   engine::files::Result save(std::string_view packId, int levelId, const SavedPuzzle& record);
   // Empties saveData and writes the empty record; the file stays.
@@ -161,7 +163,7 @@ class SavePuzzle {
  private:
   engine::files::Result write(std::string_view packId, int levelId, const std::string& text);
 
-  const engine::BaseDirs& dirs_;
+  engine::BaseDirs dirs_;
   GlobalState* state_ = nullptr;
   Logger* logger_ = nullptr;
   SavedBoardLimits limits_;

@@ -138,6 +138,22 @@ TEST_F(SavedBoardTest, SaveLeavesTheLoadedRecordAndClearWritesAnEmptyBoard) {
   EXPECT_EQ(state.puzzleTimePlayed, 0);
 }
 
+TEST_F(SavedBoardTest, APulsingPieceIsSavedAtItsNominalScale) {
+  SavePuzzle module(dirs_);
+  SavedPuzzle board = boardWithGroupOfThree();
+  board.pieceTable[0].xScale = board.pieceTable[0].yScale = 0.56;  // a joined piece mid-pulse
+  board.pieceTable[2].xScale = board.pieceTable[2].yScale = 0.61;  // a placed piece mid-pulse
+  board.pieceTable[2].x += 3;                                      // ... and mid-slide
+  ASSERT_TRUE(module.save("", 2, board));
+  auto raw = nlohmann::json::parse(engine::files::readFile(dirs_.documents / "puzzle_data_2.json").value());
+  const auto& table = raw["pieceTable"];
+  EXPECT_EQ(table[0]["xScale"], 0.5);
+  EXPECT_EQ(table[0]["yScale"], 0.5);
+  EXPECT_EQ(table[2]["xScale"], 0.5);
+  EXPECT_EQ(table[2]["x"], board.pieceTable[2].rightPlace.x);
+  EXPECT_EQ(table[1]["xScale"], 0.15) << "a tray piece keeps its tray scale";
+}
+
 TEST_F(SavedBoardTest, UnusableFilesReadAsNoBoard) {
   const std::pair<const char*, std::string> cases[] = {
       {"empty object", "{}"},
