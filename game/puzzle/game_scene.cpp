@@ -1,0 +1,782 @@
+#include "game/puzzle/game_scene.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/device/device_profile.hpp"
+#include "engine/device/system_events.hpp"
+#include "engine/display/image.hpp"
+#include "engine/display/shapes.hpp"
+#include "engine/display/stage.hpp"
+#include "engine/display/text.hpp"
+#include "engine/widgets/button.hpp"
+#include "game/core/app.hpp"
+#include "game/core/logger.hpp"
+#include "game/core/toast.hpp"
+#include "game/puzzle/board_scene.hpp"
+
+namespace game {
+
+namespace {
+constexpr double kButtonSize = 32;
+constexpr double kArrowWidth = 40, kArrowHeight = 35;
+constexpr double kIconSize = 65;
+constexpr double kCardWidth = 450, kCardHeight = 125;
+}  // namespace
+
+// ------------------------------------------------------------------ life
+
+GameScene::GameScene(App& app, engine::InputManager& input, GameSceneServices services)
+    : app_(app),
+      p_(app.platform()),
+      input_(input),
+      services_(std::move(services)),
+      params_(std::make_shared<SceneParams>()),
+      saves_(app.platform().dirs, &app.state(), &app.logger()) {}
+
+GameScene::~GameScene() {
+  // The app may be gone already (the engine removes its scenes last): only the
+  // platform's services are touched here.
+  alive_.reset();
+  if (timerListener_) p_.runtime.removeEnterFrame(timerListener_);
+  if (adTimer_) p_.runtime.cancelTimer(*adTimer_);
+  if (keyListener_) input_.removeKeyListener(*keyListener_);
+  if (exitListener_) p_.events.removeListener(*exitListener_);
+  board_.reset();
+  celebration_.reset();
+  winCheck_.reset();
+  if (music_ && !p_.audio.isActive(1)) p_.audio.dispose(music_);
+}
+
+std::string GameScene::formatTime(double ms) {
+  if (!(ms > 0)) ms = 0;
+  const auto total = static_cast<long long>(std::floor(ms / 1000));
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%lld:%02lld", total / 60, total % 60);
+  return buf;
+}
+
+BoardParams GameScene::boardParams() const {
+  BoardParams p;
+  p.appID = params_->appID;
+  // Shipped packs and own photos; an installed pack lies in the documents.
+  p.isBundled = !params_->appID || params_->isUserPuzzles() || params_->isBundled.value_or(false);
+  return p;
+}
+
+std::optional<LevelEntry> GameScene::entryAt(int levelId) const {
+  for (const auto& e : levels_)
+    if (e.id == levelId) return e;
+  return std::nullopt;
+}
+
+void GameScene::create(engine::SceneEvent& event) {
+  auto& g = app_.state();
+  const auto& p = app_.platform();
+  const auto& screen = app_.screen();
+  // 1.
+  app_.logger().dump("Core", "Create Scene");
+  puzzleCompleted_ = false;
+  if (auto params = event.paramsAs<SceneParams>()) params_ = params;
+  if (params_->isUserPuzzles()) {
+    levels_ = services_.loadUserPuzzles ? services_.loadUserPuzzles() : std::vector<LevelEntry>{};
+    if (levels_.empty()) levels_.push_back(LevelEntry{1, "random", std::string("empty"), std::nullopt});
+  } else if (params_->levels) {
+    levels_ = *params_->levels;
+  } else {
+    levels_ = g.levels;
+  }
+  if (!g.levelId) g.levelId = 1;
+
+  saves_.setLimits([&] {
+    SavedBoardLimits l;
+    l.area = SavedBoardLimits::Area{screen.safe.minX, screen.safe.minY, screen.safe.maxX, screen.safe.maxY};
+    return l;
+  }());
+  celebration_ = std::make_unique<Celebration>(CelebrationServices{
+      .runtime = p.runtime,
+      .audio = &p.audio,
+      .dirs = p.dirs,
+      .state = g,
+      .screen = screen,
+      .rng = app_.random(),
+      .logger = &app_.logger(),
+      .events = &p.events,
+  });
+  std::weak_ptr<bool> alive = alive_;
+  winCheck_ = std::make_unique<WinCheck>(WinCheckServices{
+      .audio = &p.audio,
+      .dirs = p.dirs,
+      .state = g,
+      .logger = &app_.logger(),
+      .showToast = [this, alive](const std::string& text) {
+        if (alive.expired()) return;
+        if (auto t = toast(text)) t->showDialogue();
+      },
+      .getString = [this](int id) { return app_.getString(id); },
+  });
+  board_ = std::make_unique<Manager>(boardServicesOf(app_, input_, saves_));
+
+  // 2.
+  musicRule();
+  // 3. The child group, the background and the tools.
+  group_ = engine::make<engine::Group>(view().get());
+  group_->name = "gameGroup";
+  {
+    const std::string own = params_->appID ? "Resource/" + *params_->appID + "/Backgrounds/floor.jpg" : "";
+    const auto base = boardParams().isBundled ? engine::BaseDir::Resource : engine::BaseDir::Documents;
+    std::error_code ec;
+    const bool hasOwn = !own.empty() && engine::isSafeName(*params_->appID) &&
+                        std::filesystem::is_regular_file(p.dirs.pathFor(own, base), ec);
+    background_ = hasOwn ? engine::Image::create(group_.get(), p.dirs, own, base)
+                         : engine::Image::create(group_.get(), p.dirs, g.bgImages.game);
+    background_->name = "gameBackground";
+    background_->anchorX = background_->anchorY = 0;
+    background_->x = screen.minX;
+    background_->y = screen.minY;
+    if (background_->width() > 0 && background_->height() > 0) {
+      const double s = std::max(screen.width / background_->width(), screen.height / background_->height());
+      background_->xScale = background_->yScale = s;
+    }
+  }
+  layOut();
+  // 4. The celebration's hooks.
+  g.particlesStartCallback = [this, alive] {
+    if (!alive.expired()) hideNavigation();
+  };
+  g.particlesEndCallback = [this, alive] {
+    if (!alive.expired()) showNavigation();
+  };
+  celebration_->onEnd = [this, alive] {
+    if (alive.expired()) return;
+    if (auto& end = app_.state().particlesEndCallback) end();
+  };
+  // 5. The first board, once the player has chosen a count at least once.
+  if (g.didEnterGameScene) buildFirstBoard();
+  // 6. The tools above the board, the particles above them.
+  for (const auto& obj : std::vector<std::shared_ptr<engine::DisplayObject>>{
+           previous_, next_, home_, reset_, difficulty_, edges_, edgesToggle_, pieces_, finishedTime_})
+    group_->insert(obj);
+  view()->insert(celebration_->layer());
+  app_.sound(kNavigationSound);
+  // 7.
+  buildPanel();
+  panel_->alpha = g.didEnterGameScene ? 0 : 1;
+  // 8.
+  edgesButtonRule();
+
+  exitListener_ = p.events.addListener(engine::SystemEventType::applicationExit, [this, alive](const auto&) {
+    if (alive.expired() || leaving_) return;
+    // Closing the window: the board is kept as it lies.
+    finishSlides();
+    saveOnLeave();
+  });
+}
+
+std::shared_ptr<engine::Button> GameScene::makeButton(const std::string& name, const std::string& file, double w,
+                                                      double h, double x, double y, std::function<void()> action) {
+  const auto& p = app_.platform();
+  engine::ButtonOptions o;
+  o.id = name;
+  o.width = w;
+  o.height = h;
+  o.defaultFile = p.dirs.pathFor(file);
+  o.contentScale = p.stage.contentScale();
+  std::weak_ptr<bool> alive = alive_;
+  o.onRelease = [alive, action = std::move(action)](engine::ButtonEvent&) {
+    if (!alive.expired()) action();
+  };
+  auto b = engine::Button::create(nullptr, engine::WidgetEnv{&p.runtime, &p.tweens, &input_}, std::move(o));
+  b->name = name;
+  b->x = x;
+  b->y = y;
+  return b;
+}
+
+void GameScene::layOut() {
+  const auto& screen = app_.screen();
+  const auto& g = app_.state();
+  const double insetLeft = screen.safe.minX - screen.minX, insetTop = screen.safe.minY - screen.minY;
+  const double insetRight = screen.maxX - screen.safe.maxX;
+  const double half = kButtonSize / 2;
+  homeY_ = screen.minY + insetTop / 3 + 6.4;
+  buttonY_ = screen.minY + 20;
+  home_ = makeButton("homeButton", "Resource/Images/Buttons/game_home.png", kButtonSize, kButtonSize,
+                     screen.minX + insetLeft / 6 + 6.4 + half, homeY_ + half, [this] { onHome(); });
+  reset_ = makeButton("resetButton", "Resource/Images/Buttons/game_reset.png", kButtonSize, kButtonSize,
+                      screen.maxX - insetRight / 6 - 6.4 - half, homeY_ + half, [this] { onReset(); });
+  pieces_ = makeButton("piecesButton", "Resource/Images/Buttons/game_pieces.png", kButtonSize, kButtonSize,
+                       screen.centerX + 50, buttonY_, [this] { openPanel(); });
+  difficulty_ = makeButton("difficultyButton", "Resource/Images/Buttons/game_difficulty.png", kButtonSize,
+                           kButtonSize, screen.centerX, buttonY_, [this] { onDifficulty(); });
+  edges_ = makeButton("edgesButton", "Resource/Images/Buttons/edge.png", kButtonSize, kButtonSize,
+                      screen.centerX - 50, buttonY_, [this] { onEdges(); });
+  edges_->isVisible = false;
+  edgesToggle_ = engine::Image::createRect(nullptr, app_.platform().dirs, "Resource/Images/Buttons/edge_enabled.png",
+                                           engine::BaseDir::Resource, kButtonSize, kButtonSize,
+                                           app_.platform().stage.contentScale());
+  edgesToggle_->name = "edgesToggle";
+  edgesToggle_->x = edges_->x;
+  edgesToggle_->y = edges_->y;
+  edgesToggle_->isVisible = false;
+  previous_ = makeButton("previousButton", "Resource/Images/Buttons/game_left.png", kArrowWidth, kArrowHeight,
+                         screen.minX + insetLeft + 25, screen.centerY, [this] { onPrevious(); });
+  previous_->alpha = 0;
+  next_ = makeButton("nextButton", "Resource/Images/Buttons/game_right.png", kArrowWidth, kArrowHeight,
+                     screen.maxX - 25, screen.centerY, [this] { onNext(); });
+  next_->alpha = 0;
+  finishedTime_ = std::make_shared<engine::Text>("", app_.gameFontPath(), 20.0);
+  finishedTime_->name = "finishedTime";
+  finishedTime_->setFillColor({1, 1, 1, 1});
+  finishedTime_->anchorY = 0;
+  finishedTime_->x = screen.centerX;
+  finishedTime_->y = homeY_ - 2;
+  finishedTime_->alpha = 0;
+  (void)g;
+}
+
+void GameScene::buildPanel() {
+  const auto& screen = app_.screen();
+  const auto& dirs = app_.platform().dirs;
+  const double scale = app_.platform().stage.contentScale();
+  const double cx = app_.platform().stage.contentCenterX(), cy = app_.platform().stage.contentCenterY();
+  panel_ = engine::make<engine::Group>(view().get());
+  panel_->name = "piecesPanel";
+  auto backdrop = engine::make<engine::Rect>(panel_.get(), screen.width, screen.height);
+  backdrop->name = "panelBackdrop";
+  backdrop->x = screen.minX + screen.width / 2;
+  backdrop->y = screen.minY + screen.height / 2;
+  backdrop->setFillColor({0, 0, 0, 0.6f});
+  backdrop->strokeWidth = 0;
+  backdrop->onTouch = [](engine::TouchEvent&) { return true; };
+  card_ = engine::make<engine::RoundedRect>(panel_.get(), kCardWidth, kCardHeight, 10.0);
+  card_->name = "panelCard";
+  card_->x = cx;
+  card_->y = cy;
+  card_->setFillColor({1, 1, 1, 1});
+  card_->strokeWidth = 0;
+  icons_.clear();
+  iconEnabled_.assign(std::size(kPieceCounts), true);
+  iconTouch_.assign(std::size(kPieceCounts), 0);
+  for (std::size_t i = 0; i < std::size(kPieceCounts); ++i) {
+    const std::string n = std::to_string(kPieceCounts[i]);
+    auto icon = engine::Image::createRect(panel_.get(), dirs, "Resource/Images/Buttons/" + n + ".png",
+                                          engine::BaseDir::Resource, kIconSize, kIconSize, scale);
+    icon->name = "pieces" + n;
+    icon->x = cx - 240 + 60 * static_cast<double>(i + 1);
+    icon->y = cy;
+    icon->isHitTestable = true;  // the whole box takes touches
+    std::weak_ptr<bool> alive = alive_;
+    icon->onTouch = [this, alive, i](engine::TouchEvent& e) {
+      return !alive.expired() && iconTouch(static_cast<int>(i), e);
+    };
+    icons_.push_back(icon);
+  }
+  close_ = engine::make<engine::Group>(panel_.get());
+  close_->name = "panelClose";
+  close_->x = cx + 0.485 * kCardWidth;
+  close_->y = cy - 0.475 * kCardHeight;
+  auto area = engine::make<engine::Rect>(close_.get(), 50.0, 50.0);
+  area->alpha = 0;
+  area->isHitTestable = true;
+  std::weak_ptr<bool> alive = alive_;
+  area->onTouch = [this, alive](engine::TouchEvent& e) {
+    if (alive.expired()) return false;
+    if (e.phase == engine::TouchPhase::began && panelShowing()) closePanel();
+    return true;
+  };
+  engine::Image::createRect(close_.get(), dirs, "Resource/Images/Buttons/close.png", engine::BaseDir::Resource, 30,
+                            30, scale);
+  close_->isVisible = app_.state().didEnterGameScene;
+}
+
+void GameScene::hookBoard() {
+  std::weak_ptr<bool> alive = alive_;
+  board_->setEdgesToggle(edgesToggle_);
+  board_->setWinSequence([this, alive] {
+    if (!alive.expired()) winCheck_->winSequence(*board_, *celebration_);
+  });
+  board_->setRestartHook([this, alive] {
+    if (!alive.expired()) celebration_->prepare(board_->winParticle(), board_->appId());
+  });
+}
+
+void GameScene::buildFirstBoard() {
+  auto& g = app_.state();
+  hookBoard();
+  winCheck_->chooseCompletionSound(params_->appID);
+  const auto entry = entryAt(*g.levelId).value_or(LevelEntry{*g.levelId, "random", std::nullopt, std::nullopt});
+  board_->initWithLevelConfig(group_, entry, boardParams());
+  boardBuilt_ = true;
+}
+
+void GameScene::show(engine::SceneEvent& event) {
+  if (!event.did()) return;
+  auto& p = app_.platform();
+  app_.logger().dump("Core", "Enter Scene");
+  // The level scene is built afresh on return.
+  if (p.scenes.getScene(kLevelSceneName)) p.scenes.removeScene(kLevelSceneName);
+  if (p.profile.isAndroid() && !keyListener_) {
+    std::weak_ptr<bool> alive = alive_;
+    keyListener_ = input_.addKeyListener([this, alive](const engine::KeyEvent& k) {
+      return !alive.expired() && onKey(k);
+    });
+  }
+  // A board restored with every piece placed has already won during create.
+  if (!puzzleCompleted_) startTimer();
+  input_.setMultitouch(true);
+  requestAd();
+}
+
+void GameScene::requestAd() {
+  auto& rt = app_.platform().runtime;
+  if (adTimer_) rt.cancelTimer(*adTimer_);
+  std::weak_ptr<bool> alive = alive_;
+  adTimer_ = rt.after(kAdDelayMs, [this, alive] {
+    if (alive.expired()) return;
+    adTimer_.reset();
+    if (auto* ads = app_.state().adManager) ads->showAd("gameScene");
+  });
+}
+
+void GameScene::finishSlides() {
+  if (!board_ || !board_->hasBoard()) return;
+  auto& tweens = app_.platform().tweens;
+  bool any = false;
+  for (auto* piece : board_->pieces()) {
+    const auto& m = board_->model().piece(piece->index());
+    auto& v = *piece->view();
+    const bool sliding = tweens.count(piece->view().get()) > 0 || v.x != m.rightPlace.x || v.y != m.rightPlace.y;
+    if (!m.rightPlace.state || !sliding) continue;
+    tweens.cancel(piece->view());
+    v.x = m.rightPlace.x;
+    v.y = m.rightPlace.y;
+    v.xScale = v.yScale = m.scale;
+    any = true;
+  }
+  // The slide's end runs the win check, as the slide itself would have.
+  if (any) board_->win();
+}
+
+void GameScene::saveOnLeave() {
+  auto& g = app_.state();
+  if (puzzleCompleted_ || !board_ || !board_->hasBoard()) return;
+  bool moved = false;
+  for (const auto& m : board_->model().pieces()) moved = moved || m.isDropped || m.rightPlace.state;
+  if (!moved) g.puzzleTimePlayed = 0;
+  board_->saveState();
+}
+
+void GameScene::hide(engine::SceneEvent& event) {
+  if (!event.will()) return;
+  auto& p = app_.platform();
+  app_.logger().dump("Core", "Exit Scene");
+  leaving_ = true;
+  if (keyListener_) input_.removeKeyListener(*keyListener_);
+  keyListener_.reset();
+  if (adTimer_) p.runtime.cancelTimer(*adTimer_);
+  adTimer_.reset();
+  // A piece still sliding into its place lands first, so the save sees it placed.
+  finishSlides();
+  saveOnLeave();
+  stopTimer(false);
+  input_.setMultitouch(false);
+  for (const auto& obj : std::vector<std::shared_ptr<engine::DisplayObject>>{
+           home_, reset_, pieces_, difficulty_, edges_, edgesToggle_, previous_, next_, finishedTime_, card_, panel_})
+    if (obj) p.tweens.cancel(obj);
+  for (const auto& icon : icons_) p.tweens.cancel(icon);
+  if (board_) board_->destroy();
+  if (celebration_) celebration_->teardown();
+  for (const auto& obj : std::vector<std::shared_ptr<engine::DisplayObject>>{
+           home_, reset_, pieces_, difficulty_, edges_, edgesToggle_, previous_, next_, background_, finishedTime_})
+    if (obj) obj->removeSelf();
+  for (auto it = toasts_.rbegin(); it != toasts_.rend(); ++it)
+    if (auto t = it->lock()) t->cleanUp();
+  toasts_.clear();
+  app_.state().particlesStartCallback = nullptr;
+  app_.state().particlesEndCallback = nullptr;
+}
+
+void GameScene::destroy(engine::SceneEvent&) { app_.logger().dump("Core", "Destroy Scene"); }
+
+// ------------------------------------------------------------------ sounds
+
+void GameScene::playSound(const std::string& path) {
+  auto& audio = app_.platform().audio;
+  const auto handle = app_.sound(path);
+  if (!handle) return;
+  const int channel = audio.findFreeChannel(2);
+  if (channel > 0) audio.play(handle, {.channel = channel, .loops = 0, .onComplete = {}});
+}
+
+void GameScene::playNavigationSound() { playSound(kNavigationSound); }
+
+void GameScene::musicRule() {
+  auto& audio = app_.platform().audio;
+  const auto& dirs = app_.platform().dirs;
+  if (audio.isPlaying(1)) return;
+  std::filesystem::path file;
+  if (params_->isUserPuzzles()) {
+    const std::string main = services_.userPuzzlesMainPackage ? services_.userPuzzlesMainPackage() : "";
+    file = !main.empty() && engine::isSafeName(main) ? dirs.pathFor("Resource/" + main + "/Sounds/music1.mp3")
+                                                     : dirs.pathFor("Resource/Sounds/music1.mp3");
+  } else if (params_->appID) {
+    if (!engine::isSafeName(*params_->appID)) return;
+    const auto base = boardParams().isBundled ? engine::BaseDir::Resource : engine::BaseDir::Documents;
+    file = dirs.pathFor("Resource/" + *params_->appID + "/Sounds/music1.mp3", base);
+  } else {
+    file = dirs.pathFor("Resource/Sounds/music1.mp3");
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return;
+  if (music_) audio.dispose(music_);
+  music_ = audio.loadStream(file);
+  if (music_) audio.play(music_, {.channel = 1, .loops = -1, .onComplete = {}});
+}
+
+// ------------------------------------------------------------------ play timer
+
+void GameScene::startTimer() {
+  auto& rt = app_.platform().runtime;
+  auto& g = app_.state();
+  if (timerListener_) rt.removeEnterFrame(timerListener_);
+  timerBase_ = rt.now() - g.puzzleTimePlayed.value_or(0);
+  std::weak_ptr<bool> alive = alive_;
+  timerListener_ = rt.addEnterFrame([this, alive](double now) {
+    if (!alive.expired()) app_.state().puzzleTimePlayed = std::max(0.0, now - timerBase_);
+  });
+}
+
+void GameScene::stopTimer(bool reset) {
+  if (timerListener_) app_.platform().runtime.removeEnterFrame(timerListener_);
+  timerListener_ = 0;
+  if (board_) board_->stopHints();
+  if (reset) {
+    app_.state().puzzleTimePlayed = 0;
+    if (finishedTime_) finishedTime_->setText("");
+  }
+}
+
+// ------------------------------------------------------------------ tools
+
+void GameScene::fade(const std::shared_ptr<engine::DisplayObject>& obj, double alpha, double scale) {
+  if (!obj) return;
+  engine::TweenParams t;
+  t.time = kFadeMs;
+  t.alpha = alpha;
+  if (scale > 0) {
+    t.xScale = scale;
+    t.yScale = scale;
+  }
+  app_.platform().tweens.to(obj, std::move(t));
+}
+
+void GameScene::toolsToFront() {
+  for (const auto& obj : std::vector<std::shared_ptr<engine::DisplayObject>>{
+           previous_, next_, home_, reset_, difficulty_, edges_, edgesToggle_, pieces_, finishedTime_})
+    if (obj && obj->parent()) obj->toFront();
+}
+
+void GameScene::edgesButtonRule() {
+  const auto& screen = app_.screen();
+  const bool many = board_ && board_->hasBoard() && board_->model().count() > 6;
+  edges_->isVisible = many;
+  if (!many) edgesToggle_->isVisible = false;
+  difficulty_->x = many ? screen.centerX : screen.centerX - 25;
+  pieces_->x = many ? screen.centerX + 50 : screen.centerX + 25;
+}
+
+engine::DisplayObject* GameScene::button(const std::string& name) const {
+  for (const auto& b : {home_, reset_, pieces_, difficulty_, edges_, previous_, next_})
+    if (b && b->name == name) return b.get();
+  if (name == "edgesToggle") return edgesToggle_.get();
+  return nullptr;
+}
+
+std::shared_ptr<Toast> GameScene::toast(const std::string& text, std::function<void()> callback) {
+  auto t = app_.toasts().createMessage(text, std::move(callback));
+  if (t) toasts_.push_back(t);
+  return t;
+}
+
+void GameScene::onHome() {
+  if (leaving_) return;
+  playNavigationSound();
+  app_.state().userInteraction = true;
+  params_->fromMenu = false;
+  auto& scenes = app_.platform().scenes;
+  if (!scenes.hasScene(kLevelSceneName)) {
+    app_.logger().warning("Core", "no level scene to go back to");
+    return;
+  }
+  scenes.gotoScene(kLevelSceneName, {.effect = "fade", .time = 100, .params = params_});
+}
+
+void GameScene::onDifficulty() {
+  if (!board_ || !board_->hasBoard()) return;
+  playNavigationSound();
+  board_->toggleDifficulty();
+}
+
+void GameScene::onEdges() {
+  if (board_ && board_->toggleEdges()) playNavigationSound();
+  else playSound(kBlockedSound);
+}
+
+void GameScene::onReset() {
+  if (resetLock_ || !board_ || !board_->hasBoard()) return;
+  std::weak_ptr<bool> alive = alive_;
+  if (!resetMark_) {
+    resetMark_ = true;
+    if (auto t = toast(app_.getString(kResetToastText), [this, alive] {
+          if (alive.expired()) return;
+          resetMark_ = false;
+          resetLock_ = false;
+        }))
+      t->showDialogue();
+    return;
+  }
+  resetLock_ = true;
+  navigationBlocked_ = true;
+  stopTimer(true);
+  musicRule();
+  playNavigationSound();
+  fade(previous_, 0);
+  fade(next_, 0);
+  app_.platform().tweens.to(home_, {.time = kFadeMs, .xScale = 1.0, .yScale = 1.0});
+  reset_->xScale = reset_->yScale = 1.3;
+  app_.platform().tweens.to(reset_, {.time = kFadeMs, .xScale = 1.0, .yScale = 1.0});
+  board_->restart(true, boardParams());
+  toolsToFront();
+  finishedTime_->alpha = 0;
+  for (const auto& obj : std::vector<std::shared_ptr<engine::DisplayObject>>{pieces_, difficulty_, edges_, edgesToggle_})
+    fade(obj, 1);
+  startTimer();
+}
+
+void GameScene::hideNavigation() {
+  puzzleCompleted_ = true;
+  stopTimer(false);
+  for (const auto& obj : std::vector<std::shared_ptr<engine::DisplayObject>>{home_, reset_, difficulty_, edges_,
+                                                                              edgesToggle_, pieces_})
+    fade(obj, 0);
+}
+
+void GameScene::showNavigation() {
+  auto& g = app_.state();
+  navigationBlocked_ = false;
+  puzzleCompleted_ = true;
+  const int id = g.levelId.value_or(1);
+  auto neighbour = [&](int other) {
+    const auto e = entryAt(other);
+    return e && !(params_->isUserPuzzles() && e->image && *e->image == "empty");
+  };
+  if (neighbour(id - 1)) fade(previous_, 1);
+  if (neighbour(id + 1)) fade(next_, 1);
+  finishedTime_->setText(formatTime(g.puzzleTimePlayed.value_or(0)));
+  fade(finishedTime_, 1);
+  fade(home_, 1, 1.3);
+  fade(reset_, 1, 1.3);
+}
+
+void GameScene::changePicture(int step) {
+  auto& g = app_.state();
+  if (navigationBlocked_ || leaving_ || !board_) return;
+  const int id = g.levelId.value_or(1) + step;
+  const auto entry = entryAt(id);
+  if (!entry) return;
+  // 1-2.
+  navigationBlocked_ = true;
+  stopTimer(true);
+  musicRule();
+  playNavigationSound();
+  fade(previous_, 0);
+  fade(next_, 0);
+  app_.platform().tweens.to(home_, {.time = kFadeMs, .xScale = 1.0, .yScale = 1.0});
+  app_.platform().tweens.to(reset_, {.time = kFadeMs, .xScale = 1.0, .yScale = 1.0});
+  for (const auto& obj : std::vector<std::shared_ptr<engine::DisplayObject>>{difficulty_, edges_, pieces_,
+                                                                              edgesToggle_})
+    fade(obj, 1);
+  // 3-4.
+  g.levelId = id;
+  board_->destroy();
+  celebration_->teardown();
+  requestAd();
+  board_->initPuzzle(*entry, boardParams(), group_);
+  // 5.
+  g.navigationChangedPuzzle = true;
+  finishedTime_->alpha = 0;
+  toolsToFront();
+  edgesButtonRule();
+  startTimer();
+}
+
+// ------------------------------------------------------------------ piece-count panel
+
+bool GameScene::panelShowing() const { return panel_ && panel_->alpha > 0; }
+
+void GameScene::openPanel() {
+  playNavigationSound();
+  close_->isVisible = app_.state().didEnterGameScene;
+  close_->alpha = 1;
+  app_.platform().tweens.to(panel_, {.time = kFadeMs, .alpha = 1.0, .easing = engine::Easing("outQuad")});
+}
+
+void GameScene::closePanel() {
+  auto& g = app_.state();
+  app_.platform().tweens.to(panel_, {.time = kFadeMs, .alpha = 0.0});
+  if (!g.didEnterGameScene) {
+    g.didEnterGameScene = true;
+    app_.userData().save();
+    buildFirstBoard();
+    toolsToFront();
+    edgesButtonRule();
+  }
+}
+
+bool GameScene::iconTouch(int i, engine::TouchEvent& e) {
+  if (i < 0 || i >= static_cast<int>(icons_.size()) || !iconEnabled_[i]) return false;
+  auto& icon = icons_[i];
+  if (e.began()) {
+    if (iconTouch_[i] != 0) return true;
+    input_.setFocus(icon.get(), e.id);
+    iconTouch_[i] = e.id + 1;  // 0 means not held
+    icon->xScale = icon->yScale = 0.98;
+    return true;
+  }
+  if (iconTouch_[i] != e.id + 1) return true;
+  if (e.phase == engine::TouchPhase::ended || e.phase == engine::TouchPhase::cancelled) {
+    input_.releaseFocus(e.id);
+    iconTouch_[i] = 0;
+    icon->xScale = icon->yScale = 1;
+    if (e.phase == engine::TouchPhase::ended) {
+      stopTimer(true);
+      choosePieces(kPieceCounts[i]);
+    }
+  }
+  return true;
+}
+
+void GameScene::choosePieces(int count) {
+  auto& g = app_.state();
+  auto& tweens = app_.platform().tweens;
+  const auto& screen = app_.screen();
+  int chosen = -1;
+  for (std::size_t i = 0; i < std::size(kPieceCounts); ++i)
+    if (kPieceCounts[i] == count) chosen = static_cast<int>(i);
+  if (chosen < 0) return;
+  for (std::size_t i = 0; i < iconEnabled_.size(); ++i) iconEnabled_[i] = false;
+  // The icons fly to the piece-count button, the chosen one last.
+  const double targetX = count > 6 ? screen.centerX + 50 : screen.centerX + 25;
+  const double small = kButtonSize / kIconSize;
+  double delay = 0;
+  auto fly = [&](int i, double d) {
+    icons_[i]->toFront();
+    tweens.to(icons_[i], {.time = 300,
+                          .delay = d,
+                          .x = targetX,
+                          .y = buttonY_,
+                          .xScale = small,
+                          .yScale = small,
+                          .easing = engine::Easing("inOutQuad")});
+  };
+  for (int i = 0; i < static_cast<int>(icons_.size()); ++i) {
+    if (i == chosen) continue;
+    fly(i, delay);
+    delay += 100;
+  }
+  fly(chosen, 600);
+  // The new board.
+  if (!g.didEnterGameScene) {
+    g.didEnterGameScene = true;
+    app_.userData().save();
+    buildFirstBoard();
+  }
+  celebration_->teardown();
+  board_->resetPieces(count, boardParams(), group_);
+  toolsToFront();
+  edgesButtonRule();
+  close_->alpha = 0;
+  std::weak_ptr<bool> alive = alive_;
+  tweens.to(card_, {.time = 400,
+                    .delay = 100,
+                    .xScale = 0.001,
+                    .yScale = 0.001,
+                    .easing = engine::Easing("inBack"),
+                    .onComplete = [this, alive] {
+                      if (alive.expired()) return;
+                      app_.platform().tweens.to(panel_, {.time = 400, .alpha = 0.0, .onComplete = [this, alive] {
+                                                           if (alive.expired()) return;
+                                                           card_->xScale = card_->yScale = 1;
+                                                           close_->alpha = 1;
+                                                           const double cx = app_.platform().stage.contentCenterX();
+                                                           const double cy = app_.platform().stage.contentCenterY();
+                                                           for (std::size_t i = 0; i < icons_.size(); ++i) {
+                                                             app_.platform().tweens.cancel(icons_[i]);
+                                                             icons_[i]->x = cx - 240 + 60 * static_cast<double>(i + 1);
+                                                             icons_[i]->y = cy;
+                                                             icons_[i]->xScale = icons_[i]->yScale = 1;
+                                                             iconEnabled_[i] = true;
+                                                           }
+                                                         }});
+                    }});
+  startTimer();
+}
+
+bool GameScene::onKey(const engine::KeyEvent& key) {
+  if (!key.isBackOrDelete()) return false;
+  if (key.phase != engine::KeyPhase::down) return true;
+  if (panelShowing()) closePanel();
+  else onHome();
+  return true;
+}
+
+// ------------------------------------------------------------------ registration
+
+void registerGameScene(App& app, engine::InputManager& input, GameSceneServices services) {
+  app.platform().scenes.registerScene(kGameSceneName, [&app, &input, services] {
+    return std::make_unique<GameScene>(app, input, services);
+  });
+}
+
+void openGameScene(App& app, const GameSceneLaunch& launch) {
+  if (!launch.wanted()) return;
+  auto& g = app.state();
+  auto params = std::make_shared<SceneParams>();
+  const int level = std::max(1, *launch.level);
+  g.levelId = level;
+  if (launch.pack && engine::isSafeName(*launch.pack)) {
+    params->appID = *launch.pack;
+    const bool shipped = app.platform().dirs.find("Resource/" + *launch.pack).has_value();
+    params->isBundled = shipped;
+    if (!shipped) {
+      // An installed pack: its pictures as recorded.
+      for (const auto& p : g.downloadedAppIDs)
+        if (p.id == *launch.pack) {
+          std::vector<LevelEntry> list;
+          for (int i = 1; i <= p.pictureCount(); ++i) list.push_back(LevelEntry{i, "random", std::nullopt, std::nullopt});
+          params->levels = p.levels ? *p.levels : list;
+        }
+    } else {
+      const auto folder = app.platform().dirs.pathFor("Resource/" + *launch.pack + "/Levels");
+      std::vector<LevelEntry> list;
+      for (int i = 1;; ++i) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(folder / (std::to_string(i) + ".jpg"), ec)) break;
+        list.push_back(LevelEntry{i, "random", std::nullopt, std::nullopt});
+      }
+      params->levels = list;
+    }
+  }
+  if (launch.pieces && BoardModel::isPieceCount(*launch.pieces)) {
+    // As if the count had been chosen on the panel: a fresh board of it.
+    g.gameMode = *launch.pieces;
+    g.didEnterGameScene = true;
+    SavePuzzle saves(app.platform().dirs, &g, &app.logger());
+    saves.clear(params->appID.value_or(""), level);
+  }
+  app.platform().scenes.gotoScene(kGameSceneName, {.effect = "fade", .time = 100, .params = params});
+}
+
+}  // namespace game

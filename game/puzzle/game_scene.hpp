@@ -1,0 +1,186 @@
+#pragma once
+// The puzzle screen. It hosts one board (Manager) in a group of its own and,
+// around it, the tool buttons (home, reset, difficulty, piece count, edges), the
+// edges-mode indicator, the previous and next buttons and the finished time that
+// show after a win, and the piece-count panel that covers the screen on the very
+// first visit. It keeps the play time, plays the music and the button sounds, asks
+// the ad manager for an interstitial after every show and change of picture,
+// saves the board when it is left (or the window is closed) and goes back to the
+// level scene.
+//
+//   registerGameScene(app, input);                         // once, at start-up
+//   scenes.gotoScene(kGameSceneName, {.effect = "fade", .time = 100, .params = sceneParams});
+//
+// The scene reads GlobalState levelId (the picture) and the shared SceneParams;
+// the piece count comes from GlobalState gameMode or the picture's saved board.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio.hpp"
+#include "engine/input/input_events.hpp"
+#include "engine/input/input_manager.hpp"
+#include "engine/runtime/runtime.hpp"
+#include "engine/scene/scene_manager.hpp"
+#include "game/core/app.hpp"
+#include "game/menus/scene_params.hpp"
+#include "game/puzzle/board.hpp"
+#include "game/puzzle/celebration.hpp"
+#include "game/puzzle/saved_board.hpp"
+#include "game/puzzle/win_check.hpp"
+
+namespace engine {
+class Button;
+class Image;
+class Text;
+class Rect;
+class RoundedRect;
+class CommandLine;
+}  // namespace engine
+
+namespace game {
+
+class App;
+class Toast;
+
+// What the game scene takes from modules outside the puzzle engine. Unset hooks
+// mean: no own photos (only the slot that adds one) and the app's own music.
+struct GameSceneServices {
+  std::function<std::vector<LevelEntry>()> loadUserPuzzles;
+  std::function<std::string()> userPuzzlesMainPackage;
+};
+
+class GameScene : public engine::Scene {
+ public:
+  static constexpr const char* kNavigationSound = "Resource/Sounds/navigation.mp3";
+  static constexpr const char* kBlockedSound = "Resource/Sounds/navigationBlocked.mp3";
+  static constexpr int kResetToastText = 121;
+  static constexpr double kFadeMs = 250;
+  static constexpr double kAdDelayMs = 100;
+  static constexpr int kPieceCounts[7] = {6, 9, 12, 16, 30, 56, 72};
+
+  GameScene(App& app, engine::InputManager& input, GameSceneServices services = {});
+  ~GameScene() override;
+
+  void create(engine::SceneEvent& event) override;
+  void show(engine::SceneEvent& event) override;
+  void hide(engine::SceneEvent& event) override;
+  void destroy(engine::SceneEvent& event) override;
+
+  // "m:ss" of a play time in ms: 9990 gives "0:09", 725000 gives "12:05".
+  static std::string formatTime(double ms);
+
+  // --- actions (the buttons call these; public for tests and scripts) ---
+  void onHome();
+  void onReset();
+  void onDifficulty();
+  void onEdges();
+  void onPrevious() { changePicture(-1); }
+  void onNext() { changePicture(+1); }
+  void openPanel();
+  void closePanel();
+  void choosePieces(int count);
+
+  // --- what tests read ---
+  Manager* board() { return board_.get(); }
+  Celebration& celebration() { return *celebration_; }
+  SavePuzzle& saves() { return saves_; }
+  const SceneParams& sceneParams() const { return *params_; }
+  const std::vector<LevelEntry>& levels() const { return levels_; }
+  bool puzzleCompleted() const { return puzzleCompleted_; }
+  bool navigationBlocked() const { return navigationBlocked_; }
+  bool timerRunning() const { return timerListener_ != 0; }
+  bool panelShowing() const;
+  bool resetLocked() const { return resetLock_; }
+  bool resetArmed() const { return resetMark_; }
+  engine::Group* childGroup() const { return group_.get(); }
+  engine::Group* panel() const { return panel_.get(); }
+  engine::Text* finishedTime() const { return finishedTime_.get(); }
+  engine::DisplayObject* button(const std::string& name) const;
+
+ private:
+  void layOut();
+  void buildPanel();
+  void buildFirstBoard();
+  void hookBoard();
+  void musicRule();
+  void playNavigationSound();
+  void playSound(const std::string& path);
+  void startTimer();
+  void stopTimer(bool reset);
+  void hideNavigation();
+  void showNavigation();
+  void changePicture(int step);
+  void edgesButtonRule();
+  void toolsToFront();
+  void fade(const std::shared_ptr<engine::DisplayObject>& obj, double alpha, double scale = -1);
+  void requestAd();
+  void saveOnLeave();
+  void finishSlides();
+  bool onKey(const engine::KeyEvent& key);
+  bool iconTouch(int i, engine::TouchEvent& event);
+  std::shared_ptr<engine::Button> makeButton(const std::string& name, const std::string& file, double w, double h,
+                                             double x, double y, std::function<void()> action);
+  std::optional<LevelEntry> entryAt(int levelId) const;
+  BoardParams boardParams() const;
+  std::shared_ptr<Toast> toast(const std::string& text, std::function<void()> callback = {});
+
+  App& app_;
+  Platform p_;  // the platform's services, which outlive the app
+  engine::InputManager& input_;
+  GameSceneServices services_;
+  SceneParamsPtr params_;
+  std::vector<LevelEntry> levels_;
+  SavePuzzle saves_;
+  std::unique_ptr<Celebration> celebration_;
+  std::unique_ptr<WinCheck> winCheck_;
+  std::unique_ptr<Manager> board_;
+
+  std::shared_ptr<engine::Group> group_;  // the scene's child group
+  std::shared_ptr<engine::Image> background_;
+  std::shared_ptr<engine::Button> home_, reset_, pieces_, difficulty_, edges_, previous_, next_;
+  std::shared_ptr<engine::Image> edgesToggle_;
+  std::shared_ptr<engine::Text> finishedTime_;
+  std::shared_ptr<engine::Group> panel_;
+  std::shared_ptr<engine::RoundedRect> card_;
+  std::shared_ptr<engine::Group> close_;
+  std::vector<std::shared_ptr<engine::Image>> icons_;
+  std::vector<bool> iconEnabled_;
+  std::vector<engine::TouchId> iconTouch_;
+  double buttonY_ = 0, homeY_ = 0;
+
+  bool puzzleCompleted_ = false;
+  bool navigationBlocked_ = true;
+  bool resetMark_ = false;
+  bool resetLock_ = false;
+  bool leaving_ = false;
+  bool boardBuilt_ = false;
+  double timerBase_ = 0;
+  engine::ListenerId timerListener_ = 0;
+  std::optional<engine::TimerId> adTimer_;
+  std::optional<engine::ListenerId> keyListener_;
+  std::optional<engine::ListenerId> exitListener_;
+  engine::SoundHandle music_;
+  std::vector<std::weak_ptr<Toast>> toasts_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// Registers the game scene under kGameSceneName.
+void registerGameScene(App& app, engine::InputManager& input, GameSceneServices services = {});
+
+// A developer entry: the game scene for one picture, straight from the command line.
+struct GameSceneLaunch {
+  std::optional<int> level;         // --level N
+  std::optional<std::string> pack;  // --pack ID
+  std::optional<int> pieces;        // --pieces K: as if K had been chosen on the panel
+  bool wanted() const { return level.has_value(); }
+};
+
+// Opens the game scene for the launch's picture: levelId, gameMode, a fresh board
+// for --pieces, the pack's SceneParams; the first-visit panel does not cover it.
+void openGameScene(App& app, const GameSceneLaunch& launch);
+
+}  // namespace game

@@ -1,0 +1,319 @@
+// The game scene played through the headless app: the first-visit chooser, the
+// tools, leaving and coming back, the win and the navigation that follows it.
+
+#include "game/puzzle/game_scene.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine/display/text.hpp"
+#include "game/core/toast.hpp"
+#include "scene_fixture.hpp"
+
+namespace game::scenetest {
+namespace {
+
+TEST(GameSceneTime, FinishedTimeIsMinutesAndTwoDigitSeconds) {
+  const struct {
+    double ms;
+    const char* text;
+  } cases[] = {{0, "0:00"},        {5200, "0:05"},     {9990, "0:09"},  {25000, "0:25"}, {60000, "1:00"},
+               {65000, "1:05"},    {725000, "12:05"},  {-40, "0:00"},   {3600000, "60:00"}};
+  for (const auto& c : cases) EXPECT_EQ(GameScene::formatTime(c.ms), c.text) << c.ms;
+}
+
+using GameSceneTest = GameSceneFixture;
+
+TEST_F(GameSceneTest, TheFirstVisitOpensOnTheChooserAndTheBackKeyStartsTheDefaultBoard) {
+  ASSERT_FALSE(g().didEnterGameScene);
+  g().gameMode = 9;
+  enter(1);
+  ASSERT_NE(scene(), nullptr);
+  EXPECT_TRUE(scene()->panelShowing());
+  EXPECT_FALSE(board().hasBoard()) << "no board under the first chooser";
+  auto* close = h->findByName("panelClose");
+  ASSERT_NE(close, nullptr);
+  EXPECT_FALSE(engine::testing::Harness::isShown(*close)) << "no way around the first choice";
+  // The backdrop takes every touch: the tools below do nothing.
+  EXPECT_TRUE(h->tap(*scene()->button("homeButton")));
+  EXPECT_EQ(levelSceneShows, 0);
+
+  EXPECT_TRUE(h->pressKey("back"));
+  h->advance(300);
+  EXPECT_FALSE(scene()->panelShowing());
+  EXPECT_TRUE(g().didEnterGameScene);
+  ASSERT_TRUE(board().hasBoard());
+  EXPECT_EQ(board().model().count(), 9);
+  const auto data = readJson(h->dirs().documents / "data.json");
+  ASSERT_TRUE(data.is_object());
+  EXPECT_EQ(data.value("didEnterGameScene", false), true) << "the user data was saved";
+}
+
+TEST_F(GameSceneTest, ACountTappedOnTheChooserStartsAFreshBoardOfThatCount) {
+  // A board of 9 saved for the picture from an earlier visit.
+  play(9);
+  place(board().pieces().front()->index());
+  leave();
+  ASSERT_TRUE(hasSavedBoard(1));
+
+  enter(1);
+  ASSERT_EQ(board().model().count(), 9) << "the saved board came back";
+  ASSERT_TRUE(h->tap(*scene()->button("piecesButton")));
+  h->advance(300);
+  ASSERT_TRUE(scene()->panelShowing());
+  auto* close = h->findByName("panelClose");
+  EXPECT_TRUE(engine::testing::Harness::isShown(*close)) << "a later visit may close the panel";
+  ASSERT_TRUE(h->tap("pieces12"));
+  EXPECT_EQ(board().model().count(), 12);
+  EXPECT_EQ(board().model().placedCount(), 0);
+  EXPECT_FALSE(hasSavedBoard(1)) << "a chosen count always starts afresh";
+  EXPECT_EQ(g().gameMode, 12);
+  // Icons are disabled while they fly: a second tap chooses nothing.
+  ASSERT_TRUE(h->tap("pieces30"));
+  EXPECT_EQ(board().model().count(), 12);
+  h->advance(1200);
+  EXPECT_FALSE(scene()->panelShowing());
+  auto* icon = h->findByName("pieces30");
+  ASSERT_NE(icon, nullptr);
+  EXPECT_DOUBLE_EQ(icon->xScale, 1) << "the icons are back in their places";
+  EXPECT_DOUBLE_EQ(icon->x, app->platform().stage.contentCenterX() - 240 + 60 * 5);
+}
+
+TEST_F(GameSceneTest, SixPiecesHideTheEdgesButtonAndCentreTheOtherTwo) {
+  const double cx = app->screen().centerX;
+  const struct {
+    int pieces;
+    bool edges;
+    double difficultyX, piecesX;
+  } cases[] = {{6, false, cx - 25, cx + 25}, {9, true, cx, cx + 50}, {72, true, cx, cx + 50}};
+  int level = 1;
+  for (const auto& c : cases) {
+    play(c.pieces, level++);
+    EXPECT_EQ(scene()->button("edgesButton")->isVisible, c.edges) << c.pieces;
+    EXPECT_DOUBLE_EQ(scene()->button("difficultyButton")->x, c.difficultyX) << c.pieces;
+    EXPECT_DOUBLE_EQ(scene()->button("piecesButton")->x, c.piecesX) << c.pieces;
+    leave();
+  }
+}
+
+TEST_F(GameSceneTest, ResetNeedsASecondTapWhileItsToastShows) {
+  play(9);
+  const int first = board().pieces().front()->index();
+  place(first);
+  ASSERT_TRUE(model(first).rightPlace.state);
+  ASSERT_TRUE(hasSavedBoard(1));
+
+  ASSERT_TRUE(h->tap(*scene()->button("resetButton")));
+  EXPECT_TRUE(model(first).rightPlace.state) << "one tap only warns";
+  EXPECT_TRUE(scene()->resetArmed());
+  EXPECT_NE(h->findText(app->getString(121)), nullptr);
+
+  h->advance(1000);
+  ASSERT_TRUE(h->tap(*scene()->button("resetButton")));
+  EXPECT_FALSE(model(first).rightPlace.state) << "the second tap resets";
+  EXPECT_FALSE(hasSavedBoard(1));
+  EXPECT_TRUE(scene()->resetLocked());
+  EXPECT_LT(g().puzzleTimePlayed.value_or(-1), 50) << "the play time starts again";
+
+  // Locked until the toast has gone: a third tap does nothing.
+  settle();
+  place(first);
+  ASSERT_TRUE(model(first).rightPlace.state);
+  h->advance(1200);  // the toast is gone
+  EXPECT_FALSE(scene()->resetLocked());
+  EXPECT_FALSE(scene()->resetArmed());
+  ASSERT_TRUE(h->tap(*scene()->button("resetButton")));
+  EXPECT_TRUE(model(first).rightPlace.state) << "a new first tap only warns again";
+}
+
+TEST_F(GameSceneTest, LeavingSavesTheBoardAndComingBackRestoresIt) {
+  play(12);
+  h->advance(4000);
+  const int placed = board().pieces().front()->index();
+  const int loose = board().pieces().back()->index();
+  place(placed);
+  dragTo(loose, 240, 300);  // on the table below the picture
+  ASSERT_TRUE(model(loose).isDropped);
+  const double looseX = model(loose).x, looseY = model(loose).y;
+  h->advance(1000);
+  const double played = g().puzzleTimePlayed.value_or(0);
+  EXPECT_GT(played, 7000);
+
+  leave();
+  EXPECT_EQ(levelSceneShows, 1);
+  ASSERT_TRUE(hasSavedBoard(1));
+  EXPECT_NEAR(readJson(savedFile(1)).value("timePlayed", 0.0), played, 50);
+
+  enter(1);
+  ASSERT_EQ(board().model().count(), 12);
+  EXPECT_TRUE(board().piecesInPlace()) << "no drop-in for a restored board";
+  EXPECT_TRUE(model(placed).rightPlace.state);
+  EXPECT_NEAR(model(loose).x, looseX, 1e-6);
+  EXPECT_NEAR(model(loose).y, looseY, 1e-6);
+  h->advance(1000);
+  EXPECT_GT(g().puzzleTimePlayed.value_or(0), played + 900) << "the play time runs on";
+}
+
+TEST_F(GameSceneTest, LeavingAnUntouchedBoardSavesItWithNoPlayTime) {
+  play(9);
+  h->advance(5000);
+  leave();
+  ASSERT_TRUE(hasSavedBoard(1));
+  EXPECT_EQ(readJson(savedFile(1)).value("timePlayed", -1.0), 0.0);
+}
+
+TEST_F(GameSceneTest, LeavingWhileTheLastPieceSlidesFinishesTheBoardFirst) {
+  play(6);
+  auto pieces = board().pieces();
+  for (std::size_t i = 0; i + 1 < pieces.size(); ++i) place(pieces[i]->index());
+  h->advance(300);
+  place(pieces.back()->index());
+  // Home at once, while the last piece is still sliding into its place.
+  ASSERT_TRUE(h->tap(*scene()->button("homeButton")));
+  h->advance(300);
+  EXPECT_EQ(levelSceneShows, 1);
+  EXPECT_FALSE(hasSavedBoard(1)) << "the win cleared the board; leaving did not save it";
+  EXPECT_EQ(g().highestPieces[g().packageName]["1"], "6");
+  EXPECT_EQ(plays("levelCompleted.mp3"), 1);
+}
+
+TEST_F(GameSceneTest, ClosingTheWindowDuringAGameSavesTheBoard) {
+  play(9);
+  place(board().pieces().front()->index());
+  std::filesystem::remove(savedFile(1));
+  h->engine().quit();
+  ASSERT_TRUE(hasSavedBoard(1));
+  const auto record = readJson(savedFile(1));
+  int placed = 0;
+  for (const auto& p : record["pieceTable"]) placed += p["rightPlace"].value("state", false);
+  EXPECT_EQ(placed, 1);
+}
+
+TEST_F(GameSceneTest, AnInterstitialIsAskedAfterEveryShowAndChangeOfPicture) {
+  play(6);
+  ASSERT_NE(ads, nullptr);
+  EXPECT_EQ(ads->asked, std::vector<std::string>{"gameScene"});
+  solve();
+  h->runUntil([&] { return !scene()->navigationBlocked(); }, 20000);  // the celebration ends
+  ASSERT_FALSE(scene()->navigationBlocked());
+  h->advance(300);  // the next button fades in
+  ASSERT_TRUE(h->tap(*scene()->button("nextButton")));
+  EXPECT_EQ(ads->asked.size(), 1u) << "asked 100 ms later";
+  h->advance(120);
+  EXPECT_EQ(ads->asked.size(), 2u);
+  // Leaving within the 100 ms drops the request.
+  ads->asked.clear();
+  leave();
+  enter(1);
+  ASSERT_TRUE(h->tap(*scene()->button("homeButton")));
+  h->advance(300);
+  EXPECT_TRUE(ads->asked.empty());
+}
+
+TEST_F(GameSceneTest, AWinHidesTheToolsAndTheCelebrationsEndShowsTheNavigation) {
+  play(6, 1);
+  const int countBefore = ads->puzzleCount;
+  h->advance(9990 - 2650);
+  solve();
+  EXPECT_TRUE(scene()->puzzleCompleted());
+  EXPECT_FALSE(scene()->timerRunning());
+  EXPECT_EQ(plays("levelCompleted.mp3"), 1);
+  EXPECT_EQ(ads->puzzleCount, countBefore + 1);
+  EXPECT_EQ(g().completionPercentages[g().packageName]["1"], "0");
+  EXPECT_TRUE(scene()->celebration().isRunning());
+  EXPECT_TRUE(scene()->navigationBlocked());
+  h->advance(300);
+  EXPECT_DOUBLE_EQ(scene()->button("resetButton")->alpha, 0) << "the tools fade out";
+  // Previous and next do nothing before the celebration has ended.
+  scene()->onNext();
+  EXPECT_EQ(g().levelId, 1);
+
+  h->advance(12000);
+  EXPECT_TRUE(scene()->celebration().hasEnded());
+  EXPECT_FALSE(scene()->navigationBlocked());
+  EXPECT_DOUBLE_EQ(scene()->button("previousButton")->alpha, 0) << "picture 1 has no previous";
+  EXPECT_DOUBLE_EQ(scene()->button("nextButton")->alpha, 1);
+  EXPECT_DOUBLE_EQ(scene()->button("homeButton")->xScale, 1.3);
+  EXPECT_DOUBLE_EQ(scene()->button("resetButton")->alpha, 1);
+  const auto* time = scene()->finishedTime();
+  EXPECT_EQ(time->text().substr(0, 2), "0:");
+  EXPECT_DOUBLE_EQ(time->alpha, 1);
+
+  // Next: picture 2 with the tools back; the level scene will scroll to it.
+  ASSERT_TRUE(h->tap(*scene()->button("nextButton")));
+  h->advance(300);
+  EXPECT_EQ(g().levelId, 2);
+  EXPECT_TRUE(g().navigationChangedPuzzle);
+  EXPECT_EQ(board().levelId(), 2);
+  EXPECT_DOUBLE_EQ(scene()->button("nextButton")->alpha, 0);
+  EXPECT_DOUBLE_EQ(scene()->button("homeButton")->xScale, 1);
+  EXPECT_DOUBLE_EQ(scene()->button("difficultyButton")->alpha, 1);
+  EXPECT_DOUBLE_EQ(time->alpha, 0);
+  EXPECT_TRUE(scene()->timerRunning());
+  EXPECT_TRUE(scene()->navigationBlocked());
+}
+
+TEST_F(GameSceneTest, ThePictureOfTheLastLevelOffersOnlyPrevious) {
+  const int last = static_cast<int>(g().levels.size());
+  ASSERT_GT(last, 1);
+  g().rewardSetting = false;
+  play(6, last);
+  solve();
+  h->advance(300);
+  EXPECT_DOUBLE_EQ(scene()->button("previousButton")->alpha, 1);
+  EXPECT_DOUBLE_EQ(scene()->button("nextButton")->alpha, 0);
+}
+
+TEST_F(GameSceneTest, WithTheCelebrationOffTheNavigationShowsAtOnceWithoutParticlesOrToast) {
+  g().rewardSetting = false;
+  play(6);
+  solve();
+  EXPECT_FALSE(scene()->navigationBlocked());
+  EXPECT_EQ(scene()->celebration().layer()->particleCount(), 0u);
+  EXPECT_EQ(h->findText(app->getString(120)), nullptr);
+  EXPECT_EQ(g().highestPieces[g().packageName]["1"], "6");
+}
+
+TEST_F(GameSceneTest, OnlyTheFirstWinEverShowsTheCelebrationToast) {
+  play(6, 3);
+  solve();
+  EXPECT_NE(h->findText(app->getString(120)), nullptr);
+  h->advance(12000);
+  ASSERT_TRUE(h->tap(*scene()->button("resetButton")));
+  ASSERT_TRUE(h->tap(*scene()->button("resetButton")));
+  settle();
+  solve();
+  EXPECT_EQ(h->findText(app->getString(120)), nullptr) << "later wins say nothing";
+  EXPECT_EQ(plays("levelCompleted.mp3"), 2);
+}
+
+TEST_F(GameSceneTest, AfterAWinLeavingDoesNotSaveTheNextBoard) {
+  g().rewardSetting = false;
+  play(6);
+  solve();
+  ASSERT_TRUE(h->tap(*scene()->button("nextButton")));
+  settle();
+  leave();
+  EXPECT_FALSE(hasSavedBoard(2)) << "no piece of picture 2 was moved; the visit had a win";
+}
+
+TEST_F(GameSceneTest, ABoardRestoredWithEveryPiecePlacedFinishesAtOnce) {
+  g().rewardSetting = false;
+  play(6);
+  for (auto* p : board().pieces()) place(p->index());
+  // Leave before the last slide has ended, then write the file back as the
+  // interrupted slide left it: every piece placed.
+  auto record = readJson(savedFile(1));
+  ASSERT_TRUE(record.contains("pieceTable"));
+  for (auto& p : record["pieceTable"]) p["rightPlace"]["state"] = true;
+  h->advance(300);
+  leave();
+  std::ofstream(savedFile(1)) << record.dump();
+  const int before = plays("levelCompleted.mp3");
+  enter(1);
+  EXPECT_TRUE(scene()->puzzleCompleted()) << "not stuck on a full board";
+  EXPECT_EQ(plays("levelCompleted.mp3"), before + 1);
+  EXPECT_FALSE(hasSavedBoard(1));
+}
+
+}  // namespace
+}  // namespace game::scenetest
