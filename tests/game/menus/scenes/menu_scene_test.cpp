@@ -28,5 +28,132 @@ TEST_F(MenuSceneTest, TheIntroHandsOverAndPlayOpensTheStripOfTheAppsOwnPictures)
   EXPECT_EQ(h->scenes().getScene(kMenuSceneName), nullptr);
 }
 
+TEST_F(MenuSceneTest, APlayButtonTappedTwiceOpensTheStripOnce) {
+  build();
+  toMenu();
+  int builds = 0;
+  h->scenes().registerScene(kLevelSceneName, [&builds] {
+    auto scene = std::make_unique<engine::FunctionScene>();
+    scene->onCreate = [&builds](engine::Scene&, engine::SceneEvent&) { ++builds; };
+    return scene;
+  });
+  const auto at = engine::testing::Harness::centreOf(*menuScene()->playButton());
+  h->tap(at.x, at.y);
+  h->tap(at.x, at.y);
+  h->advance(500);
+  EXPECT_EQ(builds, 1);
+  EXPECT_EQ(h->scenes().currentSceneName(), kLevelSceneName);
+}
+
+struct BackKeyCase {
+  const char* name;
+  std::string orientation;
+  double gapMs;          // between the two presses
+  int toastText;         // text id of the toast
+  bool leaves;           // the second press leaves the app
+};
+
+class MenuBackKey : public MenusFixture, public ::testing::WithParamInterface<BackKeyCase> {};
+
+TEST_P(MenuBackKey, ASecondPressWithinThreeSecondsLeaves) {
+  const auto& c = GetParam();
+  engine::testing::Harness::Options o;
+  o.profile.orientation = c.orientation;
+  build(o);
+  toMenu();
+  auto& runtime = h->runtime();
+  EXPECT_TRUE(h->pressKey("back"));
+  EXPECT_FALSE(runtime.exitRequested());
+  ASSERT_EQ(app->toasts().runningCount(), 1u);
+  EXPECT_EQ(app->toasts().runningToasts()[0]->messageText()->text(), app->getString(c.toastText));
+  h->advance(c.gapMs);
+  EXPECT_EQ(h->pressKey("back"), !c.leaves);
+  EXPECT_EQ(runtime.exitRequested(), c.leaves);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, MenuBackKey,
+    ::testing::Values(BackKeyCase{"QuickLandscape", "landscapeRight", 1000, 23, true},
+                      BackKeyCase{"JustInsideTheWindow", "landscapeLeft", 2900, 23, true},
+                      BackKeyCase{"AfterTheWindow", "landscapeRight", 3100, 23, false},
+                      BackKeyCase{"Portrait", "portrait", 500, 27, true},
+                      BackKeyCase{"FaceUp", "faceUp", 500, 27, true}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(MenuSceneTest, ThreeSlowPressesShowThreeToastsAndTheWindowIsNotExtended) {
+  build();
+  toMenu();
+  EXPECT_TRUE(h->pressKey("back"));
+  h->advance(3100);
+  EXPECT_TRUE(h->pressKey("back"));  // a new window from here
+  h->advance(2000);
+  EXPECT_FALSE(h->pressKey("back"));  // 2 s into it: leaves
+  EXPECT_TRUE(h->runtime().exitRequested());
+}
+
+TEST_F(MenuSceneTest, TheHiddenCornerStepsTheLogLevelAndSwallowsTouches) {
+  build();
+  toMenu();
+  auto& g = app->state();
+  ASSERT_EQ(g.LOG_LEVEL, 2);  // LOG on an ordinary device
+  auto* corner = menuScene()->logLevelCorner();
+  ASSERT_NE(corner, nullptr);
+  EXPECT_EQ(h->input().topObjectAt(app->screen().minX + 20, app->screen().minY + 20), corner);
+  struct Step {
+    int level;
+    LogLevel logger;
+  };
+  const Step steps[] = {{3, LogLevel::Log},  {4, LogLevel::Debug}, {5, LogLevel::Dump}, {1, LogLevel::Error},
+                        {2, LogLevel::Warning}, {3, LogLevel::Log}};
+  for (const auto& s : steps) {
+    h->tap(app->screen().minX + 20, app->screen().minY + 20);
+    EXPECT_EQ(g.LOG_LEVEL, s.level);
+    EXPECT_EQ(app->logger().globalLevel(), s.logger) << s.level;
+  }
+  // The line shows only when the level before the release allowed LOG.
+  for (const char* shown : {"SET LOG LEVEL: 3", "SET LOG LEVEL: 4", "SET LOG LEVEL: 5", "SET LOG LEVEL: 1"})
+    EXPECT_EQ(countLines(shown), 1) << shown;
+  EXPECT_EQ(countLines("SET LOG LEVEL: 2"), 0);  // from ERROR; the last 3 from WARNING is silent too
+  // A drag that starts there reaches nothing beneath either.
+  h->drag(app->screen().minX + 10, app->screen().minY + 10, app->screen().minX + 30, app->screen().minY + 30);
+  EXPECT_EQ(g.LOG_LEVEL, 4);
+  EXPECT_EQ(h->scenes().currentSceneName(), kMenuSceneName);
+}
+
+struct LayoutCase {
+  const char* name;
+  std::string platform, model;
+  double inches;
+  bool reduced;
+  double cog;
+};
+
+class MenuLayout : public MenusFixture, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(MenuLayout, LargerDisplaysGetTheReducedLayout) {
+  const auto& c = GetParam();
+  engine::testing::Harness::Options o;
+  o.profile.platform = c.platform;
+  o.profile.model = c.model;
+  o.profile.displayHeightInches = c.inches;
+  build(o);
+  toMenu();
+  EXPECT_EQ(app->state().reduceSize, c.reduced);
+  auto* cog = menuScene()->settingsButton();
+  ASSERT_NE(cog, nullptr);
+  EXPECT_NEAR(cog->contentBounds().width(), c.cog, 0.01);
+  // Its right edge a fifth of its width inside the visible right edge, its top 3 below the top.
+  EXPECT_NEAR(cog->contentBounds().xMax, app->screen().maxX - c.cog / 5, 0.01);
+  EXPECT_NEAR(cog->contentBounds().yMin, app->screen().minY + 3, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, MenuLayout,
+                         ::testing::Values(LayoutCase{"Phone", "android", "Pixel 6", 2.7, false, 27},
+                                           LayoutCase{"FourInches", "android", "Pixel 6", 4.0, false, 27},
+                                           LayoutCase{"Tablet", "android", "Tab", 4.1, true, 13.5},
+                                           LayoutCase{"IPad", "ios", "iPad", 0, true, 27},
+                                           LayoutCase{"IPhone", "ios", "iPhone", 0, false, 27}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 }  // namespace
 }  // namespace game::menustest
