@@ -377,7 +377,9 @@ def raindrops_small(x, y):
 
 
 def g_painter(sc):
-    sc.add(sky(sc, "#fff0c0", "#fffaf0"), rect(-10, 380, 790, 140, "#c9a0d8", 4),
+    sc.add(sky(sc, "#fff0c0", "#fffaf0"), *[rect(x, 40, 60, 50, c, 3, 4) for x, c in ((60, "#8fd6ff"), (150, "#ffb3d9"),
+                                                                                  (700, "#b8f0a0"))],
+           rect(-10, 380, 790, 140, "#c9a0d8", 4),
            *[circle(x, y, r, c, 0, op=0.7) for x, y, r, c in ((90, 440, 20, "#ff4d4d"), (700, 470, 26, "#3bb0ff"),
                                                              (620, 420, 16, "#ffd23f"), (160, 490, 14, "#4cd964"))],
            easel(520, 470, 1.3), dog(WHITE, 260, 480, 1.1, group(

@@ -164,7 +164,8 @@ def p_bedtime(sc):
 
 def p_stairs(sc):
     room(sc, "#ffe0f0", "#c9a070")
-    sc.add(*[rect(60 + i * 90, 380 - i * 60, 90, 60 + i * 60, "#a0683a", 4) for i in range(4)],
+    sc.add(window_frame(520, 70, 170, 130, sc=sc), ellipse(600, 480, 150, 24, "#3bb0ff", 4),
+           *[rect(60 + i * 90, 380 - i * 60, 90, 60 + i * 60, "#a0683a", 4) for i in range(4)],
            pup(WHITE, 150, 380, 0.45), pup(TAN, 330, 260, 0.45), ball(560, 460, 22, ("#ffd23f", "#ffffff", "#4cd964")),
            pup(BROWN, 620, 490, 0.5))
 

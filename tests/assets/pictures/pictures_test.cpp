@@ -67,7 +67,10 @@ Surface loadImage(const std::vector<std::uint8_t>& bytes) {
     return toRgba(IMG_Load_RW(rw, 1));
 }
 
-// A small grey-free signature of an image: an 24x16 grid of mean colours.
+// Large images are sampled on every other row and column: plenty for statistics.
+int sampleStep(const SDL_Surface* s) { return s->w >= 600 ? 2 : 1; }
+
+// A small signature of an image: a 24x16 grid of mean colours.
 struct Signature {
     std::vector<double> rgb;  // 24 * 16 * 3
 };
@@ -78,8 +81,9 @@ Signature signatureOf(const SDL_Surface* s) {
     sig.rgb.assign(kW * kH * 3, 0.0);
     std::vector<int> counts(kW * kH, 0);
     const auto* px = static_cast<const std::uint8_t*>(s->pixels);
-    for (int y = 0; y < s->h; ++y) {
-        for (int x = 0; x < s->w; ++x) {
+    const int step = sampleStep(s);
+    for (int y = 0; y < s->h; y += step) {
+        for (int x = 0; x < s->w; x += step) {
             const std::uint8_t* p = px + y * s->pitch + x * 4;
             int cell = (y * kH / s->h) * kW + (x * kW / s->w);
             for (int c = 0; c < 3; ++c) sig.rgb[cell * 3 + c] += p[c];
@@ -111,9 +115,11 @@ ColourStats statsOf(const SDL_Surface* s) {
     std::vector<int> hues(12, 0);
     std::vector<int> palette(4096, 0);
     int coloured = 0;
-    const int n = s->w * s->h;
-    for (int y = 0; y < s->h; ++y) {
-        for (int x = 0; x < s->w; ++x) {
+    const int step = sampleStep(s);
+    int n = 0;
+    for (int y = 0; y < s->h; y += step) {
+        for (int x = 0; x < s->w; x += step) {
+            ++n;
             const std::uint8_t* p = px + y * s->pitch + x * 4;
             double r = p[0] / 255.0, g = p[1] / 255.0, b = p[2] / 255.0;
             ++palette[(p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4)];
@@ -374,6 +380,7 @@ TEST_F(Pictures, ShippedPacksLieInTheResourcesAndDownloadablePacksOnTheStandin) 
             }
         } else {
             EXPECT_FALSE(fs::exists(levels)) << package << " is downloaded, not shipped";
+            EXPECT_TRUE(fs::is_regular_file(kStandinRoot / (package + ".zip"))) << package << " has no archive to download";
         }
     }
     for (const auto& pack : kArchivedPacks) EXPECT_TRUE(fs::is_regular_file(kStandinRoot / (pack + ".zip"))) << pack;
