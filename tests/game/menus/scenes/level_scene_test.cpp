@@ -191,6 +191,23 @@ TEST_F(LevelSceneTest, TilesShowProgressBoxesAndPieceBadges) {
   EXPECT_NEAR(gb.yMax, tb.yMax, 0.5);
 }
 
+TEST_F(LevelSceneTest, ProgressSavedInAnEarlierRunShowsOnTheStrip) {
+  beforeApp = [](const engine::BaseDirs& dirs) {
+    const nlohmann::json data = {{"completionPercentages", {{"se.velmora.puzzle.glintwood.free", {{"2", "33"}}}}},
+                                 {"highestPieces", {{"se.velmora.puzzle.glintwood.free", {{"1", "12"}}}}}};
+    std::ofstream(dirs.documents / "data.json") << data.dump();
+  };
+  build();
+  toMenu();
+  ASSERT_EQ(app->state().packageName, "se.velmora.puzzle.glintwood.free");
+  ASSERT_TRUE(h->tap(*menuScene()->playButton()));
+  h->advance(1500);
+  ASSERT_NE(tile(1), nullptr);
+  EXPECT_FALSE(tile(1)->highScore.expired());
+  EXPECT_FALSE(tile(2)->indicator.expired());
+  EXPECT_NE(h->findText("33%"), nullptr);
+}
+
 TEST_F(LevelSceneTest, AMissingThumbnailShowsTheFallbackAndATapDoesNothing) {
   build();
   toMenu();

@@ -28,6 +28,74 @@ TEST_F(MenuSceneTest, TheIntroHandsOverAndPlayOpensTheStripOfTheAppsOwnPictures)
   EXPECT_EQ(h->scenes().getScene(kMenuSceneName), nullptr);
 }
 
+PromoChoice critterly(bool openURL = false) {
+  PromoChoice c;
+  c.app = {{"id", 1}, {"package", "se.velmora.critterly"}, {"appleid", 1000000412}, {"icon", "critterly.png"},
+           {"override", ""}};
+  c.openURL = openURL;
+  return c;
+}
+
+TEST_F(MenuSceneTest, ThePromoTileSlidesInAndOpensTheMoreGamesGrid) {
+  promoApp = critterly();
+  build();
+  int grids = 0;
+  h->scenes().registerScene(kMoreGamesSceneName, [&grids] {
+    auto scene = std::make_unique<engine::FunctionScene>();
+    scene->onCreate = [&grids](engine::Scene&, engine::SceneEvent&) { ++grids; };
+    return scene;
+  });
+  toMenu();
+  auto* promo = menuScene()->promoGroup();
+  ASSERT_NE(promo, nullptr);
+  ASSERT_GT(promo->numChildren(), 0u);
+  EXPECT_TRUE(app->state().showMoreGamesScene);
+  EXPECT_NEAR(promo->contentBounds().yMax, app->screen().maxY, 0.5);  // slid in
+  EXPECT_NEAR(promo->contentBounds().xMax, app->screen().maxX, 0.5);
+  ASSERT_NE(h->findText(app->getString(40)), nullptr);
+  auto* icon = h->findByName("promoIcon");
+  ASSERT_NE(icon, nullptr);
+  ASSERT_TRUE(h->tap(*icon));
+  h->advance(400);
+  EXPECT_EQ(grids, 1);
+  EXPECT_FALSE(menuScene()->doAnimate);
+}
+
+TEST_F(MenuSceneTest, AnOpenUrlTileOpensTheStorePageAndTheGateGuardsItOnApple) {
+  for (const char* store : {"google", "apple"}) {
+    promoApp = critterly(true);
+    std::vector<std::string> links;
+    services.openLink = [&links](const std::string& o, const std::string& target, const std::string& label) {
+      links.push_back(o + "|" + target + "|" + label);
+    };
+    engine::testing::Harness::Options o;
+    o.profile.targetStore = store;
+    build(o);
+    toMenu();
+    ASSERT_TRUE(h->tap(*h->findByName("promoIcon"))) << store;
+    h->advance(500);
+    const bool apple = std::string(store) == "apple";
+    EXPECT_EQ(h->scenes().topOverlayName(), apple ? "ParentLock" : "") << store;
+    EXPECT_EQ(links.size(), apple ? 0u : 1u) << store;
+    if (apple) {
+      EXPECT_EQ(menuScene()->promoTarget()->targetPackageName, "1000000412");
+    } else {
+      EXPECT_EQ(links.at(0), "|se.velmora.critterly|VelmoraAllIn");
+    }
+    EXPECT_EQ(h->scenes().currentSceneName(), kMenuSceneName);
+    services = {};
+    shutdown();
+  }
+}
+
+TEST_F(MenuSceneTest, NoAppToPromoteMeansNoTileAndNoMoreGames) {
+  build();
+  toMenu();
+  EXPECT_EQ(menuScene()->promoGroup()->numChildren(), 0u);
+  EXPECT_FALSE(app->state().showMoreGamesScene);
+  EXPECT_EQ(h->findByName("promoIcon"), nullptr);
+}
+
 TEST_F(MenuSceneTest, APlayButtonTappedTwiceOpensTheStripOnce) {
   build();
   toMenu();
@@ -154,6 +222,18 @@ INSTANTIATE_TEST_SUITE_P(Devices, MenuLayout,
                                            LayoutCase{"IPad", "ios", "iPad", 0, true, 27},
                                            LayoutCase{"IPhone", "ios", "iPhone", 0, false, 27}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(MenuSceneTest, DISABLED_Screens) {
+  promoApp = critterly();
+  build();
+  toMenu();
+  h->screenshot("/tmp/menus_menu.png");
+  auto& g = app->state();
+  g.completionPercentages[g.packageName] = {{"1", "45"}, {"5", "80"}};
+  g.highestPieces[g.packageName] = {{"1", "30"}, {"2", "72"}};
+  openLevels(std::make_shared<SceneParams>(), 1500);
+  h->screenshot("/tmp/menus_levels.png");
+}
 
 }  // namespace
 }  // namespace game::menustest

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,7 +40,11 @@ struct MenusFixture : ::testing::Test {
   SceneParamsPtr gameParams;
   FakePromo promo;
   nlohmann::json levelSceneAdConfig = nlohmann::json::object();
+  // The app the ad manager offers for the menu's promo tile, or none.
+  std::optional<PromoChoice> promoApp;
   MenuServices services;
+  // Runs on the fresh directories before the app starts (e.g. to write a data.json).
+  std::function<void(const engine::BaseDirs&)> beforeApp;
 
   void TearDown() override { shutdown(); }
 
@@ -58,6 +64,9 @@ struct MenusFixture : ::testing::Test {
     nlohmann::json getConfigForAdType(const std::string& t) override {
       return t == "levelScene" ? f_.levelSceneAdConfig : nlohmann::json::object();
     }
+    std::optional<PromoChoice> getPromoAppInfo(const std::string& which) override {
+      return which == "current" ? f_.promoApp : std::nullopt;
+    }
 
    private:
     MenusFixture& f_;
@@ -65,6 +74,7 @@ struct MenusFixture : ::testing::Test {
 
   void build(engine::testing::Harness::Options o = {}) {
     h = std::make_unique<engine::testing::Harness>(o);
+    if (beforeApp) beforeApp(h->dirs());
     AppModules m;
     m.console = [this](const std::string& s) { lines.push_back(s); };
     m.makeAdManager = [this](App&) { return std::make_unique<ConfigAds>(*this); };
