@@ -1,9 +1,11 @@
 #include "game/ads/ads_modules.hpp"
 
+#include "engine/files/files.hpp"
 #include "engine/util/json.hpp"
 #include "game/ads/ad_manager.hpp"
 #include "game/ads/admob_ad_manager.hpp"
 #include "game/ads/house_ad_manager.hpp"
+#include "game/promo/promo_config.hpp"
 #include "game/promo/promo_loader.hpp"
 
 namespace game {
@@ -21,7 +23,32 @@ void installPromoAndAds(AppModules& modules, engine::Engine& engine) {
     PromoLoader* loader = promoLoaderOf(app);
     PromoInfo* info = loader ? &loader->info() : nullptr;
     AdsEnv env{app.state(), app.logger(), p.runtime, p.profile, p.native, app.gameConfig(), app.random(), info, {}, {}};
-    env.makeAdapter = [&engine, &app, info](const std::string& network) -> std::unique_ptr<AdService> {
+    auto houseApps = [&app, loader]() {
+      std::vector<HouseAdApp> out;
+      if (!loader) return out;
+      PromoInfo& promo = loader->info();
+      nlohmann::json ids = promo.getValue("gridinterstitial.apps");
+      if (!ids.is_array()) ids = promo.getValue("moregames.apps");
+      if (!ids.is_array()) return out;
+      const engine::BaseDirs& dirs = app.platform().dirs;
+      const auto shipped = dirs.resource / PromoConfig::kImageDir;
+      for (const auto& id : ids) {
+        const nlohmann::json* record = promo.getAppInfo(id);
+        if (!record) continue;
+        const std::string icon = engine::jsonGet(*record, "icon", "");
+        std::filesystem::path file = shipped / PromoConfig::kDefaultIcon;
+        if (engine::isSafeName(icon)) {
+          const auto where = loader->imageCache().getImagePath(icon);
+          if (where == engine::BaseDir::Caches || (!where && engine::files::exists(dirs.caches / icon)))
+            file = dirs.caches / icon;
+          else if (where == engine::BaseDir::Resource || engine::files::exists(shipped / icon))
+            file = shipped / icon;
+        }
+        out.push_back(HouseAdApp{engine::jsonGet(*record, "name", ""), file});
+      }
+      return out;
+    };
+    env.makeAdapter = [&engine, &app, info, houseApps](const std::string& network) -> std::unique_ptr<AdService> {
       if (network == AdMobAdManager::kNetwork)
         return std::make_unique<AdMobAdManager>(engine.runtime(), engine.ads(), app.state(), app.logger());
       if (network == HouseAdManager::kNetwork) {
@@ -33,7 +60,7 @@ void installPromoAndAds(AppModules& modules, engine::Engine& engine) {
           return app.getString(40);
         };
         return std::make_unique<HouseAdManager>(engine.stage(), engine.tweens(), engine.widgetEnv(),
-                                                app.gameFontPath(), heading);
+                                                app.gameFontPath(), heading, houseApps);
       }
       return nullptr;
     };

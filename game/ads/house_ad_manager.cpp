@@ -1,5 +1,9 @@
 #include "game/ads/house_ad_manager.hpp"
 
+#include <algorithm>
+
+#include "engine/display/bitmap.hpp"
+#include "engine/display/image.hpp"
 #include "engine/display/shapes.hpp"
 #include "engine/display/stage.hpp"
 #include "engine/display/text.hpp"
@@ -8,8 +12,13 @@
 namespace game {
 
 HouseAdManager::HouseAdManager(engine::Stage& stage, engine::Tweens& tweens, engine::WidgetEnv widgets, std::string font,
-                               std::function<std::string()> heading)
-    : stage_(stage), tweens_(tweens), widgets_(widgets), font_(std::move(font)), heading_(std::move(heading)) {}
+                               std::function<std::string()> heading, std::function<std::vector<HouseAdApp>()> apps)
+    : stage_(stage),
+      tweens_(tweens),
+      widgets_(widgets),
+      font_(std::move(font)),
+      heading_(std::move(heading)),
+      apps_(std::move(apps)) {}
 
 HouseAdManager::~HouseAdManager() {
   for (auto& s : shown_)
@@ -44,9 +53,35 @@ void HouseAdManager::show(const std::string&) {
 
   auto title = engine::make<engine::Text>(group.get(), heading_ ? heading_() : std::string("More games"), font_, 28);
   title->x = stage_.contentCenterX();
-  title->y = stage_.contentCenterY() - 30;
+  title->y = stage_.contentCenterY() - 95;
   title->setFillColor(engine::Color::rgb255(255, 255, 255));
   title->name = "houseAdTitle";
+
+  // The apps in one row of icons with their names, as many as fit.
+  std::vector<HouseAdApp> apps = apps_ ? apps_() : std::vector<HouseAdApp>{};
+  constexpr double kIcon = 80, kGap = 24;
+  const std::size_t fit = static_cast<std::size_t>(std::max(1.0, (w - kGap) / (kIcon + kGap)));
+  if (apps.size() > fit) apps.resize(fit);
+  const double rowWidth = apps.size() * kIcon + (apps.empty() ? 0 : (apps.size() - 1) * kGap);
+  double x = stage_.contentCenterX() - rowWidth / 2 + kIcon / 2;
+  for (std::size_t i = 0; i < apps.size(); ++i, x += kIcon + kGap) {
+    if (auto bitmap = engine::Bitmap::load(apps[i].icon)) {
+      auto icon = engine::make<engine::Image>(group.get(), bitmap, kIcon, kIcon);
+      icon->x = x;
+      icon->y = stage_.contentCenterY();
+      icon->name = "houseAdIcon";
+    }
+    engine::TextOptions label;
+    label.text = apps[i].name;
+    label.font = font_;
+    label.fontSize = 13;
+    label.width = kIcon + kGap - 4;
+    label.align = engine::TextAlign::Center;
+    auto text = engine::make<engine::Text>(group.get(), label);
+    text->x = x;
+    text->y = stage_.contentCenterY() + kIcon / 2 + 14;
+    text->setFillColor(engine::Color::rgb255(255, 255, 255));
+  }
 
   std::weak_ptr<bool> alive = alive_;
   std::weak_ptr<engine::Group> weakGroup = group;

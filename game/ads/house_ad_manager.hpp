@@ -5,6 +5,7 @@
 // callback of that show exactly once (without a reward to skip: false). A callback
 // set for one show is not handed to the next one; overlays stack.
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,14 +22,21 @@ class Stage;
 
 namespace game {
 
+// One of the maker's apps on the house overlay: its name and the icon file to draw.
+struct HouseAdApp {
+  std::string name;
+  std::filesystem::path icon;
+};
+
 class HouseAdManager : public AdService {
  public:
   static constexpr const char* kNetwork = "house";
   static constexpr double kSlideMs = 500;
 
-  // `heading` is the overlay's title; `font` the game font's file.
+  // `heading` is the overlay's title; `font` the game font's file; `apps` (may be
+  // empty) the apps shown in a row under the title, asked at each show.
   HouseAdManager(engine::Stage& stage, engine::Tweens& tweens, engine::WidgetEnv widgets, std::string font,
-                 std::function<std::string()> heading);
+                 std::function<std::string()> heading, std::function<std::vector<HouseAdApp>()> apps = {});
   ~HouseAdManager() override;
 
   void init(const std::string& key, const std::function<void(bool)>& initCallback) { if (initCallback) initCallback(true); }
@@ -55,6 +63,7 @@ class HouseAdManager : public AdService {
   engine::WidgetEnv widgets_;
   std::string font_;
   std::function<std::string()> heading_;
+  std::function<std::vector<HouseAdApp>()> apps_;
   CloseCallback callback_;
   std::vector<Shown> shown_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -8,6 +8,7 @@
 #include "engine/testing/harness.hpp"
 #include "game/ads/ad_manager.hpp"
 #include "game/ads/ads_modules.hpp"
+#include "game/ads/house_ad_manager.hpp"
 #include "game/core/app.hpp"
 #include "game/promo/promo_loader.hpp"
 #include "tests/game/promo/promo_fixture.hpp"
@@ -26,6 +27,9 @@ TEST(PromoAndAdsStartUp, LoaderAtTheEndOfTheIntroAndTheManagerAfterIt) {
   fs::create_directories(res / "Resource/Sounds");
   std::ofstream(res / "Resource/Sounds/splash1.mp3") << "x";
   std::ofstream(res / "Resource/Sounds/splash2.mp3") << "x";
+  fs::create_directories(res / "Promo/Bundle/Images");
+  for (const char* icon : {"critterly.png", "stompadon.png", "motorby.png", "buzzleaf.png"})
+    engine::files::writeFile(res / "Promo/Bundle/Images" / icon, promotest::pngBytes());
   nlohmann::json remote =
       *engine::parseJsonObject(engine::files::readFile(res / "Promo/Bundle/promoConfig.json").value_or(""));
   remote["mainmenu"]["heading"] = "Fetched";
@@ -68,6 +72,23 @@ TEST(PromoAndAdsStartUp, LoaderAtTheEndOfTheIntroAndTheManagerAfterIt) {
     EXPECT_EQ(loader->info().getValue("mainmenu.heading"), "Fetched");
     EXPECT_TRUE(engine::files::exists(h.dirs().caches / "promoConfig.json"));
     EXPECT_EQ(server.targetsUnder("/promo/promoConfig_glintwood.json?").size(), 1u);
+
+    // The house overlay shows the apps of the house list with their shipped icons.
+    h.advance(1000);
+    auto* house = dynamic_cast<game::HouseAdManager*>(manager->adapter("house"));
+    ASSERT_NE(house, nullptr);
+    bool closed = false;
+    manager->setCallback("house", [&](bool skipped) { closed = !skipped; });
+    house->show("interstitial");
+    h.advance(600);
+    ASSERT_EQ(house->overlays().size(), 1u);
+    std::size_t icons = 0;
+    for (std::size_t i = 0; i < house->overlays()[0]->numChildren(); ++i)
+      if (house->overlays()[0]->child(i)->name == "houseAdIcon") ++icons;
+    EXPECT_EQ(icons, 4u);
+    EXPECT_NE(h.findText("Stompadon"), nullptr);
+    ASSERT_TRUE(h.tap("houseAdClose"));
+    EXPECT_TRUE(closed);
   }
   fs::remove_all(root);
 }
