@@ -8,6 +8,7 @@ namespace game {
 void registerGameOptions(engine::CommandLine& cl, GameOptions& options) {
   cl.addOption("settings", "FILE", "read settings (server addresses, ids) over the shipped ones from FILE",
                [&options](const std::string& v) { options.settingsFile = std::filesystem::path(v); });
+  registerGameSceneOptions(cl, options.launch);
 }
 
 Platform platformOf(engine::Engine& engine) {
@@ -30,6 +31,7 @@ std::unique_ptr<App> makeApp(engine::Engine& engine, const GameOptions& options,
   }
   AppModules modules = gameModules();
   installPromoAndAds(modules, engine);
+  addGameScene(modules, engine.input(), options.launch);
   auto app = std::make_unique<App>(platformOf(engine), std::move(settings), std::move(modules));
   app->attachInput(engine.input());
   return app;

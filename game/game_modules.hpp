@@ -10,12 +10,15 @@
 #include "engine/app/command_line.hpp"
 #include "engine/app/engine.hpp"
 #include "game/core/app.hpp"
+#include "game/puzzle/game_scene.hpp"
 
 namespace game {
 
 // Options of the game itself, registered on the engine's command line.
 struct GameOptions {
   std::optional<std::filesystem::path> settingsFile;
+  // --level N [--pack ID] [--pieces K]: start in the game scene on that picture.
+  GameSceneLaunch launch;
 };
 
 void registerGameOptions(engine::CommandLine& cl, GameOptions& options);

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <charconv>
 #include <cstdio>
 
+#include "engine/app/command_line.hpp"
 #include "engine/device/device_profile.hpp"
 #include "engine/device/system_events.hpp"
+#include "engine/display/bitmap.hpp"
 #include "engine/display/image.hpp"
 #include "engine/display/shapes.hpp"
 #include "engine/display/stage.hpp"
@@ -129,16 +132,28 @@ void GameScene::create(engine::SceneEvent& event) {
     std::error_code ec;
     const bool hasOwn = !own.empty() && engine::isSafeName(*params_->appID) &&
                         std::filesystem::is_regular_file(p.dirs.pathFor(own, base), ec);
-    background_ = hasOwn ? engine::Image::create(group_.get(), p.dirs, own, base)
-                         : engine::Image::create(group_.get(), p.dirs, g.bgImages.game);
+    // Composed once at the size it shows (cover, centred): a full-screen image
+    // scaled every frame would cost more than the whole board.
+    const auto file = hasOwn ? p.dirs.pathFor(own, base) : p.dirs.pathFor(g.bgImages.game);
+    const double px = p.stage.contentScale();
+    const int outW = std::max(1, static_cast<int>(std::lround(screen.width * px)));
+    const int outH = std::max(1, static_cast<int>(std::lround(screen.height * px)));
+    engine::BitmapPtr pixels;
+    if (auto src = engine::Bitmap::loadShared(file); src && src->width() > 0 && src->height() > 0) {
+      const double s = std::max(static_cast<double>(outW) / src->width(), static_cast<double>(outH) / src->height());
+      const int cw = std::min(src->width(), static_cast<int>(std::lround(outW / s)));
+      const int ch = std::min(src->height(), static_cast<int>(std::lround(outH / s)));
+      const engine::PixelRect crop{(src->width() - cw) / 2, (src->height() - ch) / 2, cw, ch};
+      pixels = engine::scaleBitmap(*src, &crop, outW, outH);
+    } else {
+      app_.logger().warning("Core", "game background missing:", file.string());
+    }
+    background_ = std::make_shared<engine::Image>(pixels, screen.width, screen.height);
+    group_->insert(background_);
     background_->name = "gameBackground";
     background_->anchorX = background_->anchorY = 0;
     background_->x = screen.minX;
     background_->y = screen.minY;
-    if (background_->width() > 0 && background_->height() > 0) {
-      const double s = std::max(screen.width / background_->width(), screen.height / background_->height());
-      background_->xScale = background_->yScale = s;
-    }
   }
   layOut();
   // 4. The celebration's hooks.
@@ -777,6 +792,53 @@ void openGameScene(App& app, const GameSceneLaunch& launch) {
     saves.clear(params->appID.value_or(""), level);
   }
   app.platform().scenes.gotoScene(kGameSceneName, {.effect = "fade", .time = 100, .params = params});
+}
+
+namespace {
+std::optional<int> wholeNumber(const std::string& text) {
+  int n = 0;
+  const auto* end = text.data() + text.size();
+  const auto r = std::from_chars(text.data(), end, n);
+  if (r.ec != std::errc() || r.ptr != end) return std::nullopt;
+  return n;
+}
+}  // namespace
+
+void registerGameSceneOptions(engine::CommandLine& cl, GameSceneLaunch& launch) {
+  cl.addOption("level", "N", "start in the game on picture N (a developer entry)", [&launch](const std::string& v) {
+    if (auto n = wholeNumber(v); n && *n >= 1) launch.level = *n;
+  });
+  cl.addOption("pack", "ID", "with --level: a picture of a shipped or installed pack",
+               [&launch](const std::string& v) {
+                 if (engine::isSafeName(v)) launch.pack = v;
+               });
+  cl.addOption("pieces", "K", "with --level: a fresh board of K pieces (6, 9, 12, 16, 30, 56 or 72)",
+               [&launch](const std::string& v) {
+                 if (auto n = wholeNumber(v); n && BoardModel::isPieceCount(*n)) launch.pieces = *n;
+               });
+}
+
+void addGameScene(AppModules& modules, engine::InputManager& input, const GameSceneLaunch& launch,
+                  GameSceneServices services) {
+  auto prior = modules.registerScenes;
+  modules.registerScenes = [prior, &input, launch, services](App& app) {
+    if (prior) prior(app);
+    registerGameScene(app, input, services);
+    if (!launch.wanted()) return;
+    // The intro hands over to the main menu: this once, a relay that puts the menu
+    // back and opens the picture.
+    auto done = std::make_shared<bool>(false);
+    app.platform().scenes.registerScene(kMenuSceneName, [&app, prior, launch, done] {
+      auto relay = std::make_unique<engine::FunctionScene>();
+      relay->onShow = [&app, prior, launch, done](engine::Scene&, engine::SceneEvent& e) {
+        if (!e.did() || *done) return;
+        *done = true;
+        if (prior) prior(app);
+        openGameScene(app, launch);
+      };
+      return relay;
+    });
+  };
 }
 
 }  // namespace game

@@ -179,8 +179,17 @@ struct GameSceneLaunch {
   bool wanted() const { return level.has_value(); }
 };
 
+// Adds --level, --pack and --pieces to the command line.
+void registerGameSceneOptions(engine::CommandLine& cl, GameSceneLaunch& launch);
+
 // Opens the game scene for the launch's picture: levelId, gameMode, a fresh board
 // for --pieces, the pack's SceneParams; the first-visit panel does not cover it.
 void openGameScene(App& app, const GameSceneLaunch& launch);
+
+// Registers the game scene with the app's scenes; with a launch, the start-up's
+// hand-over to the main menu opens the game scene instead (the menu is put back
+// for later visits).
+void addGameScene(AppModules& modules, engine::InputManager& input, const GameSceneLaunch& launch,
+                  GameSceneServices services = {});
 
 }  // namespace game

@@ -110,6 +110,7 @@ class GameSceneFixture : public ::testing::Test {
   }
   // Picks a piece up at its centre and lets go with its box centred on (x, y).
   void dragTo(int index, double x, double y, engine::TouchId id = 1) {
+    board().piece(index)->view()->toFront();  // the finger finds it, not a tray neighbour lying over it
     auto c = centreOf(index);
     h->touchBegin(id, c.x, c.y);
     c = centreOf(index);  // a tray piece grows to board scale around the finger
