@@ -410,7 +410,8 @@ json UserData::toJson() const {
 
 bool UserData::save() {
   logger_.dump("System", "Saving userdata");
-  const std::string text = toJson().dump();
+  // Text that is not valid UTF-8 is replaced rather than thrown on: a save always writes.
+  const std::string text = toJson().dump(-1, ' ', false, json::error_handler_t::replace);
   engine::files::makeDirectories(dir_);
   // Through a temporary file and a rename: a failed write leaves the old file.
   const auto result = engine::files::writeFileAtomic(file(), text);

@@ -247,6 +247,19 @@ TEST_F(UserDataFixture, PlayTimeSumsAddTheTimeSinceStartOnceAndNeverGoNegative) 
   EXPECT_EQ(fileJson()["cumulativeSecondsPlayed"], 100);
 }
 
+TEST_F(UserDataFixture, TextThatIsNotUtf8IsSavedNotThrownOn) {
+  auto u = make();
+  u.init();
+  // A name taken from the file system may hold any bytes.
+  g.levels.front().image = std::string("photo\xff\xfe.jpg");
+  g.gameMode = 30;
+  bool saved = false;
+  EXPECT_NO_THROW(saved = u.save());
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(fileJson()["gameMode"], 30);
+  EXPECT_EQ(fileJson()["levels"][0]["image"], "photo\xef\xbf\xbd\xef\xbf\xbd.jpg");
+}
+
 TEST_F(UserDataFixture, FailedSaveIsReportedAndLeavesTheOldFile) {
   auto u = make();
   u.init();
