@@ -10,6 +10,10 @@ int main(int argc, char** argv) {
   engine::CommandLine cl;
   game::GameOptions gameOptions;
   game::registerGameOptions(cl, gameOptions);
+  // The trays sit beside a 3:2 board: a phone-shaped window (about 20:9) gives
+  // them room. --window chooses another size.
+  cl.options().windowWidth = 1280;
+  cl.options().windowHeight = 600;
   auto parsed = cl.parse(argc, argv);
   if (!parsed.run) {
     std::fputs(parsed.message.c_str(), parsed.exitCode == 0 ? stdout : stderr);

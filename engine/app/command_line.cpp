@@ -56,7 +56,7 @@ CommandLine::CommandLine() {
       });
   add("quit-at", "MS", "end the run at MS of the frame clock, as closing the window does",
       [this](const std::string& v) { options_.quitAtMs = parseMilliseconds(v, "--quit-at time"); });
-  add("window", "WxH", "window size in pixels (default 960x640)", [this](const std::string& v) {
+  add("window", "WxH", "window size in pixels (e.g. 1280x600)", [this](const std::string& v) {
     auto [w, h] = parseWindowSize(v);
     options_.windowWidth = w;
     options_.windowHeight = h;
