@@ -137,6 +137,13 @@ void PageView::create(engine::Group& parentGroup, std::function<void(MenuItem&)>
                                   userPuzzles);
 
   g.items.clear();
+  MenuItem::OwnPhotoHooks hooks;
+  if (userPuzzles) {
+    ownLevels_ = levels;
+    hooks.levels = &ownLevels_;
+    hooks.showCustomSelect = services_.showCustomSelect;
+    hooks.deleteImage = services_.deleteImage;
+  }
   for (const auto& s : layout.slots) {
     if (s.position == 0) {
       // Its left edge at x, its vertical centre at y, whatever its anchor.
@@ -171,11 +178,30 @@ void PageView::create(engine::Group& parentGroup, std::function<void(MenuItem&)>
       d.directory = dirs.resource;
       d.image = "Resource/Levels/" + file;
     }
-    auto tile = MenuItem::create(app_, *scrollView_, d, callback, progressIndicator, appID);
+    auto tile = MenuItem::create(app_, *scrollView_, d, callback, progressIndicator, appID,
+                                 userPuzzles ? &hooks : nullptr);
     tile->onTopRow = s.onTopRow;
     tile->column = s.column;
     tiles_.push_back(tile);
     g.items.push_back(tile);
+  }
+
+  // The own photos' bottom row starts under tile 1: centre under centre when
+  // tile 1 is a framed photo, left edge under left edge otherwise.
+  if (userPuzzles && layout.bottomCount > 0 && layout.topCount > layout.bottomCount) {
+    MenuItem* first = nullptr;
+    MenuItem* under = nullptr;
+    for (auto& t : tiles_) {
+      if (t->onTopRow && t->column == 1) first = t.get();
+      if (!t->onTopRow && t->column == 1) under = t.get();
+    }
+    if (first && under) {
+      const double start = first->hasImage ? (under->hasImage ? under->x : under->x + under->width() / 2)
+                                           : (under->hasImage ? under->x - under->width() / 2 : under->x);
+      const double offset = first->x - start;
+      for (auto& t : tiles_)
+        if (!t->onTopRow) t->shift(offset);
+    }
   }
 
   // Scroll view, then overlay, on top of what the parent holds.
@@ -256,7 +282,8 @@ void PageView::scrollToLevel() {
   if (top.size() <= 2) return;
   std::sort(top.begin(), top.end(), [](const auto& a, const auto& b) { return a->column < b->column; });
   const auto& stop = top[top.size() - 3];  // column T - 2
-  const double position = stop->x < target->x ? stop->x : target->x;
+  const auto& chosen = stop->x < target->x ? stop : target;
+  const double position = appID_ && *appID_ == kUserPuzzles ? chosen->left() : chosen->x;
   scrollView_->setContentPosition(-position + 20, 0);
 }
 

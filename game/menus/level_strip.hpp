@@ -87,6 +87,7 @@ class PageView {
   std::weak_ptr<engine::DisplayObject> background_, overlay_, promo_;
   std::vector<std::shared_ptr<MenuItem>> tiles_;
   std::optional<std::string> appID_;
+  std::vector<LevelEntry> ownLevels_;  // the own-photo list the tiles read
   std::shared_ptr<bool> previewToken_;
 };
 

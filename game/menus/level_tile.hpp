@@ -3,6 +3,10 @@
 // percentage of an unfinished board in a green box at the bottom-right corner, the
 // most pieces solved in a badge at the bottom-left corner).
 //
+// In the own-photo list a tile is a framed, slightly tilted photo (standing at its
+// centre), an empty slot, or the last slot, which adds a photo; photos and holes
+// carry a delete icon shown in delete mode.
+//
 // A press shrinks the tile a little; a finger that moves more than 5 units
 // sideways or 50 units up or down hands the touch to the strip's scroll view, so
 // the band scrolls from anywhere; lifting the finger on the tile calls back. A tile
@@ -13,9 +17,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/display/display_object.hpp"
 #include "engine/input/input_events.hpp"
+#include "game/core/global_state.hpp"
 
 namespace engine {
 class ScrollView;
@@ -39,12 +45,24 @@ class MenuItem : public engine::Group {
  public:
   static constexpr const char* kMissingImage = "Resource/Images/Fallback/missingLevel.png";
   static constexpr const char* kBadgeImage = "Resource/Images/Buttons/puzzlebadge.png";
+  static constexpr const char* kEmptySlotImage = "Resource/Images/Buttons/customEmpty.png";
+  static constexpr const char* kDropShadowImage = "Resource/Images/Buttons/customDropShadow.png";
+  static constexpr const char* kDeleteImage = "Resource/Images/Buttons/deleteActive.png";
 
-  // Makes the tile in the scroll view's content, followed by its progress box and
-  // badge. `appID` keys the progress maps (the app's own package id when absent).
+  // What an own-photo tile needs besides its record.
+  struct OwnPhotoHooks {
+    const std::vector<LevelEntry>* levels = nullptr;  // the own-photo list
+    std::function<void(MenuItem&)> showCustomSelect;  // add tiles
+    std::function<void(int id)> deleteImage;          // delete icons
+  };
+
+  // Makes the tile in the scroll view's content, followed by its progress box,
+  // delete icon and badge. `appID` keys the progress maps (the app's own package
+  // id when absent); for the own photos pass `ownPhotos`.
   static std::shared_ptr<MenuItem> create(App& app, engine::ScrollView& parentGroup, const TileDesc& desc,
                                           std::function<void(MenuItem&)> callback, bool progressIndicator,
-                                          const std::optional<std::string>& appID);
+                                          const std::optional<std::string>& appID,
+                                          const OwnPhotoHooks* ownPhotos = nullptr);
 
   MenuItem(App& app, TileDesc desc);
   ~MenuItem() override;
@@ -54,15 +72,22 @@ class MenuItem : public engine::Group {
   std::function<void(MenuItem&)> callback;
   bool isMissing = false;
   bool noTouches = false;
+  bool hasImage = false;      // an own photo, framed
+  bool isCustom = false;      // an own-photo tile with a delete icon
+  bool addCustom = false;     // opens the add-photo menu
+  bool offsetDelete = false;  // a hole: its delete icon at the bottom-right corner
   bool onTopRow = false;
   int column = 0;
-  std::weak_ptr<engine::DisplayObject> indicator, highScore;
+  std::weak_ptr<engine::DisplayObject> indicator, highScore, deleteIcon;
 
-  double width() const override { return desc_.width; }
-  double height() const override { return desc_.height; }
+  // A photo tile stands at its centre; every other tile at its anchor corner.
+  double width() const override { return w_; }
+  double height() const override { return h_; }
   const TileDesc& desc() const { return desc_; }
   // Moves the tile and its marks by dx.
   void shift(double dx);
+  // Where the tile starts horizontally (its left edge).
+  double left() const { return hasImage ? x - w_ / 2 : x; }
 
  private:
   bool handleTouch(engine::TouchEvent& e);
@@ -70,6 +95,7 @@ class MenuItem : public engine::Group {
 
   App& app_;
   TileDesc desc_;
+  double w_ = 0, h_ = 0;
   std::weak_ptr<engine::ScrollView> scrollView_;
   bool tracking_ = false;
   engine::TouchId touchId_ = 0;

@@ -26,6 +26,12 @@ void MenuServices::fillDefaults(App& app) {
     }
   }
   if (!toggleDelete) toggleDelete = [](bool) {};
+  if (!showCustomSelect) {
+    showCustomSelect = [&app](MenuItem&) { app.logger().debug("Core", "Adding own photos is not available yet"); };
+  }
+  if (!deleteImage) {
+    deleteImage = [&app](int id) { app.logger().debug("Core", "Deleting own photos is not available yet:", id); };
+  }
   if (!userPuzzleDeleted) userPuzzleDeleted = [] { return false; };
   if (!newPromoTile) newPromoTile = [](const nlohmann::json&, engine::ScrollView&) { return engine::DisplayPtr(); };
   if (!openLink) {

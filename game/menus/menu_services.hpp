@@ -28,6 +28,7 @@ class ScrollView;
 namespace game {
 
 class App;
+class MenuItem;
 
 // The rate-the-app prompt's view, as a scene holds it.
 class RatingView {
@@ -49,6 +50,10 @@ struct MenuServices {
   // Default: the list in the documents directory.
   std::function<std::vector<LevelEntry>()> loadUserPuzzles;
   std::function<std::string()> userPuzzlesMainPackage;
+  // The add-photo menu of an own-photo slot, and the deletion of a record by id.
+  // Default: logged.
+  std::function<void(MenuItem& tile)> showCustomSelect;
+  std::function<void(int id)> deleteImage;
   // The own-photo delete mode switched on or off by the level scene's toggle.
   std::function<void(bool active)> toggleDelete;
   // Whether a change of the own-photo list is being saved (the scene comes back).

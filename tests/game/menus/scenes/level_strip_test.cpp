@@ -271,3 +271,141 @@ TEST_F(StripScene, ScrollToLevelStopsWhereTheLastThreeTopColumnsShow) {
 
 }  // namespace
 }  // namespace game::menustest
+
+namespace game::menustest {
+namespace {
+
+// The own photos: framed photos, holes and the add slot.
+struct OwnPhotoStrip : MenusFixture {
+  std::vector<LevelEntry> list;
+  std::vector<std::string> added;
+  std::vector<int> deleted;
+
+  // Records: "p" a photo (its file present), "g" a photo whose file is gone, "e" a hole;
+  // the add slot is appended.
+  void open(const std::string& kinds, bool deleteMode = false) {
+    list.clear();
+    int n = 0;
+    for (char k : kinds) {
+      LevelEntry e;
+      e.id = ++n;
+      e.image = k == 'e' ? std::string("empty") : "17000000" + std::to_string(10 + n) + ".jpg";
+      list.push_back(e);
+    }
+    LevelEntry add;
+    add.id = ++n;
+    add.image = "empty";
+    list.push_back(add);
+    services.loadUserPuzzles = [this] { return list; };
+    services.showCustomSelect = [this](MenuItem& t) { added.push_back(std::to_string(t.id)); };
+    services.deleteImage = [this](int id) { deleted.push_back(id); };
+    const std::string photoKinds = kinds;
+    beforeApp = [photoKinds](const engine::BaseDirs& dirs) {
+      for (std::size_t i = 0; i < photoKinds.size(); ++i)
+        if (photoKinds[i] == 'p')
+          fs::copy_file(dirs.resource / "Resource/Levels/1.jpg",
+                        dirs.documents / ("17000000" + std::to_string(11 + i) + ".jpg"));
+    };
+    build();
+    toMenu();
+    app->state().puzzleDeleteMode = deleteMode;
+    auto p = std::make_shared<SceneParams>();
+    p->appID = kUserPuzzles;
+    p->isBundled = true;
+    openLevels(p);
+  }
+};
+
+TEST_F(OwnPhotoStrip, PhotosAreFramedAndTiltedInTurn) {
+  open("ppppp");
+  const double tilts[] = {2, -4, 6, 0, 2};
+  for (int id = 1; id <= 5; ++id) {
+    auto* t = tile(id);
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->hasImage && t->isCustom) << id;
+    EXPECT_FALSE(t->addCustom) << id;
+    EXPECT_DOUBLE_EQ(t->rotation, tilts[id - 1]) << id;
+    EXPECT_DOUBLE_EQ(t->xScale, 0.85) << id;
+    EXPECT_DOUBLE_EQ(t->width(), 176) << id;
+  }
+  // Tile 1 stands at its centre: 81 right of the row start and 61 above the row line.
+  EXPECT_DOUBLE_EQ(tile(1)->x, 50 + 81);
+  EXPECT_DOUBLE_EQ(tile(1)->y, app->screen().height / 2 - 10 - 61);
+  EXPECT_DOUBLE_EQ(tile(4)->y, app->screen().height / 2 + 10 + 61);
+  EXPECT_TRUE(tile(6)->addCustom);
+  EXPECT_FALSE(tile(6)->isCustom);
+}
+
+TEST_F(OwnPhotoStrip, AMissingPhotoIsAFramedEmptySlotThatAddsAPhoto) {
+  open("pg");
+  auto* gone = tile(2);
+  ASSERT_NE(gone, nullptr);
+  EXPECT_TRUE(gone->hasImage);
+  EXPECT_TRUE(gone->addCustom);
+  ASSERT_TRUE(h->tap(*tile(1)));
+  h->advance(300);
+  EXPECT_EQ(gameSceneVisits, 1);
+  h->scenes().gotoScene(kLevelSceneName, {.params = gameParams});
+  h->advance(50);
+  ASSERT_TRUE(h->tap(*tile(2)));
+  h->advance(300);
+  EXPECT_EQ(added, (std::vector<std::string>{"2"}));
+  EXPECT_EQ(gameSceneVisits, 1);
+}
+
+TEST_F(OwnPhotoStrip, DeleteIconsShowInDeleteModeOnPhotosAndHolesOnly) {
+  open("pe", true);
+  auto* photo = tile(1);
+  auto* hole = tile(2);
+  auto* add = tile(3);
+  ASSERT_TRUE(photo && hole && add);
+  EXPECT_TRUE(hole->offsetDelete && hole->isCustom && hole->addCustom);
+  EXPECT_TRUE(add->deleteIcon.expired());
+  auto holeIcon = hole->deleteIcon.lock();
+  ASSERT_NE(holeIcon, nullptr);
+  EXPECT_TRUE(holeIcon->isVisible);
+  // A hole's icon is centred on its right edge, 14 above its bottom edge.
+  EXPECT_DOUBLE_EQ(holeIcon->x, hole->x + 162);
+  EXPECT_DOUBLE_EQ(holeIcon->y, hole->y - 14);
+  ASSERT_TRUE(h->tap(*holeIcon));
+  EXPECT_EQ(deleted, (std::vector<int>{2}));
+  ASSERT_FALSE(photo->deleteIcon.expired());
+  ASSERT_TRUE(h->tap(*photo->deleteIcon.lock()));
+  EXPECT_EQ(deleted, (std::vector<int>{2, 1}));
+  EXPECT_EQ(gameSceneVisits, 0);
+}
+
+TEST_F(OwnPhotoStrip, TheBottomRowStartsUnderTheFirstTile) {
+  open("pppppp");  // seven records: 1 2 3 7 on top, 4 5 6 below
+  ASSERT_EQ(tiles().size(), 7u);
+  std::vector<int> ids;
+  for (auto& w : app->state().items) ids.push_back(static_cast<MenuItem*>(w.lock().get())->id);
+  EXPECT_EQ(ids, (std::vector<int>{1, 2, 4, 3, 7, 5, 6}));
+  EXPECT_DOUBLE_EQ(tile(4)->x, tile(1)->x);
+  EXPECT_DOUBLE_EQ(tile(5)->x, tile(2)->x);
+  EXPECT_TRUE(tile(7)->onTopRow);
+  EXPECT_EQ(promo.asked, 0);
+}
+
+TEST_F(OwnPhotoStrip, LeavingEndsDeleteMode) {
+  open("p", true);
+  ASSERT_NE(h->findByName("deleteToggle"), nullptr);
+  ASSERT_TRUE(h->tap(*levelScene()->backButton()));
+  h->advance(300);
+  EXPECT_FALSE(app->state().puzzleDeleteMode);
+}
+
+}  // namespace
+}  // namespace game::menustest
+
+namespace game::menustest {
+namespace {
+TEST_F(OwnPhotoStrip, DISABLED_Screen) {
+  open("ppepp", true);
+  auto& g = app->state();
+  g.highestPieces[kUserPuzzles] = {{"1", "12"}};
+  h->advance(500);
+  h->screenshot("/tmp/menus_own.png");
+}
+}  // namespace
+}  // namespace game::menustest
