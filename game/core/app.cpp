@@ -267,7 +267,7 @@ void App::onSystemEvent(const engine::SystemEvent& event) {
     case engine::SystemEventType::applicationStart: onApplicationStart(); break;
     case engine::SystemEventType::applicationSuspend: onSuspend(); break;
     case engine::SystemEventType::applicationResume: onResume(); break;
-    case engine::SystemEventType::applicationExit: break;  // saved on the suspend before
+    case engine::SystemEventType::applicationExit: onExit(); break;
     default: break;
   }
 }
@@ -294,10 +294,19 @@ void App::onSuspend() {
     resumeAudioTimer_.reset();
   }
   p_.audio.pauseAll();
+  // With an ad on screen the save waits: for the resume, or for an exit.
+  saveSkippedOnSuspend_ = g_.suspendedByAd;
   if (!g_.suspendedByAd) userData_->save();
 }
 
+void App::onExit() {
+  // The data were saved on the suspend before, unless an ad was on screen then.
+  if (saveSkippedOnSuspend_) userData_->save();
+  saveSkippedOnSuspend_ = false;
+}
+
 void App::onResume() {
+  saveSkippedOnSuspend_ = false;
   g_.setAndroidImmersive();
   g_.DlcPacksLoaded = 1;
   if (resumeAudioTimer_) p_.runtime.cancelTimer(*resumeAudioTimer_);

@@ -153,6 +153,7 @@ class App {
   void onApplicationStart();
   void onSuspend();
   void onResume();
+  void onExit();
   void startIntro();
   void introLogoEntered();
   void introLogoGone();
@@ -192,6 +193,7 @@ class App {
 
   std::optional<engine::ListenerId> systemListener_;
   std::optional<engine::TimerId> resumeAudioTimer_;
+  bool saveSkippedOnSuspend_ = false;
   std::optional<engine::TimerId> adManagerTimer_;
   std::optional<engine::TimerId> handOverTimer_;
 

@@ -210,6 +210,20 @@ TEST_F(AppFixture, SuspendAfterAMemoryWarning) {
   }
 }
 
+TEST_F(AppFixture, ClosingTheWindowKeepsTheData) {
+  // Closing is a suspend followed by an exit; a suspend while an ad is on screen
+  // saves nothing, so the exit has to.
+  for (bool byAd : {false, true}) {
+    fs::remove(documents / "data.json");
+    build(profile());
+    start();
+    app->state().gameMode = 30;
+    app->state().suspendedByAd = byAd;
+    h->engine().systemEvents().windowClosed();
+    EXPECT_EQ(dataFile()["gameMode"], 30) << (byAd ? "ad on screen" : "no ad");
+  }
+}
+
 TEST_F(AppFixture, ResumeRestartsAudioAfter500msUnlessSuspendedAgain) {
   build(profile());
   start();
