@@ -2,6 +2,7 @@
 
 #include "game/ads/ads_modules.hpp"
 #include "game/menus/level_scene.hpp"
+#include "game/menus/own_photo_list.hpp"
 
 namespace game {
 
@@ -31,7 +32,17 @@ std::unique_ptr<App> makeApp(engine::Engine& engine, const GameOptions& options,
   }
   AppModules modules = gameModules();
   installPromoAndAds(modules, engine);
-  addGameScene(modules, engine.input(), options.launch);
+  addGameScene(modules, engine.input(), options.launch, [](App& app) {
+    // Own photos: the same list the level scene shows.
+    auto list = std::make_shared<OwnPhotoList>(app.platform().dirs, app.state().packagenameFree, &app.logger(),
+                                               [&app] { return app.platform().runtime.wallSeconds(); });
+    GameSceneServices services;
+    services.loadUserPuzzles = [list] { return list->load(); };
+    services.userPuzzlesMainPackage = [list, &app] {
+      return list->mainPackage().empty() ? app.state().packageName : list->mainPackage();
+    };
+    return services;
+  });
   auto app = std::make_unique<App>(platformOf(engine), std::move(settings), std::move(modules));
   app->attachInput(engine.input());
   return app;

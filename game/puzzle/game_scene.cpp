@@ -819,11 +819,11 @@ void registerGameSceneOptions(engine::CommandLine& cl, GameSceneLaunch& launch) 
 }
 
 void addGameScene(AppModules& modules, engine::InputManager& input, const GameSceneLaunch& launch,
-                  GameSceneServices services) {
+                  std::function<GameSceneServices(App&)> makeServices) {
   auto prior = modules.registerScenes;
-  modules.registerScenes = [prior, &input, launch, services](App& app) {
+  modules.registerScenes = [prior, &input, launch, makeServices](App& app) {
     if (prior) prior(app);
-    registerGameScene(app, input, services);
+    registerGameScene(app, input, makeServices ? makeServices(app) : GameSceneServices{});
     if (!launch.wanted()) return;
     // The intro hands over to the main menu: this once, a relay that puts the menu
     // back and opens the picture.

@@ -189,7 +189,8 @@ void openGameScene(App& app, const GameSceneLaunch& launch);
 // Registers the game scene with the app's scenes; with a launch, the start-up's
 // hand-over to the main menu opens the game scene instead (the menu is put back
 // for later visits).
+// makeServices (optional) builds the scene's services once the app exists.
 void addGameScene(AppModules& modules, engine::InputManager& input, const GameSceneLaunch& launch,
-                  GameSceneServices services = {});
+                  std::function<GameSceneServices(App&)> makeServices = {});
 
 }  // namespace game
