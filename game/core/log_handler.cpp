@@ -177,7 +177,9 @@ bool Loghandler::submit(const std::string& eventName, const std::optional<std::s
     req.url = url;
     req.timeoutSeconds = 120;
     Logger* log = &logger_;
-    http_->request(req, [log](const engine::HttpResponse& r) {
+    std::weak_ptr<bool> alive = alive_;
+    http_->request(req, [log, alive](const engine::HttpResponse& r) {
+      if (alive.expired()) return;
       if (!r.ok()) {
         log->warning("System", "loghandler submission failed:", r.isError ? r.response : std::to_string(r.status));
       } else {

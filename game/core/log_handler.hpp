@@ -5,6 +5,7 @@
 // unhandled error and the log submission (cut to fit a 2000-character address).
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -75,6 +76,7 @@ class Loghandler {
   engine::HttpClient* http_;
   nlohmann::json data_ = nlohmann::json::object();
   std::string lastUrl_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The unhandled-error rule: the message is cut after its source path; an error is

@@ -175,6 +175,20 @@ TEST_F(ReportsFixture, SceneTrailAndSubmissions) {
   EXPECT_FALSE(lh.tracked().contains("answer"));
 }
 
+TEST_F(ReportsFixture, AnswerArrivingAfterTheLogHandlerWentDoesNothing) {
+  build(profile(), settings());
+  app->logger().setLogLevel(LogLevel::Debug);
+  const Settings s = settings();
+  auto lh = std::make_unique<Loghandler>(app->state(), app->logger(), s, h->engine().profile(), &h->engine().http());
+  ASSERT_TRUE(lh->track("scene", "MenuScene"));
+  ASSERT_TRUE(lh->submit("scene"));
+  lh.reset();
+  // Until the answer has been handed over on the event thread.
+  ASSERT_TRUE(h->runUntil([&] { return h->engine().http().activeCount() == 0; }, 5000));
+  EXPECT_EQ(server.logs(), 1u);
+  EXPECT_FALSE(anyLine("loghandler submission"));
+}
+
 TEST_F(ReportsFixture, LongDeviceLogIsCutToFitTheAddress) {
   build(profile(), settings());
   app->logger().setLogLevel(LogLevel::Debug);
