@@ -1,5 +1,7 @@
 #include "game/promo/promo_loader.hpp"
 
+#include <cmath>
+
 #include "engine/files/files.hpp"
 #include "engine/util/json.hpp"
 #include "game/promo/promo_config.hpp"
@@ -160,7 +162,7 @@ void PromoLoader::fetched(const engine::DownloadEnd& end) {
   data_.recordFetchDay(today_());
   info_.setConfig(std::move(*doc));
   images_.fetchImages();
-  env_.logger.log(kTag, "Config file fetch took " + LogValue::numberText(env_.runtime.now() - startMs_) + " ms");
+  env_.logger.log(kTag, "Config file fetch took " + std::to_string(std::lround(env_.runtime.now() - startMs_)) + " ms");
   fetchEnded(true);
 }
 
