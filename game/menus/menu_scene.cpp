@@ -337,7 +337,8 @@ void MenuScene::show(engine::SceneEvent& event) {
       if (rating_) rating_->start(slide);
       else slide();
     } else {
-      promoTimer_ = p.runtime.after(500, [this, slide] {
+      promoTimer_ = p.runtime.after(500, [this, alive, slide] {
+        if (alive.expired()) return;
         promoTimer_.reset();
         slide();
       });

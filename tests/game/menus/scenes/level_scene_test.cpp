@@ -224,6 +224,44 @@ TEST_F(LevelSceneTest, AMissingThumbnailShowsTheFallbackAndATapDoesNothing) {
   EXPECT_EQ(gameSceneVisits, 0);
 }
 
+// A rating view that records its calls and calls back when told to.
+struct FakeRating : RatingView {
+  int starts = 0, stops = 0;
+  std::function<void()> pending;
+  void start(std::function<void()> then) override {
+    ++starts;
+    pending = std::move(then);
+  }
+  void stop() override { ++stops; }
+};
+
+TEST_F(LevelSceneTest, TheRatingPromptHoldsTheControlsExceptAfterThePreview) {
+  auto rating = std::make_shared<FakeRating>();
+  services.createRatingPopup = [rating](engine::Group&) -> std::shared_ptr<RatingView> { return rating; };
+  build();
+  toMenu();
+  // From the menu: the preview enables the controls and the prompt is not offered.
+  auto fromMenu = own();
+  fromMenu->fromMenu = true;
+  openLevels(fromMenu, 1300);
+  EXPECT_EQ(rating->starts, 0);
+  EXPECT_TRUE(levelScene()->backButton()->isEnabled());
+  EXPECT_EQ(rating->stops, 1);  // the menu's view, stopped when the menu hid
+  // Back from the game: the prompt runs first, the controls wait for it.
+  tapTile(1);
+  h->advance(200);
+  gameParams->fromMenu = false;
+  h->scenes().gotoScene(kLevelSceneName, {.effect = "fade", .time = 100, .params = gameParams});
+  h->advance(300);
+  EXPECT_EQ(rating->starts, 1);
+  EXPECT_EQ(rating->stops, 2);  // the earlier visit's view was stopped when it hid
+  EXPECT_FALSE(levelScene()->backButton()->isEnabled());
+  ASSERT_TRUE(rating->pending);
+  rating->pending();
+  EXPECT_TRUE(levelScene()->backButton()->isEnabled());
+  EXPECT_TRUE(levelScene()->settingsButton()->isEnabled());
+}
+
 TEST_F(LevelSceneTest, TheCogOpensTheGateAndAWrongAnswerKeepsTheScene) {
   build();
   toMenu();
