@@ -19,6 +19,11 @@ std::string withoutDots(std::string s) {
 
 std::string enc(const std::string& s) { return Utils::urlEncode(std::string_view(s)); }
 
+// Tracked values may hold any bytes: text that is not valid UTF-8 is replaced, not thrown on.
+std::string dumpText(const nlohmann::json& v, int indent = -1) {
+  return v.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 std::string trimHost(std::string host) {
   while (!host.empty() && host.back() == '/') host.pop_back();
   return host;
@@ -62,7 +67,7 @@ bool Loghandler::set(const std::string& key, const nlohmann::json& value) {
     logger_.debug("System", "loghandler.set() \"" + key + "\" was reset");
   } else {
     data_[key] = value;
-    logger_.debug("System", "loghandler.set() \"" + key + "\" = " + (value.is_string() ? value.get<std::string>() : value.dump()));
+    logger_.debug("System", "loghandler.set() \"" + key + "\" = " + (value.is_string() ? value.get<std::string>() : dumpText(value)));
   }
   return true;
 }
@@ -149,7 +154,7 @@ bool Loghandler::submit(const std::string& eventName, const std::optional<std::s
     payload = g_.LOGGER ? g_.LOGGER->getLogString() : logger_.getLogString();
   } else if (eventName == "dump") {
     logger_.debug("Analytics", "Preparing to dump all tracked data to payload");
-    payload = data_.dump(2);
+    payload = dumpText(data_, 2);
   } else {
     logger_.debug("Analytics", "Preparing '" + eventName + " data' for payload");
     auto it = data_.find(eventName);
@@ -158,7 +163,7 @@ bool Loghandler::submit(const std::string& eventName, const std::optional<std::s
       return false;
     }
     logger_.debug("Analytics", "Preparing to dump all tracked values to payload");
-    payload = it->is_string() ? it->get<std::string>() : it->dump(2);
+    payload = it->is_string() ? it->get<std::string>() : dumpText(*it, 2);
   }
 
   const std::size_t room = base.size() < kMaxAddress ? kMaxAddress - base.size() : 0;

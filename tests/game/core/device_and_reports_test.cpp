@@ -175,6 +175,21 @@ TEST_F(ReportsFixture, SceneTrailAndSubmissions) {
   EXPECT_FALSE(lh.tracked().contains("answer"));
 }
 
+TEST_F(ReportsFixture, TrackedTextThatIsNotUtf8IsSentNotThrownOn) {
+  build(profile(), settings());
+  app->logger().setLogLevel(LogLevel::Debug);
+  auto& lh = app->loghandler();
+  const std::string bad = "photo\xff.jpg";
+  bool ok = false;
+  EXPECT_NO_THROW(ok = lh.set("picked", nlohmann::json::array({bad})));
+  EXPECT_TRUE(ok);
+  EXPECT_NO_THROW(ok = lh.submit("picked"));
+  EXPECT_TRUE(ok);
+  EXPECT_NO_THROW(ok = lh.submit("dump"));
+  EXPECT_TRUE(ok);
+  ASSERT_TRUE(h->runUntil([&] { return server.logs() >= 2; }, 5000));
+}
+
 TEST_F(ReportsFixture, AnswerArrivingAfterTheLogHandlerWentDoesNothing) {
   build(profile(), settings());
   app->logger().setLogLevel(LogLevel::Debug);
