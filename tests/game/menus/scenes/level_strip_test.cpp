@@ -397,15 +397,3 @@ TEST_F(OwnPhotoStrip, LeavingEndsDeleteMode) {
 
 }  // namespace
 }  // namespace game::menustest
-
-namespace game::menustest {
-namespace {
-TEST_F(OwnPhotoStrip, DISABLED_Screen) {
-  open("ppepp", true);
-  auto& g = app->state();
-  g.highestPieces[kUserPuzzles] = {{"1", "12"}};
-  h->advance(500);
-  h->screenshot("/tmp/menus_own.png");
-}
-}  // namespace
-}  // namespace game::menustest

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "menus_fixture.hpp"
 
 namespace game::menustest {
@@ -223,16 +225,27 @@ INSTANTIATE_TEST_SUITE_P(Devices, MenuLayout,
                                            LayoutCase{"IPhone", "ios", "iPhone", 0, false, 27}),
                          [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(MenuSceneTest, DISABLED_Screens) {
-  promoApp = critterly();
+// The drawn screens (a 960 x 640 window: two pixels per content unit).
+TEST_F(MenuSceneTest, TheButtonsFadeInOverTheBackgroundAndTheStripDrawsItsMarks) {
   build();
-  toMenu();
-  h->screenshot("/tmp/menus_menu.png");
+  h->start();
+  h->advance(2300 + 300 + 100);  // the menu shown, its buttons still transparent
+  ASSERT_EQ(h->scenes().currentSceneName(), kMenuSceneName);
+  const auto before = h->capture()->colorAt(480, 320);
+  h->advance(2400);
+  const auto after = h->capture()->colorAt(480, 320);
+  EXPECT_GT(std::abs(before.r - after.r) + std::abs(before.g - after.g) + std::abs(before.b - after.b), 0.2)
+      << "the play button does not show at the centre";
+
   auto& g = app->state();
-  g.completionPercentages[g.packageName] = {{"1", "45"}, {"5", "80"}};
-  g.highestPieces[g.packageName] = {{"1", "30"}, {"2", "72"}};
-  openLevels(std::make_shared<SceneParams>(), 1500);
-  h->screenshot("/tmp/menus_levels.png");
+  g.completionPercentages[g.packageName] = {{"1", "45"}};
+  openLevels(std::make_shared<SceneParams>(), 300);
+  // Tile 1 stands with its bottom-left corner at (50, 150); its progress box fills
+  // (167..212, 125..150) with (51, 153, 51) / 256, the text in its middle.
+  const auto box = h->capture()->colorAt(2 * 170, 2 * 129);
+  EXPECT_NEAR(box.r, 51 / 256.0, 0.03);
+  EXPECT_NEAR(box.g, 153 / 256.0, 0.03);
+  EXPECT_NEAR(box.b, 51 / 256.0, 0.03);
 }
 
 }  // namespace
