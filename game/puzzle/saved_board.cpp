@@ -332,6 +332,30 @@ engine::files::Result SavePuzzle::clear(std::string_view packId, int levelId) {
   return write(packId, levelId, "{}");
 }
 
+bool SavePuzzle::fileExists(std::string_view packId, int levelId) const {
+  auto path = savedBoardPath(dirs_, packId, levelId);
+  return path && engine::files::exists(*path);
+}
+
+engine::files::Result SavePuzzle::removeFile(std::string_view packId, int levelId) {
+  auto path = savedBoardPath(dirs_, packId, levelId);
+  if (!path) return engine::files::Result::failure("invalid pack id");
+  if (!engine::files::exists(*path)) return engine::files::Result::success();
+  auto result = engine::files::remove(*path);
+  if (!result && logger_) logger_->error(kTag, "cannot remove board", path->filename().string(), result.error);
+  return result;
+}
+
+engine::files::Result SavePuzzle::moveFile(std::string_view packId, int from, int to) {
+  if (from == to) return engine::files::Result::success();
+  auto source = savedBoardPath(dirs_, packId, from), target = savedBoardPath(dirs_, packId, to);
+  if (!source || !target) return engine::files::Result::failure("invalid pack id");
+  if (!engine::files::exists(*source)) return removeFile(packId, to);
+  auto result = engine::files::move(*source, *target);
+  if (!result && logger_) logger_->error(kTag, "cannot move board", source->filename().string(), result.error);
+  return result;
+}
+
 std::optional<Json> SavePuzzle::getValue(std::string_view key) const {
   if (!saveData_) return std::nullopt;
   Json doc = encodeSavedPuzzle(*saveData_);

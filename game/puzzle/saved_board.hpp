@@ -155,6 +155,14 @@ class SavePuzzle {
   // Empties saveData and writes the empty record; the file stays.
   engine::files::Result clear(std::string_view packId, int levelId);
 
+  // The own-photo list renumbers boards when a photo is deleted.
+  // Removes the file of (packId, levelId); a missing file is success.
+  engine::files::Result removeFile(std::string_view packId, int levelId);
+  // The file of `from` replaces that of `to` when it exists; otherwise the file of
+  // `to` is removed, so `to` never keeps a board that belonged to it before.
+  engine::files::Result moveFile(std::string_view packId, int from, int to);
+  bool fileExists(std::string_view packId, int levelId) const;
+
   const std::optional<SavedPuzzle>& saveData() const { return saveData_; }
   // A top-level value of saveData by key ("difficulty", "gameMode", ...), as it
   // is stored; nullopt when absent or when there is no saved board.

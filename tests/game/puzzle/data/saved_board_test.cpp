@@ -154,6 +154,22 @@ TEST_F(SavedBoardTest, APulsingPieceIsSavedAtItsNominalScale) {
   EXPECT_EQ(table[1]["xScale"], 0.15) << "a tray piece keeps its tray scale";
 }
 
+TEST_F(SavedBoardTest, BoardsMoveToAnotherIdOrGo) {
+  SavePuzzle module(dirs_);
+  SavedPuzzle board = boardWithGroupOfThree();
+  ASSERT_TRUE(module.save("userPuzzles", 3, board));
+  ASSERT_TRUE(module.save("userPuzzles", 2, SavedPuzzle{}));
+  ASSERT_TRUE(module.moveFile("userPuzzles", 3, 2));
+  EXPECT_FALSE(module.fileExists("userPuzzles", 3));
+  EXPECT_EQ(module.read("userPuzzles", 2)->timePlayed, board.timePlayed);
+  // Nothing to move: the target's old board goes, so it cannot come back.
+  ASSERT_TRUE(module.moveFile("userPuzzles", 3, 2));
+  EXPECT_FALSE(module.fileExists("userPuzzles", 2));
+  EXPECT_TRUE(module.removeFile("userPuzzles", 2)) << "a missing file is removed already";
+  EXPECT_FALSE(module.moveFile("../x", 3, 2));
+  EXPECT_FALSE(module.removeFile("a/b", 1));
+}
+
 TEST_F(SavedBoardTest, UnusableFilesReadAsNoBoard) {
   const std::pair<const char*, std::string> cases[] = {
       {"empty object", "{}"},
