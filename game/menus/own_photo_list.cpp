@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <tuple>
 
 #include "engine/util/json.hpp"
 #include "game/core/logger.hpp"
 #include "game/packs/pack_list.hpp"
+#include "game/puzzle/saved_board.hpp"
 
 namespace game {
 
@@ -35,6 +37,31 @@ std::tuple<std::size_t, std::string, std::size_t, std::string> photoKey(std::str
   }
   // Compare numbers of any length: longer is larger, then text order.
   return {secs.size(), std::string(secs), suffix.size(), std::string(suffix)};
+}
+
+// The progress entries of own photos after deleting record `id` of n records:
+// with compaction the entries of id+1..n move down by one and that of id goes;
+// without it only the entry of id goes. Keys that are not ids stay.
+std::map<std::string, std::string> renumbered(const std::map<std::string, std::string>& in, int id, int n,
+                                              bool compaction) {
+  std::map<std::string, std::string> out;
+  std::vector<std::pair<int, std::string>> moved;
+  for (const auto& [key, value] : in) {
+    int k = 0;
+    bool numeric = allDigits(key) && key.size() < 9;
+    if (numeric) k = std::stoi(key);
+    if (!numeric || k < id || k > n) {
+      out[key] = value;
+    } else if (k > id) {
+      if (compaction) {
+        moved.emplace_back(k - 1, value);
+      } else {
+        out[key] = value;
+      }
+    }
+  }
+  for (auto& [k, v] : moved) out[std::to_string(k)] = std::move(v);
+  return out;
 }
 
 }  // namespace
@@ -136,6 +163,61 @@ engine::files::Result OwnPhotoList::write(const std::vector<LevelEntry>& levels)
 }
 
 engine::files::Result OwnPhotoList::save() { return write(levels_); }
+
+PhotoDeletion OwnPhotoList::deleteRecord(int id, ProgressMap& completionPercentages, ProgressMap& highestPieces,
+                                         SavePuzzle& boards) {
+  PhotoDeletion out;
+  const int n = static_cast<int>(levels_.size());
+  if (id < 1 || id >= n) {
+    out.written = engine::files::Result::failure("no such photo");
+    return out;
+  }
+  const std::string image = levels_[id - 1].image.value_or(kEmpty);
+  const bool hole = image == kEmpty;
+  out.compacted = hole || id == n - 1;
+
+  std::vector<LevelEntry> next = levels_;
+  if (out.compacted) {
+    next.erase(next.begin() + (id - 1));
+    for (std::size_t k = 0; k < next.size(); ++k) next[k].id = static_cast<int>(k) + 1;
+  } else {
+    next[id - 1].image = kEmpty;
+  }
+  out.written = write(next);
+  if (!out.written) return out;
+  levels_ = std::move(next);
+
+  for (ProgressMap* map : {&completionPercentages, &highestPieces}) {
+    auto it = map->find(kPackId);
+    if (it != map->end()) it->second = renumbered(it->second, id, n, out.compacted);
+  }
+  if (out.compacted) {
+    for (int k = id; k < n; ++k) boards.moveFile(kPackId, k + 1, k);
+    boards.removeFile(kPackId, n);
+  } else {
+    boards.removeFile(kPackId, id);
+  }
+
+  const bool stillUsed =
+      std::any_of(levels_.begin(), levels_.end(), [&](const LevelEntry& e) { return e.image == image; });
+  if (!hole && !stillUsed) out.imageToRemove = image;
+  return out;
+}
+
+bool OwnPhotoList::removePhoto(const std::string& image) {
+  if (!isPhotoFileName(image)) return false;
+  if (std::any_of(levels_.begin(), levels_.end(), [&](const LevelEntry& e) { return e.image == image; }))
+    return false;
+  auto result = engine::files::remove(dirs_.documents / image);
+  if (logger_) {
+    if (result) {
+      logger_->debug(kTag, "Successfully removed image: " + image);
+    } else {
+      logger_->debug(kTag, "Failed to remove image: " + image);
+    }
+  }
+  return static_cast<bool>(result);
+}
 
 std::optional<std::filesystem::path> OwnPhotoList::photoPath(const LevelEntry& r) const {
   if (!r.image || !isPhotoFileName(*r.image)) return std::nullopt;

@@ -33,6 +33,16 @@
 namespace game {
 
 class Logger;
+class SavePuzzle;
+
+// What a deletion did.
+struct PhotoDeletion {
+  engine::files::Result written;  // writing the list; on failure nothing changed
+  bool compacted = false;         // the later records moved down by one
+  // The photo file that no record names any more, to be removed once the level
+  // scene has gone (removePhoto); nullopt for a hole or a file still in use.
+  std::optional<std::string> imageToRemove;
+};
 
 class OwnPhotoList {
  public:
@@ -57,6 +67,19 @@ class OwnPhotoList {
   // Writes levels() atomically. A failure is logged and reported; the file on
   // disk is then the one before.
   engine::files::Result save();
+
+  // Deletes the record with this id (a photo or a hole; never the add slot).
+  // The last photo before the add slot, or a hole, is taken out and every later
+  // record, with its progress and its saved board, moves down by one; any other
+  // photo leaves a hole, its progress and saved board cleared. The list is written
+  // first, atomically: when that fails nothing is changed (list, progress, boards).
+  // Progress maps are the "userPuzzles" entries of completionPercentages and
+  // highestPieces; the caller saves the user data afterwards.
+  PhotoDeletion deleteRecord(int id, ProgressMap& completionPercentages, ProgressMap& highestPieces,
+                             SavePuzzle& boards);
+  // Removes a photo file that no record names; logs the outcome. False when the
+  // name fails the check, a record still names it or the removal failed.
+  bool removePhoto(const std::string& image);
 
   // The photo file of a record, or nullopt for "empty" and for names that fail
   // the check.

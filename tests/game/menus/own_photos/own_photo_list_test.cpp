@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/packs/pack_list.hpp"
+#include "game/puzzle/saved_board.hpp"
 #include "tests/game/packs/temp_dirs.hpp"
 
 namespace game {
@@ -124,6 +125,144 @@ TEST_F(OwnPhotoListTest, SaveWritesAtomicallyAndReportsFailure) {
   auto failed = list.save();
   EXPECT_FALSE(failed);
   EXPECT_FALSE(failed.error.empty());
+}
+
+// Deletions on lists written as text ("1" a photo named 1.jpg, "-" a hole, "+"
+// the add slot). Every record k has progress "p<k>" and a saved board whose
+// timePlayed is k, so where they went shows where they came from.
+TEST(OwnPhotoDelete, RecordsProgressAndBoardsMoveTogether) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> list;
+    int remove;
+    std::vector<std::string> after;
+    std::vector<int> progressFrom;  // per record of `after`: whose progress it holds (0: none)
+    std::optional<std::string> imageToRemove;
+  } cases[] = {
+      {"the last photo", {"1", "2", "+"}, 2, {"1", "+"}, {1, 3}, "2.jpg"},
+      {"a photo before others leaves a hole", {"1", "2", "3", "+"}, 1, {"-", "2", "3", "+"}, {0, 2, 3, 4}, "1.jpg"},
+      {"a hole closes up", {"1", "-", "3", "4", "+"}, 2, {"1", "3", "4", "+"}, {1, 3, 4, 5}, std::nullopt},
+      {"the only photo", {"1", "+"}, 1, {"+"}, {2}, "1.jpg"},
+      {"a photo named twice stays on disk", {"7", "7", "+"}, 2, {"7", "+"}, {1, 3}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDirs t;
+    nlohmann::json file = nlohmann::json::array();
+    for (std::size_t k = 0; k < c.list.size(); ++k) {
+      const std::string& r = c.list[k];
+      file.push_back({{"id", k + 1}, {"image", r == "-" || r == "+" ? "empty" : r + ".jpg"}});
+    }
+    TempDirs::write(t.dirs.documents / OwnPhotoList::kFileName, file.dump());
+    OwnPhotoList list(t.dirs, "se.velmora.free");
+    list.load();
+    SavePuzzle boards(t.dirs);
+    ProgressMap completion, highest;
+    highest["other.pack"]["1"] = "72";
+    for (int k = 1; k <= static_cast<int>(c.list.size()); ++k) {
+      completion["userPuzzles"][std::to_string(k)] = "p" + std::to_string(k);
+      highest["userPuzzles"][std::to_string(k)] = "h" + std::to_string(k);
+      if (c.list[k - 1] == "+") continue;  // the add slot has no board
+      SavedPuzzle b;
+      b.timePlayed = k;
+      SavedPiece piece;
+      piece.myCol = piece.myRow = 1;
+      b.pieceTable.push_back(piece);
+      ASSERT_TRUE(boards.save("userPuzzles", k, b));
+    }
+    highest["userPuzzles"]["note"] = "kept";
+
+    PhotoDeletion d = list.deleteRecord(c.remove, completion, highest, boards);
+    ASSERT_TRUE(d.written);
+    EXPECT_EQ(d.imageToRemove, c.imageToRemove);
+
+    std::vector<std::string> after;
+    for (const auto& e : list.levels()) after.push_back(*e.image == "empty" ? "-" : e.image->substr(0, e.image->size() - 4));
+    after.back() = after.back() == "-" ? "+" : after.back();
+    EXPECT_EQ(after, c.after);
+    EXPECT_EQ(records(*OwnPhotoList::decode(fileOf(t))), records(list.levels())) << "written";
+
+    for (std::size_t k = 0; k < c.after.size(); ++k) {
+      const int id = static_cast<int>(k) + 1, from = c.progressFrom[k];
+      SCOPED_TRACE(::testing::Message() << "record " << id);
+      const auto& cp = completion["userPuzzles"];
+      auto it = cp.find(std::to_string(id));
+      if (from == 0) {
+        EXPECT_EQ(it, cp.end());
+        EXPECT_FALSE(boards.fileExists("userPuzzles", id));
+      } else {
+        ASSERT_NE(it, cp.end());
+        EXPECT_EQ(it->second, "p" + std::to_string(from));
+        EXPECT_EQ(highest["userPuzzles"][std::to_string(id)], "h" + std::to_string(from));
+        bool hadBoard = c.list[from - 1] != "+";
+        ASSERT_EQ(boards.fileExists("userPuzzles", id), hadBoard);
+        if (hadBoard) {
+          auto board = boards.read("userPuzzles", id);
+          ASSERT_TRUE(board);
+          EXPECT_EQ(board->timePlayed, from);
+        }
+      }
+    }
+    const int gone = static_cast<int>(c.list.size());
+    if (c.after.size() < c.list.size()) {
+      EXPECT_FALSE(completion["userPuzzles"].count(std::to_string(gone)));
+      EXPECT_FALSE(boards.fileExists("userPuzzles", gone));
+    }
+    EXPECT_EQ(highest["userPuzzles"]["note"], "kept");
+    EXPECT_EQ(highest["other.pack"]["1"], "72");
+  }
+}
+
+TEST(OwnPhotoDelete, AFailedListWriteChangesNothing) {
+  TempDirs t;
+  TempDirs::write(t.dirs.documents / OwnPhotoList::kFileName,
+                  R"([{"id":1,"image":"1.jpg"},{"id":2,"image":"2.jpg"},{"id":3,"image":"empty"}])");
+  OwnPhotoList list(t.dirs, "se.velmora.free");
+  list.load();
+  SavePuzzle boards(t.dirs);
+  SavedPuzzle b;
+  b.pieceTable.push_back({});
+  ASSERT_TRUE(boards.save("userPuzzles", 2, b));
+  ProgressMap completion, highest;
+  completion["userPuzzles"]["2"] = "50";
+  const auto before = list.levels();
+  // A folder in the list's place: the atomic write cannot replace it.
+  std::filesystem::remove(t.dirs.documents / OwnPhotoList::kFileName);
+  std::filesystem::create_directories(t.dirs.documents / OwnPhotoList::kFileName);
+
+  PhotoDeletion d = list.deleteRecord(2, completion, highest, boards);
+  EXPECT_FALSE(d.written);
+  EXPECT_FALSE(d.imageToRemove);
+  EXPECT_EQ(list.levels(), before);
+  EXPECT_EQ(completion["userPuzzles"]["2"], "50");
+  EXPECT_TRUE(boards.fileExists("userPuzzles", 2));
+}
+
+TEST(OwnPhotoDelete, TheAddSlotAndUnknownIdsAreNotDeleted) {
+  TempDirs t;
+  OwnPhotoList list(t.dirs, "se.velmora.free");
+  list.load();
+  SavePuzzle boards(t.dirs);
+  ProgressMap c, p;
+  for (int id : {0, 1, 2, -1}) EXPECT_FALSE(list.deleteRecord(id, c, p, boards).written) << id;
+  EXPECT_EQ(list.levels().size(), 1u);
+}
+
+TEST(OwnPhotoDelete, APhotoIsRemovedOnlyWhenNoRecordNamesIt) {
+  TempDirs t;
+  for (const char* name : {"5.jpg", "6.jpg"}) TempDirs::write(t.dirs.documents / name, "jpeg");
+  TempDirs::write(t.dirs.documents / OwnPhotoList::kFileName,
+                  R"([{"id":1,"image":"5.jpg"},{"id":2,"image":"empty"}])");
+  OwnPhotoList list(t.dirs, "se.velmora.free");
+  list.load();
+  EXPECT_FALSE(list.removePhoto("5.jpg"));
+  EXPECT_TRUE(std::filesystem::exists(t.dirs.documents / "5.jpg"));
+  EXPECT_TRUE(list.removePhoto("6.jpg"));
+  EXPECT_FALSE(std::filesystem::exists(t.dirs.documents / "6.jpg"));
+  EXPECT_FALSE(list.removePhoto("6.jpg")) << "already gone";
+  EXPECT_FALSE(list.removePhoto("../userPuzzles.json"));
+  EXPECT_FALSE(list.removePhoto("empty"));
+  EXPECT_TRUE(std::filesystem::exists(t.dirs.documents / OwnPhotoList::kFileName));
 }
 
 TEST(OwnPhotoMainPackage, FromThePackListOrTheFallback) {
