@@ -7,6 +7,7 @@
 #include "engine/display/shapes.hpp"
 #include "engine/display/stage.hpp"
 #include "engine/display/text.hpp"
+#include "engine/input/input_manager.hpp"
 #include "engine/widgets/button.hpp"
 
 namespace game {
@@ -21,6 +22,7 @@ HouseAdManager::HouseAdManager(engine::Stage& stage, engine::Tweens& tweens, eng
       apps_(std::move(apps)) {}
 
 HouseAdManager::~HouseAdManager() {
+  listenForBack(false);
   for (auto& s : shown_)
     if (auto g = s.group.lock()) g->removeSelf();
 }
@@ -107,9 +109,26 @@ void HouseAdManager::show(const std::string&) {
 
   shown_.push_back(Shown{group, std::move(callback_)});
   callback_ = nullptr;
+  listenForBack(true);
 
   group->y = h;
   tweens_.to(group, {.time = kSlideMs, .y = 0.0});
+}
+
+void HouseAdManager::listenForBack(bool on) {
+  if (!widgets_.input) return;
+  if (!on) {
+    if (keyListener_) widgets_.input->removeKeyListener(*keyListener_);
+    keyListener_.reset();
+    return;
+  }
+  if (keyListener_) return;
+  std::weak_ptr<bool> alive = alive_;
+  keyListener_ = widgets_.input->captureKeys([this, alive](const engine::KeyEvent& k) {
+    if (alive.expired() || k.keyName != "back") return false;
+    if (k.phase == engine::KeyPhase::down) closeTop();
+    return true;
+  });
 }
 
 bool HouseAdManager::closeTop() {
@@ -134,6 +153,7 @@ void HouseAdManager::close(const std::shared_ptr<engine::Group>& group) {
     }
   }
   group->removeSelf();
+  if (shown_.empty()) listenForBack(false);
   for (auto& cb : due) cb(false);
 }
 

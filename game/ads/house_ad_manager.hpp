@@ -2,12 +2,15 @@
 // The "house" network: the maker's own promotion as an interstitial. Always ready
 // for interstitials, never for rewarded video. A show slides a full-screen house
 // overlay up over 500 ms; its close button removes it and calls the close
-// callback of that show exactly once (without a reward to skip: false). A callback
+// callback of that show exactly once (without a reward to skip: false); the back
+// key closes the newest overlay the same way. A callback
 // set for one show is not handed to the next one; overlays stack.
 
 #include <filesystem>
 #include <functional>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +60,7 @@ class HouseAdManager : public AdService {
     CloseCallback callback;
   };
   void close(const std::shared_ptr<engine::Group>& group);
+  void listenForBack(bool on);
 
   engine::Stage& stage_;
   engine::Tweens& tweens_;
@@ -66,6 +70,7 @@ class HouseAdManager : public AdService {
   std::function<std::vector<HouseAdApp>()> apps_;
   CloseCallback callback_;
   std::vector<Shown> shown_;
+  std::optional<std::uint64_t> keyListener_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -215,10 +215,11 @@ TEST_F(AdsTest, HouseOverlayCallsItsOwnCallbackOnce) {
   EXPECT_EQ(closes, std::vector<std::string>{"third"});
   ASSERT_TRUE(house.closeTop());
   EXPECT_EQ(closes, std::vector<std::string>{"third"});
-  ASSERT_TRUE(h_.tap("houseAdClose"));
+  ASSERT_TRUE(h_.pressKey("back"));  // the back key closes the newest one, and goes no further
   EXPECT_EQ(closes, (std::vector<std::string>{"third", "first"}));
   EXPECT_TRUE(house.overlays().empty());
   EXPECT_FALSE(house.closeTop());
+  EXPECT_EQ(h_.input().keyListenerCount(), 0u);
 }
 
 }  // namespace
