@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/display/shapes.hpp"
+#include "game/core/logger.hpp"
 
 namespace game {
 namespace {
@@ -58,6 +59,13 @@ TEST(FileExists, OnlyRegularReadableFiles) {
   EXPECT_FALSE(Utils::fileExists("Sub", dir)) << "a folder is not a file";
   EXPECT_FALSE(Utils::fileExists("Sub/missing.png", dir));
   EXPECT_FALSE(Utils::fileExists("", dir));
+  // A missing name is a caller's mistake: false, and a line says so.
+  Logger logger;
+  std::vector<std::string> lines;
+  logger.setConsole([&](const std::string& l) { lines.push_back(l); });
+  EXPECT_FALSE(Utils::fileExists("", dir, &logger));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("fileName is missing"), std::string::npos) << lines[0];
   std::filesystem::remove_all(dir);
 }
 
