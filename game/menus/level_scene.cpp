@@ -181,13 +181,7 @@ void LevelScene::create(engine::SceneEvent& event) {
       toggle->onTouch = [this, alive](engine::TouchEvent& e) {
         if (alive.expired()) return true;
         if (e.phase == engine::TouchPhase::ended) {
-          auto t = deleteToggle_.lock();
-          deleteActive_ = !deleteActive_;
-          app_.state().puzzleDeleteMode = deleteActive_;
-          if (t) {
-            t->child(0)->isVisible = deleteActive_;
-            t->child(1)->isVisible = !deleteActive_;
-          }
+          setDeleteActive(!deleteActive_);
           module_.services().toggleDelete(deleteActive_);
         }
         return true;
@@ -230,6 +224,15 @@ void LevelScene::create(engine::SceneEvent& event) {
   }
 
   rating_ = services.createRatingPopup(view);
+}
+
+void LevelScene::setDeleteActive(bool active) {
+  deleteActive_ = active;
+  app_.state().puzzleDeleteMode = active;
+  if (auto t = deleteToggle_.lock()) {
+    t->child(0)->isVisible = active;
+    t->child(1)->isVisible = !active;
+  }
 }
 
 void LevelScene::enableControls() {

@@ -80,6 +80,10 @@ class LevelScene : public engine::Scene {
   engine::Button* backButton() const;
   engine::Button* settingsButton() const;
   bool isLeaving() const { return leaving_; }
+  // The own photos' delete toggle: switched off by the own-photo module when its
+  // delete mode ends.
+  void setDeleteActive(bool active);
+  bool deleteActive() const { return deleteActive_; }
   bool hasRatingView() const { return static_cast<bool>(rating_); }
 
  private:

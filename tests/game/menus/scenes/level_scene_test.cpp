@@ -208,6 +208,46 @@ TEST_F(LevelSceneTest, ProgressSavedInAnEarlierRunShowsOnTheStrip) {
   EXPECT_NE(h->findText("33%"), nullptr);
 }
 
+TEST_F(LevelSceneTest, AnInstalledPackPlaysFromTheDocumentsWithItsMusicAndCredit) {
+  const std::string id = "com.quorvane.plimbo";
+  beforeApp = [id](const engine::BaseDirs& dirs) {
+    const auto pack = dirs.documents / "Resource" / id;
+    fs::create_directories(pack / "Levels");
+    fs::create_directories(pack / "Sounds");
+    for (const char* n : {"1.png", "2.png"}) fs::copy_file(dirs.resource / "Resource/Levels" / n, pack / "Levels" / n);
+    fs::copy_file(dirs.resource / "Resource/Sounds/music1.mp3", pack / "Sounds/music1.mp3");
+  };
+  build();
+  toMenu();
+  auto p = std::make_shared<SceneParams>();
+  p->appID = id;
+  p->isBundled = false;
+  p->levels = std::vector<LevelEntry>(2);
+  (*p->levels)[0].id = 1;
+  (*p->levels)[1].id = 2;
+  openLevels(p);
+  ASSERT_EQ(tiles().size(), 2u);
+  EXPECT_FALSE(tile(1)->isMissing);
+  EXPECT_FALSE(tile(2)->isMissing);
+  EXPECT_TRUE(h->engine().audio().isActive(1));
+  bool fromDocuments = false;
+  for (const auto& c : h->engine().audio().nullBackend()->calls())
+    fromDocuments = fromDocuments || (c.op == "load" && c.stream && c.path.string().find(h->dirs().documents.string()) == 0);
+  EXPECT_TRUE(fromDocuments);
+  EXPECT_NE(h->findByName("partnerCredit"), nullptr);
+  EXPECT_EQ(h->findByName("buildLabel"), nullptr);
+}
+
+TEST_F(LevelSceneTest, TheSimulatorShowsItsBuildLabel) {
+  engine::testing::Harness::Options o;
+  o.profile.environment = "simulator";
+  build(o);
+  toMenu();
+  openLevels(own());
+  EXPECT_NE(h->findText("Build: google"), nullptr);
+  EXPECT_EQ(h->findByName("partnerCredit"), nullptr);
+}
+
 TEST_F(LevelSceneTest, AMissingThumbnailShowsTheFallbackAndATapDoesNothing) {
   build();
   toMenu();
