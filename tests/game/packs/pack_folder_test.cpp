@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/core/global_state.hpp"
+
 #include "tests/game/packs/temp_dirs.hpp"
 
 namespace game {
@@ -44,6 +46,13 @@ TEST(PackFolder, PicturesAreCountedByTheirThumbnails) {
   std::filesystem::create_directories(levels / "5.png");  // a folder is no picture
   EXPECT_EQ(pack->pictureCount(t.dirs), 3);
   EXPECT_EQ(PackFolder::make("se.velmora.none", false)->pictureCount(t.dirs), 0);
+}
+
+TEST(InstalledPack, AnOldLevelListGivesThePictureCount) {
+  InstalledPack fromOldVersion{"se.velmora.puzzle.critterly.free", 30, std::vector<LevelEntry>(24)};
+  InstalledPack current{"se.velmora.puzzle.critterly.free", 30, std::nullopt};
+  EXPECT_EQ(fromOldVersion.pictureCount(), 24);
+  EXPECT_EQ(current.pictureCount(), 30);
 }
 
 }  // namespace
