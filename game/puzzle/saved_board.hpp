@@ -115,8 +115,8 @@ std::string encodeSavedPuzzleText(const SavedPuzzle& record);
 //    the table has the board scale; a tray piece keeps its scale within
 //    minScale..boardScale; isTouched is !rightPlace.state;
 //  - positions are clamped to limits.area;
-//  - groups are rebuilt: pieces that name each other (either way), are both
-//    unplaced and are grid neighbours are joined, a group is every piece connected
+//  - groups are rebuilt: pieces that name each other (either way), both lie
+//    unplaced on the table and are grid neighbours are joined, a group is every piece connected
 //    that way, its members take the offset of its first member in list order, and
 //    snapPieces lists every other member in list order.
 std::optional<SavedPuzzle> decodeSavedPuzzle(const nlohmann::json& doc, const SavedBoardLimits& limits = {});
