@@ -46,9 +46,10 @@ class CelebrationTest : public ::testing::Test {
     host->insert(fx->layer());
     fx->onEnd = [this] { ++ends; };
   }
-  // Runs until the celebration ends or the limit passes.
+  // Steps frames until the celebration ends or the limit passes.
   void runOut(double limitMs = 20000) {
-    h->runUntil([this] { return ends > 0; }, limitMs);
+    const double until = h->now() + limitMs;
+    while (ends == 0 && h->now() < until) h->step();
   }
 
   std::unique_ptr<engine::testing::Harness> h;
@@ -133,16 +134,16 @@ TEST_F(CelebrationTest, ATappedParticlePlaysTheEffectSoundAndBursts) {
   fx->start();
   // Wait for a particle well inside the screen.
   std::optional<engine::ParticleInfo> target;
-  h->runUntil(
-      [&] {
-        for (const auto& p : fx->layer()->particles())
-          if (p.emitterName == "E1" && p.y < screen.maxY - 60 && p.y > screen.minY + 40 && p.opacity > 0.2) {
-            target = p;
-            return true;
-          }
-        return false;
-      },
-      5000);
+  const double until = h->now() + 5000;
+  auto found = [&] {
+    for (const auto& p : fx->layer()->particles())
+      if (p.emitterName == "E1" && p.y < screen.maxY - 60 && p.y > screen.minY + 40 && p.opacity > 0.2) {
+        target = p;
+        return true;
+      }
+    return false;
+  };
+  while (!found() && h->now() < until) h->step();
   ASSERT_TRUE(target);
   auto* null = h->engine().audio().nullBackend();
   ASSERT_NE(null, nullptr);

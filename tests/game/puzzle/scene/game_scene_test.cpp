@@ -193,7 +193,7 @@ TEST_F(GameSceneTest, AnInterstitialIsAskedAfterEveryShowAndChangeOfPicture) {
   ASSERT_NE(ads, nullptr);
   EXPECT_EQ(ads->asked, std::vector<std::string>{"gameScene"});
   solve();
-  h->runUntil([&] { return !scene()->navigationBlocked(); }, 20000);  // the celebration ends
+  stepUntil([&] { return !scene()->navigationBlocked(); }, 20000);  // the celebration ends
   ASSERT_FALSE(scene()->navigationBlocked());
   h->advance(300);  // the next button fades in
   ASSERT_TRUE(h->tap(*scene()->button("nextButton")));

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,6 +95,12 @@ class GameSceneFixture : public ::testing::Test {
     settle();
   }
   void settle() { h->advance(2500); }
+  // Steps frames of the virtual clock until pred holds or limitMs have passed.
+  bool stepUntil(const std::function<bool()>& pred, double limitMs) {
+    const double until = h->now() + limitMs;
+    while (!pred() && h->now() < until) h->step();
+    return pred();
+  }
   void leave() {
     ASSERT_TRUE(h->tap(*scene()->button("homeButton")));
     h->advance(200);
