@@ -56,6 +56,8 @@ CommandLine::CommandLine() {
       });
   add("quit-at", "MS", "end the run at MS of the frame clock, as closing the window does",
       [this](const std::string& v) { options_.quitAtMs = parseMilliseconds(v, "--quit-at time"); });
+  add("loopback-only", "", "talk only to servers on this machine (127.0.0.1, localhost)",
+      [this](const std::string&) { options_.networkLoopbackOnly = true; });
   add("window", "WxH", "window size in pixels (e.g. 1280x600)", [this](const std::string& v) {
     auto [w, h] = parseWindowSize(v);
     options_.windowWidth = w;

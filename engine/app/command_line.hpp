@@ -45,6 +45,8 @@ struct EngineOptions {
   StandinSettings standins;
   // Audio through SDL_mixer; off, the null backend plays nothing (headless default).
   std::optional<bool> audio;
+  // HTTP only to this machine's loopback addresses (the test harness sets it).
+  bool networkLoopbackOnly = false;
   // The wall clock a virtual clock starts at (seconds); < 0 takes the real one.
   double wallClockStart = -1;
   // Draw the phone stand-ins (test ads, alerts, the photo picker) on the stage.

@@ -53,7 +53,9 @@ Engine::Engine(EngineOptions options)
       scenes_(std::make_unique<SceneManager>(*runtime_, *tweens_, *stage_)) {
   dirs_.ensureWritable();
   audio_ = std::make_unique<Audio>(*runtime_, audioBackend(options_));
-  http_ = std::make_unique<HttpClient>(*runtime_);
+  HttpClient::Options httpOptions;
+  httpOptions.loopbackOnly = options_.networkLoopbackOnly;
+  http_ = std::make_unique<HttpClient>(*runtime_, httpOptions);
   zip_ = std::make_unique<ZipExtractor>(*runtime_);
   native_ = std::make_unique<NativeServices>(*runtime_, profile_, options_.standins.native);
   alerts_ = std::make_unique<NativeAlerts>(*runtime_);

@@ -10,7 +10,10 @@
 #include <unordered_map>
 
 #include <curl/curl.h>
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "engine/runtime/runtime.hpp"
@@ -85,6 +88,20 @@ struct HttpClient::Core : std::enable_shared_from_this<HttpClient::Core> {
   void deliverProgress(RequestId id);
   void deliverEnd(RequestId id, DownloadEnd e);
 };
+
+// Opens a socket only for a loopback address.
+static curl_socket_t openLoopbackSocket(void*, curlsocktype, curl_sockaddr* address) {
+  bool loopback = false;
+  if (address->family == AF_INET) {
+    const auto* in = reinterpret_cast<const sockaddr_in*>(&address->addr);
+    loopback = (ntohl(in->sin_addr.s_addr) >> 24) == 127;
+  } else if (address->family == AF_INET6) {
+    const auto* in6 = reinterpret_cast<const sockaddr_in6*>(&address->addr);
+    loopback = IN6_IS_ADDR_LOOPBACK(&in6->sin6_addr);
+  }
+  if (!loopback) return CURL_SOCKET_BAD;
+  return ::socket(address->family, address->socktype, address->protocol);
+}
 
 struct Transfer {
   RequestId id = 0;
@@ -190,6 +207,10 @@ struct Transfer {
       setupError = "empty URL";
       return false;
     }
+    if (options.loopbackOnly && !HttpClient::isLoopbackUrl(req.url)) {
+      setupError = "refused: not an address on this machine";
+      return false;
+    }
     for (const auto& [name, value] : req.headers) {
       if (name.empty() || hasLineBreak(name) || hasLineBreak(value) || name.find(':') != std::string::npos) {
         setupError = "invalid header";
@@ -213,6 +234,10 @@ struct Transfer {
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    if (options.loopbackOnly) {
+      // A redirect elsewhere is refused when its socket would open.
+      curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &openLoopbackSocket);
+    }
     curl_easy_setopt(easy, CURLOPT_PROXY, options.proxy.c_str());
     if (!options.userAgent.empty()) curl_easy_setopt(easy, CURLOPT_USERAGENT, options.userAgent.c_str());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::writeCallback);
@@ -485,6 +510,26 @@ HttpClient::~HttpClient() {
   core_->entries.clear();
   curl_multi_cleanup(core_->multi);
   core_->multi = nullptr;
+}
+
+bool HttpClient::isLoopbackUrl(const std::string& url) {
+  CURLU* u = curl_url();
+  if (!u) return false;
+  bool loopback = false;
+  char* host = nullptr;
+  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK && host) {
+    std::string h = host;
+    for (auto& c : h) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    loopback = h == "localhost" || h == "[::1]" || h == "::1" || h.rfind("127.", 0) == 0;
+    if (loopback && h.rfind("127.", 0) == 0) {
+      // Only a dotted address, not a name that merely starts with "127.".
+      loopback = h.find_first_not_of("0123456789.") == std::string::npos;
+    }
+  }
+  curl_free(host);
+  curl_url_cleanup(u);
+  return loopback;
 }
 
 RequestId HttpClient::request(HttpRequest req, std::function<void(const HttpResponse&)> onComplete) {

@@ -88,7 +88,14 @@ class HttpClient {
     std::string proxy;            // empty: connect directly
     std::string userAgent = "Glintwood";
     std::size_t maxResponseBytes = 64u << 20;  // a larger answer to a request is an error
+    // Only talk to this machine (127.0.0.0/8, ::1, localhost): any other address
+    // fails at once, before a name is looked up. Tests and the headless harness
+    // use it so that nothing ever leaves the machine.
+    bool loopbackOnly = false;
   };
+
+  // True when the URL's host is a loopback address or "localhost".
+  static bool isLoopbackUrl(const std::string& url);
 
   explicit HttpClient(Runtime& runtime);
   HttpClient(Runtime& runtime, Options options);

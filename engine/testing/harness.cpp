@@ -59,6 +59,7 @@ Harness::Harness(Options options) : root_(makeRoot()) {
   eo.standins = options.standins;
   eo.wallClockStart = options.wallClockStart;
   eo.inputScript = options.inputScript;
+  eo.networkLoopbackOnly = true;  // nothing a test does leaves the machine
   if (options.configure) options.configure(eo);
   engine_ = std::make_unique<Engine>(std::move(eo));
 }

@@ -222,6 +222,42 @@ TEST_F(HttpClientTest, HeadersThatWouldSplitTheRequestAreRefused) {
   EXPECT_TRUE(got->isError);
 }
 
+TEST(HttpClientLoopback, LoopbackAddressesAreRecognised) {
+  struct Case {
+    const char* url;
+    bool loopback;
+  } cases[] = {
+      {"http://127.0.0.1:8080/x", true},      {"http://127.1.2.3/", true},
+      {"http://localhost/a", true},           {"https://LOCALHOST:1/", true},
+      {"http://[::1]:9/", true},              {"https://promo.example.com/x", false},
+      {"http://127.0.0.1.example.com/", false}, {"http://10.0.0.1/", false},
+      {"not a url", false},                   {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HttpClient::isLoopbackUrl(c.url), c.loopback) << c.url;
+}
+
+TEST_F(HttpClientTest, ALoopbackOnlyClientRefusesOtherHostsAndFollowsNoRedirectOut) {
+  HttpClient::Options options;
+  options.loopbackOnly = true;
+  http_.emplace(runtime_, options);
+  EXPECT_EQ(get("/hello").response, "hi");  // this machine is fine
+  EXPECT_EQ(get("/redirect").response, "hi");
+
+  std::optional<HttpResponse> got;
+  http_->request({.method = "GET", .url = "http://promo.example.com/config.json"},
+                 [&](const HttpResponse& r) { got = r; });
+  ASSERT_TRUE(waitFor([&] { return got.has_value(); }));
+  EXPECT_TRUE(got->isError);
+  EXPECT_EQ(got->status, 0);
+
+  std::optional<DownloadEnd> end;
+  http_->download("http://content.example.com/pack.zip", dir_.path() / "pack.zip", nullptr,
+                  [&](const DownloadEnd& e) { end = e; });
+  ASSERT_TRUE(waitFor([&] { return end.has_value(); }));
+  EXPECT_TRUE(end->isError);
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "pack.zip"));
+}
+
 TEST_F(HttpClientTest, ListenersRunLaterOnTheEventThread) {
   const auto eventThread = std::this_thread::get_id();
   bool called = false;
