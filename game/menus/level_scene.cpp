@@ -169,7 +169,8 @@ void LevelScene::create(engine::SceneEvent& event) {
       auto toggle = engine::make<engine::Group>(&view);
       toggle->name = "deleteToggle";
       deleteActive_ = g.puzzleDeleteMode;
-      for (const char* file : {"Resource/Images/Buttons/deleteActive.png", "Resource/Images/Buttons/deleteInactive.png"}) {
+      for (const char* file :
+           {"Resource/Images/Buttons/deleteActive.png", "Resource/Images/Buttons/deleteInactive.png"}) {
         auto img = engine::Image::createRect(toggle.get(), p.dirs, file, engine::BaseDir::Resource, side, side, scale);
         img->name = file;
       }
@@ -256,9 +257,8 @@ void LevelScene::show(engine::SceneEvent& event) {
   p.scenes.removeHidden();
   if (p.profile.isAndroid() && app_.input() && !keyListener_) {
     std::weak_ptr<bool> alive = alive_;
-    keyListener_ = app_.input()->addKeyListener([this, alive](const engine::KeyEvent& k) {
-      return alive.expired() ? false : onKey(k);
-    });
+    keyListener_ = app_.input()->addKeyListener(
+        [this, alive](const engine::KeyEvent& k) { return alive.expired() ? false : onKey(k); });
   }
   std::weak_ptr<bool> alive = alive_;
   auto enable = [this, alive] {

@@ -108,7 +108,8 @@ void PageView::create(engine::Group& parentGroup, std::function<void(MenuItem&)>
 
   // The band.
   const int n = static_cast<int>(levels.size());
-  if (n % 2 == 1 && !userPuzzles) app_.logger().warning("Core", "Number of levels in puzzle pack should be divisible by 2.");
+  if (n % 2 == 1 && !userPuzzles)
+    app_.logger().warning("Core", "Number of levels in puzzle pack should be divisible by 2.");
   engine::ScrollViewOptions so;
   so.id = "levelStrip";
   so.left = screen.minX;
@@ -118,9 +119,8 @@ void PageView::create(engine::Group& parentGroup, std::function<void(MenuItem&)>
   so.hideBackground = true;
   so.verticalScrollDisabled = true;
   so.rightPadding = kRightMargin;
-  scrollView_ = engine::ScrollView::create(nullptr, engine::WidgetEnv{&app_.platform().runtime,
-                                                                      &app_.platform().tweens, app_.input()},
-                                           so);
+  scrollView_ = engine::ScrollView::create(
+      nullptr, engine::WidgetEnv{&app_.platform().runtime, &app_.platform().tweens, app_.input()}, so);
   scrollView_->name = "levelStrip";
 
   // The promo tile is asked for only when the band has a place for it.
@@ -132,9 +132,8 @@ void PageView::create(engine::Group& parentGroup, std::function<void(MenuItem&)>
     promoWanted = it != enabled->end() && it->is_boolean() && it->get<bool>();
   }
   if (promoWanted && !userPuzzles) promo = services_.newPromoTile(levelSceneAdConfig, *scrollView_);
-  const auto layout = layoutStrip(n, iconsPerPage, H, promo ? std::optional<double>(promo->width() * promo->xScale)
-                                                            : std::nullopt,
-                                  userPuzzles);
+  const auto layout = layoutStrip(
+      n, iconsPerPage, H, promo ? std::optional<double>(promo->width() * promo->xScale) : std::nullopt, userPuzzles);
 
   g.items.clear();
   MenuItem::OwnPhotoHooks hooks;
@@ -178,8 +177,8 @@ void PageView::create(engine::Group& parentGroup, std::function<void(MenuItem&)>
       d.directory = dirs.resource;
       d.image = "Resource/Levels/" + file;
     }
-    auto tile = MenuItem::create(app_, *scrollView_, d, callback, progressIndicator, appID,
-                                 userPuzzles ? &hooks : nullptr);
+    auto tile =
+        MenuItem::create(app_, *scrollView_, d, callback, progressIndicator, appID, userPuzzles ? &hooks : nullptr);
     tile->onTopRow = s.onTopRow;
     tile->column = s.column;
     tiles_.push_back(tile);

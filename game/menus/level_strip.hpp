@@ -16,11 +16,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/display/display_object.hpp"
 #include "game/core/global_state.hpp"
@@ -37,7 +36,7 @@ struct MenuServices;
 
 // Where each tile of the band goes, in build order (the promo slot included).
 struct StripSlot {
-  int position = 0;     // 1-based place in the level list; 0 for the promo tile
+  int position = 0;  // 1-based place in the level list; 0 for the promo tile
   bool onTopRow = false;
   int column = 0;       // 1-based place in its row
   double x = 0, y = 0;  // the anchor corner (promo tile: left edge, vertical centre)

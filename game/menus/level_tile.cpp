@@ -104,7 +104,8 @@ std::shared_ptr<MenuItem> MenuItem::create(App& app, engine::ScrollView& parentG
       border->name = "photoBorder";
       tile->insert(photo);
       if (app.platform().profile.isSimulator()) {
-        auto label = engine::make<engine::Text>(tile.get(), std::to_string(desc.id), std::string(engine::kSystemFontBold), 20.0);
+        auto label =
+            engine::make<engine::Text>(tile.get(), std::to_string(desc.id), std::string(engine::kSystemFontBold), 20.0);
         label->y = 32;
       }
       tile->xScale = tile->yScale = 0.85;
@@ -142,7 +143,8 @@ std::shared_ptr<MenuItem> MenuItem::create(App& app, engine::ScrollView& parentG
 
   // The centre of the tile, for the own-photo marks.
   const double cx = tile->hasImage ? tile->x : tile->x + tile->w_ / 2;
-  const double cy = tile->hasImage ? tile->y : (desc.refPoint == "TL" ? tile->y + tile->h_ / 2 : tile->y - tile->h_ / 2);
+  const double cy =
+      tile->hasImage ? tile->y : (desc.refPoint == "TL" ? tile->y + tile->h_ / 2 : tile->y - tile->h_ / 2);
 
   const std::string pack = appID ? *appID : g.packageName;
   if (progressIndicator) {

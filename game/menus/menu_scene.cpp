@@ -76,8 +76,8 @@ void MenuScene::create(engine::SceneEvent&) {
   Utils::scaleDisplayObject(*bg, screen.width, screen.height);
   bg->x = screen.centerX;
   bg->y = screen.centerY;
-  auto overlay =
-      engine::Image::createRect(nullptr, p.dirs, g.bgImages.overlay, engine::BaseDir::Resource, screen.width, screen.height, scale);
+  auto overlay = engine::Image::createRect(nullptr, p.dirs, g.bgImages.overlay, engine::BaseDir::Resource, screen.width,
+                                           screen.height, scale);
   overlay->name = "menuOverlay";
   overlay->anchorX = 0;
   overlay->anchorY = 0;
@@ -206,8 +206,10 @@ bool MenuScene::getNextPromoGame(std::string& iconFile, engine::BaseDir& iconDir
   if (t.override.empty()) {
     if (g.Market == g.MarketSet.apple) {
       const auto it = app.find("appleid");
-      if (it != app.end() && it->is_number()) t.targetPackageName = std::to_string(it->get<long long>());
-      else if (it != app.end() && it->is_string()) t.targetPackageName = it->get<std::string>();
+      if (it != app.end() && it->is_number())
+        t.targetPackageName = std::to_string(it->get<long long>());
+      else if (it != app.end() && it->is_string())
+        t.targetPackageName = it->get<std::string>();
     } else {
       t.targetPackageName = textOr(app, "package");
     }
@@ -334,8 +336,10 @@ void MenuScene::show(engine::SceneEvent& event) {
       if (!alive.expired()) showPromo();
     };
     if (ratingHook_) {
-      if (rating_) rating_->start(slide);
-      else slide();
+      if (rating_)
+        rating_->start(slide);
+      else
+        slide();
     } else {
       promoTimer_ = p.runtime.after(500, [this, alive, slide] {
         if (alive.expired()) return;
@@ -353,9 +357,8 @@ void MenuScene::show(engine::SceneEvent& event) {
   }
   p.scenes.removeHidden();
   if (p.profile.isAndroid() && app_.input() && !keyListener_) {
-    keyListener_ = app_.input()->addKeyListener([this, alive](const engine::KeyEvent& k) {
-      return alive.expired() ? false : onKeyEvent(k);
-    });
+    keyListener_ = app_.input()->addKeyListener(
+        [this, alive](const engine::KeyEvent& k) { return alive.expired() ? false : onKeyEvent(k); });
   }
 }
 

@@ -232,7 +232,8 @@ TEST_F(LevelSceneTest, AnInstalledPackPlaysFromTheDocumentsWithItsMusicAndCredit
   EXPECT_TRUE(h->engine().audio().isActive(1));
   bool fromDocuments = false;
   for (const auto& c : h->engine().audio().nullBackend()->calls())
-    fromDocuments = fromDocuments || (c.op == "load" && c.stream && c.path.string().find(h->dirs().documents.string()) == 0);
+    fromDocuments =
+        fromDocuments || (c.op == "load" && c.stream && c.path.string().find(h->dirs().documents.string()) == 0);
   EXPECT_TRUE(fromDocuments);
   EXPECT_NE(h->findByName("partnerCredit"), nullptr);
   EXPECT_EQ(h->findByName("buildLabel"), nullptr);
@@ -251,8 +252,10 @@ TEST_F(LevelSceneTest, TheSimulatorShowsItsBuildLabel) {
 TEST_F(LevelSceneTest, AMissingThumbnailShowsTheFallbackAndATapDoesNothing) {
   build();
   toMenu();
-  app->state().levels.push_back(LevelEntry{.id = 99, .winParticle = "random", .image = std::nullopt, .levelSelectedScene = std::nullopt});
-  app->state().levels.push_back(LevelEntry{.id = 98, .winParticle = "random", .image = std::nullopt, .levelSelectedScene = std::nullopt});
+  app->state().levels.push_back(
+      LevelEntry{.id = 99, .winParticle = "random", .image = std::nullopt, .levelSelectedScene = std::nullopt});
+  app->state().levels.push_back(
+      LevelEntry{.id = 98, .winParticle = "random", .image = std::nullopt, .levelSelectedScene = std::nullopt});
   openLevels(own());
   auto* t = tile(31);
   ASSERT_NE(t, nullptr);

@@ -1,13 +1,14 @@
 // The band's build order and places, the promo tile's gap, the preview and the
 // scroll to the current picture.
 
+#include "game/menus/level_strip.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <optional>
 #include <vector>
 
-#include "game/menus/level_strip.hpp"
 #include "menus_fixture.hpp"
 
 namespace game::menustest {
@@ -33,8 +34,8 @@ struct OrderCase {
   int n;
   std::vector<int> order;  // 0 is the promo tile
   int topCount, bottomCount;
-  int promoAfterColumn;    // the promo tile stands between this column and the next
-  double bottomShift;      // bottom row start against the top row's
+  int promoAfterColumn;  // the promo tile stands between this column and the next
+  double bottomShift;    // bottom row start against the top row's
 };
 
 class StripOrder : public ::testing::TestWithParam<OrderCase> {};
@@ -63,28 +64,38 @@ TEST_P(StripOrder, BuildsPagesTopThenBottomWithThePromoTileInTheMiddle) {
   double before = 0, after = 1e9;
   for (const auto& s : l.slots) {
     if (s.position == kPromoSlot) continue;
-    if (s.column <= c.promoAfterColumn) before = std::max(before, s.x + 162);
-    else after = std::min(after, s.x);
+    if (s.column <= c.promoAfterColumn)
+      before = std::max(before, s.x + 162);
+    else
+      after = std::min(after, s.x);
   }
   EXPECT_DOUBLE_EQ(promo.x, before + 20);
   EXPECT_DOUBLE_EQ(after, promo.x + kPromo + 20);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Counts, StripOrder,
-    ::testing::Values(
-        OrderCase{30,
-                  {1, 2, 3, 7, 8, 9, 13, 4, 5, 6, 10, 11, 12, 16, 0, 14, 15, 19, 20, 21, 25, 26, 27, 17, 18, 22, 23, 24,
-                   28, 29, 30},
-                  15, 15, 7, 0},
-        OrderCase{29,
-                  {1, 2, 3, 7, 8, 9, 13, 4, 5, 6, 10, 11, 12, 16, 0, 14, 15, 19, 20, 21, 25, 26, 27, 17, 18, 22, 23, 24,
-                   28, 29},
-                  15, 14, 7, 91},
-        OrderCase{24,
-                  {1, 2, 3, 7, 8, 9, 4, 5, 6, 10, 11, 12, 0, 13, 14, 15, 19, 20, 21, 16, 17, 18, 22, 23, 24},
-                  12, 12, 6, 0}),
-    [](const auto& param) { return std::to_string(param.param.n) + "Pictures"; });
+INSTANTIATE_TEST_SUITE_P(Counts, StripOrder,
+                         ::testing::Values(OrderCase{30,
+                                                     {1,  2,  3,  7,  8,  9,  13, 4,  5,  6,  10, 11, 12, 16, 0, 14,
+                                                      15, 19, 20, 21, 25, 26, 27, 17, 18, 22, 23, 24, 28, 29, 30},
+                                                     15,
+                                                     15,
+                                                     7,
+                                                     0},
+                                           OrderCase{29,
+                                                     {1,  2,  3,  7,  8,  9,  13, 4,  5,  6,  10, 11, 12, 16, 0,
+                                                      14, 15, 19, 20, 21, 25, 26, 27, 17, 18, 22, 23, 24, 28, 29},
+                                                     15,
+                                                     14,
+                                                     7,
+                                                     91},
+                                           OrderCase{24,
+                                                     {1,  2,  3,  7,  8,  9,  4,  5,  6,  10, 11, 12, 0,
+                                                      13, 14, 15, 19, 20, 21, 16, 17, 18, 22, 23, 24},
+                                                     12,
+                                                     12,
+                                                     6,
+                                                     0}),
+                         [](const auto& param) { return std::to_string(param.param.n) + "Pictures"; });
 
 TEST(StripLayout, WithoutAPromoTileTheColumnsRunOnWithoutAGap) {
   const auto l = layoutStrip(30, 6, kH, std::nullopt);
@@ -257,8 +268,8 @@ TEST_F(StripScene, ScrollToLevelStopsWhereTheLastThreeTopColumnsShow) {
     double expectedX;
   };
   // Top-row column c stands at 50 + 182 (c - 1); column 13 (T - 2) holds 27.
-  for (const auto& c : {Case{8, -(50 + 182 * 4) + 20.0}, Case{30, -(50 + 182 * 12) + 20.0},
-                        Case{27, -(50 + 182 * 12) + 20.0}}) {
+  for (const auto& c :
+       {Case{8, -(50 + 182 * 4) + 20.0}, Case{30, -(50 + 182 * 12) + 20.0}, Case{27, -(50 + 182 * 12) + 20.0}}) {
     app->state().levelId = c.levelId;
     app->state().navigationChangedPuzzle = true;
     openLevels(ownPictures());

@@ -32,7 +32,10 @@ TEST_F(MenuSceneTest, TheIntroHandsOverAndPlayOpensTheStripOfTheAppsOwnPictures)
 
 PromoChoice critterly(bool openURL = false) {
   PromoChoice c;
-  c.app = {{"id", 1}, {"package", "se.velmora.critterly"}, {"appleid", 1000000412}, {"icon", "critterly.png"},
+  c.app = {{"id", 1},
+           {"package", "se.velmora.critterly"},
+           {"appleid", 1000000412},
+           {"icon", "critterly.png"},
            {"override", ""}};
   c.openURL = openURL;
   return c;
@@ -118,9 +121,9 @@ TEST_F(MenuSceneTest, APlayButtonTappedTwiceOpensTheStripOnce) {
 struct BackKeyCase {
   const char* name;
   std::string orientation;
-  double gapMs;          // between the two presses
-  int toastText;         // text id of the toast
-  bool leaves;           // the second press leaves the app
+  double gapMs;   // between the two presses
+  int toastText;  // text id of the toast
+  bool leaves;    // the second press leaves the app
 };
 
 class MenuBackKey : public MenusFixture, public ::testing::WithParamInterface<BackKeyCase> {};
@@ -141,14 +144,13 @@ TEST_P(MenuBackKey, ASecondPressWithinThreeSecondsLeaves) {
   EXPECT_EQ(runtime.exitRequested(), c.leaves);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Presses, MenuBackKey,
-    ::testing::Values(BackKeyCase{"QuickLandscape", "landscapeRight", 1000, 23, true},
-                      BackKeyCase{"JustInsideTheWindow", "landscapeLeft", 2900, 23, true},
-                      BackKeyCase{"AfterTheWindow", "landscapeRight", 3100, 23, false},
-                      BackKeyCase{"Portrait", "portrait", 500, 27, true},
-                      BackKeyCase{"FaceUp", "faceUp", 500, 27, true}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Presses, MenuBackKey,
+                         ::testing::Values(BackKeyCase{"QuickLandscape", "landscapeRight", 1000, 23, true},
+                                           BackKeyCase{"JustInsideTheWindow", "landscapeLeft", 2900, 23, true},
+                                           BackKeyCase{"AfterTheWindow", "landscapeRight", 3100, 23, false},
+                                           BackKeyCase{"Portrait", "portrait", 500, 27, true},
+                                           BackKeyCase{"FaceUp", "faceUp", 500, 27, true}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(MenuSceneTest, ThreeSlowPressesShowThreeToastsAndTheWindowIsNotExtended) {
   build();
@@ -173,8 +175,8 @@ TEST_F(MenuSceneTest, TheHiddenCornerStepsTheLogLevelAndSwallowsTouches) {
     int level;
     LogLevel logger;
   };
-  const Step steps[] = {{3, LogLevel::Log},  {4, LogLevel::Debug}, {5, LogLevel::Dump}, {1, LogLevel::Error},
-                        {2, LogLevel::Warning}, {3, LogLevel::Log}};
+  const Step steps[] = {{3, LogLevel::Log},   {4, LogLevel::Debug},   {5, LogLevel::Dump},
+                        {1, LogLevel::Error}, {2, LogLevel::Warning}, {3, LogLevel::Log}};
   for (const auto& s : steps) {
     h->tap(app->screen().minX + 20, app->screen().minY + 20);
     EXPECT_EQ(g.LOG_LEVEL, s.level);

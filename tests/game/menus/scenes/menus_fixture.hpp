@@ -13,8 +13,8 @@
 
 #include "engine/display/shapes.hpp"
 #include "engine/testing/harness.hpp"
-#include "engine/widgets/scroll_view.hpp"
 #include "engine/widgets/button.hpp"
+#include "engine/widgets/scroll_view.hpp"
 #include "game/core/app.hpp"
 #include "game/menus/level_scene.hpp"
 #include "game/menus/menu_scene.hpp"
