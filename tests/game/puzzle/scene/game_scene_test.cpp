@@ -252,6 +252,37 @@ TEST_F(GameSceneTest, AWinHidesTheToolsAndTheCelebrationsEndShowsTheNavigation) 
   EXPECT_TRUE(scene()->navigationBlocked());
 }
 
+TEST_F(GameSceneTest, TwoSlidesEndingAfterTheLastPlacementWinOnce) {
+  play(9);
+  const int count = ads->puzzleCount;
+  auto pieces = board().pieces();
+  for (std::size_t i = 0; i + 2 < pieces.size(); ++i) place(pieces[i]->index());
+  h->advance(300);
+  // The last two in quick succession: both slides end after the board is full.
+  place(pieces[7]->index());
+  place(pieces[8]->index());
+  ASSERT_GT(h->tweens().count(board().piece(pieces[7]->index())->view().get()), 0u) << "still sliding";
+  h->advance(300);
+  EXPECT_EQ(plays("levelCompleted.mp3"), 1);
+  EXPECT_EQ(ads->puzzleCount, count + 1);
+  EXPECT_TRUE(scene()->celebration().isRunning());
+}
+
+TEST_F(GameSceneTest, TheNextPictureBringsTheEdgesButtonInLineWithItsSavedCount) {
+  play(6, 2);  // picture 2 keeps a board of 6
+  place(board().pieces().front()->index());
+  leave();
+  g().rewardSetting = false;
+  play(9, 1);
+  ASSERT_TRUE(scene()->button("edgesButton")->isVisible);
+  solve();
+  h->advance(300);
+  ASSERT_TRUE(h->tap(*scene()->button("nextButton")));
+  EXPECT_EQ(board().model().count(), 6);
+  EXPECT_FALSE(scene()->button("edgesButton")->isVisible);
+  EXPECT_DOUBLE_EQ(scene()->button("piecesButton")->x, app->screen().centerX + 25);
+}
+
 TEST_F(GameSceneTest, ThePictureOfTheLastLevelOffersOnlyPrevious) {
   const int last = static_cast<int>(g().levels.size());
   ASSERT_GT(last, 1);
