@@ -12,6 +12,9 @@ namespace engine {
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 
+Affine translation(double x, double y) { return Affine{1, 0, 0, 1, x, y}; }
+}  // namespace
+
 Bounds transformBounds(const Affine& t, const Bounds& b) {
   Point p[4] = {t.apply({b.xMin, b.yMin}), t.apply({b.xMax, b.yMin}), t.apply({b.xMin, b.yMax}),
                 t.apply({b.xMax, b.yMax})};
@@ -24,9 +27,6 @@ Bounds transformBounds(const Affine& t, const Bounds& b) {
   }
   return r;
 }
-
-Affine translation(double x, double y) { return Affine{1, 0, 0, 1, x, y}; }
-}  // namespace
 
 // ---------------------------------------------------------------- Affine
 

@@ -48,6 +48,9 @@ struct Affine {
   Affine inverse() const;
 };
 
+// The axis-aligned bounds of a box after a transform.
+Bounds transformBounds(const Affine& t, const Bounds& b);
+
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
  public:
   DisplayObject();

@@ -12,6 +12,25 @@
 namespace game {
 namespace {
 
+// Sends a report as a GET with the reports' 120 s time-out; the answer is only
+// logged (there is no retry). Nothing is logged once `alive` has gone.
+void sendReport(engine::HttpClient& http, const std::string& url, Logger* log, std::weak_ptr<bool> alive,
+                std::string failed, std::string done) {
+  engine::HttpRequest req;
+  req.method = "GET";
+  req.url = url;
+  req.timeoutSeconds = 120;
+  http.request(req, [log, alive = std::move(alive), failed = std::move(failed), done = std::move(done)](
+                        const engine::HttpResponse& r) {
+    if (alive.expired()) return;
+    if (!r.ok()) {
+      log->warning("System", failed, r.isError ? r.response : std::to_string(r.status));
+    } else {
+      log->debug("System", done);
+    }
+  });
+}
+
 std::string withoutDots(std::string s) {
   s.erase(std::remove(s.begin(), s.end(), '.'), s.end());
   return s;
@@ -177,20 +196,7 @@ bool Loghandler::submit(const std::string& eventName, const std::optional<std::s
   if (g_.isDebugDevice() || g_.noErrorReporting()) {
     logger_.debug("Analytics", "Log NOT sent (sim or debug)");
   } else if (http_) {
-    engine::HttpRequest req;
-    req.method = "GET";
-    req.url = url;
-    req.timeoutSeconds = 120;
-    Logger* log = &logger_;
-    std::weak_ptr<bool> alive = alive_;
-    http_->request(req, [log, alive](const engine::HttpResponse& r) {
-      if (alive.expired()) return;
-      if (!r.ok()) {
-        log->warning("System", "loghandler submission failed:", r.isError ? r.response : std::to_string(r.status));
-      } else {
-        log->debug("System", "loghandler submission success");
-      }
-    });
+    sendReport(*http_, url, &logger_, alive_, "loghandler submission failed:", "loghandler submission success");
     sent = true;
     logger_.debug("Analytics", "Log sent");
   }
@@ -231,20 +237,7 @@ bool ErrorReporter::unhandledErrorListener(const std::string& message, const std
     logger_.error("Analytics", "Error NOT logged (sim or debug): " + report);
     return false;
   }
-  engine::HttpRequest req;
-  req.method = "GET";
-  req.url = lastUrl_;
-  req.timeoutSeconds = 120;
-  Logger* log = &logger_;
-  std::weak_ptr<bool> alive = alive_;
-  http_->request(req, [log, alive](const engine::HttpResponse& r) {
-    if (alive.expired()) return;
-    if (!r.ok()) {
-      log->warning("System", "Error reporting failed", r.isError ? r.response : std::to_string(r.status));
-    } else {
-      log->debug("System", "Error reporting done");
-    }
-  });
+  sendReport(*http_, lastUrl_, &logger_, alive_, "Error reporting failed", "Error reporting done");
   logger_.error("Analytics", "Logged error: " + report);
   return false;
 }
