@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -92,6 +94,12 @@ std::uint32_t Bitmap::pixel(int x, int y) const {
 Color Bitmap::colorAt(int x, int y) const {
   std::uint32_t p = pixel(x, y);
   return Color::rgb255((p >> 16) & 255, (p >> 8) & 255, p & 255, (p >> 24) & 255);
+}
+
+void Bitmap::fill(std::uint32_t argb) {
+  if (!surface_) return;
+  SDL_FillRect(surface_, nullptr, argb);
+  touch();
 }
 
 bool Bitmap::hasTranslucency() const {
@@ -189,6 +197,46 @@ void multiplyByMask(Bitmap& target, const Bitmap& mask, MaskMode mode) {
       }
       std::uint32_t a = ((tr[x] >> 24) * cover + 127) / 255;
       tr[x] = (tr[x] & 0x00ffffffu) | (a << 24);
+    }
+  }
+  target.touch();
+}
+
+void drawOver(Bitmap& target, const Bitmap& layer, double opacity) {
+  SDL_Surface* t = target.surface();
+  if (!t || !layer.surface()) return;
+  const auto op = static_cast<std::uint32_t>(std::lround(std::clamp(opacity, 0.0, 1.0) * 255));
+  if (op == 0) return;
+  BitmapPtr scaled;
+  const Bitmap* src = &layer;
+  if (layer.width() != t->w || layer.height() != t->h) {
+    scaled = scaleBitmap(layer, nullptr, t->w, t->h);
+    if (!scaled) return;
+    src = scaled.get();
+  }
+  SDL_Surface* l = src->surface();
+  for (int y = 0; y < t->h; ++y) {
+    auto* tr = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(t->pixels) +
+                                                static_cast<std::ptrdiff_t>(y) * t->pitch);
+    const auto* lr = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(l->pixels) +
+                                                            static_cast<std::ptrdiff_t>(y) * l->pitch);
+    for (int x = 0; x < t->w; ++x) {
+      const std::uint32_t lp = lr[x];
+      const std::uint32_t sa = ((lp >> 24) * op + 127) / 255;
+      if (sa == 0) continue;
+      const std::uint32_t tp = tr[x];
+      if (sa == 255) {
+        tr[x] = lp | 0xff000000u;
+        continue;
+      }
+      // Weights of the layer and of what lies under it, out of 255 * 255.
+      const std::uint32_t ws = sa * 255, wd = (tp >> 24) * (255 - sa);
+      const std::uint32_t sum = ws + wd;  // the new alpha times 255
+      const std::uint32_t a = (sum + 127) / 255;
+      auto mix = [&](int shift) {
+        return (((lp >> shift) & 255) * ws + ((tp >> shift) & 255) * wd + sum / 2) / sum;
+      };
+      tr[x] = (a << 24) | (mix(16) << 16) | (mix(8) << 8) | mix(0);
     }
   }
   target.touch();

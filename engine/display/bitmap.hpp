@@ -47,6 +47,8 @@ class Bitmap {
   // 0xAARRGGBB at (x, y); 0 outside.
   std::uint32_t pixel(int x, int y) const;
   Color colorAt(int x, int y) const;
+  // Sets every pixel to 0xAARRGGBB.
+  void fill(std::uint32_t argb);
   bool hasTranslucency() const;
 
   bool savePng(const std::filesystem::path& file) const;
@@ -76,5 +78,11 @@ BitmapPtr composeMasked(const Bitmap& picture, const PixelRect* srcRect, const B
 
 // Multiplies target's alpha by mask (already at target's size) in place.
 void multiplyByMask(Bitmap& target, const Bitmap& mask, MaskMode mode = MaskMode::Auto);
+
+// Lays layer over target in place, as drawing it there would ("over" with
+// straight alpha): the layer, scaled to target's size when it differs, with its
+// alpha multiplied by opacity (0..1). Two layers laid one after the other over a
+// bitmap look as the two drawn in turn over it.
+void drawOver(Bitmap& target, const Bitmap& layer, double opacity = 1);
 
 }  // namespace engine

@@ -16,6 +16,139 @@ constexpr double kEdgesFadeMs = 150;
 constexpr double kDifficultyFadeMs = 200;
 }  // namespace
 
+// ------------------------------------------------------------------ the board's face
+
+namespace {
+double shownAlpha(const engine::DisplayObject* o) { return o && o->isVisible ? o->alpha : 0; }
+
+std::uint64_t bitmapKey(const engine::Image* image) {
+  if (!image || !image->bitmap()) return 0;
+  std::uint64_t h = 1469598103934665603ull;
+  engine::DisplayObject::hashMix(h, image->bitmap()->id());
+  engine::DisplayObject::hashMix(h, image->bitmap()->version());
+  return h;
+}
+
+std::uint32_t toByte(double v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
+
+// Lays an image's bitmap (its source rectangle of it) over target at opacity.
+void layOver(engine::Bitmap& target, const engine::Image& image, double opacity) {
+  const auto& b = image.bitmap();
+  if (!b || opacity <= 0) return;
+  const auto& src = image.source();
+  if (src.x == 0 && src.y == 0 && src.w == b->width() && src.h == b->height()) {
+    engine::drawOver(target, *b, opacity);
+  } else if (auto part = engine::scaleBitmap(*b, &src, target.width(), target.height())) {
+    engine::drawOver(target, *part, opacity);
+  }
+}
+}  // namespace
+
+BoardFace::BoardFace(std::shared_ptr<engine::Rect> square, std::shared_ptr<engine::Image> picture,
+                     std::shared_ptr<engine::Image> cutLines)
+    : square_(std::move(square)), picture_(std::move(picture)), cutLines_(std::move(cutLines)) {
+  const engine::DisplayObject* box = square_ ? static_cast<const engine::DisplayObject*>(square_.get())
+                                             : static_cast<const engine::DisplayObject*>(picture_.get());
+  if (box) {
+    width_ = box->width();
+    height_ = box->height();
+    x = box->x;
+    y = box->y;
+    anchorX = box->anchorX;
+    anchorY = box->anchorY;
+  }
+  border_ = std::make_shared<engine::Rect>(width_, height_);
+  border_->setFillColor({0, 0, 0, 0});
+  border_->x = x;
+  border_->y = y;
+  border_->anchorX = anchorX;
+  border_->anchorY = anchorY;
+  border_->strokeWidth = 0;
+}
+
+BoardFace::Look BoardFace::look() const {
+  Look l;
+  l.picture = shownAlpha(picture_.get());
+  l.cutLines = shownAlpha(cutLines_.get());
+  l.square = shownAlpha(square_.get());
+  l.pictureBitmap = bitmapKey(picture_.get());
+  l.cutLinesBitmap = bitmapKey(cutLines_.get());
+  if (square_) l.fill = square_->fill.top;
+  return l;
+}
+
+bool BoardFace::upToDate() const { return bitmap_ && composed_ == look(); }
+
+void BoardFace::compose(double pixelScale) {
+  if (pixelScale <= 0) pixelScale = pixelScale_;
+  const int pw = std::max(1, static_cast<int>(std::lround(width_ * pixelScale)));
+  const int ph = std::max(1, static_cast<int>(std::lround(height_ * pixelScale)));
+  const Look now = look();
+  lastDrawn_ = now;  // the look holds: the next draw shows the image
+  if (bitmap_ && now == composed_ && pw == pixelWidth_ && ph == pixelHeight_) return;
+  // The same size keeps its bitmap (and the renderer its texture).
+  engine::BitmapPtr out = bitmap_ && pw == pixelWidth_ && ph == pixelHeight_ ? bitmap_ : engine::Bitmap::create(pw, ph);
+  if (!out) return;
+  const engine::Color fill = square_ ? square_->fill.top : engine::Color{0, 0, 0, 0};
+  out->fill(toByte(fill.a * now.square) << 24 | toByte(fill.r) << 16 | toByte(fill.g) << 8 | toByte(fill.b));
+  if (picture_) layOver(*out, *picture_, now.picture);
+  if (cutLines_) layOver(*out, *cutLines_, now.cutLines);
+  out->touch();
+  bitmap_ = std::move(out);
+  src_ = engine::PixelRect{0, 0, pw, ph};
+  composed_ = now;
+  pixelWidth_ = pw;
+  pixelHeight_ = ph;
+  pixelScale_ = pixelScale;
+  ++compositions_;
+  // The square's border, drawn over the image.
+  if (square_) {
+    border_->strokeWidth = square_->strokeWidth;
+    border_->stroke = square_->stroke;
+    border_->antialias = square_->antialias;
+  }
+  border_->alpha = now.square;
+}
+
+void BoardFace::drawLayers(engine::Renderer& r, const engine::Affine& parentToContent, double a) {
+  for (auto* layer : {static_cast<engine::DisplayObject*>(square_.get()),
+                      static_cast<engine::DisplayObject*>(picture_.get()),
+                      static_cast<engine::DisplayObject*>(cutLines_.get())})
+    if (layer) layer->draw(r, parentToContent, a);
+}
+
+void BoardFace::draw(engine::Renderer& r, const engine::Affine& parentToContent, double parentAlpha) {
+  if (!isVisible) return;
+  const double a = parentAlpha * alpha;
+  if (a <= 0) return;
+  const Look now = look();
+  if (!(now == lastDrawn_)) {
+    // Changing (a fade): drawn as it is, composed once it holds still.
+    lastDrawn_ = now;
+    drawLayers(r, parentToContent, a);
+    return;
+  }
+  const engine::Affine t = parentToContent * localTransform();
+  compose(r.pixelScale() * std::max(std::hypot(t.a, t.b), std::hypot(t.c, t.d)));
+  if (!bitmap_) {
+    drawLayers(r, parentToContent, a);
+    return;
+  }
+  engine::Image::draw(r, parentToContent, parentAlpha);
+  if (border_->strokeWidth > 0) border_->draw(r, parentToContent, a);
+}
+
+void BoardFace::hashContent(std::uint64_t& h) const {
+  engine::Image::hashContent(h);
+  const Look l = look();
+  for (double v : {l.picture, l.cutLines, l.square}) hashMix(h, v);
+  hashMix(h, l.pictureBitmap);
+  hashMix(h, l.cutLinesBitmap);
+  for (float v : {l.fill.r, l.fill.g, l.fill.b, l.fill.a}) hashMix(h, static_cast<double>(v));
+}
+
+// ------------------------------------------------------------------ the board
+
 Manager::Manager(BoardServices services) : s_(std::move(services)) {}
 
 Manager::~Manager() {
@@ -128,10 +261,11 @@ void Manager::initPuzzle(const LevelEntry& levelConfig, const BoardParams& param
   outlineImage_->name = "outlineImage";
   outlineImage_->x = centre_.x;
   outlineImage_->y = centre_.y;
+  // The square, the picture and the cut lines are drawn as one image, the square lowest.
+  boardFace_ = std::make_shared<BoardFace>(bgSquare_, colorPuzzle_, outlineImage_);
+  boardFace_->name = "boardFace";
   applyDifficulty(false);
-  boardGroup_->insert(bgSquare_);
-  boardGroup_->insert(colorPuzzle_);
-  boardGroup_->insert(outlineImage_);
+  boardGroup_->insert(boardFace_);
 
   // 13. The win effect.
   if (!appId_) {
@@ -254,9 +388,7 @@ void Manager::restart(bool fromButton, const BoardParams& params) {
     // Loose pieces above placed ones, in list order; the square and picture below all.
     for (int i : pieces_)
       if (model_.piece(i).isTouched) byIndex_[i]->view()->toFront();
-    if (outlineImage_) outlineImage_->toBack();
-    if (colorPuzzle_) colorPuzzle_->toBack();
-    if (bgSquare_) bgSquare_->toBack();
+    if (boardFace_) boardFace_->toBack();
   }
   // 8. Edges mode as saved.
   edgesHidden_ = !fromButton && saved && saved->edgesHidden;
@@ -304,11 +436,13 @@ void Manager::destroy() {
   for (auto* obj : {static_cast<engine::DisplayObject*>(colorPuzzle_.get()),
                     static_cast<engine::DisplayObject*>(outlineImage_.get()),
                     static_cast<engine::DisplayObject*>(bgSquare_.get()),
+                    static_cast<engine::DisplayObject*>(boardFace_.get()),
                     static_cast<engine::DisplayObject*>(boardGroup_.get())})
     if (obj) obj->removeSelf();
   colorPuzzle_.reset();
   outlineImage_.reset();
   bgSquare_.reset();
+  boardFace_.reset();
   boardGroup_.reset();
   model_ = BoardModel();
   if (s_.saveUserData) s_.saveUserData();
@@ -551,10 +685,17 @@ void Manager::applyDifficulty(bool animate) {
   if (!animate) {
     if (colorPuzzle_) colorPuzzle_->alpha = a.picture;
     if (outlineImage_) outlineImage_->alpha = a.cutLines;
+    if (boardFace_) boardFace_->compose(boardFace_->compositions() == 0 ? s_.contentScale : 0);
     return;
   }
-  if (colorPuzzle_) s_.tweens.to(colorPuzzle_, {.time = kDifficultyFadeMs, .alpha = a.picture});
-  if (outlineImage_) s_.tweens.to(outlineImage_, {.time = kDifficultyFadeMs, .alpha = a.cutLines});
+  // The face draws the layers while they fade and composes them once they are still.
+  std::weak_ptr<BoardFace> face = boardFace_;
+  auto composeFace = [face] {
+    if (auto f = face.lock()) f->compose();
+  };
+  if (colorPuzzle_) s_.tweens.to(colorPuzzle_, {.time = kDifficultyFadeMs, .alpha = a.picture, .onComplete = composeFace});
+  if (outlineImage_)
+    s_.tweens.to(outlineImage_, {.time = kDifficultyFadeMs, .alpha = a.cutLines, .onComplete = composeFace});
 }
 
 void Manager::toggleDifficulty() {

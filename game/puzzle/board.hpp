@@ -41,6 +41,50 @@ namespace game {
 
 class Logger;
 
+// The board under the pieces drawn as one opaque image: the backing square's
+// fill, the picture and the cut lines at their alphas, composed at the board's
+// pixel size, with the square's border drawn over it. The three layers stay the
+// record of the board's look (tweens and the win change their alphas) but are not
+// drawn themselves. While their look changes from frame to frame (a difficulty
+// fade) the face draws them as they are; once it holds still for a frame, or when
+// compose() is called, it composes them again. The layers share one box.
+class BoardFace : public engine::Image {
+ public:
+  BoardFace(std::shared_ptr<engine::Rect> square, std::shared_ptr<engine::Image> picture,
+            std::shared_ptr<engine::Image> cutLines);
+
+  // Composes the layers as they are now at pixelScale device pixels per unit (the
+  // last one used when 0); nothing when the image already shows them so.
+  void compose(double pixelScale = 0);
+  // Whether the composed image shows the layers as they are now.
+  bool upToDate() const;
+  // How many times the layers were composed (for tests and benchmarks).
+  int compositions() const { return compositions_; }
+  const std::shared_ptr<engine::Rect>& border() const { return border_; }
+
+  void draw(engine::Renderer& r, const engine::Affine& parentToContent, double parentAlpha) override;
+  void hashContent(std::uint64_t& h) const override;
+
+ private:
+  struct Look {
+    double picture = -1, cutLines = -1, square = -1;
+    std::uint64_t pictureBitmap = 0, cutLinesBitmap = 0;
+    engine::Color fill;
+    bool operator==(const Look&) const = default;
+  };
+  Look look() const;
+  void drawLayers(engine::Renderer& r, const engine::Affine& parentToContent, double alpha);
+
+  std::shared_ptr<engine::Rect> square_;
+  std::shared_ptr<engine::Image> picture_, cutLines_;
+  std::shared_ptr<engine::Rect> border_;
+  Look composed_;       // the look of the image
+  Look lastDrawn_;      // the look at the last draw
+  int pixelWidth_ = 0, pixelHeight_ = 0;
+  double pixelScale_ = 1;
+  int compositions_ = 0;
+};
+
 // What the board runs on.
 struct BoardServices {
   engine::Runtime& runtime;
@@ -107,6 +151,8 @@ class Manager {
   const std::shared_ptr<engine::Image>& colorPuzzle() const { return colorPuzzle_; }
   const std::shared_ptr<engine::Image>& outlineImage() const { return outlineImage_; }
   const std::shared_ptr<engine::Rect>& bgSquare() const { return bgSquare_; }
+  // What draws the square, the picture and the cut lines (one image).
+  const std::shared_ptr<BoardFace>& boardFace() const { return boardFace_; }
   const std::shared_ptr<engine::Group>& boardGroup() const { return boardGroup_; }
   const LevelEntry& levelConfig() const { return levelConfig_; }
   int levelId() const { return levelId_; }
@@ -161,6 +207,7 @@ class Manager {
   std::shared_ptr<engine::Image> colorPuzzle_;
   std::shared_ptr<engine::Image> outlineImage_;
   std::shared_ptr<engine::Rect> bgSquare_;
+  std::shared_ptr<BoardFace> boardFace_;
   std::weak_ptr<engine::DisplayObject> edgesToggle_;
   LevelEntry levelConfig_;
   BoardParams params_;

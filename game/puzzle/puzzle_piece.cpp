@@ -1,8 +1,24 @@
 #include "game/puzzle/puzzle_piece.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 #include "game/puzzle/board.hpp"
 
 namespace game {
+
+namespace {
+// An image whose bitmap can be swapped for another of the same content size.
+class PieceImage : public engine::Image {
+ public:
+  PieceImage(engine::BitmapPtr bitmap, double w, double h) : engine::Image(std::move(bitmap), w, h) {}
+  void show(const engine::BitmapPtr& bitmap) {
+    bitmap_ = bitmap;
+    src_ = bitmap_ ? engine::PixelRect{0, 0, bitmap_->width(), bitmap_->height()} : engine::PixelRect{};
+  }
+};
+}  // namespace
 
 PuzzlePiece::PuzzlePiece(Manager& board, int index, engine::Group& parent, const PieceDescriptor& desc,
                          const Art& art)
@@ -12,19 +28,23 @@ PuzzlePiece::PuzzlePiece(Manager& board, int index, engine::Group& parent, const
   view_->anchorX = 0;
   view_->anchorY = 0;
   const double w = desc.frameWidth, h = desc.frameHeight;
+  const int pw = std::max(1, static_cast<int>(std::lround(w * art.pixelScale)));
+  const int ph = std::max(1, static_cast<int>(std::lround(h * art.pixelScale)));
   if (art.picture && art.mask) {
-    image_ = std::make_shared<engine::MaskedImage>(*art.picture, &art.region, *art.mask, w, h, art.pixelScale,
-                                                   engine::MaskMode::Alpha);
-  } else {
-    image_ = std::make_shared<engine::Image>(nullptr, w, h);
+    withoutOutline_ = engine::composeMasked(*art.picture, &art.region, *art.mask, pw, ph, engine::MaskMode::Alpha);
+    if (!withoutOutline_) std::fprintf(stderr, "piece: cannot compose piece %d\n", desc.frameNum);
   }
+  // The outline over the piece (or alone, without a picture), at the same pixels.
+  if (art.outline) {
+    withOutline_ = withoutOutline_ ? engine::scaleBitmap(*withoutOutline_, nullptr, pw, ph) : engine::Bitmap::create(pw, ph);
+    if (withOutline_) engine::drawOver(*withOutline_, *art.outline);
+  } else {
+    withOutline_ = withoutOutline_;
+  }
+  image_ = std::make_shared<PieceImage>(withOutline_, w, h);
   image_->anchorX = 0;
   image_->anchorY = 0;
   view_->insert(image_);
-  outline_ = std::make_shared<engine::Image>(art.outline, w, h);
-  outline_->anchorX = 0;
-  outline_->anchorY = 0;
-  view_->insert(outline_);
   std::weak_ptr<bool> alive = alive_;
   view_->onTouch = [this, alive](engine::TouchEvent& event) {
     if (alive.expired()) return false;
@@ -100,8 +120,15 @@ void PuzzlePiece::pulseStop(engine::Tweens& tweens, double nominalScale) {
   view_->xScale = view_->yScale = nominalScale;
 }
 
-void PuzzlePiece::hideOutline() { outline_->alpha = 0; }
-void PuzzlePiece::showOutline() { outline_->alpha = 1; }
+void PuzzlePiece::hideOutline() {
+  outlineShown_ = false;
+  static_cast<PieceImage&>(*image_).show(withoutOutline_);
+}
+
+void PuzzlePiece::showOutline() {
+  outlineShown_ = true;
+  static_cast<PieceImage&>(*image_).show(withOutline_);
+}
 
 void PuzzlePiece::show(const PieceModel& model) {
   view_->x = model.x;

@@ -1,7 +1,9 @@
 #pragma once
 // One masked, draggable piece on screen. Its view is a group anchored at its
-// top-left corner holding the piece's image (its frame of the picture composed
-// once with its mask) and its outline. The board (Manager) owns the pieces, keeps
+// top-left corner holding the piece's image: its frame of the picture composed
+// once with its mask, with its outline laid over it. The piece keeps the image
+// without the outline too, so hiding and showing the outline swaps the two and a
+// piece is always one image to draw. The board (Manager) owns the pieces, keeps
 // their model (board_model.hpp) and handles their touches; a piece keeps only what
 // belongs to its display: the drag state of the touch that holds it, its drop-in
 // tween and its hint pulse.
@@ -40,8 +42,12 @@ class PuzzlePiece {
 
   int index() const { return index_; }
   const std::shared_ptr<engine::Group>& view() const { return view_; }
+  // The piece's one image (the outline laid over it while shown).
   const std::shared_ptr<engine::Image>& image() const { return image_; }
-  const std::shared_ptr<engine::Image>& outline() const { return outline_; }
+  // The two composed variants; either may be null when an asset is missing.
+  const engine::BitmapPtr& withOutline() const { return withOutline_; }
+  const engine::BitmapPtr& withoutOutline() const { return withoutOutline_; }
+  bool outlineShown() const { return outlineShown_; }
 
   // The touch listener: the board decides (Manager::touch).
   bool touch(engine::TouchEvent& event);
@@ -81,7 +87,8 @@ class PuzzlePiece {
   int index_;
   std::shared_ptr<engine::Group> view_;
   std::shared_ptr<engine::Image> image_;
-  std::shared_ptr<engine::Image> outline_;
+  engine::BitmapPtr withOutline_, withoutOutline_;
+  bool outlineShown_ = true;
   engine::TweenHandle pulseTween_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
