@@ -60,6 +60,7 @@ Engine::Engine(EngineOptions options)
   native_ = std::make_unique<NativeServices>(*runtime_, profile_, options_.standins.native);
   alerts_ = std::make_unique<NativeAlerts>(*runtime_);
   ads_ = std::make_unique<AdSdkStandin>(*runtime_, options_.standins.ads);
+  ads_->rememberConsentIn(dirs_.documents / "adsdk_consent.json");
   photos_ = std::make_unique<PhotoSource>(*runtime_, options_.standins.photos);
   storeReview_ = std::make_unique<StoreReview>(*runtime_, profile_);
   if (options_.standinOverlays) {

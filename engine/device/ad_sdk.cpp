@@ -1,5 +1,12 @@
 #include "engine/device/ad_sdk.hpp"
 
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/files/files.hpp"
+#include "engine/util/json.hpp"
+
 #include <cmath>
 #include <utility>
 
@@ -239,12 +246,24 @@ void AdSdkStandin::showConsentForm() {
   }
 }
 
+void AdSdkStandin::rememberConsentIn(std::filesystem::path file) {
+  consentFile_ = std::move(file);
+  auto text = files::readFile(consentFile_);
+  if (!text) return;
+  auto j = parseJsonObject(*text);
+  if (j && jsonGet<std::string>(*j, "consentStatus", "") == "obtained") consentStatus_ = "obtained";
+}
+
 bool AdSdkStandin::answerConsentForm(bool consent) {
   if (!formShowing_) return false;
   formShowing_ = false;
   // Either answer is a decision the form has obtained; the ad requests carry it.
   consentStatus_ = "obtained";
-  (void)consent;
+  if (!consentFile_.empty()) {
+    nlohmann::json j = {{"consentStatus", "obtained"}, {"consent", consent}};
+    auto written = files::writeFileAtomic(consentFile_, j.dump());
+    if (!written.ok) std::fprintf(stderr, "ads: cannot keep the consent decision: %s\n", written.error.c_str());
+  }
   if (presenter_) presenter_->hideConsentForm();
   deliver({"adsRequest", "closed", "ump", false, consent ? "consent" : "refused"});
   return true;

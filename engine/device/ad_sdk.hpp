@@ -24,6 +24,7 @@
 // Every event has the name "adsRequest". Events go to the listener on the event
 // thread, guarded like every other callback. Every call is recorded.
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -106,6 +107,10 @@ class AdSdkStandin {
   // The player closes the ad on screen; false when none is showing.
   bool closeAd();
   bool isConsentFormShowing() const { return formShowing_; }
+  // Keeps the consent decision in `file` across runs, as the SDK on a phone keeps
+  // it in the app's private storage: a decision read from it makes the status
+  // "obtained" from the start, and an answer to the form is written to it.
+  void rememberConsentIn(std::filesystem::path file);
   // The player answers the consent form; false when it is not showing.
   bool answerConsentForm(bool consent = true);
 
@@ -133,6 +138,7 @@ class AdSdkStandin {
   bool rewardEarned_ = false;
   std::vector<TimerId> showTimers_;
   std::optional<std::string> consentStatus_;  // unset: settings_.consentStatus
+  std::filesystem::path consentFile_;
   bool formLoaded_ = false;
   bool formShowing_ = false;
   std::vector<Call> calls_;

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
+
+#include <unistd.h>
 
 using engine::AdEvent;
 using engine::AdLoadRequest;
@@ -314,6 +318,39 @@ TEST_F(Ads, ConsentStatusFromSettings) {
   EXPECT_EQ(st.consentStatus, "notRequired");
   sdk->settings().consentStatus = "obtained";  // a test steers it
   EXPECT_EQ(sdk->getConsentFormStatus().consentStatus, "obtained");
+}
+
+TEST_F(Ads, AConsentDecisionIsKeptForTheNextRun) {
+  const auto dir = std::filesystem::temp_directory_path() / ("glintwood-consent-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const auto file = dir / "adsdk_consent.json";
+  AdSdkSettings s;
+  s.formStatus = "available";
+  s.consentStatus = "required";
+  s.formLoadDelayMs = 10;
+
+  make(s);  // first run: nothing kept yet
+  sdk->rememberConsentIn(file);
+  runtime.advance(400);
+  EXPECT_EQ(sdk->getConsentFormStatus().consentStatus, "required");
+  sdk->loadConsentForm();
+  runtime.advance(20);
+  sdk->showConsentForm();
+  ASSERT_TRUE(sdk->answerConsentForm(false));
+
+  make(s);  // next run: the decision stands
+  sdk->rememberConsentIn(file);
+  EXPECT_EQ(sdk->getConsentFormStatus().consentStatus, "obtained");
+
+  // A damaged file is no decision.
+  {
+    std::ofstream(file) << "{not json";
+  }
+  make(s);
+  sdk->rememberConsentIn(file);
+  EXPECT_EQ(sdk->getConsentFormStatus().consentStatus, "required");
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(Ads, AFullScreenAdCanSuspendTheAppAsOnAndroid) {
