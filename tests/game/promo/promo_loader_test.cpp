@@ -70,7 +70,8 @@ TEST_F(PromoLoaderTest, FirstStartUsesTheShippedCopyAndWritesPromoData) {
   auto loader = makeLoader(1);  // the 1st: no fetch with F from the shipped copy
   loader->init();
   EXPECT_TRUE(logged("Loaded JSON from BUNDLE"));
-  EXPECT_EQ(loader->info().getValue("mainmenu.heading"), "More games");
+  // The shipped copy names no heading, so the menu shows its own translated one.
+  EXPECT_EQ(loader->info().getValue("mainmenu.heading", "(translated)"), "(translated)");
   EXPECT_EQ(g_.urlBase, server_.base());  // the maker's host moved onto the configured one
   EXPECT_EQ(g_.dlcUrlBase, server_.base() + "dlc/");
   EXPECT_EQ(g_.configName, "promoConfig_glintwood.json");
@@ -92,10 +93,10 @@ TEST_F(PromoLoaderTest, MissingOrCorruptCacheFallsBackToTheShippedCopy) {
     std::optional<std::string> cache;
     const char* heading;
   } cases[] = {
-      {"no cache", std::nullopt, "More games"},
-      {"not JSON", std::string("{\"globalconfig\": "), "More games"},
-      {"a JSON array", std::string("[1, 2]"), "More games"},
-      {"empty file", std::string(""), "More games"},
+      {"no cache", std::nullopt, "(translated)"},
+      {"not JSON", std::string("{\"globalconfig\": "), "(translated)"},
+      {"a JSON array", std::string("[1, 2]"), "(translated)"},
+      {"empty file", std::string(""), "(translated)"},
       {"a good cache", cached.dump(), "From the cache"},
   };
   for (const auto& c : cases) {
@@ -105,7 +106,7 @@ TEST_F(PromoLoaderTest, MissingOrCorruptCacheFallsBackToTheShippedCopy) {
     lines_.clear();
     auto loader = makeLoader(1);
     loader->init();
-    EXPECT_EQ(loader->info().getValue("mainmenu.heading"), c.heading);
+    EXPECT_EQ(loader->info().getValue("mainmenu.heading", "(translated)"), c.heading);
     EXPECT_EQ(logged("Loaded JSON from CACHE"), std::string(c.heading) == "From the cache");
   }
 }
