@@ -727,7 +727,7 @@ put("backgrounds/enviro.svg", svg(1024, 733,
     '<path d="M-40,70 Q20,40 90,80 Q60,130 0,140 Q-50,120 -40,70 Z" fill="#5cc13b"/>'
     + face(0, 10, 4.0) + '</g>'
     '<path d="M430,140 Q470,90 512,150 Q470,170 430,140 Z" fill="#5cc13b" stroke="#2b3a55" stroke-width="5"/>'
-    '<rect x="40" y="612" width="944" height="100" rx="50" fill="#fffbea" opacity="0.92" stroke="#e6dcb8" stroke-width="4"/>',
+    '<rect x="40" y="645" width="944" height="80" rx="40" fill="#fffbea" opacity="0.92" stroke="#e6dcb8" stroke-width="4"/>',
     defs=vgrad("sky", "#7ccbff", "#e6f7ff") + rgrad("earth", "#8fd3ff", "#2f7fd0", cx=0.4, cy=0.35, r=0.7)))
 
 # The studio logo.
