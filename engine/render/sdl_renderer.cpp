@@ -144,6 +144,7 @@ SDL_Texture* SdlRenderer::textureFor(const std::shared_ptr<Bitmap>& bitmap) {
     return nullptr;
   }
   SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+  c.blend = SDL_BLENDMODE_BLEND;
   // Scaled drawing filters; drawing at the bitmap's own size stays a plain copy.
   SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeLinear);
   c.version = bitmap->version();
@@ -153,6 +154,13 @@ SDL_Texture* SdlRenderer::textureFor(const std::shared_ptr<Bitmap>& bitmap) {
   ++stats_.texturesCreated;
   ++stats_.textureUploads;
   return c.texture;
+}
+
+void SdlRenderer::setBlend(const std::shared_ptr<Bitmap>& bitmap, SDL_Texture* tex, SDL_BlendMode mode) {
+  auto it = textures_.find(bitmap->id());
+  if (it == textures_.end() || it->second.blend == mode) return;
+  SDL_SetTextureBlendMode(tex, mode);
+  it->second.blend = mode;
 }
 
 void SdlRenderer::drawTriangles(const Vertex* v, int n, const int* idx, int ni) {
@@ -184,6 +192,8 @@ void SdlRenderer::drawBitmap(const std::shared_ptr<Bitmap>& bitmap, const PixelR
   if (std::abs(exy) < eps && std::abs(eyx) < eps) {
     SDL_SetTextureColorMod(tex, cr, cg, cb);
     SDL_SetTextureAlphaMod(tex, ca);
+    // An opaque bitmap drawn at full alpha covers what lies under it: a plain copy.
+    setBlend(bitmap, tex, ca == 255 && !bitmap->hasTranslucency() ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_FRect dr{static_cast<float>(std::min(m.tx, m.tx + exx)), static_cast<float>(std::min(m.ty, m.ty + eyy)),
                  static_cast<float>(std::abs(exx)), static_cast<float>(std::abs(eyy))};
     int flip = (exx < 0 ? SDL_FLIP_HORIZONTAL : 0) | (eyy < 0 ? SDL_FLIP_VERTICAL : 0);
@@ -196,6 +206,7 @@ void SdlRenderer::drawBitmap(const std::shared_ptr<Bitmap>& bitmap, const PixelR
   }
   double lenX = std::hypot(exx, exy), lenY = std::hypot(eyx, eyy);
   double det = exx * eyy - exy * eyx;
+  setBlend(bitmap, tex, SDL_BLENDMODE_BLEND);  // turned copies have transparent corners
   if (det > 0 && std::abs(exx * eyx + exy * eyy) < 1e-6 * lenX * lenY) {
     SDL_SetTextureColorMod(tex, cr, cg, cb);
     SDL_SetTextureAlphaMod(tex, ca);

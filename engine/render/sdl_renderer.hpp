@@ -78,12 +78,14 @@ class SdlRenderer : public Renderer {
  private:
   SdlRenderer(SDL_Renderer* renderer, SDL_Surface* ownedSurface);
   SDL_Texture* textureFor(const std::shared_ptr<Bitmap>& bitmap);
+  void setBlend(const std::shared_ptr<Bitmap>& bitmap, SDL_Texture* tex, SDL_BlendMode mode);
   void applyClip();
 
   struct CachedTexture {
     SDL_Texture* texture = nullptr;
     std::uint64_t version = 0;
     int w = 0, h = 0;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     std::weak_ptr<Bitmap> owner;
   };
   SDL_Renderer* renderer_ = nullptr;
