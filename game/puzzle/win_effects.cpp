@@ -265,18 +265,23 @@ void ParticleConfigGlobal::buildSets(const Screen& screen) {
     fill(p);
     sets_[name] = p;
   };
+  // Emitted along an edge of the screen, fading in from startOpacity and out
+  // again after half a second: the streaming sets share this.
+  auto alongEdge = [](ParticleParams& p, double halfLength, double startOpacity) {
+    p.emitLine = true;
+    p.emitHalfLength = halfLength;
+    p.startOpacity = startOpacity;
+    p.fadeInRate = 2;
+    p.fadeDelay = 500;
+    p.fadeOutRate = 0.01;
+  };
   // Images streaming up from the bottom edge, slowing as they rise.
   add("p_balloon", [&](ParticleParams& p) {
     p.imageSize = 96;
     p.speedRate = -1.7;
     p.gravity = -0.1;
     p.directionSpread = 0.5;
-    p.emitLine = true;
-    p.emitHalfLength = acrossScreen;
-    p.startOpacity = 0;
-    p.fadeInRate = 2;
-    p.fadeDelay = 500;
-    p.fadeOutRate = 0.01;
+    alongEdge(p, acrossScreen, 0);
     p.lifespan = 10000;
   });
   add("p_bubble", [&](ParticleParams& p) {
@@ -284,12 +289,7 @@ void ParticleConfigGlobal::buildSets(const Screen& screen) {
     p.speedRate = -1.7;
     p.gravity = -0.1;
     p.directionSpread = 0.5;
-    p.emitLine = true;
-    p.emitHalfLength = acrossScreen;
-    p.startOpacity = 0;
-    p.fadeInRate = 2;
-    p.fadeDelay = 500;
-    p.fadeOutRate = 0.01;
+    alongEdge(p, acrossScreen, 0);
     p.startScale = 0.6;
     p.scaleSpread = 0.4;
     p.lifespan = 10000;
@@ -298,12 +298,7 @@ void ParticleConfigGlobal::buildSets(const Screen& screen) {
     p.imageSize = 64;
     p.speedRate = -1.7;
     p.gravity = 0.1;
-    p.emitLine = true;
-    p.emitHalfLength = acrossScreen;
-    p.startOpacity = 0;
-    p.fadeInRate = 2;
-    p.fadeDelay = 500;
-    p.fadeOutRate = 0.01;
+    alongEdge(p, acrossScreen, 0);
     p.startRotation = 120;
     p.rotationSpread = 80;
     p.spin = 35;
@@ -313,12 +308,7 @@ void ParticleConfigGlobal::buildSets(const Screen& screen) {
     p.imageSize = 64;
     p.gravity = 0.2;
     p.directionSpread = 180;
-    p.emitLine = true;
-    p.emitHalfLength = acrossScreen;
-    p.startOpacity = 0;
-    p.fadeInRate = 2;
-    p.fadeDelay = 500;
-    p.fadeOutRate = 0.01;
+    alongEdge(p, acrossScreen, 0);
     p.startRotation = 120;
     p.rotationSpread = 80;
     p.spin = 35;
@@ -364,24 +354,14 @@ void ParticleConfigGlobal::buildSets(const Screen& screen) {
     p.speedRate = 0.1;
     p.gravity = -0.01;
     p.directionSpread = 15;
-    p.emitLine = true;
-    p.emitHalfLength = alongSide;
-    p.startOpacity = 0.5;
-    p.fadeInRate = 2;
-    p.fadeDelay = 500;
-    p.fadeOutRate = 0.01;
+    alongEdge(p, alongSide, 0.5);
     p.startRotation = 90;
     p.lifespan = 10000;
   });
   add("p_slideLeftAnim", [&](ParticleParams& p) {
     p.frameSheet = engine::ParticleFrameSheet{};
     p.startSpeed = 100;
-    p.emitLine = true;
-    p.emitHalfLength = alongSide;
-    p.startOpacity = 0.5;
-    p.fadeInRate = 2;
-    p.fadeDelay = 500;
-    p.fadeOutRate = 0.01;
+    alongEdge(p, alongSide, 0.5);
     p.startRotation = 90;
     p.lifespan = 10000;
   });
