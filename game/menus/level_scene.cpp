@@ -1,6 +1,7 @@
 #include "game/menus/level_scene.hpp"
 
 #include <cstdio>
+#include <functional>
 
 #include "engine/device/device_profile.hpp"
 #include "engine/display/image.hpp"
@@ -128,41 +129,32 @@ void LevelScene::create(engine::SceneEvent& event) {
   const double scale = p.stage.contentScale();
   const engine::WidgetEnv env{&p.runtime, &p.tweens, app_.input()};
   const double topY = screen.minY + inset.top / 3 + side / 5;
-  {
+  // A square button from a picture, placed by its centre (x, topY + side / 2),
+  // disabled until the strip is ready.
+  auto cornerButton = [&](const char* id, const char* file, double x, std::function<void()> action) {
     engine::ButtonOptions o;
-    o.id = "levelBack";
+    o.id = id;
     o.width = o.height = side;
-    o.defaultFile = p.dirs.resource / "Resource/Images/Buttons/game_left.png";
+    o.defaultFile = p.dirs.resource / file;
     o.overFile = o.defaultFile;
     o.contentScale = scale;
     o.isEnabled = false;
-    o.onRelease = [this, alive](engine::ButtonEvent&) {
-      if (!alive.expired()) onBackButton();
+    o.onRelease = [alive, action = std::move(action)](engine::ButtonEvent&) {
+      if (!alive.expired()) action();
     };
     auto b = engine::Button::create(&view, env, o);
-    b->name = "levelBack";
-    // Placed by its top-left corner (a button is centred on its origin).
-    b->x = screen.minX + inset.left / 6 + side / 5 + side / 2;
+    b->name = id;
+    b->x = x;
     b->y = topY + side / 2;
-    back_ = b;
-  }
+    return b;
+  };
+  // The back arrow by its top-left corner, the cog by its top-right.
+  back_ = cornerButton("levelBack", "Resource/Images/Buttons/game_left.png",
+                       screen.minX + inset.left / 6 + side / 5 + side / 2, [this] { onBackButton(); });
   if (g.showSettingsButton) {
-    engine::ButtonOptions o;
-    o.id = "levelSettings";
-    o.width = o.height = side;
-    o.defaultFile = p.dirs.resource / "Resource/Images/Buttons/cogwheel.png";
-    o.overFile = o.defaultFile;
-    o.contentScale = scale;
-    o.isEnabled = false;
-    o.onRelease = [this, alive](engine::ButtonEvent&) {
-      if (!alive.expired()) gotoSettings();
-    };
-    auto b = engine::Button::create(&view, env, o);
-    b->name = "levelSettings";
-    // Placed by its top-right corner.
-    b->x = screen.maxX - inset.right / 6 - side / 5 - side / 2;
-    b->y = topY + side / 2;
-    cog_ = b;
+    auto cog = cornerButton("levelSettings", "Resource/Images/Buttons/cogwheel.png",
+                            screen.maxX - inset.right / 6 - side / 5 - side / 2, [this] { gotoSettings(); });
+    cog_ = cog;
 
     if (params_->isUserPuzzles()) {
       // The own photos' delete toggle, left of the cog; it works at once.
@@ -176,8 +168,8 @@ void LevelScene::create(engine::SceneEvent& event) {
       }
       toggle->child(0)->isVisible = deleteActive_;
       toggle->child(1)->isVisible = !deleteActive_;
-      toggle->x = b->x - side - 4;
-      toggle->y = b->y;
+      toggle->x = cog->x - side - 4;
+      toggle->y = cog->y;
       deleteToggle_ = toggle;
       toggle->onTouch = [this, alive](engine::TouchEvent& e) {
         if (alive.expired()) return true;
