@@ -127,6 +127,14 @@ json levelToJson(const LevelEntry& e) {
   return j;
 }
 
+namespace {
+json levelsToJson(const std::vector<LevelEntry>& list) {
+  json out = json::array();
+  for (const auto& e : list) out.push_back(levelToJson(e));
+  return out;
+}
+}  // namespace
+
 std::optional<LevelEntry> levelFromJson(const json& j) {
   if (!j.is_object()) return std::nullopt;
   auto id = wholeNumber(member(j, "id"));
@@ -354,9 +362,7 @@ void UserData::fromJson(const json& j) {
 json UserData::toJson() const {
   const std::int64_t elapsed = std::max<std::int64_t>(0, wallSeconds_() - g_.sessionTimeStamp);
   json j = json::object();
-  json levels = json::array();
-  for (const auto& e : g_.levels) levels.push_back(levelToJson(e));
-  j["levels"] = std::move(levels);
+  j["levels"] = levelsToJson(g_.levels);
   j["rateApp"] = g_.rateApp;
   j["gameMode"] = g_.gameMode;
   j["difficulty"] = g_.difficulty;
@@ -375,11 +381,7 @@ json UserData::toJson() const {
   json packs = json::array();
   for (const auto& p : g_.downloadedAppIDs) {
     json pj = {{"id", p.id}, {"levelCount", p.levelCount}};
-    if (p.levels) {
-      json l = json::array();
-      for (const auto& e : *p.levels) l.push_back(levelToJson(e));
-      pj["levels"] = std::move(l);
-    }
+    if (p.levels) pj["levels"] = levelsToJson(*p.levels);
     packs.push_back(std::move(pj));
   }
   j["downloadedAppIDs"] = std::move(packs);
