@@ -8,7 +8,7 @@
 
 #include "engine/display/shapes.hpp"
 #include "engine/input/input_manager.hpp"
-#include "engine/runtime/tweens.hpp"
+#include "engine/tweens/tweens.hpp"
 #include "engine/testing/harness.hpp"
 #include "engine/widgets/scroll_view.hpp"
 
@@ -25,7 +25,7 @@ void BM_TweenFrame(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     tweens.cancelAll();
-    for (auto& o : objs) tweens.to(o, {.time = 1e9, .x = 100.0, .alpha = 0.5, .easing = "inOutQuad"});
+    for (auto& o : objs) tweens.to(o, {.time = 1e9, .x = 100.0, .alpha = 0.5, .easing = "inOutQuad"}).release();
     rt.step();  // the first frame takes the start values
     state.ResumeTiming();
     rt.step();
@@ -72,7 +72,7 @@ void BM_HeadlessSecond(benchmark::State& state) {
     auto piece = make<Rect>(layer.get(), 40, 40);
     piece->x = (i % 12) * 40;
     piece->y = (i / 12) * 50;
-    h.tweens().to(piece, {.time = 1e9, .rotation = 360.0});
+    h.tweens().to(piece, {.time = 1e9, .rotation = 360.0}).release();
   }
   ScrollViewOptions o;
   o.hideBackground = true;

@@ -72,7 +72,7 @@ Engine::Engine(EngineOptions options)
   }
 
   // A finger that is down when the app goes to the background is cancelled.
-  systemEvents_->addListener(SystemEventType::applicationSuspend,
+  suspendListener_ = systemEvents_->addListener(SystemEventType::applicationSuspend,
                              [this](const SystemEvent&) { input_->cancelAllTouches(); });
   // An unhandled back key leaves the app, as on the phone.
   input_->setDefaultKeyHandler([this](const KeyEvent& e) {
@@ -146,7 +146,8 @@ Engine::Engine(EngineOptions options)
 }
 
 Engine::~Engine() {
-  if (runtime_) runtime_->removeFrameStartHook(frameHook_);
+  frameHook_.cancel();
+  suspendListener_.cancel();
   // The game's scenes go before the services they use; the stand-ins before what they draw on.
   scenes_.reset();
   if (presenter_) {

@@ -56,7 +56,7 @@
 #include "engine/net/http_client.hpp"
 #include "engine/render/sdl_renderer.hpp"
 #include "engine/runtime/runtime.hpp"
-#include "engine/runtime/tweens.hpp"
+#include "engine/tweens/tweens.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "engine/widgets/widget_env.hpp"
 
@@ -177,7 +177,8 @@ class Engine {
   bool ended_ = false;
   int exitCode_ = 0;
   bool mouseDown_ = false;
-  ListenerId frameHook_ = 0;
+  Handle frameHook_;
+  Handle suspendListener_;
 };
 
 }  // namespace engine

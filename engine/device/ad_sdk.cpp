@@ -20,17 +20,13 @@ AdSdkStandin::AdSdkStandin(Runtime& runtime, AdSdkSettings settings, Presenter* 
     : runtime_(runtime), settings_(std::move(settings)), presenter_(presenter) {}
 
 AdSdkStandin::~AdSdkStandin() {
-  *alive_ = false;
+  lifetime_.clear();  // nothing below may call back into a half-destroyed stand-in
   if (presenter_ && !showing_.empty()) presenter_->hideAd();
   if (presenter_ && formShowing_) presenter_->hideConsentForm();
 }
 
 void AdSdkStandin::later(double ms, std::function<void()> fn) {
-  std::weak_ptr<bool> alive = alive_;
-  runtime_.after(ms < 0 ? 0 : ms, [alive, fn = std::move(fn)] {
-    auto a = alive.lock();
-    if (a && *a) fn();
-  });
+  lifetime_ += runtime_.after(ms < 0 ? 0 : ms, std::move(fn));
 }
 
 void AdSdkStandin::deliver(AdEvent ev) {
@@ -128,59 +124,46 @@ void AdSdkStandin::show(const std::string& adType) {
   if (presenter_) {
     AdOverlayInfo info{adType, unit, testMode_,
                        rewarded ? static_cast<int>(std::ceil(settings_.rewardAfterMs / 1000.0)) : 0};
-    std::weak_ptr<bool> alive = alive_;
-    presenter_->showAd(info, [this, alive] {
-      auto a = alive.lock();
-      if (a && *a) closeAd();
-    });
+    presenter_->showAd(info, lifetime_.guard([this] { closeAd(); }));
   }
 
-  std::weak_ptr<bool> alive = alive_;
-  auto guardedFn = [this, alive](std::function<void()> fn) -> std::function<void(int)> {
-    return [this, alive, fn = std::move(fn)](int) {
-      auto a = alive.lock();
-      if (a && *a && !showing_.empty()) fn();
+  auto guardedFn = [this](std::function<void()> fn) -> std::function<void(int)> {
+    return [this, fn = std::move(fn)](int) {
+      if (!showing_.empty()) fn();
     };
   };
   const double displayAt = settings_.displayDelayMs < 0 ? 0 : settings_.displayDelayMs;
-  showTimers_.push_back(runtime_.timer(displayAt, guardedFn([this, adType, rewarded] {
+  showTimers_.add(runtime_.timer(displayAt, guardedFn([this, adType, rewarded] {
     deliver({"adsRequest", "displayed", adType, false, ""});
     if (settings_.suspendAppWhileShown && systemEvents_ && !systemEvents_->isSuspended() && !showing_.empty()) {
       suspendedApp_ = true;
       systemEvents_->suspend();
     }
     if (showing_.empty()) return;  // closed by a listener of the events above
-    std::weak_ptr<bool> alive2 = alive_;
     if (rewarded) {
       const double rewardAt = settings_.rewardAfterMs < 0 ? 0 : settings_.rewardAfterMs;
       const int seconds = static_cast<int>(std::ceil(rewardAt / 1000.0));
       if (presenter_ && seconds > 0) {
-        showTimers_.push_back(runtime_.timer(
+        showTimers_.add(runtime_.timer(
             1000,
-            [this, alive2, seconds](int count) {
-              auto a = alive2.lock();
-              if (a && *a && !showing_.empty() && presenter_) presenter_->updateAdCountdown(seconds - count);
+            [this, seconds](int count) {
+              if (!showing_.empty() && presenter_) presenter_->updateAdCountdown(seconds - count);
             },
             seconds));
       }
-      showTimers_.push_back(runtime_.timer(rewardAt, [this, alive2, adType](int) {
-        auto a = alive2.lock();
-        if (!(a && *a) || showing_ != adType) return;
+      showTimers_.add(runtime_.timer(rewardAt, [this, adType](int) {
+        if (showing_ != adType) return;
         rewardEarned_ = true;
         deliver({"adsRequest", "reward", adType, false, ""});
       }));
     }
     if (settings_.autoCloseMs >= 0) {
-      showTimers_.push_back(runtime_.timer(settings_.autoCloseMs, [this, alive2](int) {
-        auto a = alive2.lock();
-        if (a && *a) closeAd();
-      }));
+      showTimers_.add(runtime_.timer(settings_.autoCloseMs, [this](int) { closeAd(); }));
     }
   })));
 }
 
 void AdSdkStandin::cancelShowTimers() {
-  for (TimerId id : showTimers_) runtime_.cancelTimer(id);
   showTimers_.clear();
 }
 
@@ -238,11 +221,7 @@ void AdSdkStandin::showConsentForm() {
   formLoaded_ = false;  // a loaded form shows once
   formShowing_ = true;
   if (presenter_) {
-    std::weak_ptr<bool> alive = alive_;
-    presenter_->showConsentForm([this, alive](bool consent) {
-      auto a = alive.lock();
-      if (a && *a) answerConsentForm(consent);
-    });
+    presenter_->showConsentForm(lifetime_.guard([this](bool consent) { answerConsentForm(consent); }));
   }
 }
 

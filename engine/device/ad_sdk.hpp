@@ -136,14 +136,14 @@ class AdSdkStandin {
   std::string loadedUnitRewarded_;
   std::string showing_;
   bool rewardEarned_ = false;
-  std::vector<TimerId> showTimers_;
+  Lifetime showTimers_;  // the timers of the ad on screen
   std::optional<std::string> consentStatus_;  // unset: settings_.consentStatus
   std::filesystem::path consentFile_;
   bool formLoaded_ = false;
   bool formShowing_ = false;
   std::vector<Call> calls_;
   std::vector<AdEvent> events_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime lifetime_;  // last: deferred deliveries and presenter answers end first
 };
 
 }  // namespace engine

@@ -9,11 +9,9 @@
 #include <string_view>
 #include <vector>
 
-namespace engine {
+#include "engine/display/safe_area.hpp"
 
-struct SafeAreaInsets {
-  double top = 0, left = 0, bottom = 0, right = 0;  // content units
-};
+namespace engine {
 
 struct DeviceProfile {
   std::string platform = "android";        // "android", "ios", "macos", "win32", ...

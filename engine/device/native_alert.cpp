@@ -7,7 +7,7 @@ namespace engine {
 NativeAlerts::NativeAlerts(Runtime& runtime, Presenter* presenter) : runtime_(runtime), presenter_(presenter) {}
 
 NativeAlerts::~NativeAlerts() {
-  *alive_ = false;
+  lifetime_.clear();  // hiding below may not answer back into a half-destroyed object
   if (presenter_)
     for (const auto& r : records_)
       if (r.open) presenter_->hideAlert(r.id);
@@ -21,11 +21,7 @@ AlertId NativeAlerts::showAlert(std::string title, std::string message, std::vec
   listeners_.emplace_back(id, std::move(listener));
   if (presenter_) {
     const Record& r = records_.back();
-    std::weak_ptr<bool> alive = alive_;
-    presenter_->showAlert({id, r.title, r.message, r.buttons}, [this, alive, id](int index) {
-      auto a = alive.lock();
-      if (a && *a) answer(id, index);
-    });
+    presenter_->showAlert({id, r.title, r.message, r.buttons}, lifetime_.guard([this, id](int index) { answer(id, index); }));
   }
   return id;
 }

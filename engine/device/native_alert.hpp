@@ -73,7 +73,7 @@ class NativeAlerts {
   AlertId nextId_ = 1;
   std::vector<Record> records_;
   std::vector<std::pair<AlertId, Listener>> listeners_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime lifetime_;  // last: presenter answers end first
 };
 
 }  // namespace engine

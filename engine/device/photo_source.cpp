@@ -22,7 +22,7 @@ PhotoSource::PhotoSource(Runtime& runtime, PhotoSettings settings, Presenter* pr
     : runtime_(runtime), settings_(std::move(settings)), presenter_(presenter) {}
 
 PhotoSource::~PhotoSource() {
-  *alive_ = false;
+  lifetime_.clear();  // the presenter's hide calls below may not reach back in
   if (presenter_ && pickerListener_) presenter_->hidePhotoPicker();
   if (presenter_ && permissionListener_) presenter_->hideAlert(kPermissionDialogId);
 }
@@ -65,10 +65,8 @@ bool PhotoSource::canShowPermissionRequest() const {
 
 void PhotoSource::deliverPhoto(PhotoListener fn, PhotoResult result) {
   if (!fn) return;
-  std::weak_ptr<bool> alive = alive_;
-  runtime_.after(0, [this, alive, fn = std::move(fn), result = std::move(result)] {
-    auto a = alive.lock();
-    if (a && *a) runtime_.guarded([&] { fn(result); });
+  lifetime_ += runtime_.after(0, [this, fn = std::move(fn), result = std::move(result)] {
+    runtime_.guarded([&] { fn(result); });
   });
 }
 
@@ -80,10 +78,8 @@ void PhotoSource::requestPermissions(std::vector<std::string> permissions, Permi
     // One request at a time, as on a phone: the later one is refused outright.
     PermissionResult denied;
     denied.deniedAppPermissions = permissions;
-    std::weak_ptr<bool> alive = alive_;
-    runtime_.after(0, [this, alive, listener = std::move(listener), denied] {
-      auto a = alive.lock();
-      if (a && *a && listener) runtime_.guarded([&] { listener(denied); });
+    lifetime_ += runtime_.after(0, [this, listener = std::move(listener), denied] {
+      if (listener) runtime_.guarded([&] { listener(denied); });
     });
     return;
   }
@@ -96,21 +92,13 @@ void PhotoSource::requestPermissions(std::vector<std::string> permissions, Permi
   if (!canShowPermissionRequest()) answer = "deny";
   if (answer == "ask") {
     if (presenter_) {
-      std::weak_ptr<bool> alive = alive_;
       presenter_->showAlert({kPermissionDialogId, "Camera", "Allow this app to take pictures?", {"Allow", "Don't allow"}},
-                            [this, alive](int index) {
-                              auto a = alive.lock();
-                              if (a && *a) answerPermission(index == 1);
-                            });
+                            lifetime_.guard([this](int index) { answerPermission(index == 1); }));
     }
     return;
   }
   const bool grant = answer == "grant";
-  std::weak_ptr<bool> alive = alive_;
-  runtime_.after(0, [this, alive, grant] {
-    auto a = alive.lock();
-    if (a && *a) finishPermission(grant);
-  });
+  lifetime_ += runtime_.after(0, [this, grant] { finishPermission(grant); });
 }
 
 bool PhotoSource::answerPermission(bool grant) {
@@ -141,17 +129,8 @@ void PhotoSource::selectPhoto(PhotoListener listener) {
   if (pickerListener_) return deliverPhoto(std::move(listener), {false, {}, "the picker is already open"});
   pickerListener_ = listener ? std::move(listener) : PhotoListener([](const PhotoResult&) {});
   if (presenter_) {
-    std::weak_ptr<bool> alive = alive_;
-    presenter_->showPhotoPicker(
-        pickerFiles(),
-        [this, alive](const fs::path& file) {
-          auto a = alive.lock();
-          if (a && *a) pick(file);
-        },
-        [this, alive] {
-          auto a = alive.lock();
-          if (a && *a) cancelPicker();
-        });
+    presenter_->showPhotoPicker(pickerFiles(), lifetime_.guard([this](const fs::path& file) { pick(file); }),
+                                lifetime_.guard([this] { cancelPicker(); }));
   }
 }
 

@@ -97,7 +97,7 @@ class PhotoSource {
   std::optional<std::string> permission_;  // unset: the setting
   std::vector<std::filesystem::path> dropped_;
   std::vector<Call> calls_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime lifetime_;  // last: deferred answers and presenter callbacks end first
 };
 
 }  // namespace engine

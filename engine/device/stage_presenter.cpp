@@ -56,8 +56,8 @@ std::shared_ptr<Group> button(Group* parent, const std::string& name, const std:
 StagePresenter::StagePresenter(Runtime& runtime, Stage& stage) : runtime_(runtime), stage_(stage) {}
 
 StagePresenter::~StagePresenter() {
-  *alive_ = false;
-  if (noticeTimer_) runtime_.cancelTimer(noticeTimer_);
+  lifetime_.clear();
+  noticeTimer_.cancel();
   drop(ad_);
   drop(consent_);
   drop(picker_);
@@ -131,11 +131,10 @@ void StagePresenter::showAd(const AdOverlayInfo& info, std::function<void()> onC
     countdown_.reset();
   }
 
-  std::weak_ptr<bool> alive = alive_;
   auto close = button(g.get(), "standinAdClose", "X", 30, 30, Color::rgb(1, 1, 1, 0.9f), kInk,
-                      [alive, onClose = std::move(onClose)] {
-                        if (alive.lock() && onClose) onClose();
-                      });
+                      lifetime_.guard([onClose = std::move(onClose)] {
+                        if (onClose) onClose();
+                      }));
   close->x = left + w - 8 - 15;
   close->y = top + 8 + 15;
 }
@@ -172,16 +171,15 @@ void StagePresenter::showConsentForm(std::function<void(bool)> onAnswer) {
   text->x = cx;
   text->y = cy - 20;
   auto answer = std::make_shared<std::function<void(bool)>>(std::move(onAnswer));
-  std::weak_ptr<bool> alive = alive_;
-  auto yes = button(g.get(), "standinConsentYes", "Consent", 130, 34, kAccent, Color::rgb(1, 1, 1), [alive, answer] {
-    if (alive.lock() && *answer) (*answer)(true);
-  });
+  auto yes = button(g.get(), "standinConsentYes", "Consent", 130, 34, kAccent, Color::rgb(1, 1, 1), lifetime_.guard([answer] {
+    if (*answer) (*answer)(true);
+  }));
   yes->x = cx + 72;
   yes->y = cy + 56;
   auto no = button(g.get(), "standinConsentNo", "Do not consent", 130, 34, Color::rgb255(230, 232, 236), kInk,
-                   [alive, answer] {
-                     if (alive.lock() && *answer) (*answer)(false);
-                   });
+                   lifetime_.guard([answer] {
+                     if (*answer) (*answer)(false);
+                   }));
   no->x = cx - 72;
   no->y = cy + 56;
 }
@@ -220,14 +218,13 @@ void StagePresenter::showAlert(const AlertInfo& info, std::function<void(int)> o
   const double bw = std::min(130.0, (panelW - 32 - gap * (n - 1)) / std::max(1, n));
   const double rowW = n * bw + (n - 1) * gap;
   auto cb = std::make_shared<std::function<void(int)>>(std::move(onButton));
-  std::weak_ptr<bool> alive = alive_;
   for (int i = 0; i < n; ++i) {
     const bool primary = i == 0;
     auto b = button(g.get(), "standinAlertButton" + std::to_string(i + 1), info.buttons[static_cast<std::size_t>(i)], bw,
                     buttonH, primary ? kAccent : Color::rgb255(230, 232, 236), primary ? Color::rgb(1, 1, 1) : kInk,
-                    [alive, cb, index = i + 1] {
-                      if (alive.lock() && *cb) (*cb)(index);
-                    });
+                    lifetime_.guard([cb, index = i + 1] {
+                      if (*cb) (*cb)(index);
+                    }));
     b->x = cx - rowW / 2 + bw / 2 + i * (bw + gap);
     b->y = top + panelH - 14 - buttonH / 2;
   }
@@ -263,7 +260,6 @@ void StagePresenter::buildPickerPage() {
   title->x = cx;
   title->y = cy - 124;
 
-  std::weak_ptr<bool> alive = alive_;
   const std::size_t pages = std::max<std::size_t>(1, (pick_.files.size() + kPhotosPerPage - 1) / kPhotosPerPage);
   pick_.page = std::min(pick_.page, pages - 1);
   const std::size_t first = pick_.page * kPhotosPerPage;
@@ -283,13 +279,13 @@ void StagePresenter::buildPickerPage() {
     frame->y = y;
     frame->setFillColor(Color::rgb255(230, 232, 236));
     const std::filesystem::path file = pick_.files[i];
-    frame->onTap = [alive, this, file](TapEvent&) {
-      if (alive.lock() && pick_.onPick) {
+    frame->onTap = lifetime_.guard([this, file](TapEvent&) {
+      if (pick_.onPick) {
         auto fn = pick_.onPick;
         fn(file);  // the source hides the picker
       }
       return true;
-    };
+    });
     // A small copy only: camera photos are large, and the picker shows eight.
     if (BitmapPtr full = Bitmap::load(file); full && full->width() > 0 && full->height() > 0) {
       const double s = std::min(thumbW / full->width(), thumbH / full->height());
@@ -309,33 +305,31 @@ void StagePresenter::buildPickerPage() {
     name->y = y + thumbH / 2 + 10;
   }
 
-  auto cancel = button(g.get(), "standinPhotoCancel", "Cancel", 100, 28, Color::rgb255(230, 232, 236), kInk, [alive, this] {
-    if (alive.lock() && pick_.onCancel) {
+  auto cancel = button(g.get(), "standinPhotoCancel", "Cancel", 100, 28, Color::rgb255(230, 232, 236), kInk, lifetime_.guard([this] {
+    if (pick_.onCancel) {
       auto fn = pick_.onCancel;
       fn();
     }
-  });
+  }));
   cancel->x = cx;
   cancel->y = cy + 122;
   if (pick_.page > 0) {
-    auto prev = button(g.get(), "standinPhotoPrev", "<", 34, 28, Color::rgb255(230, 232, 236), kInk, [alive, this] {
-      if (!alive.lock()) return;
+    auto prev = button(g.get(), "standinPhotoPrev", "<", 34, 28, Color::rgb255(230, 232, 236), kInk, lifetime_.guard([this] {
       --pick_.page;
-      runtime_.post([alive, this] {
-        if (alive.lock() && !picker_.expired()) buildPickerPage();
+      pageTimer_ = runtime_.after(0, [this] {
+        if (!picker_.expired()) buildPickerPage();
       });
-    });
+    }));
     prev->x = cx - 180;
     prev->y = cy + 122;
   }
   if (pick_.page + 1 < pages) {
-    auto next = button(g.get(), "standinPhotoNext", ">", 34, 28, Color::rgb255(230, 232, 236), kInk, [alive, this] {
-      if (!alive.lock()) return;
+    auto next = button(g.get(), "standinPhotoNext", ">", 34, 28, Color::rgb255(230, 232, 236), kInk, lifetime_.guard([this] {
       ++pick_.page;
-      runtime_.post([alive, this] {
-        if (alive.lock() && !picker_.expired()) buildPickerPage();
+      pageTimer_ = runtime_.after(0, [this] {
+        if (!picker_.expired()) buildPickerPage();
       });
-    });
+    }));
     next->x = cx + 180;
     next->y = cy + 122;
   }
@@ -353,7 +347,7 @@ void StagePresenter::hidePhotoPicker() {
 
 void StagePresenter::showNotice(const std::string& text, double durationMs) {
   drop(notice_);
-  if (noticeTimer_) runtime_.cancelTimer(noticeTimer_);
+  noticeTimer_.cancel();
   auto g = make<Group>(stage_.topLevel().get());
   g->name = "standinNotice";
   notice_ = g;
@@ -364,12 +358,7 @@ void StagePresenter::showNotice(const std::string& text, double durationMs) {
   const double y = stage_.screenOriginY() + stage_.actualContentHeight() - 12 - bg->height() / 2;
   bg->x = t->x = stage_.contentCenterX();
   bg->y = t->y = y;
-  std::weak_ptr<bool> alive = alive_;
-  noticeTimer_ = runtime_.after(durationMs, [alive, this] {
-    if (!alive.lock()) return;
-    noticeTimer_ = 0;
-    drop(notice_);
-  });
+  noticeTimer_ = runtime_.after(durationMs, [this] { drop(notice_); });
 }
 
 }  // namespace engine

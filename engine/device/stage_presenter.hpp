@@ -59,14 +59,15 @@ class StagePresenter : public Presenter {
   std::map<std::uint64_t, std::weak_ptr<Group>> alerts_;
   std::weak_ptr<Group> picker_;
   std::weak_ptr<Group> notice_;
-  TimerId noticeTimer_ = 0;
+  Handle noticeTimer_;
+  Handle pageTimer_;  // rebuilds the picker on the frame after a page button
   struct Picker {
     std::vector<std::filesystem::path> files;
     std::function<void(const std::filesystem::path&)> onPick;
     std::function<void()> onCancel;
     std::size_t page = 0;
   } pick_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime lifetime_;  // last: the buttons of the stand-ins' views stop calling in first
 };
 
 }  // namespace engine

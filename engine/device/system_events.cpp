@@ -1,5 +1,6 @@
 #include "engine/device/system_events.hpp"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -28,23 +29,30 @@ std::optional<SystemEventType> systemEventTypeFromName(std::string_view name) {
   return std::nullopt;
 }
 
-SystemEvents::SystemEvents(Runtime& runtime) : runtime_(runtime) {}
+SystemEvents::SystemEvents(Runtime& runtime) : runtime_(runtime) {
+  registry_ = std::make_shared<CallbackRegistry>(
+      [this](int, std::uint64_t id) { removeListener(id); },
+      [this](int, std::uint64_t id) {
+        return std::any_of(listeners_.begin(), listeners_.end(),
+                           [id](const Entry& e) { return e.id == id && !e.removed; });
+      });
+}
 
-SystemEvents::~SystemEvents() { *alive_ = false; }
+SystemEvents::~SystemEvents() { registry_.reset(); }
 
-ListenerId SystemEvents::addListener(SystemEventListener fn) {
+Handle SystemEvents::addListener(SystemEventListener fn) {
   const ListenerId id = nextId_++;
   listeners_.push_back({id, std::nullopt, std::move(fn)});
-  return id;
+  return Handle(registry_, 0, id);
 }
 
-ListenerId SystemEvents::addListener(SystemEventType type, SystemEventListener fn) {
+Handle SystemEvents::addListener(SystemEventType type, SystemEventListener fn) {
   const ListenerId id = nextId_++;
   listeners_.push_back({id, type, std::move(fn)});
-  return id;
+  return Handle(registry_, 0, id);
 }
 
-bool SystemEvents::removeListener(ListenerId id) {
+void SystemEvents::removeListener(ListenerId id) {
   for (auto it = listeners_.begin(); it != listeners_.end(); ++it) {
     if (it->id != id || it->removed) continue;
     if (dispatchDepth_ > 0) {
@@ -52,9 +60,8 @@ bool SystemEvents::removeListener(ListenerId id) {
     } else {
       listeners_.erase(it);
     }
-    return true;
+    return;
   }
-  return false;
 }
 
 std::size_t SystemEvents::listenerCount() const {
@@ -90,10 +97,9 @@ void SystemEvents::dispatch(const SystemEvent& event) {
 }
 
 void SystemEvents::post(SystemEvent event) {
-  std::weak_ptr<bool> alive = alive_;
-  runtime_.post([this, alive, event] {
-    auto a = alive.lock();
-    if (a && *a) dispatch(event);
+  // The registry dies with this object, so an event posted just before is dropped.
+  runtime_.post([this, self = std::weak_ptr<HandleRegistry>(registry_), event] {
+    if (!self.expired()) dispatch(event);
   });
 }
 

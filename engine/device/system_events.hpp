@@ -11,6 +11,8 @@
 //   first hears the next event; one removed during a dispatch is not called again.
 // - An exception escaping a listener goes to the runtime's unhandled-error path
 //   (Runtime::guarded); the remaining listeners still hear the event.
+// - A listener is held by the Handle addListener returns: destroying it removes
+//   the listener, and is safe after this object is gone.
 
 #include <cstdint>
 #include <functional>
@@ -54,11 +56,9 @@ class SystemEvents {
   SystemEvents& operator=(const SystemEvents&) = delete;
 
   // Every event type.
-  ListenerId addListener(SystemEventListener fn);
+  Handle addListener(SystemEventListener fn);
   // One event type only.
-  ListenerId addListener(SystemEventType type, SystemEventListener fn);
-  // True when the listener was registered.
-  bool removeListener(ListenerId id);
+  Handle addListener(SystemEventType type, SystemEventListener fn);
   std::size_t listenerCount() const;
 
   // Delivers the event now; call on the event thread.
@@ -96,7 +96,9 @@ class SystemEvents {
   bool started_ = false;
   bool exited_ = false;
   std::vector<SystemEvent> history_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  void removeListener(ListenerId id);
+  // Last: handles and posted events reach this object through it, and it goes first.
+  std::shared_ptr<HandleRegistry> registry_;
 };
 
 }  // namespace engine

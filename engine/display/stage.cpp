@@ -17,7 +17,14 @@ Stage::Stage(int windowWidth, int windowHeight, SafeAreaInsets insets) : insets_
   windowW_ = std::max(1, windowWidth);
   windowH_ = std::max(1, windowHeight);
   compute();
+  registry_ = std::make_shared<CallbackRegistry>(
+      [this](int, std::uint64_t id) { std::erase_if(listeners_, [id](auto& p) { return p.first == id; }); },
+      [this](int, std::uint64_t id) {
+        return std::any_of(listeners_.begin(), listeners_.end(), [id](auto& p) { return p.first == id; });
+      });
 }
+
+Stage::~Stage() { registry_.reset(); }
 
 void Stage::compute() {
   scale_ = std::min(windowW_ / kContentWidth, windowH_ / kContentHeight);
@@ -40,14 +47,10 @@ void Stage::resize(int windowWidth, int windowHeight) {
   }
 }
 
-std::uint64_t Stage::addResizeListener(ResizeListener fn) {
+Handle Stage::addResizeListener(ResizeListener fn) {
   std::uint64_t id = nextListener_++;
   listeners_.emplace_back(id, std::move(fn));
-  return id;
-}
-
-void Stage::removeResizeListener(std::uint64_t id) {
-  std::erase_if(listeners_, [id](auto& p) { return p.first == id; });
+  return Handle(registry_, 0, id);
 }
 
 Point Stage::windowToContent(double px, double py) const {

@@ -4,13 +4,17 @@
 // metrics: a 480 by 320 content area (landscape), scaled to fit the window and
 // centred (letterboxed); what lies beyond the content area on a wider or taller
 // window is still visible, outside the content's own coordinates.
+//
+// Resize listeners are held by the Handle addResizeListener returns; destroying
+// it removes the listener (also while the listeners run, and after the stage is gone).
 
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include "engine/device/device_profile.hpp"
 #include "engine/display/display_object.hpp"
+#include "engine/display/safe_area.hpp"
+#include "engine/runtime/handle.hpp"
 
 namespace engine {
 
@@ -22,6 +26,7 @@ class Stage : public Group {
   // The stage starts with a window of exactly the content size.
   Stage();
   Stage(int windowWidth, int windowHeight, SafeAreaInsets insets = {});
+  ~Stage() override;
 
   // Scenes go in here (the scene manager owns what is inside).
   const GroupPtr& scenes() const { return scenes_; }
@@ -62,8 +67,8 @@ class Stage : public Group {
   // A new window size: the metrics change and every resize listener runs, in order.
   void resize(int windowWidth, int windowHeight);
   using ResizeListener = std::function<void(Stage&)>;
-  std::uint64_t addResizeListener(ResizeListener fn);
-  void removeResizeListener(std::uint64_t id);
+  Handle addResizeListener(ResizeListener fn);
+  std::size_t resizeListenerCount() const { return listeners_.size(); }
 
   // Window pixels -> content coordinates (touch input) and back.
   Point windowToContent(double px, double py) const;
@@ -78,6 +83,8 @@ class Stage : public Group {
   SafeAreaInsets insets_;
   std::uint64_t nextListener_ = 1;
   std::vector<std::pair<std::uint64_t, ResizeListener>> listeners_;
+  // Last: handles reach the listeners through it, and it goes first.
+  std::shared_ptr<HandleRegistry> registry_;
 };
 
 }  // namespace engine

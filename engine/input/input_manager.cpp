@@ -18,7 +18,20 @@ std::string_view touchPhaseName(TouchPhase phase) {
 }
 
 InputManager::InputManager(Runtime& runtime, std::function<DisplayObject*()> root)
-    : runtime_(runtime), root_(std::move(root)) {}
+    : runtime_(runtime), root_(std::move(root)) {
+  registry_ = std::make_shared<CallbackRegistry>(
+      [this](int, std::uint64_t id) {
+        for (auto& l : keyListeners_) {
+          if (l.id == id) l.fn = nullptr;  // dropped after any dispatch in progress
+        }
+      },
+      [this](int, std::uint64_t id) {
+        return std::any_of(keyListeners_.begin(), keyListeners_.end(),
+                           [id](const KeyListener& l) { return l.id == id && l.fn; });
+      });
+}
+
+InputManager::~InputManager() { registry_.reset(); }
 
 // --- hit testing -----------------------------------------------------------
 
@@ -233,26 +246,16 @@ bool InputManager::handOver(const TouchEvent& event, DisplayObject* to) {
 
 // --- keys ------------------------------------------------------------------
 
-ListenerId InputManager::addKeyListener(std::function<bool(const KeyEvent&)> fn) {
+Handle InputManager::addKeyListener(std::function<bool(const KeyEvent&)> fn) {
   ListenerId id = nextKey_++;
   keyListeners_.push_back({id, std::move(fn)});
-  return id;
+  return Handle(registry_, 0, id);
 }
 
-ListenerId InputManager::captureKeys(std::function<bool(const KeyEvent&)> fn) {
+Handle InputManager::captureKeys(std::function<bool(const KeyEvent&)> fn) {
   ListenerId id = nextKey_++;
   keyListeners_.push_back({id, std::move(fn), true});
-  return id;
-}
-
-bool InputManager::removeKeyListener(ListenerId id) {
-  for (auto& l : keyListeners_) {
-    if (l.id == id && l.fn) {
-      l.fn = nullptr;  // dropped after any dispatch in progress
-      return true;
-    }
-  }
-  return false;
+  return Handle(registry_, 0, id);
 }
 
 std::size_t InputManager::keyListenerCount() const {

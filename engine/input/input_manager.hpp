@@ -25,6 +25,9 @@
 //
 // An exception escaping a listener is routed to the runtime's unhandled-error
 // path and counts as "not handled".
+//
+// Key listeners are held by the Handle they return: destroying it removes the
+// listener (safe during a dispatch, and after the manager is gone).
 
 #include <functional>
 #include <map>
@@ -48,6 +51,7 @@ class InputManager {
 
   // root answers the top of the display tree (the stage root) when asked.
   InputManager(Runtime& runtime, std::function<DisplayObject*()> root);
+  ~InputManager();
   InputManager(const InputManager&) = delete;
   InputManager& operator=(const InputManager&) = delete;
 
@@ -79,11 +83,10 @@ class InputManager {
   bool isMultitouch() const { return multitouch_; }
 
   // --- keys ---
-  ListenerId addKeyListener(std::function<bool(const KeyEvent&)> fn);
+  Handle addKeyListener(std::function<bool(const KeyEvent&)> fn);
   // A capturing listener: heard before every ordinary listener (newest capture
-  // first); answering true stops the key. Removed with removeKeyListener.
-  ListenerId captureKeys(std::function<bool(const KeyEvent&)> fn);
-  bool removeKeyListener(ListenerId id);
+  // first); answering true stops the key. Ends with its handle.
+  Handle captureKeys(std::function<bool(const KeyEvent&)> fn);
   std::size_t keyListenerCount() const;
   // Delivers the event to every listener; true when one handled it.
   bool key(const KeyEvent& event);
@@ -131,6 +134,8 @@ class InputManager {
     double time = -1e9, x = 0, y = 0;
     int count = 0;
   } lastTap_;
+  // Last: handles reach the key listeners through it, and it goes first.
+  std::shared_ptr<HandleRegistry> registry_;
 };
 
 }  // namespace engine

@@ -79,7 +79,7 @@ struct ParticleSystem::Impl {
   explicit Impl(Runtime& rt) : runtime(rt) {}
 
   Runtime& runtime;
-  std::optional<ListenerId> listener;
+  Handle listener;
   std::function<bool()> paused;
   double lastUpdate = -1;
   Bounds bounds{0, 0, 480, 320};
@@ -408,7 +408,7 @@ ParticleSystem::ParticleSystem(Runtime& runtime) : impl_(std::make_shared<Impl>(
 ParticleSystem::~ParticleSystem() { stopUpdates(); }
 
 void ParticleSystem::startUpdates() {
-  if (impl_->listener) return;
+  if (impl_->listener.active()) return;
   impl_->lastUpdate = impl_->runtime.now();
   std::weak_ptr<Impl> weak = impl_;
   impl_->listener = impl_->runtime.addEnterFrame([weak](double now) {
@@ -417,12 +417,10 @@ void ParticleSystem::startUpdates() {
 }
 
 void ParticleSystem::stopUpdates() {
-  if (!impl_->listener) return;
-  impl_->runtime.removeEnterFrame(*impl_->listener);
-  impl_->listener.reset();
+  impl_->listener.cancel();
 }
 
-bool ParticleSystem::isUpdating() const { return impl_->listener.has_value(); }
+bool ParticleSystem::isUpdating() const { return impl_->listener.active(); }
 
 void ParticleSystem::pauseWhile(std::function<bool()> pred) { impl_->paused = std::move(pred); }
 

@@ -85,6 +85,7 @@ class [[nodiscard]] Handle {
     if (auto source = source_.lock()) source->cancelHandle(kind_, id);
     source_.reset();
   }
+  void reset() { cancel(); }
   // Lets it run on without an owner; the handle becomes empty.
   void release() {
     id_ = 0;
@@ -128,7 +129,7 @@ class Lifetime {
   template <class F>
   auto guard(F fn) {
     if (!token_) token_ = std::make_shared<char>();
-    return [token = std::weak_ptr<char>(token_), fn = std::move(fn)](auto&&... args) mutable {
+    return [token = std::weak_ptr<char>(token_), fn = std::move(fn)](auto&&... args) {
       using R = decltype(fn(std::forward<decltype(args)>(args)...));
       if (token.expired()) {
         if constexpr (std::is_void_v<R>) {

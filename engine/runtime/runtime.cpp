@@ -8,10 +8,22 @@
 
 namespace engine {
 
+class Runtime::Registry final : public HandleRegistry {
+ public:
+  explicit Registry(Runtime& runtime) : runtime_(runtime) {}
+  void cancelHandle(int kind, std::uint64_t id) override { runtime_.cancel(kind, id); }
+  bool isHandleActive(int kind, std::uint64_t id) const override { return runtime_.isActive(kind, id); }
+
+ private:
+  Runtime& runtime_;
+};
+
 Runtime::Runtime() : Runtime(Options{}) {}
 
 Runtime::Runtime(Options options)
-    : virtual_(options.virtualClock), fps_(options.framesPerSecond > 0 ? options.framesPerSecond : 60) {
+    : virtual_(options.virtualClock),
+      fps_(options.framesPerSecond > 0 ? options.framesPerSecond : 60),
+      registry_(std::make_shared<Registry>(*this)) {
   if (options.wallClockStart >= 0) {
     wallStart_ = options.wallClockStart;
   } else {
@@ -23,7 +35,45 @@ Runtime::Runtime(Options options)
   };
 }
 
-Runtime::~Runtime() = default;
+// The registry goes first, so handles held by pending callbacks (destroyed with
+// the timers and listeners below) find the runtime gone and do nothing.
+Runtime::~Runtime() { registry_.reset(); }
+
+void Runtime::cancel(int kind, std::uint64_t id) {
+  switch (kind) {
+    case kTimer:
+      timers_.erase(id);
+      break;
+    case kEnterFrame:
+      for (auto& [lid, fn] : enterFrame_) {
+        if (lid == id) fn = nullptr;  // compacted after the frame's pass
+      }
+      break;
+    case kFrameStart:
+      for (auto& [lid, fn] : frameStart_) {
+        if (lid == id) fn = nullptr;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+bool Runtime::isActive(int kind, std::uint64_t id) const {
+  auto listed = [id](const auto& list) {
+    return std::any_of(list.begin(), list.end(), [id](const auto& p) { return p.first == id && p.second; });
+  };
+  switch (kind) {
+    case kTimer:
+      return timers_.count(id) > 0;
+    case kEnterFrame:
+      return listed(enterFrame_);
+    case kFrameStart:
+      return listed(frameStart_);
+    default:
+      return false;
+  }
+}
 
 double Runtime::wallClock() const {
   if (!virtual_) {
@@ -35,63 +85,58 @@ double Runtime::wallClock() const {
 
 std::int64_t Runtime::wallSeconds() const { return static_cast<std::int64_t>(std::floor(wallClock())); }
 
-TimerId Runtime::timer(double delayMs, std::function<void(int)> fn, int iterations) {
+Handle Runtime::timer(double delayMs, std::function<void(int)> fn, int iterations) {
   TimerId id = nextTimer_++;
   const double delay = std::isfinite(delayMs) ? std::max(0.0, delayMs) : 0.0;
   Timer t{id, frameTimeMs_ + delay, delay, iterations < 0 ? 0 : iterations};
   t.fn = std::move(fn);
   timers_.emplace(id, std::move(t));
-  return id;
+  return handle(kTimer, id);
 }
 
-TimerId Runtime::after(double delayMs, std::function<void()> fn) {
+Handle Runtime::after(double delayMs, std::function<void()> fn) {
   return timer(delayMs, [f = std::move(fn)](int) { f(); }, 1);
 }
 
-bool Runtime::cancelTimer(TimerId id) { return timers_.erase(id) > 0; }
-
-bool Runtime::pauseTimer(TimerId id) {
-  auto it = timers_.find(id);
+bool Runtime::pauseTimer(const Handle& timer) {
+  if (!owns(timer, kTimer)) return false;
+  auto it = timers_.find(timer.id());
   if (it == timers_.end() || it->second.paused) return false;
   it->second.paused = true;
   it->second.remainingWhenPaused = std::max(0.0, it->second.due - frameTimeMs_);
   return true;
 }
 
-bool Runtime::resumeTimer(TimerId id) {
-  auto it = timers_.find(id);
+bool Runtime::resumeTimer(const Handle& timer) {
+  if (!owns(timer, kTimer)) return false;
+  auto it = timers_.find(timer.id());
   if (it == timers_.end() || !it->second.paused) return false;
   it->second.paused = false;
   it->second.due = frameTimeMs_ + it->second.remainingWhenPaused;
   return true;
 }
 
-bool Runtime::isTimerPending(TimerId id) const { return timers_.count(id) > 0; }
+bool Runtime::isTimerPending(const Handle& timer) const {
+  return owns(timer, kTimer) && timers_.count(timer.id()) > 0;
+}
 
 void Runtime::cancelAllTimers() { timers_.clear(); }
 
-ListenerId Runtime::addEnterFrame(std::function<void(double)> fn) {
+Handle Runtime::addEnterFrame(std::function<void(double)> fn) {
   ListenerId id = nextListener_++;
   enterFrame_.emplace_back(id, std::move(fn));
-  return id;
+  return handle(kEnterFrame, id);
 }
 
-void Runtime::removeEnterFrame(ListenerId id) {
-  for (auto& [lid, fn] : enterFrame_) {
-    if (lid == id) fn = nullptr;  // compacted after the frame's pass
-  }
+std::size_t Runtime::enterFrameCount() const {
+  return static_cast<std::size_t>(
+      std::count_if(enterFrame_.begin(), enterFrame_.end(), [](const auto& p) { return static_cast<bool>(p.second); }));
 }
 
-ListenerId Runtime::addFrameStartHook(std::function<void()> fn) {
+Handle Runtime::addFrameStartHook(std::function<void()> fn) {
   ListenerId id = nextListener_++;
   frameStart_.emplace_back(id, std::move(fn));
-  return id;
-}
-
-void Runtime::removeFrameStartHook(ListenerId id) {
-  for (auto& [lid, fn] : frameStart_) {
-    if (lid == id) fn = nullptr;
-  }
+  return handle(kFrameStart, id);
 }
 
 void Runtime::post(std::function<void()> fn) {

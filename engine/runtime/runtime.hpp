@@ -11,6 +11,12 @@
 //   4. enterFrame listeners (tweens run as the first enterFrame listener), in order of registration
 // An exception escaping any callback is caught and handed to the unhandled-error
 // handler; when that answers false the default handler runs (it logs to stderr).
+//
+// Timers, enterFrame listeners and frame-start hooks are held by the Handle they
+// return (engine/runtime/handle.hpp): destroying the handle ends them, and a handle
+// may outlive the runtime. Keep the handle as a member of the object the callback
+// captures, or in its Lifetime; release() it only when the callback captures
+// nothing that can die first.
 
 #include <chrono>
 #include <cstdint>
@@ -21,6 +27,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/runtime/handle.hpp"
 
 namespace engine {
 
@@ -64,21 +72,22 @@ class Runtime {
   // gets the 1-based count of the firing. A timer fires at most once per frame;
   // one that falls behind (a long frame) catches up one firing per frame and is
   // rebased when it lags by more than its delay.
-  TimerId timer(double delayMs, std::function<void(int count)> fn, int iterations = 1);
-  TimerId after(double delayMs, std::function<void()> fn);
-  bool cancelTimer(TimerId id);        // true when it was pending
-  bool pauseTimer(TimerId id);
-  bool resumeTimer(TimerId id);
-  bool isTimerPending(TimerId id) const;
+  // The timer runs until its last firing or until the handle ends it.
+  Handle timer(double delayMs, std::function<void(int count)> fn, int iterations = 1);
+  Handle after(double delayMs, std::function<void()> fn);
+  // By handle; false for a handle that is not a pending timer of this runtime.
+  bool pauseTimer(const Handle& timer);
+  bool resumeTimer(const Handle& timer);
+  bool isTimerPending(const Handle& timer) const;
+  std::size_t timerCount() const { return timers_.size(); }
   void cancelAllTimers();
 
   // --- enterFrame ---
-  ListenerId addEnterFrame(std::function<void(double nowMs)> fn);
-  void removeEnterFrame(ListenerId id);
+  Handle addEnterFrame(std::function<void(double nowMs)> fn);
+  std::size_t enterFrameCount() const;
 
   // Hooks run at the start of each frame after posted tasks (input delivery).
-  ListenerId addFrameStartHook(std::function<void()> fn);
-  void removeFrameStartHook(ListenerId id);
+  Handle addFrameStartHook(std::function<void()> fn);
 
   // --- posted tasks (thread safe) ---
   void post(std::function<void()> fn);
@@ -121,6 +130,12 @@ class Runtime {
     double remainingWhenPaused = 0;
     std::function<void(int)> fn{};
   };
+  enum Kind { kTimer = 1, kEnterFrame, kFrameStart };
+  class Registry;
+  void cancel(int kind, std::uint64_t id);
+  bool isActive(int kind, std::uint64_t id) const;
+  Handle handle(int kind, std::uint64_t id) { return Handle(registry_, kind, id); }
+  bool owns(const Handle& h, int kind) const { return h.belongsTo(registry_.get(), kind); }
   void runPosted();
   void runTimers();
   void runEnterFrame();
@@ -142,6 +157,8 @@ class Runtime {
   std::function<bool(const UnhandledError&)> errorHandler_;
   std::function<void(const UnhandledError&)> defaultErrorHandler_;
   bool exitRequested_ = false;
+  // Last: handles reach the runtime through it, and it goes first.
+  std::shared_ptr<HandleRegistry> registry_;
 };
 
 }  // namespace engine

@@ -104,9 +104,7 @@ void SceneManager::releaseGraveyard() {
   // its view that removed it): free it on the next frame, once nothing of it runs.
   if (graveyard_.empty() || releasePosted_) return;
   releasePosted_ = true;
-  std::weak_ptr<bool> alive = alive_;
-  runtime_.post([this, alive] {
-    if (alive.expired()) return;
+  releaseTimer_ = runtime_.after(0, [this] {
     releasePosted_ = false;
     if (depth_ == 0) {
       graveyard_.clear();
@@ -266,16 +264,16 @@ void SceneManager::startTransition(const std::string& effect, double time, const
   if (inView) t->views.push_back(inView);
 
   if (effect == "fade") {
-    if (outView) tweens_.to(outView, {.time = time / 2, .alpha = 0.0});
+    if (outView) tweens_.to(outView, {.time = time / 2, .alpha = 0.0}).release();
     if (inView) {
       inView->alpha = 0;
-      tweens_.to(inView, {.time = outView ? time / 2 : time, .delay = outView ? time / 2 : 0, .alpha = 1.0});
+      tweens_.to(inView, {.time = outView ? time / 2 : time, .delay = outView ? time / 2 : 0, .alpha = 1.0}).release();
     }
   } else if (effect == "crossFade") {
-    if (outView) tweens_.to(outView, {.time = time, .alpha = 0.0});
+    if (outView) tweens_.to(outView, {.time = time, .alpha = 0.0}).release();
     if (inView) {
       inView->alpha = 0;
-      tweens_.to(inView, {.time = time, .alpha = 1.0});
+      tweens_.to(inView, {.time = time, .alpha = 1.0}).release();
     }
   } else {
     // Where the incoming view starts (dx, dy) and where the outgoing one goes.
@@ -288,15 +286,15 @@ void SceneManager::startTransition(const std::string& effect, double time, const
     if (inView) {
       inView->x = dx;
       inView->y = dy;
-      tweens_.to(inView, {.time = time, .x = 0.0, .y = 0.0, .easing = "outQuad"});
+      tweens_.to(inView, {.time = time, .x = 0.0, .y = 0.0, .easing = "outQuad"}).release();
     }
     if (outView) {
       // Sliding: the old view leaves the other way. An overlay hidden with a
       // "from" effect goes back where it came from.
       if (both) {
-        tweens_.to(outView, {.time = time, .x = -dx, .y = -dy, .easing = "outQuad"});
+        tweens_.to(outView, {.time = time, .x = -dx, .y = -dy, .easing = "outQuad"}).release();
       } else if (!inView) {
-        tweens_.to(outView, {.time = time, .x = dx, .y = dy, .easing = "inQuad"});
+        tweens_.to(outView, {.time = time, .x = dx, .y = dy, .easing = "inQuad"}).release();
       }
     }
   }
@@ -309,7 +307,7 @@ void SceneManager::startTransition(const std::string& effect, double time, const
 void SceneManager::finishTransition() {
   if (!transition_) return;
   std::unique_ptr<Transition> t = std::move(transition_);
-  runtime_.cancelTimer(t->timer);
+  t->timer.cancel();
   if (inputBlocker_ && inputBlocker_->parent()) inputBlocker_->parent()->remove(inputBlocker_.get());
   inputBlocker_.reset();
   for (auto& w : t->views) {

@@ -38,7 +38,7 @@
 
 #include "engine/display/display_object.hpp"
 #include "engine/runtime/runtime.hpp"
-#include "engine/runtime/tweens.hpp"
+#include "engine/tweens/tweens.hpp"
 
 namespace engine {
 
@@ -165,7 +165,7 @@ class SceneManager {
     std::shared_ptr<DisplayObject> blocker;  // modal only
   };
   struct Transition {
-    TimerId timer = 0;
+    Handle timer;
     std::vector<std::weak_ptr<DisplayObject>> views;
     std::function<void()> finish;
   };
@@ -191,7 +191,7 @@ class SceneManager {
   std::shared_ptr<DisplayObject> inputBlocker_;
   int depth_ = 0;
   bool releasePosted_ = false;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Handle releaseTimer_;  // frees the graveyard on the next frame
 };
 
 }  // namespace engine

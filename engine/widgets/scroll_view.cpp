@@ -50,9 +50,7 @@ ScrollView::ScrollView(WidgetEnv env, ScrollViewOptions options)
   onTouch = [this](TouchEvent& e) { return handle(e); };
 }
 
-ScrollView::~ScrollView() {
-  if (frameListener_ && env_.runtime) env_.runtime->removeEnterFrame(frameListener_);
-}
+ScrollView::~ScrollView() = default;
 
 // The content group's place for content position 0, 0: the view's top-left
 // corner in the container's own coordinates, plus the padding.
@@ -94,8 +92,7 @@ void ScrollView::setContentPosition(double px, double py, bool unclamped) {
 
 void ScrollView::finishScroll(bool completed) {
   if (scrollTween_) {
-    TweenHandle h = scrollTween_;
-    scrollTween_ = 0;
+    TweenHandle h = std::move(scrollTween_);
     if (!completed && env_.tweens) env_.tweens->cancel(h);
   }
   if (scrollDone_) {
@@ -121,15 +118,13 @@ void ScrollView::scrollToPosition(ScrollToOptions o) {
     emit("stopped");
     return;
   }
-  std::weak_ptr<DisplayObject> self = weak_from_this();
   scrollTween_ = env_.tweens->to(content_, {.time = o.time,
                                             .x = originX() + tx,
                                             .y = originY() + ty,
                                             .easing = "outQuad",
                                             .onComplete =
-                                                [this, self] {
-                                                  if (self.expired()) return;
-                                                  scrollTween_ = 0;
+                                                [this] {
+                                                  scrollTween_.release();  // it has ended
                                                   finishScroll(true);
                                                   emit("stopped");
                                                 }});
@@ -245,15 +240,9 @@ void ScrollView::startMomentum() {
   momentum_ = true;
   lastFrame_ = env_.runtime->now();
   if (frameListener_) return;
-  std::weak_ptr<DisplayObject> self = weak_from_this();
-  Runtime* rt = env_.runtime;
-  frameListener_ = rt->addEnterFrame([this, self, rt](double nowMs) {
-    auto alive = self.lock();
-    if (!alive || isRemoved() || !momentum_) {
-      if (alive) {
-        rt->removeEnterFrame(frameListener_);
-        frameListener_ = 0;
-      }
+  frameListener_ = env_.runtime->addEnterFrame([this](double nowMs) {
+    if (isRemoved() || !momentum_) {
+      frameListener_.cancel();
       return;
     }
     momentumFrame(nowMs);

@@ -26,7 +26,7 @@
 #include "engine/display/container.hpp"
 #include "engine/input/input_events.hpp"
 #include "engine/runtime/runtime.hpp"
-#include "engine/runtime/tweens.hpp"
+#include "engine/tweens/tweens.hpp"
 #include "engine/widgets/widget_env.hpp"
 
 namespace engine {
@@ -93,7 +93,7 @@ class ScrollView : public Container {
   // Takes over a touch a child started (see above).
   bool takeFocus(const TouchEvent& event);
   bool isDragging() const { return dragging_; }
-  bool isMoving() const { return momentum_ || scrollTween_ != 0; }
+  bool isMoving() const { return momentum_ || scrollTween_.active(); }
   // Stops momentum and any animation where the content is now.
   void stop();
 
@@ -126,9 +126,9 @@ class ScrollView : public Container {
   // Momentum
   bool momentum_ = false;
   double vx_ = 0, vy_ = 0, lastFrame_ = 0;
-  ListenerId frameListener_ = 0;
+  Handle frameListener_;
   // Animation
-  TweenHandle scrollTween_ = 0;
+  TweenHandle scrollTween_;
   std::function<void()> scrollDone_;
   double originX() const;
   double originY() const;

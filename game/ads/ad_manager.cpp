@@ -221,12 +221,10 @@ void AdManager::initNetworks() {
       continue;
     }
     initedNetworks_.push_back("admob");
-    std::weak_ptr<bool> alive = alive_;
     admob->init(
         AdMobAdManager::Ids{env_.gameConfig.admobAppID, env_.gameConfig.admobInsterstitialID,
                             env_.gameConfig.admobRewardedVideoID},
-        [this, alive](bool ok) {
-          if (alive.expired()) return;
+        lifetime_.guard([this](bool ok) {
           if (ok) {
             env_.logger.debug(kTag, "Init success: Admob");
             for (const auto& [type, list] : waterfall_)
@@ -235,16 +233,15 @@ void AdManager::initNetworks() {
             env_.logger.debug(kTag, "Init fail: Admob");
             dropNetwork("admob");
           }
-        },
+        }),
         engine::jsonGet(adConfig_, "dff", false));
   }
 }
 
 void AdManager::cache(const std::optional<std::string>& network, const std::string& adType, const nlohmann::json& options) {
-  std::weak_ptr<bool> alive = alive_;
-  auto listener = [this, alive](const std::string& n, const std::string& t, bool ok) {
-    if (!alive.expired()) cachedAdListener(n, t, ok);
-  };
+  auto listener = lifetime_.guard([this](const std::string& n, const std::string& t, bool ok) {
+    cachedAdListener(n, t, ok);
+  });
   if (network) {
     if (AdService* a = adapter(*network)) a->load(adType, options, listener);
     return;

@@ -109,7 +109,7 @@ class AdManager : public AdManagerApi {
   std::vector<std::string> initedNetworks_{"house"};
   std::map<std::string, std::unique_ptr<AdService>> adapters_;
   bool noAdMarket_ = false;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  engine::Lifetime lifetime_;  // last: the networks' answers stop reaching it first
 };
 
 }  // namespace game

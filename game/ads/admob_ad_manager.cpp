@@ -14,9 +14,7 @@ AdMobAdManager::AdMobAdManager(engine::Runtime& runtime, engine::AdSdkStandin& s
   types_["rewardedVideo"];
 }
 
-AdMobAdManager::~AdMobAdManager() {
-  if (consentTimer_) runtime_.cancelTimer(*consentTimer_);
-}
+AdMobAdManager::~AdMobAdManager() = default;
 
 void AdMobAdManager::init(Ids ids, std::function<void(bool)> initCallback, bool designedForFamilies) {
   ids_ = std::move(ids);
@@ -30,11 +28,7 @@ void AdMobAdManager::init(Ids ids, std::function<void(bool)> initCallback, bool 
   logger_.log(kTag, std::string("AdMob: Designed for families flag is ") + (designedForFamilies ? "true" : "false"));
   if (didCallInit_) return;
   didCallInit_ = true;
-  std::weak_ptr<bool> alive = alive_;
-  sdk_.init(
-      [this, alive](const engine::AdEvent& e) {
-        if (!alive.expired()) onEvent(e);
-      },
+  sdk_.init(lifetime_.guard([this](const engine::AdEvent& e) { onEvent(e); }),
       g_.isDebugDevice ? g_.isDebugDevice() : false);
 }
 
@@ -75,10 +69,7 @@ void AdMobAdManager::loadConsentForm() {
 
 void AdMobAdManager::consentStep() {
   sdk_.updateConsentForm(g_.underageAudience);
-  std::weak_ptr<bool> alive = alive_;
-  consentTimer_ = runtime_.after(kConsentDelayMs, [this, alive] {
-    if (alive.expired()) return;
-    consentTimer_.reset();
+  consentTimer_ = runtime_.after(kConsentDelayMs, [this] {
     // The decision holds for the rest of the run, whatever the form is answered.
     consentObtained_ = readConsent(true).value_or(false);
   });

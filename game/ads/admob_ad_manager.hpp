@@ -83,8 +83,8 @@ class AdMobAdManager : public AdService {
   std::map<std::string, CloseCallback> showCallbacks_;
   std::optional<bool> consentObtained_;
   bool formLoadInFlight_ = false;
-  std::optional<engine::TimerId> consentTimer_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  engine::Handle consentTimer_;
+  engine::Lifetime lifetime_;  // last: the SDK's events stop reaching it first
 };
 
 }  // namespace game

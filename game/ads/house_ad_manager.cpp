@@ -85,7 +85,6 @@ void HouseAdManager::show(const std::string&) {
     text->setFillColor(engine::Color::rgb255(255, 255, 255));
   }
 
-  std::weak_ptr<bool> alive = alive_;
   std::weak_ptr<engine::Group> weakGroup = group;
   engine::ButtonOptions opts;
   opts.id = "houseAdClose";
@@ -99,10 +98,9 @@ void HouseAdManager::show(const std::string&) {
   opts.fontSize = 18;
   opts.labelColorDefault = engine::Color::rgb255(41, 61, 55);
   opts.labelColorOver = opts.labelColorDefault;
-  opts.onRelease = [this, alive, weakGroup](engine::ButtonEvent&) {
-    if (alive.expired()) return;
+  opts.onRelease = lifetime_.guard([this, weakGroup](engine::ButtonEvent&) {
     if (auto g = weakGroup.lock()) close(g);
-  };
+  });
   auto button = engine::Button::create(group.get(), widgets_, std::move(opts));
   button->x = left + w - 28;
   button->y = top + 28;
@@ -112,20 +110,18 @@ void HouseAdManager::show(const std::string&) {
   listenForBack(true);
 
   group->y = h;
-  tweens_.to(group, {.time = kSlideMs, .y = 0.0});
+  tweens_.to(group, {.time = kSlideMs, .y = 0.0}).release();  // bound to the ad's group
 }
 
 void HouseAdManager::listenForBack(bool on) {
   if (!widgets_.input) return;
   if (!on) {
-    if (keyListener_) widgets_.input->removeKeyListener(*keyListener_);
-    keyListener_.reset();
+    keyListener_.cancel();
     return;
   }
   if (keyListener_) return;
-  std::weak_ptr<bool> alive = alive_;
-  keyListener_ = widgets_.input->captureKeys([this, alive](const engine::KeyEvent& k) {
-    if (alive.expired() || k.keyName != "back") return false;
+  keyListener_ = widgets_.input->captureKeys([this](const engine::KeyEvent& k) {
+    if (k.keyName != "back") return false;
     if (k.phase == engine::KeyPhase::down) closeTop();
     return true;
   });

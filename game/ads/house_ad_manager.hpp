@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/display/display_object.hpp"
-#include "engine/runtime/tweens.hpp"
+#include "engine/tweens/tweens.hpp"
 #include "engine/widgets/widget_env.hpp"
 #include "game/ads/ad_service.hpp"
 
@@ -70,8 +70,8 @@ class HouseAdManager : public AdService {
   std::function<std::vector<HouseAdApp>()> apps_;
   CloseCallback callback_;
   std::vector<Shown> shown_;
-  std::optional<std::uint64_t> keyListener_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  engine::Handle keyListener_;
+  engine::Lifetime lifetime_;  // last: the close buttons stop calling in first
 };
 
 }  // namespace game

@@ -68,13 +68,11 @@ App::App(Platform platform, Settings settings, AppModules modules)
 }
 
 App::~App() {
-  alive_.reset();
-  if (systemListener_) p_.events.removeListener(*systemListener_);
+  lifetime_.clear();
+  systemListener_.cancel();
   p_.runtime.setUnhandledErrorHandler(nullptr);
-  for (auto* t : {&resumeAudioTimer_, &adManagerTimer_, &handOverTimer_}) {
-    if (*t) p_.runtime.cancelTimer(**t);
-  }
-  if (resizeListener_) p_.stage.removeResizeListener(resizeListener_);
+  for (auto* t : {&resumeAudioTimer_, &adManagerTimer_, &handOverTimer_}) t->cancel();
+  resizeListener_.cancel();
   if (intro_) intro_->removeSelf();
   if (splash_) p_.audio.dispose(splash_);
   toasts_.reset();
@@ -111,15 +109,14 @@ void App::startUp() {
   g_.sessionTimeStamp = seconds;
   g_.ratingTimeStamp = seconds;
   // 8
-  std::weak_ptr<bool> alive = alive_;
-  g_.setAndroidImmersive = [this, alive] {
-    if (alive.expired() || !g_.immersive) return;
+  g_.setAndroidImmersive = lifetime_.guard([this] {
+    if (!g_.immersive) return;
     try {
       p_.native.setAndroidImmersive();
     } catch (...) {
       // A system without the mode: nothing to do.
     }
-  };
+  });
   // 9
   if (modules_.console) logger_.setConsole(modules_.console);
   logger_.setSimulator(p_.profile.isSimulator());
@@ -131,7 +128,7 @@ void App::startUp() {
   gameConfig_ = loadGameConfig(g_, settings_, platformName(p_.profile));
   // 11
   deviceType_ = std::make_unique<DeviceType>(g_, logger_, p_.profile, p_.native, settings_);
-  logger_.setDebugDeviceQuery([this, alive] { return !alive.expired() && deviceType_ && deviceType_->isDebugDevice(); });
+  logger_.setDebugDeviceQuery(lifetime_.guard([this] { return deviceType_ && deviceType_->isDebugDevice(); }));
   // 12
   userData_ = std::make_unique<UserData>(g_, logger_, p_.dirs.documents, gameConfig_,
                                          [this] { return p_.runtime.wallSeconds(); });
@@ -184,10 +181,9 @@ void App::startUp() {
   registerDefaultScenes();
   // 20
   systemListener_ = p_.events.addListener([this](const engine::SystemEvent& e) { onSystemEvent(e); });
-  p_.runtime.setUnhandledErrorHandler([this, alive](const engine::UnhandledError& err) {
-    if (alive.expired()) return false;
+  p_.runtime.setUnhandledErrorHandler(lifetime_.guard([this](const engine::UnhandledError& err) {
     return unhandledErrorListener(err.message, err.stackTrace);
-  });
+  }));
 }
 
 std::string App::gameFontPath() const {
@@ -251,10 +247,9 @@ void App::registerDefaultScenes() {
       };
       scene->onHide = [this](engine::Scene&, engine::SceneEvent& e) {
         if (!e.did()) return;
-        std::weak_ptr<bool> alive = alive_;
-        p_.runtime.post([this, alive] {
-          if (!alive.expired()) p_.scenes.removeScene(kErrorScene);
-        });
+        p_.runtime.post(lifetime_.guard([this] {
+          p_.scenes.removeScene(kErrorScene);
+        }));
       };
       return scene;
     });
@@ -289,10 +284,7 @@ void App::onApplicationStart() {
 
 void App::onSuspend() {
   if (memoryWarning_->shouldExitOnSuspend() && !g_.suspendedByAd) p_.native.requestExit();
-  if (resumeAudioTimer_) {
-    p_.runtime.cancelTimer(*resumeAudioTimer_);
-    resumeAudioTimer_.reset();
-  }
+  resumeAudioTimer_.cancel();
   p_.audio.pauseAll();
   // With an ad on screen the save waits: for the resume, or for an exit.
   saveSkippedOnSuspend_ = g_.suspendedByAd;
@@ -309,7 +301,7 @@ void App::onResume() {
   saveSkippedOnSuspend_ = false;
   g_.setAndroidImmersive();
   g_.DlcPacksLoaded = 1;
-  if (resumeAudioTimer_) p_.runtime.cancelTimer(*resumeAudioTimer_);
+  resumeAudioTimer_.cancel();
   resumeAudioTimer_ = p_.runtime.after(500, [this] {
     resumeAudioTimer_.reset();
     p_.audio.resumeAll();
@@ -353,14 +345,13 @@ void App::startIntro() {
   logoObj->name = "introLogo";
   logo_ = logoObj;
 
-  std::weak_ptr<bool> alive = alive_;
-  p_.tweens.to(logoObj, {.time = 100,
+  lifetime_ += p_.tweens.to(logoObj, {.time = 100,
                          .alpha = 1,
                          .xScale = 1.3,
                          .yScale = 1.3,
                          .easing = "outBack",
-                         .onComplete = [this, alive] {
-                           if (!alive.expired()) introLogoEntered();
+                         .onComplete = [this] {
+                           introLogoEntered();
                          }});
 }
 
@@ -380,9 +371,8 @@ void App::introLogoEntered() {
 
   auto logo = logo_.lock();
   if (!logo) return;
-  std::weak_ptr<bool> alive = alive_;
-  p_.tweens.to(logo, {.time = 100, .delay = 1000, .alpha = 0, .onComplete = [this, alive] {
-                        if (!alive.expired()) introLogoGone();
+  lifetime_ += p_.tweens.to(logo, {.time = 100, .delay = 1000, .alpha = 0, .onComplete = [this] {
+                        introLogoGone();
                       }});
 }
 
@@ -413,9 +403,8 @@ void App::introLogoGone() {
     text->yScale = s;
   }
 
-  std::weak_ptr<bool> alive = alive_;
-  p_.tweens.to(notice, {.time = 100, .alpha = 1, .onComplete = [this, alive] {
-                          if (!alive.expired()) introNoticeShown();
+  lifetime_ += p_.tweens.to(notice, {.time = 100, .alpha = 1, .onComplete = [this] {
+                          introNoticeShown();
                         }});
 }
 
@@ -424,17 +413,14 @@ void App::introNoticeShown() {
     promoLoader_ = modules_.makePromoLoader ? modules_.makePromoLoader(*this) : std::make_unique<NoPromoLoader>();
     if (promoLoader_) promoLoader_->init();
   }
-  std::weak_ptr<bool> alive = alive_;
-  adManagerTimer_ = p_.runtime.after(200, [this, alive] {
-    if (alive.expired()) return;
+  adManagerTimer_ = p_.runtime.after(200, [this] {
     adManagerTimer_.reset();
     adManager_ = modules_.makeAdManager ? modules_.makeAdManager(*this) : std::make_unique<AdsOffManager>();
     if (!adManager_) adManager_ = std::make_unique<AdsOffManager>();
     g_.adManager = adManager_.get();
     adManager_->init(true);
   });
-  handOverTimer_ = p_.runtime.after(1000, [this, alive] {
-    if (alive.expired()) return;
+  handOverTimer_ = p_.runtime.after(1000, [this] {
     handOverTimer_.reset();
     introHandOver();
   });

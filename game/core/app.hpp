@@ -26,7 +26,7 @@
 #include "engine/display/display_object.hpp"
 #include "engine/files/paths.hpp"
 #include "engine/runtime/runtime.hpp"
-#include "engine/runtime/tweens.hpp"
+#include "engine/tweens/tweens.hpp"
 #include "game/ads/ad_manager_api.hpp"
 #include "game/core/config.hpp"
 #include "game/core/device_type.hpp"
@@ -175,7 +175,7 @@ class App {
   SceneOptions sceneOptions_;
   GameConfigRecord gameConfig_;
   Screen screen_;
-  std::uint64_t resizeListener_ = 0;
+  engine::Handle resizeListener_;
 
   std::unique_ptr<DeviceType> deviceType_;
   std::unique_ptr<UserData> userData_;
@@ -191,11 +191,11 @@ class App {
   engine::InputManager* input_ = nullptr;
   std::map<std::string, engine::SoundHandle> sounds_;
 
-  std::optional<engine::ListenerId> systemListener_;
-  std::optional<engine::TimerId> resumeAudioTimer_;
+  engine::Handle systemListener_;
+  engine::Handle resumeAudioTimer_;
   bool saveSkippedOnSuspend_ = false;
-  std::optional<engine::TimerId> adManagerTimer_;
-  std::optional<engine::TimerId> handOverTimer_;
+  engine::Handle adManagerTimer_;
+  engine::Handle handOverTimer_;
 
   std::shared_ptr<engine::Group> intro_;
   std::weak_ptr<engine::DisplayObject> logo_;
@@ -204,7 +204,7 @@ class App {
   int splashChannel_ = 0;
   std::string splashPath_;
 
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  engine::Lifetime lifetime_;  // last: callbacks capturing this end first
 };
 
 }  // namespace game

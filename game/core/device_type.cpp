@@ -27,13 +27,12 @@ DeviceType::DeviceType(GlobalState& state, Logger& logger, const engine::DeviceP
   }
   debugMode_ = companion_;
   noReporting_ = profile.isSimulator() || companion_;
-  std::weak_ptr<bool> alive = alive_;
-  g_.isDebugDevice = [this, alive] { return !alive.expired() && debugMode_; };
-  g_.noErrorReporting = [this, alive] { return !alive.expired() && noReporting_; };
+  g_.isDebugDevice = lifetime_.guard([this] { return debugMode_; });
+  g_.noErrorReporting = lifetime_.guard([this] { return noReporting_; });
 }
 
 DeviceType::~DeviceType() {
-  alive_.reset();
+  lifetime_.clear();
   g_.isDebugDevice = [] { return false; };
   g_.noErrorReporting = [] { return false; };
 }
@@ -66,20 +65,17 @@ void DeviceType::check(engine::Group& parent, double cx, double cy, double actua
   text->name = "devModeText";
   text_ = text;
 
-  std::weak_ptr<bool> alive = alive_;
-  text->onTouch = [this, alive](engine::TouchEvent& e) {
-    if (alive.expired()) return true;
+  text->onTouch = lifetime_.guard([this](engine::TouchEvent& e) {
     if (e.phase == engine::TouchPhase::ended) onTextTouchEnded();
     return true;
-  };
-  bg->onTouch = [this, alive](engine::TouchEvent& e) {
-    if (alive.expired()) return true;
+  });
+  bg->onTouch = lifetime_.guard([this](engine::TouchEvent& e) {
     if (e.phase == engine::TouchPhase::ended) {
       if (auto o = overlay_.lock()) o->removeSelf();
       g_._devModeOverlay.reset();
     }
     return true;
-  };
+  });
 
   onTextTouchEnded();
 }

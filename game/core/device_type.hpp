@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/display/display_object.hpp"
+#include "engine/runtime/handle.hpp"
 
 namespace engine {
 struct DeviceProfile;
@@ -63,7 +64,7 @@ class DeviceType {
   std::weak_ptr<engine::Group> overlay_;
   std::weak_ptr<engine::Text> text_;
   std::weak_ptr<engine::Rect> background_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  engine::Lifetime lifetime_;  // last: the overlay's touches and the state's queries end first
 };
 
 }  // namespace game

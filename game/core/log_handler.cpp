@@ -13,22 +13,20 @@ namespace game {
 namespace {
 
 // Sends a report as a GET with the reports' 120 s time-out; the answer is only
-// logged (there is no retry). Nothing is logged once `alive` has gone.
-void sendReport(engine::HttpClient& http, const std::string& url, Logger* log, std::weak_ptr<bool> alive,
+// logged (there is no retry). Nothing is logged once `owner` has ended.
+void sendReport(engine::HttpClient& http, const std::string& url, Logger* log, engine::Lifetime& owner,
                 std::string failed, std::string done) {
   engine::HttpRequest req;
   req.method = "GET";
   req.url = url;
   req.timeoutSeconds = 120;
-  http.request(req, [log, alive = std::move(alive), failed = std::move(failed), done = std::move(done)](
-                        const engine::HttpResponse& r) {
-    if (alive.expired()) return;
+  http.request(req, owner.guard([log, failed = std::move(failed), done = std::move(done)](const engine::HttpResponse& r) {
     if (!r.ok()) {
       log->warning("System", failed, r.isError ? r.response : std::to_string(r.status));
     } else {
       log->debug("System", done);
     }
-  });
+  }));
 }
 
 std::string withoutDots(std::string s) {
@@ -196,7 +194,7 @@ bool Loghandler::submit(const std::string& eventName, const std::optional<std::s
   if (g_.isDebugDevice() || g_.noErrorReporting()) {
     logger_.debug("Analytics", "Log NOT sent (sim or debug)");
   } else if (http_) {
-    sendReport(*http_, url, &logger_, alive_, "loghandler submission failed:", "loghandler submission success");
+    sendReport(*http_, url, &logger_, lifetime_, "loghandler submission failed:", "loghandler submission success");
     sent = true;
     logger_.debug("Analytics", "Log sent");
   }
@@ -237,7 +235,7 @@ bool ErrorReporter::unhandledErrorListener(const std::string& message, const std
     logger_.error("Analytics", "Error NOT logged (sim or debug): " + report);
     return false;
   }
-  sendReport(*http_, lastUrl_, &logger_, alive_, "Error reporting failed", "Error reporting done");
+  sendReport(*http_, lastUrl_, &logger_, lifetime_, "Error reporting failed", "Error reporting done");
   logger_.error("Analytics", "Logged error: " + report);
   return false;
 }

@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/runtime/handle.hpp"
+
 namespace engine {
 struct DeviceProfile;
 class HttpClient;
@@ -76,7 +78,7 @@ class Loghandler {
   engine::HttpClient* http_;
   nlohmann::json data_ = nlohmann::json::object();
   std::string lastUrl_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  engine::Lifetime lifetime_;  // last: report answers arriving later are dropped
 };
 
 // The unhandled-error rule: the message is cut after its source path; an error is
@@ -104,7 +106,7 @@ class ErrorReporter {
   engine::HttpClient* http_;
   int reports_ = 0;
   std::string lastUrl_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  engine::Lifetime lifetime_;  // last: report answers arriving later are dropped
 };
 
 }  // namespace game

@@ -14,10 +14,7 @@ MemoryWarningHandler::MemoryWarningHandler(Logger& logger, engine::Runtime& runt
       runtime_(runtime),
       events_(events) {}
 
-MemoryWarningHandler::~MemoryWarningHandler() {
-  if (listener_) events_.removeListener(*listener_);
-  if (resetWarningTimer) runtime_.cancelTimer(*resetWarningTimer);
-}
+MemoryWarningHandler::~MemoryWarningHandler() = default;
 
 void MemoryWarningHandler::init() {
   if (listener_) return;
@@ -28,10 +25,8 @@ void MemoryWarningHandler::init() {
 void MemoryWarningHandler::onMemoryWarning() {
   logger_.warning("System", "Memory warning received!");
   lastLowMemoryTimestamp = runtime_.wallSeconds();
-  if (resetWarningTimer) runtime_.cancelTimer(*resetWarningTimer);
   resetWarningTimer = runtime_.after(lowMemoryTimeoutInSeconds * 1000.0, [this] {
     logger_.debug("System", "Memory warning reset");
-    resetWarningTimer.reset();
     lastLowMemoryTimestamp.reset();
   });
 }

@@ -34,13 +34,13 @@ class MemoryWarningHandler {
   int lowMemoryTimeoutInSeconds;
   bool exitOnSuspend;
   std::optional<std::int64_t> lastLowMemoryTimestamp;
-  std::optional<engine::TimerId> resetWarningTimer;
+  engine::Handle resetWarningTimer;
 
  private:
   Logger& logger_;
   engine::Runtime& runtime_;
   engine::SystemEvents& events_;
-  std::optional<engine::ListenerId> listener_;
+  engine::Handle listener_;
 };
 
 }  // namespace game

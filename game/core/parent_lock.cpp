@@ -21,7 +21,7 @@ const engine::Color kGateColor{0.173f, 0.212f, 0.286f, 1};
 ParentLock::ParentLock(App& app) : app_(app), runtime_(app.platform().runtime) {}
 
 ParentLock::~ParentLock() {
-  alive_.reset();
+  lifetime_.clear();
   cancelTimeout();
   stopListening();
 }
@@ -89,13 +89,11 @@ void ParentLock::create(engine::SceneEvent&) {
   questionText->name = "gateQuestion";
   questionText_ = questionText;
 
-  std::weak_ptr<bool> alive = alive_;
-  auto handler = [this, alive](int value) {
-    return [this, alive, value](engine::TouchEvent& e) {
-      if (alive.expired()) return true;
+  auto handler = [this](int value) {
+    return lifetime_.guard([this, value](engine::TouchEvent& e) {
       if (e.phase == engine::TouchPhase::began && !block) answer(value);
       return true;
-    };
+    });
   };
 
   auto close = engine::Image::createRect(&view, app_.platform().dirs, "Resource/Images/Buttons/close.png",
@@ -140,20 +138,14 @@ void ParentLock::show(engine::SceneEvent& event) {
     // fade-in reaches the scene below; it answers only once faded in.
     if (app_.platform().profile.isAndroid() && app_.input() && !keyListener_) {
       input_ = app_.input();
-      std::weak_ptr<bool> alive = alive_;
-      keyListener_ = input_->captureKeys([this, alive](const engine::KeyEvent& k) {
-        return !alive.expired() && onKey(k);
-      });
+      keyListener_ = input_->captureKeys([this](const engine::KeyEvent& k) { return onKey(k); });
     }
     return;
   }
   if (!active_ || block) return;
   fadedIn_ = true;
   cancelTimeout();
-  std::weak_ptr<bool> alive = alive_;
-  timeoutTimer = runtime_.after(kTimeoutMs, [this, alive] {
-    if (alive.expired()) return;
-    timeoutTimer.reset();
+  timeoutTimer = runtime_.after(kTimeoutMs, [this] {
     if (active_ && !block) answer(0);
   });
 }
@@ -196,15 +188,11 @@ void ParentLock::answer(int value) {
 }
 
 void ParentLock::cancelTimeout() {
-  if (timeoutTimer) {
-    runtime_.cancelTimer(*timeoutTimer);
-    timeoutTimer.reset();
-  }
+  timeoutTimer.cancel();
 }
 
 void ParentLock::stopListening() {
-  if (keyListener_ && input_) input_->removeKeyListener(*keyListener_);
-  keyListener_.reset();
+  keyListener_.cancel();
   input_ = nullptr;
 }
 

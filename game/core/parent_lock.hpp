@@ -61,7 +61,7 @@ class ParentLock : public engine::Scene {
   int val1 = 0, val2 = 0, res = 0;
   bool success = false;
   bool block = false;
-  std::optional<engine::TimerId> timeoutTimer;
+  engine::Handle timeoutTimer;
   std::string question() const;
   bool isActive() const { return active_; }
 
@@ -73,10 +73,10 @@ class ParentLock : public engine::Scene {
   engine::Runtime& runtime_;
   std::weak_ptr<engine::DisplayObject> questionText_;
   engine::InputManager* input_ = nullptr;  // where the key listener is
-  std::optional<engine::ListenerId> keyListener_;
+  engine::Handle keyListener_;
   bool active_ = false;   // from show (will) to hide (did)
   bool fadedIn_ = false;  // from show (did) to hide
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  engine::Lifetime lifetime_;  // last: the gate's touch handlers end first
 };
 
 }  // namespace game

@@ -14,18 +14,19 @@ ToastMessagingService::ToastMessagingService(engine::Runtime& runtime, engine::T
     : runtime_(runtime), tweens_(tweens), stage_(stage), screen_(screen) {}
 
 ToastMessagingService::~ToastMessagingService() {
-  if (sweepTimer_) runtime_.cancelTimer(*sweepTimer_);
-  sweepTimer_.reset();
+  sweepTimer_.cancel();
   auto made = made_;
   for (auto& w : made) {
-    if (auto t = w.lock()) t->cleanUp();
+    if (auto t = w.lock()) {
+      t->cleanUp();
+      t->service_ = nullptr;  // toasts kept by callers do nothing from now on
+    }
   }
   running_.clear();
-  alive_.reset();
 }
 
 std::shared_ptr<Toast> ToastMessagingService::createMessage(const std::string& message, std::function<void()> callback) {
-  std::shared_ptr<Toast> toast(new Toast(*this, alive_, std::move(callback)));
+  std::shared_ptr<Toast> toast(new Toast(*this, std::move(callback)));
   const double width = screen_.width;
 
   auto group = engine::make<engine::Group>(stage_.topLevel().get());
@@ -82,12 +83,7 @@ void ToastMessagingService::unlist(const Toast* t) {
 
 void ToastMessagingService::startSweep() {
   if (sweepTimer_) return;
-  std::weak_ptr<bool> alive = alive_;
-  sweepTimer_ = runtime_.after(interval, [this, alive] {
-    if (alive.expired()) return;
-    sweepTimer_.reset();
-    sweep();
-  });
+  sweepTimer_ = runtime_.after(interval, [this] { sweep(); });
 }
 
 void ToastMessagingService::sweep() {
@@ -114,11 +110,11 @@ void Toast::showDialogue() {
   shown_ = true;
   group_->toFront();
   std::weak_ptr<Toast> weak = weak_from_this();
-  transitionStash_.push_back(svc->tweens_.to(
-      group_, {.time = ToastMessagingService::toastFade, .y = waitingY_ + bandHeight_, .easing = "inOutExpo"}));
-  timerStash_.push_back(svc->runtime_.after(ToastMessagingService::toastDuration, [weak] {
+  transitionStash_ += svc->tweens_.to(
+      group_, {.time = ToastMessagingService::toastFade, .y = waitingY_ + bandHeight_, .easing = "inOutExpo"});
+  timerStash_ += svc->runtime_.after(ToastMessagingService::toastDuration, [weak] {
     if (auto t = weak.lock()) t->hideDialogue();
-  }));
+  });
   startTime = svc->runtime_.now();
   svc->listShown(shared_from_this());
 }
@@ -127,7 +123,7 @@ void Toast::hideDialogue() {
   auto* svc = service();
   if (!svc || hiding_ || gone_ || !group_) return;
   hiding_ = true;
-  for (auto h : transitionStash_) svc->tweens_.cancel(h);
+  transitionStash_.clear();
   if (group_->isRemoved()) {
     finishHide();
     return;
@@ -139,11 +135,7 @@ void Toast::hideDialogue() {
                                         .onComplete = [weak] {
                                           if (auto t = weak.lock()) t->finishHide();
                                         }});
-  if (hideTween_ == 0) {
-    finishHide();
-    return;
-  }
-  transitionStash_.push_back(hideTween_);
+  if (!hideTween_) finishHide();
 }
 
 void Toast::finishHide() {
@@ -159,12 +151,9 @@ void Toast::finishHide() {
 }
 
 void Toast::cancelPending() {
-  if (auto* svc = service()) {
-    for (auto h : transitionStash_) svc->tweens_.cancel(h);
-    for (auto id : timerStash_) svc->runtime_.cancelTimer(id);
-  }
   transitionStash_.clear();
   timerStash_.clear();
+  hideTween_.cancel();
 }
 
 void Toast::removeDisplay() {

@@ -22,7 +22,7 @@
 
 #include "engine/display/display_object.hpp"
 #include "engine/runtime/runtime.hpp"
-#include "engine/runtime/tweens.hpp"
+#include "engine/tweens/tweens.hpp"
 
 namespace engine {
 class Stage;
@@ -58,26 +58,25 @@ class Toast : public std::enable_shared_from_this<Toast> {
 
  private:
   friend class ToastMessagingService;
-  Toast(ToastMessagingService& service, std::weak_ptr<bool> serviceAlive, std::function<void()> callback)
-      : service_(&service), serviceAlive_(std::move(serviceAlive)), callback_(std::move(callback)) {}
-  // The service while it exists.
-  ToastMessagingService* service() const { return serviceAlive_.expired() ? nullptr : service_; }
+  Toast(ToastMessagingService& service, std::function<void()> callback)
+      : service_(&service), callback_(std::move(callback)) {}
+  // The service while it exists (its destructor detaches every toast it made).
+  ToastMessagingService* service() const { return service_; }
   // The end of the slide-out: off the list, display removed, callback.
   void finishHide();
   void cancelPending();
   void removeDisplay();
 
   ToastMessagingService* service_;
-  std::weak_ptr<bool> serviceAlive_;
   std::function<void()> callback_;
   std::shared_ptr<engine::Group> group_;
   std::weak_ptr<engine::Rect> bg_;
   std::weak_ptr<engine::Text> text_;
   double bandHeight_ = 0;
   double waitingY_ = 0;
-  std::vector<engine::TweenHandle> transitionStash_;
-  std::vector<engine::TimerId> timerStash_;
-  engine::TweenHandle hideTween_ = 0;
+  engine::Lifetime transitionStash_;
+  engine::Lifetime timerStash_;
+  engine::TweenHandle hideTween_;
   bool shown_ = false;
   bool hiding_ = false;
   bool gone_ = false;
@@ -103,7 +102,7 @@ class ToastMessagingService {
   // Toasts shown and not yet gone, in the order they were shown.
   std::size_t runningCount() const { return running_.size(); }
   const std::vector<std::shared_ptr<Toast>>& runningToasts() const { return running_; }
-  bool sweepPending() const { return sweepTimer_.has_value(); }
+  bool sweepPending() const { return sweepTimer_.active(); }
 
  private:
   friend class Toast;
@@ -118,8 +117,7 @@ class ToastMessagingService {
   const Screen& screen_;
   std::vector<std::shared_ptr<Toast>> running_;
   std::vector<std::weak_ptr<Toast>> made_;
-  std::optional<engine::TimerId> sweepTimer_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  engine::Handle sweepTimer_;
 };
 
 }  // namespace game

@@ -61,7 +61,7 @@ void MenusModule::stopMusic() {
 
 LevelScene::LevelScene(MenusModule& module) : module_(module), app_(module.app()), strip_(app_, module.services()) {}
 
-LevelScene::~LevelScene() { alive_.reset(); }
+LevelScene::~LevelScene() { lifetime_.clear(); }
 
 engine::Button* LevelScene::backButton() const { return back_.lock().get(); }
 engine::Button* LevelScene::settingsButton() const { return cog_.lock().get(); }
@@ -106,13 +106,12 @@ void LevelScene::create(engine::SceneEvent& event) {
   }
 
   auto& view = *this->view();
-  std::weak_ptr<bool> alive = alive_;
   const auto& opts = app_.sceneOptions();
   strip_.create(
       view,
-      [this, alive](MenuItem& tile) {
-        if (!alive.expired()) levelSelectedEvent(tile);
-      },
+      lifetime_.guard([this](MenuItem& tile) {
+        levelSelectedEvent(tile);
+      }),
       opts.iconsPerPage.value_or(kIconsPerPage), appID_, directory, *levels, opts.showProgressIndicator, adConfig);
   strip_.setContentPosition(g.scrollPositionX, g.scrollPositionY);
   if (params_->fromMenu == true && opts.runScrollPreview) {
@@ -139,9 +138,9 @@ void LevelScene::create(engine::SceneEvent& event) {
     o.overFile = o.defaultFile;
     o.contentScale = scale;
     o.isEnabled = false;
-    o.onRelease = [alive, action = std::move(action)](engine::ButtonEvent&) {
-      if (!alive.expired()) action();
-    };
+    o.onRelease = lifetime_.guard([action = std::move(action)](engine::ButtonEvent&) {
+      action();
+    });
     auto b = engine::Button::create(&view, env, o);
     b->name = id;
     b->x = x;
@@ -171,14 +170,13 @@ void LevelScene::create(engine::SceneEvent& event) {
       toggle->x = cog->x - side - 4;
       toggle->y = cog->y;
       deleteToggle_ = toggle;
-      toggle->onTouch = [this, alive](engine::TouchEvent& e) {
-        if (alive.expired()) return true;
+      toggle->onTouch = lifetime_.guard([this](engine::TouchEvent& e) {
         if (e.phase == engine::TouchPhase::ended) {
           setDeleteActive(!deleteActive_);
           module_.services().toggleDelete(deleteActive_);
         }
         return true;
-      };
+      });
     }
   }
 
@@ -199,8 +197,7 @@ void LevelScene::create(engine::SceneEvent& event) {
   navigation_ = app_.sound(kNavigationSound);
 
   if (g.userInteraction) {
-    unlockTimer_ = p.runtime.after(g.timeToUnlockLevelScreen, [this, alive] {
-      if (alive.expired()) return;
+    unlockTimer_ = p.runtime.after(g.timeToUnlockLevelScreen, [this] {
       unlockTimer_.reset();
       app_.state().userInteraction = false;
     });
@@ -248,14 +245,12 @@ void LevelScene::show(engine::SceneEvent& event) {
   }
   p.scenes.removeHidden();
   if (p.profile.isAndroid() && app_.input() && !keyListener_) {
-    std::weak_ptr<bool> alive = alive_;
     keyListener_ = app_.input()->addKeyListener(
-        [this, alive](const engine::KeyEvent& k) { return alive.expired() ? false : onKey(k); });
+        [this](const engine::KeyEvent& k) { return onKey(k); });
   }
-  std::weak_ptr<bool> alive = alive_;
-  auto enable = [this, alive] {
-    if (!alive.expired()) enableControls();
-  };
+  auto enable = lifetime_.guard([this] {
+    enableControls();
+  });
   if (params_->fromMenu == true && app_.sceneOptions().runScrollPreview) {
     strip_.runPreview(enable);
   } else if (rating_) {
@@ -305,19 +300,17 @@ void LevelScene::gotoSettings() {
   const auto pos = strip_.getContentPosition();
   g.scrollPositionX = pos.x;
   g.scrollPositionY = pos.y;
-  std::weak_ptr<bool> alive = alive_;
   auto params = params_;
   App* app = &app_;
   // The leaving flag is set only once the gate has been passed.
-  ParentLock::open(app_, [this, alive, params, app] {
-    if (alive.expired()) return;
+  ParentLock::open(app_, lifetime_.guard([this, params, app] {
     if (app->platform().scenes.hasScene(kSettingsSceneName)) {
       leaving_ = true;
       app->platform().scenes.gotoScene(kSettingsSceneName, {.effect = "fade", .time = 100, .params = params});
     } else {
       app->logger().debug("Core", "The settings window is not available yet");
     }
-  });
+  }));
 }
 
 void LevelScene::hide(engine::SceneEvent& event) {
@@ -335,17 +328,14 @@ void LevelScene::hide(engine::SceneEvent& event) {
   }
   // The back key stays handled until the next scene listens: a second press
   // during the transition must not fall through to leaving the app.
-  if (keyListener_ && app_.input()) app_.input()->removeKeyListener(*keyListener_);
-  keyListener_.reset();
+  keyListener_.cancel();
   if (params_ && params_->isUserPuzzles() && !module_.services().userPuzzleDeleted()) g.puzzleDeleteMode = false;
 }
 
 void LevelScene::destroy(engine::SceneEvent&) {
   app_.logger().dump("Core", "Destroy Scene");
-  if (unlockTimer_) app_.platform().runtime.cancelTimer(*unlockTimer_);
-  unlockTimer_.reset();
-  if (keyListener_ && app_.input()) app_.input()->removeKeyListener(*keyListener_);
-  keyListener_.reset();
+  unlockTimer_.cancel();
+  keyListener_.cancel();
   strip_.remove();
 }
 

@@ -104,9 +104,9 @@ class LevelScene : public engine::Scene {
   std::weak_ptr<engine::Group> deleteToggle_;
   bool deleteActive_ = false;
   std::weak_ptr<engine::DisplayObject> buildLabel_, credit_;
-  std::optional<engine::ListenerId> keyListener_;
-  std::optional<engine::TimerId> unlockTimer_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  engine::Handle keyListener_;
+  engine::Handle unlockTimer_;
+  engine::Lifetime lifetime_;  // last: callbacks capturing this end first
 };
 
 // Registers the main menu and the level scene (replacing the placeholder menu).

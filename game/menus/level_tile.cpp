@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/device/device_profile.hpp"
 #include "engine/display/image.hpp"
 #include "engine/display/shapes.hpp"
 #include "engine/display/stage.hpp"

@@ -41,7 +41,7 @@ bool flagOf(const nlohmann::json& j, const char* key) {
 
 MenuScene::MenuScene(MenusModule& module) : module_(module), app_(module.app()) {}
 
-MenuScene::~MenuScene() { alive_.reset(); }
+MenuScene::~MenuScene() { lifetime_.clear(); }
 
 engine::Button* MenuScene::playButton() const { return play_.lock().get(); }
 engine::Button* MenuScene::settingsButton() const { return cog_.lock().get(); }
@@ -52,7 +52,6 @@ void MenuScene::create(engine::SceneEvent&) {
   const auto& p = app_.platform();
   const auto& screen = app_.screen();
   auto& view = *this->view();
-  std::weak_ptr<bool> alive = alive_;
   leavingScene = false;
   doAnimate = true;
   buttonSize = kButtonSize;
@@ -97,9 +96,9 @@ void MenuScene::create(engine::SceneEvent&) {
     o.defaultFile = p.dirs.resource / "Resource/Images/Buttons/playbutton.png";
     o.overFile = p.dirs.resource / "Resource/Images/Buttons/playbuttonon.png";
     o.contentScale = scale;
-    o.onRelease = [this, alive](engine::ButtonEvent&) {
-      if (!alive.expired()) playGameEvent();
-    };
+    o.onRelease = lifetime_.guard([this](engine::ButtonEvent&) {
+      playGameEvent();
+    });
     auto b = engine::Button::create(buttons.get(), env, o);
     b->name = "playButton";
     b->x = screen.centerX;
@@ -122,9 +121,9 @@ void MenuScene::create(engine::SceneEvent&) {
     o.defaultFile = p.dirs.resource / "Resource/Images/Buttons/cogwheel.png";
     o.overFile = o.defaultFile;
     o.contentScale = scale;
-    o.onRelease = [this, alive](engine::ButtonEvent&) {
-      if (!alive.expired()) gotoSettings();
-    };
+    o.onRelease = lifetime_.guard([this](engine::ButtonEvent&) {
+      gotoSettings();
+    });
     auto b = engine::Button::create(buttons.get(), env, o);
     b->name = "menuSettings";
     // Placed by its top-right corner (a button is centred on its origin).
@@ -139,8 +138,8 @@ void MenuScene::create(engine::SceneEvent&) {
   view.insert(buttons);
 
   // 10. The frame rule.
-  frameListener_ = p.runtime.addEnterFrame([this, alive](double) {
-    if (!alive.expired()) animate();
+  frameListener_ = p.runtime.addEnterFrame([this](double) {
+    animate();
   });
 
   // 11. The promo group.
@@ -157,10 +156,10 @@ void MenuScene::create(engine::SceneEvent&) {
   corner->y = screen.minY;
   corner->alpha = 0;
   corner->isHitTestable = true;
-  corner->onTouch = [this, alive](engine::TouchEvent& e) {
-    if (!alive.expired() && e.phase == engine::TouchPhase::ended) onLogLevelButton();
+  corner->onTouch = lifetime_.guard([this](engine::TouchEvent& e) {
+    if (e.phase == engine::TouchPhase::ended) onLogLevelButton();
     return true;
-  };
+  });
   corner_ = corner;
   view.insert(corner);
 
@@ -259,7 +258,6 @@ void MenuScene::buildPromoTile() {
     return;
   }
   const bool reduced = g.reduceSize;
-  std::weak_ptr<bool> alive = alive_;
 
   // Heading, box behind it, icon on top.
   auto& services = module_.services();
@@ -289,12 +287,11 @@ void MenuScene::buildPromoTile() {
   o.defaultFile = p.dirs.root(iconDir) / iconFile;
   o.overFile = o.defaultFile;
   o.contentScale = p.stage.contentScale();
-  o.onEvent = [this, alive](engine::ButtonEvent& e) {
-    if (alive.expired()) return;
+  o.onEvent = lifetime_.guard([this](engine::ButtonEvent& e) {
     engine::TouchEvent t;
     t.phase = e.phase;
     onMoreGamesClick(t);
-  };
+  });
   auto icon = engine::Button::create(promo.get(), engine::WidgetEnv{&p.runtime, &p.tweens, app_.input()}, o);
   icon->name = "promoIcon";
   // Its right edge on the heading's, its bottom edge 12 above the heading's centre.
@@ -316,9 +313,6 @@ void MenuScene::showPromo() {
   t.time = 1500;
   t.y = app_.screen().maxY - bounds.yMax * promo->yScale;
   t.easing = engine::easing::byName("outBack");
-  t.onComplete = [this, alive = std::weak_ptr<bool>(alive_)] {
-    if (!alive.expired()) promoTween_ = 0;
-  };
   promoTween_ = app_.platform().tweens.to(promo, t);
 }
 
@@ -326,23 +320,21 @@ void MenuScene::show(engine::SceneEvent& event) {
   if (!event.did()) return;
   auto& g = app_.state();
   const auto& p = app_.platform();
-  std::weak_ptr<bool> alive = alive_;
   app_.loghandler().track("scene", kMenuSceneName);
   app_.logger().dump("Core", "Enter Scene");
   leavingScene = false;
 
   if (!g.offlineMode) {
-    auto slide = [this, alive] {
-      if (!alive.expired()) showPromo();
-    };
+    auto slide = lifetime_.guard([this] {
+      showPromo();
+    });
     if (ratingHook_) {
       if (rating_)
         rating_->start(slide);
       else
         slide();
     } else {
-      promoTimer_ = p.runtime.after(500, [this, alive, slide] {
-        if (alive.expired()) return;
+      promoTimer_ = p.runtime.after(500, [this, slide] {
         promoTimer_.reset();
         slide();
       });
@@ -358,7 +350,7 @@ void MenuScene::show(engine::SceneEvent& event) {
   p.scenes.removeHidden();
   if (p.profile.isAndroid() && app_.input() && !keyListener_) {
     keyListener_ = app_.input()->addKeyListener(
-        [this, alive](const engine::KeyEvent& k) { return alive.expired() ? false : onKeyEvent(k); });
+        [this](const engine::KeyEvent& k) { return onKeyEvent(k); });
   }
 }
 
@@ -391,10 +383,8 @@ void MenuScene::playGameEvent() {
   doAnimate = false;
   if (leavingScene) return;
   leavingScene = true;
-  std::weak_ptr<bool> alive = alive_;
   App* app = &app_;
-  app_.platform().runtime.after(0, [alive, app] {
-    if (alive.expired()) return;
+  lifetime_ += app_.platform().runtime.after(0, [app] {
     auto params = std::make_shared<SceneParams>();
     params->fromMenu = true;
     app->platform().scenes.gotoScene(kLevelSceneName, {.effect = "fade", .time = 100, .params = params});
@@ -404,17 +394,15 @@ void MenuScene::playGameEvent() {
 void MenuScene::gotoSettings() {
   if (leavingScene) return;
   doAnimate = false;
-  std::weak_ptr<bool> alive = alive_;
   App* app = &app_;
-  ParentLock::open(app_, [this, alive, app] {
-    if (alive.expired()) return;
+  ParentLock::open(app_, lifetime_.guard([this, app] {
     if (!app->platform().scenes.hasScene(kSettingsSceneName)) {
       app->logger().debug("Core", "The settings window is not available yet");
       return;
     }
     leavingScene = true;
     app->platform().scenes.gotoScene(kSettingsSceneName, {.effect = "fade", .time = 100});
-  });
+  }));
 }
 
 void MenuScene::onMoreGamesClick(engine::TouchEvent& e) {
@@ -462,9 +450,7 @@ bool MenuScene::onKeyEvent(const engine::KeyEvent& key) {
   auto toast = app_.toasts().createMessage(app_.getString(landscape ? 23 : 27));
   toast->showDialogue();
   toasts_.push_back(toast);
-  std::weak_ptr<bool> alive = alive_;
-  backKeyTimer_ = app_.platform().runtime.after(kBackKeyWindowMs, [this, alive] {
-    if (alive.expired()) return;
+  backKeyTimer_ = app_.platform().runtime.after(kBackKeyWindowMs, [this] {
     backKeyTimer_.reset();
     backKeyTapped = 0;
   });
@@ -475,14 +461,10 @@ void MenuScene::hide(engine::SceneEvent& event) {
   if (!event.will()) return;
   const auto& p = app_.platform();
   app_.logger().dump("Core", "Exit Scene");
-  if (keyListener_ && app_.input()) app_.input()->removeKeyListener(*keyListener_);
-  keyListener_.reset();
-  if (frameListener_) p.runtime.removeEnterFrame(*frameListener_);
-  frameListener_.reset();
-  if (promoTimer_) p.runtime.cancelTimer(*promoTimer_);
-  promoTimer_.reset();
-  if (promoTween_) p.tweens.cancel(promoTween_);
-  promoTween_ = 0;
+  keyListener_.cancel();
+  frameListener_.cancel();
+  promoTimer_.cancel();
+  promoTween_.cancel();
   if (auto promo = promo_.lock()) {
     const auto bounds = promo->localBounds();
     promo->y = app_.screen().maxY + bounds.height() * promo->yScale - bounds.yMin * promo->yScale;
@@ -499,12 +481,9 @@ void MenuScene::hide(engine::SceneEvent& event) {
 void MenuScene::destroy(engine::SceneEvent&) {
   const auto& p = app_.platform();
   app_.logger().dump("Core", "Destroy Scene");
-  if (frameListener_) p.runtime.removeEnterFrame(*frameListener_);
-  frameListener_.reset();
-  if (backKeyTimer_) p.runtime.cancelTimer(*backKeyTimer_);
-  backKeyTimer_.reset();
-  if (keyListener_ && app_.input()) app_.input()->removeKeyListener(*keyListener_);
-  keyListener_.reset();
+  frameListener_.cancel();
+  backKeyTimer_.cancel();
+  keyListener_.cancel();
   if (grid_) grid_->removeSelf();
   grid_.reset();
 }

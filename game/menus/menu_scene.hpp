@@ -14,7 +14,7 @@
 #include "engine/audio/audio.hpp"
 #include "engine/input/input_events.hpp"
 #include "engine/runtime/runtime.hpp"
-#include "engine/runtime/tweens.hpp"
+#include "engine/tweens/tweens.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "game/menus/menu_services.hpp"
 
@@ -83,11 +83,11 @@ class MenuScene : public engine::Scene {
   bool pulseUp_ = true;
   std::optional<PromoTarget> target_;
   std::vector<std::shared_ptr<Toast>> toasts_;
-  std::optional<engine::ListenerId> frameListener_, keyListener_;
-  std::optional<engine::TimerId> backKeyTimer_, promoTimer_;
-  engine::TweenHandle promoTween_ = 0, buttonsTween_ = 0;
+  engine::Handle frameListener_, keyListener_;
+  engine::Handle backKeyTimer_, promoTimer_;
+  engine::TweenHandle promoTween_, buttonsTween_;
   bool promoShownThisShow_ = false;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  engine::Lifetime lifetime_;  // last: callbacks capturing this end first
 };
 
 }  // namespace game

@@ -56,13 +56,9 @@ void ImageCache::check(const std::string& fileName, PromoImageKind kind) {
                                                                 : info_.getIconsURL(false);
   engine::files::makeDirectories(env_.dirs.caches);
   const auto incoming = env_.dirs.caches / (kIncomingPrefix + fileName);
-  std::weak_ptr<bool> alive = alive_;
   const auto id = env_.http.download(
       base + promo::encodeUriComponent(fileName), incoming, nullptr,
-      [this, alive, fileName](const engine::DownloadEnd& end) {
-        if (alive.expired()) return;
-        finished(fileName, end);
-      });
+      lifetime_.guard([this, fileName](const engine::DownloadEnd& end) { finished(fileName, end); }));
   pending_[fileName] = id;
 }
 

@@ -16,6 +16,7 @@
 
 #include "engine/files/paths.hpp"
 #include "engine/net/http_client.hpp"
+#include "engine/runtime/handle.hpp"
 #include "game/promo/promo_env.hpp"
 
 namespace game {
@@ -57,7 +58,7 @@ class ImageCache {
   std::map<std::string, engine::BaseDir> locations_;
   std::map<std::string, engine::RequestId> pending_;
   std::function<void(const std::string&, bool)> listener_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  engine::Lifetime lifetime_;  // last: downloads finishing later find it gone
 };
 
 }  // namespace game

@@ -124,15 +124,11 @@ void PromoLoader::fetchConfigFile() {
   const std::string url = info_.getConfigURL();
   env_.logger.log(kTag, "URL " + url);
   engine::files::makeDirectories(info_.getCacheDirectory());
-  std::weak_ptr<bool> alive = alive_;
   engine::HttpRequest req;
   req.url = url;
   req.timeoutSeconds = 60;
   fetch_ = env_.http.download(req, info_.getCacheDirectory() / kIncoming, nullptr,
-                              [this, alive](const engine::DownloadEnd& end) {
-                                if (alive.expired()) return;
-                                fetched(end);
-                              });
+                              lifetime_.guard([this](const engine::DownloadEnd& end) { fetched(end); }));
 }
 
 void PromoLoader::fetched(const engine::DownloadEnd& end) {

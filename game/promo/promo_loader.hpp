@@ -69,7 +69,7 @@ class PromoLoader : public PromoLoaderApi {
   std::function<void(bool)> fetchListener_;
   std::optional<engine::RequestId> fetch_;
   double startMs_ = 0;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  engine::Lifetime lifetime_;  // last: a fetch finishing later finds it gone
 };
 
 }  // namespace game

@@ -152,8 +152,8 @@ void BoardFace::hashContent(std::uint64_t& h) const {
 Manager::Manager(BoardServices services) : s_(std::move(services)) {}
 
 Manager::~Manager() {
-  alive_.reset();
-  if (hintTimer_) s_.runtime.cancelTimer(hintTimer_);
+  lifetime_.clear();
+  hintTimer_.cancel();
   for (auto& p : byIndex_)
     if (p) p->cleanup(s_.tweens);
   if (placedSound_ && s_.audio) s_.audio->dispose(placedSound_);
@@ -217,8 +217,7 @@ void Manager::initPuzzle(const LevelEntry& levelConfig, const BoardParams& param
   }
 
   // 4. A fresh piece list (and no trace of a board that was not torn down).
-  if (hintTimer_) s_.runtime.cancelTimer(hintTimer_);
-  hintTimer_ = 0;
+  hintTimer_.cancel();
   if (boardGroup_) boardGroup_->removeSelf();
   for (auto& p : byIndex_)
     if (p) p->cleanup(s_.tweens);
@@ -399,14 +398,13 @@ void Manager::runDropIn(const std::vector<int>& side, bool skip) {
   piecesInPlace_ = false;
   const int n = static_cast<int>(side.size());
   const double step = n > 0 ? std::min(100.0, 1000.0 / n) : 0;
-  std::weak_ptr<bool> alive = alive_;
   for (int k = 0; k < n; ++k) {
     const int index = side[n - 1 - k];
     auto& m = model_.piece(index);
     m.y = m.place.y;  // where it is heading
-    byIndex_[index]->moveToPlaceWithDelay(s_.tweens, k * step, skip, m.place.y, [this, alive] {
-      if (!alive.expired()) checkDropInOver();
-    });
+    byIndex_[index]->moveToPlaceWithDelay(s_.tweens, k * step, skip, m.place.y, lifetime_.guard([this] {
+      checkDropInOver();
+    }));
   }
   if (skip) piecesInPlace_ = true;
   else checkDropInOver();
@@ -427,8 +425,7 @@ void Manager::resetPieces(int pieces, const BoardParams& params, const std::shar
 
 void Manager::destroy() {
   stopHints();
-  if (hintTimer_) s_.runtime.cancelTimer(hintTimer_);
-  hintTimer_ = 0;
+  hintTimer_.cancel();
   for (auto& p : byIndex_)
     if (p) p->cleanup(s_.tweens);
   byIndex_.clear();
@@ -529,12 +526,11 @@ void Manager::slideIntoPlace(int index, bool withCallback) {
   const auto& m = model_.piece(index);
   piece.pulseStop(s_.tweens, m.scale);
   piece.view()->xScale = piece.view()->yScale = m.scale;
-  std::weak_ptr<bool> alive = alive_;
-  s_.tweens.to(piece.view(), {.time = kSlideMs,
+  lifetime_ += s_.tweens.to(piece.view(), {.time = kSlideMs,
                               .x = m.rightPlace.x,
                               .y = m.rightPlace.y,
-                              .onComplete = [this, alive, withCallback] {
-                                if (!alive.expired() && withCallback) win();
+                              .onComplete = [this, withCallback] {
+                                if (withCallback) win();
                               }});
 }
 
@@ -693,9 +689,10 @@ void Manager::applyDifficulty(bool animate) {
   auto composeFace = [face] {
     if (auto f = face.lock()) f->compose();
   };
-  if (colorPuzzle_) s_.tweens.to(colorPuzzle_, {.time = kDifficultyFadeMs, .alpha = a.picture, .onComplete = composeFace});
+  if (colorPuzzle_)
+    s_.tweens.to(colorPuzzle_, {.time = kDifficultyFadeMs, .alpha = a.picture, .onComplete = composeFace}).release();
   if (outlineImage_)
-    s_.tweens.to(outlineImage_, {.time = kDifficultyFadeMs, .alpha = a.cutLines, .onComplete = composeFace});
+    s_.tweens.to(outlineImage_, {.time = kDifficultyFadeMs, .alpha = a.cutLines, .onComplete = composeFace}).release();
 }
 
 void Manager::toggleDifficulty() {
@@ -707,7 +704,6 @@ void Manager::toggleDifficulty() {
 bool Manager::toggleEdges() {
   if (pieces_.empty() || allEdgesPlaced_ || s_.state.gameMode == 6) return false;
   bool changed = false;
-  std::weak_ptr<bool> alive = alive_;
   for (int i : pieces_) {
     auto& m = model_.piece(i);
     if (!m.isTouched || !model_.takesPartInEdges(i)) continue;
@@ -717,11 +713,11 @@ bool Manager::toggleEdges() {
     m.hidden = target == 0;
     m.alpha = target;
     if (m.hidden) removeTouchFocus(i);
-    s_.tweens.to(piece.view(), {.time = kEdgesFadeMs,
+    lifetime_ += s_.tweens.to(piece.view(), {.time = kEdgesFadeMs,
                                 .alpha = target,
                                 .easing = engine::Easing("inQuad"),
-                                .onComplete = [this, alive] {
-                                  if (!alive.expired() && piecesInPlace_ && anyDropped()) saveState();
+                                .onComplete = [this] {
+                                  if (piecesInPlace_ && anyDropped()) saveState();
                                 }});
     changed = true;
   }
@@ -736,11 +732,9 @@ void Manager::hintStartTest() {
 
 void Manager::startHints() {
   if (hintStarted() || pieces_.empty()) return;
-  std::weak_ptr<bool> alive = alive_;
   hintTimer_ = s_.runtime.timer(
       s_.state.hintDelay,
-      [this, alive](int) {
-        if (alive.expired()) return;
+      [this](int) {
         for (int i : pieces_) {
           if (model_.piece(i).rightPlace.state) continue;
           bool held = false;
@@ -752,8 +746,7 @@ void Manager::startHints() {
 }
 
 void Manager::stopHints() {
-  if (hintTimer_) s_.runtime.cancelTimer(hintTimer_);
-  hintTimer_ = 0;
+  hintTimer_.cancel();
   for (int i : pieces_) byIndex_[i]->pulseStop(s_.tweens, model_.piece(i).scale);
 }
 

@@ -30,7 +30,7 @@
 #include "engine/files/paths.hpp"
 #include "engine/input/input_manager.hpp"
 #include "engine/runtime/runtime.hpp"
-#include "engine/runtime/tweens.hpp"
+#include "engine/tweens/tweens.hpp"
 #include "game/core/global_state.hpp"
 #include "game/core/screen.hpp"
 #include "game/puzzle/board_model.hpp"
@@ -132,7 +132,7 @@ class Manager {
   void stopHints();
   void toggleDifficulty();
   bool toggleEdges();
-  bool hintStarted() const { return hintTimer_ != 0; }
+  bool hintStarted() const { return hintTimer_.active(); }
 
   // --- saving ---
   // Writes the picture's saved board from the pieces as they are (nominal scales,
@@ -221,14 +221,14 @@ class Manager {
   bool piecesInPlace_ = false;
   bool won_ = false;
   bool restoredBoard_ = false;
-  engine::TimerId hintTimer_ = 0;
+  engine::Handle hintTimer_;
   engine::SoundHandle placedSound_;
   std::function<void()> winSequence_;
   std::function<void()> restartHook_;
   // The masks and outlines of the last piece count stay decoded between boards.
   int artCount_ = 0;
   std::vector<engine::BitmapPtr> masks_, outlines_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  engine::Lifetime lifetime_;  // last: callbacks capturing this end first
 };
 
 }  // namespace game

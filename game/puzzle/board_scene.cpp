@@ -63,9 +63,7 @@ BoardScene::BoardScene(App& app, engine::InputManager& input, BoardDevOptions op
   }
 }
 
-BoardScene::~BoardScene() {
-  if (keys_) input_.removeKeyListener(keys_);
-}
+BoardScene::~BoardScene() = default;
 
 void BoardScene::create(engine::SceneEvent&) {
   auto& g = app_.state();
@@ -98,8 +96,7 @@ void BoardScene::show(engine::SceneEvent& event) {
 
 void BoardScene::hide(engine::SceneEvent& event) {
   if (!event.will()) return;
-  if (keys_) input_.removeKeyListener(keys_);
-  keys_ = 0;
+  keys_.cancel();
   input_.setMultitouch(false);
   if (board_) {
     if (!board_->won()) board_->saveState();

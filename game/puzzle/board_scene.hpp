@@ -52,7 +52,7 @@ class BoardScene : public engine::Scene {
   BoardParams params_;
   SavePuzzle saves_;
   std::unique_ptr<Manager> board_;
-  engine::ListenerId keys_ = 0;
+  engine::Handle keys_;
 };
 
 // Registers BoardScene with the options under a scene name: under App::kMenuScene

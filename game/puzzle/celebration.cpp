@@ -17,8 +17,8 @@ Celebration::Celebration(CelebrationServices services)
 }
 
 Celebration::~Celebration() {
-  alive_.reset();
-  if (frameCheck_) s_.runtime.removeEnterFrame(frameCheck_);
+  lifetime_.clear();
+  frameCheck_.cancel();
   layer_->removeAll();
   layer_->stopUpdates();
   layer_->removeSelf();
@@ -52,8 +52,7 @@ const WinEffect& Celebration::choose(const std::string& winParticle) {
 
 void Celebration::prepare(const std::string& winParticle, const std::optional<std::string>& appId) {
   // 1. A new run: forget the emitters and the last effect's sound.
-  if (frameCheck_) s_.runtime.removeEnterFrame(frameCheck_);
-  frameCheck_ = 0;
+  frameCheck_.cancel();
   emitterName1_.clear();
   emitterName2_.clear();
   subParticleName_.clear();
@@ -85,10 +84,9 @@ void Celebration::prepare(const std::string& winParticle, const std::optional<st
     e1->y = place.y;
     e1->rotation = place.direction;
   }
-  std::weak_ptr<bool> alive = alive_;
-  layer_->setDeathListener(kMainEmitter, [this, alive](const engine::ParticleDeathEvent& e) {
-    if (!alive.expired()) mainParticleDestroyed(e);
-  });
+  layer_->setDeathListener(kMainEmitter, lifetime_.guard([this](const engine::ParticleDeathEvent& e) {
+    mainParticleDestroyed(e);
+  }));
   // 6. The burst.
   if (!effect_.subParticle.name.empty()) {
     emitterName2_ = kBurstEmitter;
@@ -112,9 +110,9 @@ void Celebration::prepare(const std::string& winParticle, const std::optional<st
     } else {
       params.imagePath = imagePath(image);
     }
-    params.onTouch = [this, alive](engine::ParticleTouchEvent& e) {
-      if (!alive.expired()) mainParticleTouched(e);
-    };
+    params.onTouch = lifetime_.guard([this](engine::ParticleTouchEvent& e) {
+      mainParticleTouched(e);
+    });
     layer_->createParticleType(image, params);
     layer_->attach(image, kMainEmitter, kMainRate, duration, delay);
     delay += kImageDelayMs;
@@ -127,15 +125,13 @@ void Celebration::start() {
   startedAt_ = s_.runtime.now();
   layer_->startUpdates();
   layer_->startEmitter(kMainEmitter);
-  std::weak_ptr<bool> alive = alive_;
-  frameCheck_ = s_.runtime.addEnterFrame([this, alive](double) {
-    if (!alive.expired()) checkDone();
+  frameCheck_ = s_.runtime.addEnterFrame([this](double) {
+    checkDone();
   });
 }
 
 void Celebration::teardown() {
-  if (frameCheck_) s_.runtime.removeEnterFrame(frameCheck_);
-  frameCheck_ = 0;
+  frameCheck_.cancel();
   layer_->removeAll();
   bag_.clear();
   running_ = false;
@@ -159,8 +155,7 @@ void Celebration::finish() {
   if (!running_) return;
   running_ = false;
   ended_ = true;
-  if (frameCheck_) s_.runtime.removeEnterFrame(frameCheck_);
-  frameCheck_ = 0;
+  frameCheck_.cancel();
   if (onEnd) onEnd();
 }
 

@@ -122,8 +122,8 @@ class Celebration {
   bool running_ = false;
   bool ended_ = false;
   double startedAt_ = 0;
-  engine::ListenerId frameCheck_ = 0;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  engine::Handle frameCheck_;
+  engine::Lifetime lifetime_;  // last: callbacks capturing this end first
 };
 
 }  // namespace game

@@ -41,11 +41,11 @@ GameScene::GameScene(App& app, engine::InputManager& input, GameSceneServices se
 GameScene::~GameScene() {
   // The app may be gone already (the engine removes its scenes last): only the
   // platform's services are touched here.
-  alive_.reset();
-  if (timerListener_) p_.runtime.removeEnterFrame(timerListener_);
-  if (adTimer_) p_.runtime.cancelTimer(*adTimer_);
-  if (keyListener_) input_.removeKeyListener(*keyListener_);
-  if (exitListener_) p_.events.removeListener(*exitListener_);
+  lifetime_.clear();
+  timerListener_.cancel();
+  adTimer_.cancel();
+  keyListener_.cancel();
+  exitListener_.cancel();
   board_.reset();
   celebration_.reset();
   winCheck_.reset();
@@ -107,16 +107,14 @@ void GameScene::create(engine::SceneEvent& event) {
       .logger = &app_.logger(),
       .events = &p.events,
   });
-  std::weak_ptr<bool> alive = alive_;
   winCheck_ = std::make_unique<WinCheck>(WinCheckServices{
       .audio = &p.audio,
       .dirs = p.dirs,
       .state = g,
       .logger = &app_.logger(),
-      .showToast = [this, alive](const std::string& text) {
-        if (alive.expired()) return;
+      .showToast = lifetime_.guard([this](const std::string& text) {
         if (auto t = toast(text)) t->showDialogue();
-      },
+      }),
       .getString = [this](int id) { return app_.getString(id); },
   });
   board_ = std::make_unique<Manager>(boardServicesOf(app_, input_, saves_));
@@ -157,16 +155,15 @@ void GameScene::create(engine::SceneEvent& event) {
   }
   layOut();
   // 4. The celebration's hooks.
-  g.particlesStartCallback = [this, alive] {
-    if (!alive.expired()) hideNavigation();
-  };
-  g.particlesEndCallback = [this, alive] {
-    if (!alive.expired()) showNavigation();
-  };
-  celebration_->onEnd = [this, alive] {
-    if (alive.expired()) return;
+  g.particlesStartCallback = lifetime_.guard([this] {
+    hideNavigation();
+  });
+  g.particlesEndCallback = lifetime_.guard([this] {
+    showNavigation();
+  });
+  celebration_->onEnd = lifetime_.guard([this] {
     if (auto& end = app_.state().particlesEndCallback) end();
-  };
+  });
   // 5. The first board, once the player has chosen a count at least once.
   if (g.didEnterGameScene) buildFirstBoard();
   // 6. The tools above the board, the particles above them.
@@ -181,8 +178,8 @@ void GameScene::create(engine::SceneEvent& event) {
   // 8.
   edgesButtonRule();
 
-  exitListener_ = p.events.addListener(engine::SystemEventType::applicationExit, [this, alive](const auto&) {
-    if (alive.expired() || leaving_) return;
+  exitListener_ = p.events.addListener(engine::SystemEventType::applicationExit, [this](const auto&) {
+    if (leaving_) return;
     // Closing the window: the board is kept as it lies.
     finishSlides();
     saveOnLeave();
@@ -198,10 +195,9 @@ std::shared_ptr<engine::Button> GameScene::makeButton(const std::string& name, c
   o.height = h;
   o.defaultFile = p.dirs.pathFor(file);
   o.contentScale = p.stage.contentScale();
-  std::weak_ptr<bool> alive = alive_;
-  o.onRelease = [alive, action = std::move(action)](engine::ButtonEvent&) {
-    if (!alive.expired()) action();
-  };
+  o.onRelease = lifetime_.guard([action = std::move(action)](engine::ButtonEvent&) {
+    action();
+  });
   auto b = engine::Button::create(nullptr, engine::WidgetEnv{&p.runtime, &p.tweens, &input_}, std::move(o));
   b->name = name;
   b->x = x;
@@ -282,10 +278,9 @@ void GameScene::buildPanel() {
     icon->x = cx - 240 + 60 * static_cast<double>(i + 1);
     icon->y = cy;
     icon->isHitTestable = true;  // the whole box takes touches
-    std::weak_ptr<bool> alive = alive_;
-    icon->onTouch = [this, alive, i](engine::TouchEvent& e) {
-      return !alive.expired() && iconTouch(static_cast<int>(i), e);
-    };
+    icon->onTouch = lifetime_.guard([this, i](engine::TouchEvent& e) {
+      return iconTouch(static_cast<int>(i), e);
+    });
     icons_.push_back(icon);
   }
   close_ = engine::make<engine::Group>(panel_.get());
@@ -295,26 +290,23 @@ void GameScene::buildPanel() {
   auto area = engine::make<engine::Rect>(close_.get(), 50.0, 50.0);
   area->alpha = 0;
   area->isHitTestable = true;
-  std::weak_ptr<bool> alive = alive_;
-  area->onTouch = [this, alive](engine::TouchEvent& e) {
-    if (alive.expired()) return false;
+  area->onTouch = lifetime_.guard([this](engine::TouchEvent& e) {
     if (e.phase == engine::TouchPhase::began && panelShowing()) closePanel();
     return true;
-  };
+  });
   engine::Image::createRect(close_.get(), dirs, "Resource/Images/Buttons/close.png", engine::BaseDir::Resource, 30,
                             30, scale);
   close_->isVisible = app_.state().didEnterGameScene;
 }
 
 void GameScene::hookBoard() {
-  std::weak_ptr<bool> alive = alive_;
   board_->setEdgesToggle(edgesToggle_);
-  board_->setWinSequence([this, alive] {
-    if (!alive.expired()) winCheck_->winSequence(*board_, *celebration_);
-  });
-  board_->setRestartHook([this, alive] {
-    if (!alive.expired()) celebration_->prepare(board_->winParticle(), board_->appId());
-  });
+  board_->setWinSequence(lifetime_.guard([this] {
+    winCheck_->winSequence(*board_, *celebration_);
+  }));
+  board_->setRestartHook(lifetime_.guard([this] {
+    celebration_->prepare(board_->winParticle(), board_->appId());
+  }));
 }
 
 void GameScene::buildFirstBoard() {
@@ -333,9 +325,8 @@ void GameScene::show(engine::SceneEvent& event) {
   // The level scene is built afresh on return.
   if (p.scenes.getScene(kLevelSceneName)) p.scenes.removeScene(kLevelSceneName);
   if (p.profile.isAndroid() && !keyListener_) {
-    std::weak_ptr<bool> alive = alive_;
-    keyListener_ = input_.addKeyListener([this, alive](const engine::KeyEvent& k) {
-      return !alive.expired() && onKey(k);
+    keyListener_ = input_.addKeyListener([this](const engine::KeyEvent& k) {
+      return onKey(k);
     });
   }
   // A board restored with every piece placed has already won during create.
@@ -346,10 +337,8 @@ void GameScene::show(engine::SceneEvent& event) {
 
 void GameScene::requestAd() {
   auto& rt = app_.platform().runtime;
-  if (adTimer_) rt.cancelTimer(*adTimer_);
-  std::weak_ptr<bool> alive = alive_;
-  adTimer_ = rt.after(kAdDelayMs, [this, alive] {
-    if (alive.expired()) return;
+  adTimer_.cancel();
+  adTimer_ = rt.after(kAdDelayMs, [this] {
     adTimer_.reset();
     if (auto* ads = app_.state().adManager) ads->showAd("gameScene");
   });
@@ -388,10 +377,8 @@ void GameScene::hide(engine::SceneEvent& event) {
   auto& p = app_.platform();
   app_.logger().dump("Core", "Exit Scene");
   leaving_ = true;
-  if (keyListener_) input_.removeKeyListener(*keyListener_);
-  keyListener_.reset();
-  if (adTimer_) p.runtime.cancelTimer(*adTimer_);
-  adTimer_.reset();
+  keyListener_.cancel();
+  adTimer_.cancel();
   // A piece still sliding into its place lands first, so the save sees it placed.
   finishSlides();
   saveOnLeave();
@@ -455,17 +442,15 @@ void GameScene::musicRule() {
 void GameScene::startTimer() {
   auto& rt = app_.platform().runtime;
   auto& g = app_.state();
-  if (timerListener_) rt.removeEnterFrame(timerListener_);
+  timerListener_.cancel();
   timerBase_ = rt.now() - g.puzzleTimePlayed.value_or(0);
-  std::weak_ptr<bool> alive = alive_;
-  timerListener_ = rt.addEnterFrame([this, alive](double now) {
-    if (!alive.expired()) app_.state().puzzleTimePlayed = std::max(0.0, now - timerBase_);
+  timerListener_ = rt.addEnterFrame([this](double now) {
+    app_.state().puzzleTimePlayed = std::max(0.0, now - timerBase_);
   });
 }
 
 void GameScene::stopTimer(bool reset) {
-  if (timerListener_) app_.platform().runtime.removeEnterFrame(timerListener_);
-  timerListener_ = 0;
+  timerListener_.cancel();
   if (board_) board_->stopHints();
   if (reset) {
     app_.state().puzzleTimePlayed = 0;
@@ -484,7 +469,7 @@ void GameScene::fade(const std::shared_ptr<engine::DisplayObject>& obj, double a
     t.xScale = scale;
     t.yScale = scale;
   }
-  app_.platform().tweens.to(obj, std::move(t));
+  app_.platform().tweens.to(obj, std::move(t)).release();
 }
 
 void GameScene::toolsToFront() {
@@ -541,14 +526,12 @@ void GameScene::onEdges() {
 
 void GameScene::onReset() {
   if (resetLock_ || !board_ || !board_->hasBoard()) return;
-  std::weak_ptr<bool> alive = alive_;
   if (!resetMark_) {
     resetMark_ = true;
-    if (auto t = toast(app_.getString(kResetToastText), [this, alive] {
-          if (alive.expired()) return;
+    if (auto t = toast(app_.getString(kResetToastText), lifetime_.guard([this] {
           resetMark_ = false;
           resetLock_ = false;
-        }))
+        })))
       t->showDialogue();
     return;
   }
@@ -559,9 +542,9 @@ void GameScene::onReset() {
   playNavigationSound();
   fade(previous_, 0);
   fade(next_, 0);
-  app_.platform().tweens.to(home_, {.time = kFadeMs, .xScale = 1.0, .yScale = 1.0});
+  app_.platform().tweens.to(home_, {.time = kFadeMs, .xScale = 1.0, .yScale = 1.0}).release();
   reset_->xScale = reset_->yScale = 1.3;
-  app_.platform().tweens.to(reset_, {.time = kFadeMs, .xScale = 1.0, .yScale = 1.0});
+  app_.platform().tweens.to(reset_, {.time = kFadeMs, .xScale = 1.0, .yScale = 1.0}).release();
   board_->restart(true, boardParams());
   toolsToFront();
   finishedTime_->alpha = 0;
@@ -608,8 +591,8 @@ void GameScene::changePicture(int step) {
   playNavigationSound();
   fade(previous_, 0);
   fade(next_, 0);
-  app_.platform().tweens.to(home_, {.time = kFadeMs, .xScale = 1.0, .yScale = 1.0});
-  app_.platform().tweens.to(reset_, {.time = kFadeMs, .xScale = 1.0, .yScale = 1.0});
+  app_.platform().tweens.to(home_, {.time = kFadeMs, .xScale = 1.0, .yScale = 1.0}).release();
+  app_.platform().tweens.to(reset_, {.time = kFadeMs, .xScale = 1.0, .yScale = 1.0}).release();
   for (const auto& obj : std::vector<std::shared_ptr<engine::DisplayObject>>{difficulty_, edges_, pieces_,
                                                                               edgesToggle_})
     fade(obj, 1);
@@ -635,12 +618,12 @@ void GameScene::openPanel() {
   playNavigationSound();
   close_->isVisible = app_.state().didEnterGameScene;
   close_->alpha = 1;
-  app_.platform().tweens.to(panel_, {.time = kFadeMs, .alpha = 1.0, .easing = engine::Easing("outQuad")});
+  app_.platform().tweens.to(panel_, {.time = kFadeMs, .alpha = 1.0, .easing = engine::Easing("outQuad")}).release();
 }
 
 void GameScene::closePanel() {
   auto& g = app_.state();
-  app_.platform().tweens.to(panel_, {.time = kFadeMs, .alpha = 0.0});
+  app_.platform().tweens.to(panel_, {.time = kFadeMs, .alpha = 0.0}).release();
   if (!g.didEnterGameScene) {
     g.didEnterGameScene = true;
     app_.userData().save();
@@ -694,7 +677,7 @@ void GameScene::choosePieces(int count) {
                           .y = buttonY_,
                           .xScale = small,
                           .yScale = small,
-                          .easing = engine::Easing("inOutQuad")});
+                          .easing = engine::Easing("inOutQuad")}).release();
   };
   for (int i = 0; i < static_cast<int>(icons_.size()); ++i) {
     if (i == chosen) continue;
@@ -713,16 +696,13 @@ void GameScene::choosePieces(int count) {
   toolsToFront();
   edgesButtonRule();
   close_->alpha = 0;
-  std::weak_ptr<bool> alive = alive_;
-  tweens.to(card_, {.time = 400,
+  lifetime_ += tweens.to(card_, {.time = 400,
                     .delay = 100,
                     .xScale = 0.001,
                     .yScale = 0.001,
                     .easing = engine::Easing("inBack"),
-                    .onComplete = [this, alive] {
-                      if (alive.expired()) return;
-                      app_.platform().tweens.to(panel_, {.time = 400, .alpha = 0.0, .onComplete = [this, alive] {
-                                                           if (alive.expired()) return;
+                    .onComplete = [this] {
+                      lifetime_ += app_.platform().tweens.to(panel_, {.time = 400, .alpha = 0.0, .onComplete = [this] {
                                                            card_->xScale = card_->yScale = 1;
                                                            close_->alpha = 1;
                                                            const double cx = app_.platform().stage.contentCenterX();

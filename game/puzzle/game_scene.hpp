@@ -92,7 +92,7 @@ class GameScene : public engine::Scene {
   const std::vector<LevelEntry>& levels() const { return levels_; }
   bool puzzleCompleted() const { return puzzleCompleted_; }
   bool navigationBlocked() const { return navigationBlocked_; }
-  bool timerRunning() const { return timerListener_ != 0; }
+  bool timerRunning() const { return timerListener_.active(); }
   bool panelShowing() const;
   bool resetLocked() const { return resetLock_; }
   bool resetArmed() const { return resetMark_; }
@@ -159,13 +159,13 @@ class GameScene : public engine::Scene {
   bool leaving_ = false;
   bool boardBuilt_ = false;
   double timerBase_ = 0;
-  engine::ListenerId timerListener_ = 0;
-  std::optional<engine::TimerId> adTimer_;
-  std::optional<engine::ListenerId> keyListener_;
-  std::optional<engine::ListenerId> exitListener_;
+  engine::Handle timerListener_;
+  engine::Handle adTimer_;
+  engine::Handle keyListener_;
+  engine::Handle exitListener_;
   engine::SoundHandle music_;
   std::vector<std::weak_ptr<Toast>> toasts_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  engine::Lifetime lifetime_;  // last: callbacks capturing this end first
 };
 
 // Registers the game scene under kGameSceneName.

@@ -45,11 +45,9 @@ PuzzlePiece::PuzzlePiece(Manager& board, int index, engine::Group& parent, const
   image_->anchorX = 0;
   image_->anchorY = 0;
   view_->insert(image_);
-  std::weak_ptr<bool> alive = alive_;
-  view_->onTouch = [this, alive](engine::TouchEvent& event) {
-    if (alive.expired()) return false;
+  view_->onTouch = lifetime_.guard([this](engine::TouchEvent& event) {
     return touch(event);
-  };
+  });
   parent.insert(view_);
 }
 
@@ -66,20 +64,16 @@ void PuzzlePiece::moveToPlaceWithDelay(engine::Tweens& tweens, double delay, boo
     view_->y = placeY;
     return;
   }
-  std::weak_ptr<bool> alive = alive_;
   transitionId = tweens.to(view_, {.time = 250,
                                    .delay = delay,
                                    .y = placeY,
-                                   .onComplete = [this, alive, cb = std::move(callback)] {
-                                     if (alive.expired()) return;
-                                     transitionId = 0;
+                                   .onComplete = [cb = std::move(callback)] {
                                      if (cb) cb();
                                    }});
 }
 
 void PuzzlePiece::cancelTransition(engine::Tweens& tweens) {
-  if (transitionId != 0) tweens.cancel(transitionId);
-  transitionId = 0;
+  transitionId.cancel();
 }
 
 void PuzzlePiece::pulse(engine::Tweens& tweens, std::mt19937& rng, double nominalScale) {
@@ -88,7 +82,6 @@ void PuzzlePiece::pulse(engine::Tweens& tweens, std::mt19937& rng, double nomina
   std::uniform_int_distribution<int> left(-6, -3), right(3, 6);
   const double r = coin(rng) > 0.5 ? left(rng) : right(rng);
   isPulsing = true;
-  std::weak_ptr<bool> alive = alive_;
   auto& tw = tweens;
   pulseTween_ = tweens.to(
       view_, {.time = 250,
@@ -96,25 +89,19 @@ void PuzzlePiece::pulse(engine::Tweens& tweens, std::mt19937& rng, double nomina
               .yScale = nominalScale + 0.1,
               .rotation = r,
               .easing = engine::Easing("inOutQuad"),
-              .onComplete = [this, alive, &tw, nominalScale] {
-                if (alive.expired()) return;
+              .onComplete = [this, &tw, nominalScale] {
                 pulseTween_ = tw.to(view_, {.time = 250,
                                             .xScale = nominalScale,
                                             .yScale = nominalScale,
                                             .rotation = 0,
                                             .easing = engine::Easing("inOutQuad"),
-                                            .onComplete = [this, alive] {
-                                              if (alive.expired()) return;
-                                              pulseTween_ = 0;
-                                              isPulsing = false;
-                                            }});
+                                            .onComplete = [this] { isPulsing = false; }});
               }});
 }
 
 void PuzzlePiece::pulseStop(engine::Tweens& tweens, double nominalScale) {
   if (!isPulsing) return;
-  if (pulseTween_ != 0) tweens.cancel(pulseTween_);
-  pulseTween_ = 0;
+  pulseTween_.cancel();
   isPulsing = false;
   view_->rotation = 0;
   view_->xScale = view_->yScale = nominalScale;
@@ -146,7 +133,7 @@ void PuzzlePiece::setPosition(double x, double y) {
 }
 
 void PuzzlePiece::cleanup(engine::Tweens& tweens) {
-  alive_.reset();
+  lifetime_.clear();
   view_->onTouch = nullptr;
   tweens.cancel(view_.get());
   view_->removeSelf();

@@ -16,7 +16,7 @@
 #include "engine/display/display_object.hpp"
 #include "engine/display/image.hpp"
 #include "engine/input/input_events.hpp"
-#include "engine/runtime/tweens.hpp"
+#include "engine/tweens/tweens.hpp"
 #include "game/puzzle/board_model.hpp"
 
 namespace game {
@@ -64,8 +64,8 @@ class PuzzlePiece {
   void moveToPlaceWithDelay(engine::Tweens& tweens, double delay, bool skipTransition, double placeY,
                             std::function<void()> callback);
   void cancelTransition(engine::Tweens& tweens);
-  bool hasTransition() const { return transitionId != 0; }
-  engine::TweenHandle transitionId = 0;
+  bool hasTransition() const { return transitionId.active(); }
+  engine::TweenHandle transitionId;
 
   // --- hint pulse ---
   // A wobble: 250 ms to a small tilt and 0.1 larger, 250 ms back to nominal.
@@ -89,8 +89,8 @@ class PuzzlePiece {
   std::shared_ptr<engine::Image> image_;
   engine::BitmapPtr withOutline_, withoutOutline_;
   bool outlineShown_ = true;
-  engine::TweenHandle pulseTween_ = 0;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  engine::TweenHandle pulseTween_;
+  engine::Lifetime lifetime_;  // last: callbacks capturing this end first
 };
 
 }  // namespace game

@@ -14,7 +14,7 @@ namespace game {
 WinCheck::WinCheck(WinCheckServices services) : s_(std::move(services)) {}
 
 WinCheck::~WinCheck() {
-  alive_.reset();
+  lifetime_.clear();
   if (completion_ && s_.audio) s_.audio->dispose(completion_);
 }
 
@@ -68,12 +68,11 @@ void WinCheck::winSequence(Manager& board, Celebration& celebration) {
     if (channel > 0) {
       const float volume = s_.audio->volume(channel);
       engine::Audio* audio = s_.audio;
-      std::weak_ptr<bool> alive = alive_;
       channel_ = channel;
-      audio->play(completion_, {.channel = channel, .loops = 0, .onComplete = [audio, alive, volume](
+      audio->play(completion_, {.channel = channel, .loops = 0, .onComplete = lifetime_.guard([audio, volume](
                                                                                  const engine::AudioCompletion& c) {
-                                  if (!alive.expired()) audio->setVolume(c.channel, volume);
-                                }});
+                                  audio->setVolume(c.channel, volume);
+                                })});
     }
   }
   // 6. The celebration, or the navigation at once.
@@ -96,11 +95,9 @@ void WinCheck::stopRewardSound(engine::Runtime& runtime) {
   const float from = s_.audio->volume(channel_);
   engine::Audio* audio = s_.audio;
   const int channel = channel_;
-  std::weak_ptr<bool> alive = alive_;
-  runtime.timer(
+  lifetime_ += runtime.timer(
       1000.0 / kSteps,
-      [audio, alive, from, channel](int count) {
-        if (alive.expired()) return;
+      [audio, from, channel](int count) {
         audio->setVolume(channel, from * static_cast<float>(kSteps - count) / kSteps);
       },
       kSteps);

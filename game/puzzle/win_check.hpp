@@ -19,6 +19,7 @@
 
 #include "engine/audio/audio.hpp"
 #include "engine/files/paths.hpp"
+#include "engine/runtime/handle.hpp"
 #include "game/core/global_state.hpp"
 
 namespace game {
@@ -72,7 +73,7 @@ class WinCheck {
   std::filesystem::path completionPath_;
   engine::SoundHandle completion_;
   int channel_ = 0;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  engine::Lifetime lifetime_;  // last: callbacks capturing this end first
 };
 
 }  // namespace game

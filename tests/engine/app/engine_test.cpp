@@ -65,7 +65,7 @@ struct TestApp {
     e.systemEvents().addListener([this, &e](const SystemEvent& ev) {
       log.push_back(ev.name() + "@" + std::to_string(static_cast<int>(e.runtime().now())));
       if (ev.type == SystemEventType::applicationStart) e.scenes().gotoScene("Main");
-    });
+    }).release();
   }
 };
 
@@ -85,7 +85,7 @@ TEST_F(EngineRun, AnInputScriptIsReplayedHeadless) {
   engine.input().addKeyListener([&](const KeyEvent& k) {
     if (k.keyName == "back" && k.phase == KeyPhase::down) ++backs;
     return true;  // handled: no exit
-  });
+  }).release();
   EXPECT_EQ(engine.run(), 0);
   EXPECT_EQ(backs, 1);
   EXPECT_EQ(app.log, (std::vector<std::string>{"applicationStart@16", "tap 100", "began 300", "ended 420",
@@ -132,7 +132,7 @@ TEST_F(EngineRun, AnExitRequestEndsTheRunAsClosingTheWindowDoes) {
   o.quitAtMs = 60000;
   Engine engine(o);
   TestApp app(engine);
-  engine.runtime().after(3000, [&] { engine.native().requestExit(); });
+  engine.runtime().after(3000, [&] { engine.native().requestExit(); }).release();
   engine.run();
   EXPECT_NEAR(engine.runtime().now(), 3000, 17);
   EXPECT_EQ(app.log.back(), "applicationExit@3000");

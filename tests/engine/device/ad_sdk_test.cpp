@@ -355,7 +355,7 @@ TEST_F(Ads, AConsentDecisionIsKeptForTheNextRun) {
 
 TEST_F(Ads, AFullScreenAdCanSuspendTheAppAsOnAndroid) {
   engine::SystemEvents system(runtime);
-  system.addListener([this](const engine::SystemEvent& e) { heard.emplace_back(runtime.now(), e.name()); });
+  system.addListener([this](const engine::SystemEvent& e) { heard.emplace_back(runtime.now(), e.name()); }).release();
   AdSdkSettings s;
   s.suspendAppWhileShown = true;
   make(s);

@@ -27,9 +27,12 @@ struct Events : ::testing::Test {
       return true;
     });
   }
-  engine::ListenerId record(const std::string& who) {
+  // A listener that logs what it hears, kept until the fixture ends.
+  void record(const std::string& who) { kept += listener(who); }
+  engine::Handle listener(const std::string& who) {
     return events.addListener([this, who](const SystemEvent& e) { heard.push_back(who + ":" + e.name()); });
   }
+  engine::Lifetime kept;
 };
 
 }  // namespace
@@ -59,7 +62,7 @@ TEST_F(Events, ApplicationStartArrivesOnTheFirstFrameAfterStartUp) {
 TEST_F(Events, PostedFromAnotherThreadIsDeliveredOnTheEventThread) {
   const auto mainThread = std::this_thread::get_id();
   std::thread::id deliveredOn;
-  events.addListener(SystemEventType::memoryWarning, [&](const SystemEvent&) { deliveredOn = std::this_thread::get_id(); });
+  events.addListener(SystemEventType::memoryWarning, [&](const SystemEvent&) { deliveredOn = std::this_thread::get_id(); }).release();
   std::thread([&] { events.post(SystemEventType::memoryWarning); }).join();
   runtime.step();
   EXPECT_EQ(deliveredOn, mainThread);
@@ -69,37 +72,36 @@ TEST_F(Events, ListenersRunInOrderAndByType) {
   record("all");
   events.addListener(SystemEventType::resize, [this](const SystemEvent& e) {
     heard.push_back("resize:" + std::to_string(e.width) + "x" + std::to_string(e.height));
-  });
+  }).release();
   events.dispatch(SystemEvent{SystemEventType::resize, 1280, 800});
   events.dispatch(SystemEventType::memoryWarning);
   EXPECT_EQ(heard, (std::vector<std::string>{"all:resize", "resize:1280x800", "all:memoryWarning"}));
 }
 
 TEST_F(Events, RemovalAndAdditionDuringDispatch) {
-  engine::ListenerId second = 0;
+  engine::Handle second;
   events.addListener([&](const SystemEvent& e) {
     heard.push_back("first:" + e.name());
     if (second) {
-      EXPECT_TRUE(events.removeListener(second));  // removed before its turn
-      second = 0;
+      second.cancel();  // removed before its turn
       record("added");  // hears only the next event
     }
-  });
-  second = record("second");
+  }).release();
+  second = listener("second");
   events.dispatch(SystemEventType::applicationSuspend);
   events.dispatch(SystemEventType::applicationResume);
   EXPECT_EQ(heard, (std::vector<std::string>{"first:applicationSuspend", "first:applicationResume",
                                              "added:applicationResume"}));
   EXPECT_EQ(events.listenerCount(), 2u);
-  EXPECT_FALSE(events.removeListener(9999));
+  EXPECT_FALSE(second.active());
 }
 
 TEST_F(Events, ListenerRemovingItselfWhileRunning) {
-  engine::ListenerId self = 0;
+  engine::Handle self;
   int calls = 0;
   self = events.addListener([&](const SystemEvent&) {
     ++calls;
-    events.removeListener(self);
+    self.cancel();
   });
   events.dispatch(SystemEventType::applicationSuspend);
   events.dispatch(SystemEventType::applicationResume);
@@ -108,7 +110,7 @@ TEST_F(Events, ListenerRemovingItselfWhileRunning) {
 }
 
 TEST_F(Events, AThrowingListenerGoesToTheUnhandledErrorPathAndOthersStillHear) {
-  events.addListener([](const SystemEvent&) { throw std::runtime_error("boom in suspend"); });
+  events.addListener([](const SystemEvent&) { throw std::runtime_error("boom in suspend"); }).release();
   record("after");
   events.dispatch(SystemEventType::applicationSuspend);
   ASSERT_EQ(errors.size(), 1u);
@@ -141,7 +143,7 @@ TEST(SystemEventsLifetime, PostedEventForAGoneObjectDeliversNothing) {
   int calls = 0;
   {
     SystemEvents events(runtime);
-    events.addListener([&](const SystemEvent&) { ++calls; });
+    events.addListener([&](const SystemEvent&) { ++calls; }).release();
     events.post(SystemEventType::applicationResume);
   }
   runtime.step();

@@ -268,7 +268,7 @@ TEST(Stage, TopLevelStaysAboveScenesAndResizeNotifies) {
   std::vector<double> seen;
   auto id = s.addResizeListener([&](Stage& st) { seen.push_back(st.contentScale()); });
   s.resize(1440, 960);
-  s.removeResizeListener(id);
+  id.cancel();
   s.resize(480, 320);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_DOUBLE_EQ(seen[0], 3);

@@ -272,8 +272,8 @@ TEST_F(InputTest, EveryKeyListenerHearsAndTheDefaultRunsForAnUnhandledPress) {
   input.addKeyListener([&](const KeyEvent& e) {
     log.push_back("first " + e.keyName + " " + std::string(e.phaseName()));
     return firstAnswer;
-  });
-  ListenerId second = input.addKeyListener([&](const KeyEvent& e) {
+  }).release();
+  Handle second = input.addKeyListener([&](const KeyEvent& e) {
     log.push_back("second " + e.keyName + " " + std::string(e.phaseName()));
     return secondAnswer;
   });
@@ -301,9 +301,9 @@ TEST_F(InputTest, EveryKeyListenerHearsAndTheDefaultRunsForAnUnhandledPress) {
   // A listener that removes another during a dispatch: the other is not called again.
   log.clear();
   input.addKeyListener([&](const KeyEvent&) {
-    input.removeKeyListener(second);
+    second.cancel();
     return true;
-  });
+  }).release();
   input.keyDown("deleteBack");
   input.keyDown("deleteBack");
   EXPECT_EQ(std::count(log.begin(), log.end(), "second deleteBack down"), 1);
@@ -317,13 +317,13 @@ TEST_F(InputTest, AKeyACaptureHandlesReachesNothingBelowIt) {
   input.addKeyListener([&](const KeyEvent& e) {
     log.push_back("scene " + std::string(e.phaseName()));
     return false;
-  });
+  }).release();
   bool outerTakes = true, innerTakes = true;
-  ListenerId outer = input.captureKeys([&](const KeyEvent& e) {
+  Handle outer = input.captureKeys([&](const KeyEvent& e) {
     log.push_back("outer " + std::string(e.phaseName()));
     return outerTakes;
   });
-  ListenerId inner = input.captureKeys([&](const KeyEvent& e) {
+  Handle inner = input.captureKeys([&](const KeyEvent& e) {
     log.push_back("inner " + std::string(e.phaseName()));
     return innerTakes;
   });
@@ -344,8 +344,8 @@ TEST_F(InputTest, AKeyACaptureHandlesReachesNothingBelowIt) {
   EXPECT_EQ(defaults, 1);
 
   // Once the captures are gone the scene hears keys again.
-  input.removeKeyListener(inner);
-  input.removeKeyListener(outer);
+  inner.cancel();
+  outer = {};
   log.clear();
   input.keyDown("back");
   EXPECT_EQ(log, (std::vector<std::string>{"scene down"}));

@@ -31,10 +31,10 @@ TEST(Runtime, AdvanceMovesBothClocksInWholeFrames) {
 TEST(Runtime, TimersFireInOrderOfDueTimeThenCreation) {
   Runtime rt(virtualClock());
   std::vector<std::string> log;
-  rt.after(50, [&] { log.push_back("b50"); });
-  rt.after(20, [&] { log.push_back("a20"); });
-  rt.after(50, [&] { log.push_back("c50"); });
-  rt.after(0, [&] { log.push_back("zero"); });
+  rt.after(50, [&] { log.push_back("b50"); }).release();
+  rt.after(20, [&] { log.push_back("a20"); }).release();
+  rt.after(50, [&] { log.push_back("c50"); }).release();
+  rt.after(0, [&] { log.push_back("zero"); }).release();
   rt.advance(100);
   EXPECT_EQ(log, (std::vector<std::string>{"zero", "a20", "b50", "c50"}));
 }
@@ -42,7 +42,7 @@ TEST(Runtime, TimersFireInOrderOfDueTimeThenCreation) {
 TEST(Runtime, OneShotFiresOnTheFirstFrameAtOrAfterItsDelay) {
   Runtime rt(virtualClock());
   double firedAt = -1;
-  rt.after(100, [&] { firedAt = rt.now(); });
+  rt.after(100, [&] { firedAt = rt.now(); }).release();
   rt.advance(80);  // five frames: 83.3 ms
   EXPECT_LT(firedAt, 0);
   rt.step();
@@ -52,30 +52,31 @@ TEST(Runtime, OneShotFiresOnTheFirstFrameAtOrAfterItsDelay) {
 TEST(Runtime, RepeatingTimersCountAndStop) {
   Runtime rt(virtualClock());
   std::vector<int> counts;
-  rt.timer(100, [&](int n) { counts.push_back(n); }, 3);
+  rt.timer(100, [&](int n) { counts.push_back(n); }, 3).release();
   rt.advance(1000);
   EXPECT_EQ(counts, (std::vector<int>{1, 2, 3}));
 
   int forever = 0;
-  TimerId id = rt.timer(100, [&](int) { ++forever; }, 0);
+  Handle id = rt.timer(100, [&](int) { ++forever; }, 0);
   rt.advance(1000);
   EXPECT_EQ(forever, 10);
-  EXPECT_TRUE(rt.cancelTimer(id));
-  EXPECT_FALSE(rt.cancelTimer(id));
+  EXPECT_TRUE(id.active());
+  id.cancel();
+  EXPECT_FALSE(id.active());
   rt.advance(500);
   EXPECT_EQ(forever, 10);
 
   int negative = 0;
-  TimerId neg = rt.timer(100, [&](int) { ++negative; }, -1);  // negative repeats too
+  Handle neg = rt.timer(100, [&](int) { ++negative; }, -1);  // negative repeats too
   rt.advance(300);
   EXPECT_EQ(negative, 3);
-  rt.cancelTimer(neg);
+  neg.cancel();
 }
 
 TEST(Runtime, AShortRepeatingTimerFiresAtMostOncePerFrame) {
   Runtime rt(virtualClock());
   int n = 0;
-  rt.timer(1, [&](int) { ++n; }, 0);
+  rt.timer(1, [&](int) { ++n; }, 0).release();
   rt.advance(1000);
   EXPECT_EQ(n, 60);
 }
@@ -85,8 +86,8 @@ TEST(Runtime, TimerMadeInACallbackWaitsForTheNextFrame) {
   std::vector<std::uint64_t> frames;
   rt.after(0, [&] {
     frames.push_back(rt.frameCount());
-    rt.after(0, [&] { frames.push_back(rt.frameCount()); });
-  });
+    rt.after(0, [&] { frames.push_back(rt.frameCount()); }).release();
+  }).release();
   rt.advance(100);
   ASSERT_EQ(frames.size(), 2u);
   EXPECT_EQ(frames[1], frames[0] + 1);
@@ -95,15 +96,15 @@ TEST(Runtime, TimerMadeInACallbackWaitsForTheNextFrame) {
 TEST(Runtime, CancelAndPauseFromInsideCallbacks) {
   Runtime rt(virtualClock());
   int a = 0, b = 0;
-  TimerId second = 0;
+  Handle second;
   rt.after(10, [&] {
     ++a;
-    rt.cancelTimer(second);  // due in the same frame, later in the order
-  });
+    second.cancel();  // due in the same frame, later in the order
+  }).release();
   second = rt.after(15, [&] { ++b; });
-  TimerId self = 0;
+  Handle self;
   self = rt.timer(10, [&](int n) {
-    if (n == 2) rt.cancelTimer(self);
+    if (n == 2) self.cancel();
   }, 0);
   rt.advance(200);
   EXPECT_EQ(a, 1);
@@ -111,7 +112,7 @@ TEST(Runtime, CancelAndPauseFromInsideCallbacks) {
   EXPECT_FALSE(rt.isTimerPending(self));
 
   int p = 0;
-  TimerId paused = rt.after(100, [&] { ++p; });
+  Handle paused = rt.after(100, [&] { ++p; });
   rt.advance(50);
   rt.pauseTimer(paused);
   rt.advance(500);
@@ -126,9 +127,9 @@ TEST(Runtime, CancelAndPauseFromInsideCallbacks) {
 TEST(Runtime, FrameOrderIsPostsThenHooksThenTimersThenEnterFrame) {
   Runtime rt(virtualClock());
   std::vector<std::string> log;
-  rt.addEnterFrame([&](double) { log.push_back("enterFrame"); });
-  rt.addFrameStartHook([&] { log.push_back("input"); });
-  rt.after(0, [&] { log.push_back("timer"); });
+  rt.addEnterFrame([&](double) { log.push_back("enterFrame"); }).release();
+  rt.addFrameStartHook([&] { log.push_back("input"); }).release();
+  rt.after(0, [&] { log.push_back("timer"); }).release();
   rt.post([&] { log.push_back("posted"); });
   rt.step();
   EXPECT_EQ(log, (std::vector<std::string>{"posted", "input", "timer", "enterFrame"}));
@@ -137,11 +138,11 @@ TEST(Runtime, FrameOrderIsPostsThenHooksThenTimersThenEnterFrame) {
 TEST(Runtime, EnterFrameListenersCanBeRemovedWhileRunning) {
   Runtime rt(virtualClock());
   int a = 0, b = 0;
-  ListenerId second = 0;
+  Handle second;
   rt.addEnterFrame([&](double) {
     ++a;
-    rt.removeEnterFrame(second);
-  });
+    second.cancel();
+  }).release();
   second = rt.addEnterFrame([&](double) { ++b; });
   rt.advance(100);
   EXPECT_EQ(a, 6);
@@ -178,7 +179,7 @@ TEST(Runtime, RunUntilStopsAtItsLimit) {
   EXPECT_GE(rt.now(), 500);
   EXPECT_LT(rt.now(), 520);
   bool flag = false;
-  rt.after(200, [&] { flag = true; });
+  rt.after(200, [&] { flag = true; }).release();
   const double start = rt.now();
   EXPECT_TRUE(rt.runUntil([&] { return flag; }, 1000));
   EXPECT_NEAR(rt.now() - start, 200, 17);
@@ -195,11 +196,11 @@ TEST(Runtime, AnExceptionInAnyCallbackBecomesTheUnhandledErrorEvent) {
   });
   rt.setDefaultErrorHandler([&](const UnhandledError&) { ++defaults; });
   int after = 0;
-  rt.after(0, [] { throw std::runtime_error("timer broke"); });
-  rt.after(0, [&] { ++after; });  // later callbacks still run
+  rt.after(0, [] { throw std::runtime_error("timer broke"); }).release();
+  rt.after(0, [&] { ++after; }).release();  // later callbacks still run
   rt.addEnterFrame([&](double) {
     if (rt.frameCount() == 2) throw std::logic_error("frame broke");
-  });
+  }).release();
   rt.post([] { throw 42; });
   rt.advance(50);
   ASSERT_EQ(errors.size(), 3u);

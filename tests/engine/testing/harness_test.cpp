@@ -36,7 +36,7 @@ TEST(Harness, EachHarnessGetsFreshDirectoriesThatGoAfterwards) {
 TEST(Harness, TimeIsVirtualAndReproducible) {
   Harness h;
   std::vector<std::string> events;
-  h.engine().systemEvents().addListener([&](const SystemEvent& e) { events.push_back(e.name()); });
+  h.engine().systemEvents().addListener([&](const SystemEvent& e) { events.push_back(e.name()); }).release();
   h.advance(120000);  // two minutes in no time
   EXPECT_EQ(events, std::vector<std::string>{"applicationStart"});
   EXPECT_NEAR(h.now(), 120000, 17);
@@ -119,7 +119,7 @@ TEST_F(HarnessScene, SeveralFingersAtOnce) {
 
 TEST_F(HarnessScene, KeysAndScreenshots) {
   bool handled = false;
-  h.input().addKeyListener([&](const KeyEvent& k) { return handled = k.keyName == "deleteBack"; });
+  h.input().addKeyListener([&](const KeyEvent& k) { return handled = k.keyName == "deleteBack"; }).release();
   EXPECT_TRUE(h.pressKey("deleteBack"));
   EXPECT_TRUE(handled);
   EXPECT_FALSE(h.engine().runtime().exitRequested());

@@ -131,7 +131,7 @@ struct AppFixture : ::testing::Test {
   double start() {
     double t0 = -1;
     h->engine().systemEvents().addListener(engine::SystemEventType::applicationStart,
-                                           [&](const engine::SystemEvent&) { t0 = h->runtime().now(); });
+                                           [&](const engine::SystemEvent&) { t0 = h->runtime().now(); }).release();
     h->start();
     h->step();
     EXPECT_GE(t0, 0);

@@ -17,7 +17,7 @@ struct ParentLockTest : AppFixture {
   // A back-key listener of the scene below, as the screens have: it leaves the key
   // to the gate while the gate holds it.
   int belowActed = 0;
-  std::optional<engine::ListenerId> belowListener;
+  engine::Handle belowListener;
 
   void SetUp() override {
     AppFixture::SetUp();

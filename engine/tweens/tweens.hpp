@@ -9,21 +9,31 @@
 // enterFrame listener of the runtime, after the frame's timers, in order of
 // creation; a tween made during a step (e.g. in an onComplete) first moves on the
 // next frame. A finished tween sets its end values exactly, then calls onComplete.
+//
+// to() and from() return the tween's Handle (engine/runtime/handle.hpp): dropping
+// it ends the tween silently where it stands. Keep it as a member (or in the
+// owner's Lifetime) when the tween's callbacks capture an object that may die
+// first; release() it when the tween is bound only to its display object, which
+// ends it on removal. cancel(handle) ends it too and calls onCancel. Cancelling
+// one tween costs the same however many are running; cancelling by object or tag
+// looks at every tween.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
 #include "engine/display/display_object.hpp"
-#include "engine/runtime/easing.hpp"
+#include "engine/tweens/easing.hpp"
+#include "engine/runtime/handle.hpp"
 #include "engine/runtime/runtime.hpp"
 
 namespace engine {
 
-using TweenHandle = std::uint64_t;  // 0 is no tween
+using TweenHandle = Handle;
 
 struct TweenParams {
   double time = 500;   // ms
@@ -44,27 +54,29 @@ class Tweens {
   Tweens& operator=(const Tweens&) = delete;
 
   // Animates obj from its current values to the given ones.
-  TweenHandle to(const std::shared_ptr<DisplayObject>& obj, TweenParams params);
-  // The same for an object known by pointer (e.g. a listener's event target); 0
-  // when it is not held by a shared_ptr.
-  TweenHandle to(DisplayObject* obj, TweenParams params);
+  Handle to(const std::shared_ptr<DisplayObject>& obj, TweenParams params);
+  // The same for an object known by pointer (e.g. a listener's event target); an
+  // empty handle when it is not held by a shared_ptr.
+  Handle to(DisplayObject* obj, TweenParams params);
   // Sets the given values at once and animates back to the current ones.
-  TweenHandle from(const std::shared_ptr<DisplayObject>& obj, TweenParams params);
+  Handle from(const std::shared_ptr<DisplayObject>& obj, TweenParams params);
 
-  bool cancel(TweenHandle handle);             // true when it was running
+  // Ends the tween and calls its onCancel; the handle becomes inactive. True when
+  // it was running.
+  bool cancel(const Handle& handle);
   std::size_t cancel(const DisplayObject* obj);  // every tween of obj
   std::size_t cancel(const std::shared_ptr<DisplayObject>& obj) { return cancel(obj.get()); }
   std::size_t cancelTag(const std::string& tag);
   std::size_t cancelAll();
 
-  bool pause(TweenHandle handle);
+  bool pause(const Handle& handle);
   std::size_t pauseTag(const std::string& tag);
   void pauseAll();
-  bool resume(TweenHandle handle);
+  bool resume(const Handle& handle);
   std::size_t resumeTag(const std::string& tag);
   void resumeAll();
 
-  bool isRunning(TweenHandle handle) const;
+  bool isRunning(const Handle& handle) const;
   std::size_t count() const;                    // running or waiting tweens
   std::size_t count(const DisplayObject* obj) const;
 
@@ -78,7 +90,7 @@ class Tweens {
     double from = 0, to = 0;
   };
   struct Tween {
-    TweenHandle handle = 0;
+    std::uint64_t id = 0;
     std::weak_ptr<DisplayObject> target;
     const DisplayObject* raw = nullptr;
     TweenParams params;
@@ -90,20 +102,27 @@ class Tweens {
     bool done = false;       // finished or cancelled; dropped after the pass
     std::vector<Prop> props;
   };
+  class Registry;
   void begin(Tween& t, DisplayObject& obj);
   static void apply(Tween& t, DisplayObject& obj, double share);
-  Tween* find(TweenHandle handle);
-  const Tween* find(TweenHandle handle) const;
+  Tween* find(std::uint64_t id);
+  const Tween* find(std::uint64_t id) const;
+  Tween* find(const Handle& handle);
+  const Tween* find(const Handle& handle) const;
+  void finish(Tween& t);  // marks it done and forgets its id
   void cancelOne(Tween& t, bool notify);
   void pauseOne(Tween& t);
   void resumeOne(Tween& t);
-  void compact();
+  std::size_t cancelWhere(const std::function<bool(const Tween&)>& pred);
 
   Runtime& runtime_;
-  ListenerId listener_ = 0;
-  TweenHandle next_ = 1;
-  std::vector<Tween> tweens_;
-  int updating_ = 0;
+  std::uint64_t next_ = 1;
+  // Running tweens in order of creation; done ones are dropped after each pass.
+  // Each sits in its own allocation so `byId_` can point at it across growth.
+  std::vector<std::unique_ptr<Tween>> tweens_;
+  std::unordered_map<std::uint64_t, Tween*> byId_;  // tweens not done yet
+  std::shared_ptr<HandleRegistry> registry_;
+  Handle listener_;  // last: the runtime stops calling update() first
 };
 
 }  // namespace engine

@@ -1,38 +1,56 @@
-#include "engine/runtime/tweens.hpp"
+#include "engine/tweens/tweens.hpp"
 
 #include <algorithm>
 
 namespace engine {
 
-Tweens::Tweens(Runtime& runtime) : runtime_(runtime) {
+class Tweens::Registry final : public HandleRegistry {
+ public:
+  explicit Registry(Tweens& tweens) : tweens_(tweens) {}
+  void cancelHandle(int, std::uint64_t id) override {
+    if (Tween* t = tweens_.find(id)) tweens_.cancelOne(*t, false);
+  }
+  bool isHandleActive(int, std::uint64_t id) const override { return tweens_.find(id) != nullptr; }
+
+ private:
+  Tweens& tweens_;
+};
+
+Tweens::Tweens(Runtime& runtime) : runtime_(runtime), registry_(std::make_shared<Registry>(*this)) {
   listener_ = runtime_.addEnterFrame([this](double) { update(); });
 }
 
-Tweens::~Tweens() { runtime_.removeEnterFrame(listener_); }
+// Handles held by tween callbacks find the registry gone while the tweens are destroyed.
+Tweens::~Tweens() {
+  listener_.cancel();
+  registry_.reset();
+}
 
-TweenHandle Tweens::to(const std::shared_ptr<DisplayObject>& obj, TweenParams params) {
-  if (!obj) return 0;
-  Tween t;
-  t.handle = next_++;
-  t.target = obj;
-  t.raw = obj.get();
-  t.params = std::move(params);
-  if (!(t.params.time >= 0)) t.params.time = 0;
-  if (!(t.params.delay >= 0)) t.params.delay = 0;
-  t.created = runtime_.now();
-  t.startAt = t.created + t.params.delay;
+Handle Tweens::to(const std::shared_ptr<DisplayObject>& obj, TweenParams params) {
+  if (!obj) return {};
+  auto t = std::make_unique<Tween>();
+  t->id = next_++;
+  t->target = obj;
+  t->raw = obj.get();
+  t->params = std::move(params);
+  if (!(t->params.time >= 0)) t->params.time = 0;
+  if (!(t->params.delay >= 0)) t->params.delay = 0;
+  t->created = runtime_.now();
+  t->startAt = t->created + t->params.delay;
+  const std::uint64_t id = t->id;
+  byId_.emplace(id, t.get());
   tweens_.push_back(std::move(t));
-  return tweens_.back().handle;
+  return Handle(registry_, 0, id);
 }
 
-TweenHandle Tweens::to(DisplayObject* obj, TweenParams params) {
-  if (!obj) return 0;
+Handle Tweens::to(DisplayObject* obj, TweenParams params) {
+  if (!obj) return {};
   auto shared = obj->weak_from_this().lock();
-  return shared ? to(shared, std::move(params)) : 0;
+  return shared ? to(shared, std::move(params)) : Handle{};
 }
 
-TweenHandle Tweens::from(const std::shared_ptr<DisplayObject>& obj, TweenParams params) {
-  if (!obj) return 0;
+Handle Tweens::from(const std::shared_ptr<DisplayObject>& obj, TweenParams params) {
+  if (!obj) return {};
   TweenParams back = params;
   auto swap = [](std::optional<double>& target, double current) {
     if (target) target = current;
@@ -88,103 +106,106 @@ void Tweens::apply(Tween& t, DisplayObject& obj, double share) {
 
 void Tweens::update() {
   const double now = runtime_.now();
-  ++updating_;
   const std::size_t n = tweens_.size();  // tweens made during this pass wait a frame
-  for (std::size_t i = 0; i < n && i < tweens_.size(); ++i) {
-    if (tweens_[i].done || tweens_[i].paused) continue;
-    auto obj = tweens_[i].target.lock();
+  for (std::size_t i = 0; i < n; ++i) {
+    Tween& t = *tweens_[i];  // stays put while callbacks add tweens
+    if (t.done || t.paused) continue;
+    auto obj = t.target.lock();
     if (!obj || obj->isRemoved()) {
-      tweens_[i].done = true;
+      finish(t);
       continue;
     }
-    if (now + 1e-6 < tweens_[i].startAt) continue;
-    if (!tweens_[i].started) {
-      begin(tweens_[i], *obj);
-      if (tweens_[i].params.onStart) {
-        auto fn = tweens_[i].params.onStart;
+    if (now + 1e-6 < t.startAt) continue;
+    if (!t.started) {
+      begin(t, *obj);
+      if (t.params.onStart) {
+        auto fn = t.params.onStart;
         runtime_.guarded(fn, "tween onStart");
-        if (i >= tweens_.size() || tweens_[i].done) continue;
+        if (t.done) continue;
       }
     }
-    const double time = tweens_[i].params.time;
-    const double elapsed = now - tweens_[i].startAt;
+    const double time = t.params.time;
+    const double elapsed = now - t.startAt;
     const bool finished = time <= 0 || elapsed + 1e-6 >= time;
     double share = 1;
-    if (!finished) share = tweens_[i].params.easing(std::clamp(elapsed / time, 0.0, 1.0));
-    apply(tweens_[i], *obj, finished ? 1.0 : share);
+    if (!finished) share = t.params.easing(std::clamp(elapsed / time, 0.0, 1.0));
+    apply(t, *obj, finished ? 1.0 : share);
     if (finished) {
-      tweens_[i].done = true;
-      if (tweens_[i].params.onComplete) {
-        auto fn = std::move(tweens_[i].params.onComplete);
+      finish(t);
+      if (t.params.onComplete) {
+        auto fn = std::move(t.params.onComplete);
         runtime_.guarded(fn, "tween onComplete");
       }
     }
   }
-  --updating_;
-  compact();
+  std::erase_if(tweens_, [](const std::unique_ptr<Tween>& t) { return t->done; });
 }
 
-void Tweens::compact() {
-  if (updating_ > 0) return;
-  std::erase_if(tweens_, [](const Tween& t) { return t.done; });
+Tweens::Tween* Tweens::find(std::uint64_t id) {
+  auto it = byId_.find(id);
+  return it == byId_.end() ? nullptr : it->second;
 }
 
-Tweens::Tween* Tweens::find(TweenHandle handle) {
-  for (auto& t : tweens_) {
-    if (t.handle == handle && !t.done) return &t;
-  }
-  return nullptr;
+const Tweens::Tween* Tweens::find(std::uint64_t id) const {
+  auto it = byId_.find(id);
+  return it == byId_.end() ? nullptr : it->second;
 }
 
-const Tweens::Tween* Tweens::find(TweenHandle handle) const {
-  for (const auto& t : tweens_) {
-    if (t.handle == handle && !t.done) return &t;
-  }
-  return nullptr;
+Tweens::Tween* Tweens::find(const Handle& handle) {
+  return handle.belongsTo(registry_.get(), 0) ? find(handle.id()) : nullptr;
+}
+
+const Tweens::Tween* Tweens::find(const Handle& handle) const {
+  return handle.belongsTo(registry_.get(), 0) ? find(handle.id()) : nullptr;
+}
+
+void Tweens::finish(Tween& t) {
+  if (t.done) return;
+  t.done = true;
+  byId_.erase(t.id);
 }
 
 void Tweens::cancelOne(Tween& t, bool notify) {
-  t.done = true;
+  finish(t);
   if (notify && t.params.onCancel) {
     auto fn = std::move(t.params.onCancel);
     runtime_.guarded(fn, "tween onCancel");
   }
 }
 
-bool Tweens::cancel(TweenHandle handle) {
+bool Tweens::cancel(const Handle& handle) {
   Tween* t = find(handle);
   if (!t) return false;
   cancelOne(*t, true);
-  compact();
   return true;
 }
 
-// Cancelling calls onCancel, which may make or cancel tweens: collect handles first.
-template <class Pred>
-static std::vector<TweenHandle> collect(const auto& tweens, Pred pred) {
-  std::vector<TweenHandle> out;
-  for (const auto& t : tweens) {
-    if (!t.done && pred(t)) out.push_back(t.handle);
+// Cancelling calls onCancel, which may make or cancel tweens: collect ids first.
+std::size_t Tweens::cancelWhere(const std::function<bool(const Tween&)>& pred) {
+  std::vector<std::uint64_t> ids;
+  for (const auto& t : tweens_) {
+    if (!t->done && pred(*t)) ids.push_back(t->id);
   }
-  return out;
+  std::size_t n = 0;
+  for (std::uint64_t id : ids) {
+    if (Tween* t = find(id)) {
+      cancelOne(*t, true);
+      ++n;
+    }
+  }
+  return n;
 }
 
 std::size_t Tweens::cancel(const DisplayObject* obj) {
-  std::size_t n = 0;
-  for (TweenHandle h : collect(tweens_, [&](const Tween& t) { return t.raw == obj; })) n += cancel(h) ? 1 : 0;
-  return n;
+  return cancelWhere([obj](const Tween& t) { return t.raw == obj; });
 }
 
 std::size_t Tweens::cancelTag(const std::string& tag) {
-  std::size_t n = 0;
-  for (TweenHandle h : collect(tweens_, [&](const Tween& t) { return t.params.tag == tag; })) n += cancel(h) ? 1 : 0;
-  return n;
+  return cancelWhere([&tag](const Tween& t) { return t.params.tag == tag; });
 }
 
 std::size_t Tweens::cancelAll() {
-  std::size_t n = 0;
-  for (TweenHandle h : collect(tweens_, [](const Tween&) { return true; })) n += cancel(h) ? 1 : 0;
-  return n;
+  return cancelWhere([](const Tween&) { return true; });
 }
 
 void Tweens::pauseOne(Tween& t) {
@@ -199,7 +220,7 @@ void Tweens::resumeOne(Tween& t) {
   t.startAt += runtime_.now() - t.pausedAt;  // the pause does not count
 }
 
-bool Tweens::pause(TweenHandle handle) {
+bool Tweens::pause(const Handle& handle) {
   Tween* t = find(handle);
   if (!t || t->paused) return false;
   pauseOne(*t);
@@ -209,8 +230,8 @@ bool Tweens::pause(TweenHandle handle) {
 std::size_t Tweens::pauseTag(const std::string& tag) {
   std::size_t n = 0;
   for (auto& t : tweens_) {
-    if (!t.done && !t.paused && t.params.tag == tag) {
-      pauseOne(t);
+    if (!t->done && !t->paused && t->params.tag == tag) {
+      pauseOne(*t);
       ++n;
     }
   }
@@ -219,11 +240,11 @@ std::size_t Tweens::pauseTag(const std::string& tag) {
 
 void Tweens::pauseAll() {
   for (auto& t : tweens_) {
-    if (!t.done) pauseOne(t);
+    if (!t->done) pauseOne(*t);
   }
 }
 
-bool Tweens::resume(TweenHandle handle) {
+bool Tweens::resume(const Handle& handle) {
   Tween* t = find(handle);
   if (!t || !t->paused) return false;
   resumeOne(*t);
@@ -233,8 +254,8 @@ bool Tweens::resume(TweenHandle handle) {
 std::size_t Tweens::resumeTag(const std::string& tag) {
   std::size_t n = 0;
   for (auto& t : tweens_) {
-    if (!t.done && t.paused && t.params.tag == tag) {
-      resumeOne(t);
+    if (!t->done && t->paused && t->params.tag == tag) {
+      resumeOne(*t);
       ++n;
     }
   }
@@ -243,11 +264,11 @@ std::size_t Tweens::resumeTag(const std::string& tag) {
 
 void Tweens::resumeAll() {
   for (auto& t : tweens_) {
-    if (!t.done) resumeOne(t);
+    if (!t->done) resumeOne(*t);
   }
 }
 
-bool Tweens::isRunning(TweenHandle handle) const {
+bool Tweens::isRunning(const Handle& handle) const {
   const Tween* t = find(handle);
   if (!t) return false;
   auto obj = t->target.lock();
@@ -257,8 +278,8 @@ bool Tweens::isRunning(TweenHandle handle) const {
 std::size_t Tweens::count() const {
   std::size_t n = 0;
   for (const auto& t : tweens_) {
-    if (t.done) continue;
-    auto obj = t.target.lock();
+    if (t->done) continue;
+    auto obj = t->target.lock();
     if (obj && !obj->isRemoved()) ++n;
   }
   return n;
@@ -267,9 +288,9 @@ std::size_t Tweens::count() const {
 std::size_t Tweens::count(const DisplayObject* obj) const {
   std::size_t n = 0;
   for (const auto& t : tweens_) {
-    if (t.done || t.raw != obj) continue;
-    auto alive = t.target.lock();
-    if (alive && !alive->isRemoved()) ++n;
+    if (t->done || t->raw != obj) continue;
+    auto target = t->target.lock();
+    if (target && !target->isRemoved()) ++n;
   }
   return n;
 }

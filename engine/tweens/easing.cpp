@@ -1,4 +1,4 @@
-#include "engine/runtime/easing.hpp"
+#include "engine/tweens/easing.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/runtime/tweens.hpp"
+#include "engine/tweens/tweens.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ TEST_F(TweensTest, LinearByDefaultAndExactAtTheEnd) {
   obj->x = 0;
   obj->alpha = 1;
   int completed = 0;
-  tweens.to(obj, {.time = 100, .x = 90.0, .alpha = 0.0, .onComplete = [&] { ++completed; }});
+  tweens.to(obj, {.time = 100, .x = 90.0, .alpha = 0.0, .onComplete = [&] { ++completed; }}).release();
   rt.advance(50);
   EXPECT_NEAR(obj->x, 45, 1e-6);
   EXPECT_NEAR(obj->alpha, 0.5, 1e-6);
@@ -34,14 +34,14 @@ TEST_F(TweensTest, LinearByDefaultAndExactAtTheEnd) {
 }
 
 TEST_F(TweensTest, NamedEasingShapesTheWay) {
-  tweens.to(obj, {.time = 100, .y = 100.0, .easing = "outQuad"});
+  tweens.to(obj, {.time = 100, .y = 100.0, .easing = "outQuad"}).release();
   rt.advance(50);
   EXPECT_NEAR(obj->y, 75, 1e-6);
 }
 
 TEST_F(TweensTest, StartValuesAreTakenWhenTheDelayEnds) {
   obj->x = 0;
-  tweens.to(obj, {.time = 100, .delay = 100, .x = 100.0});
+  tweens.to(obj, {.time = 100, .delay = 100, .x = 100.0}).release();
   rt.advance(50);
   obj->x = 50;  // moved by something else while the tween waits
   rt.advance(50);
@@ -53,12 +53,12 @@ TEST_F(TweensTest, StartValuesAreTakenWhenTheDelayEnds) {
 TEST_F(TweensTest, TimersRunBeforeTweensAndTweensInCreationOrder) {
   std::vector<std::string> log;
   auto other = make<DisplayObject>(root.get());
-  tweens.to(obj, {.time = 100, .x = 1.0, .onComplete = [&] { log.push_back("tween1"); }});
-  tweens.to(other, {.time = 100, .x = 1.0, .onComplete = [&] { log.push_back("tween2"); }});
-  rt.after(100, [&] { log.push_back("timer"); });
+  tweens.to(obj, {.time = 100, .x = 1.0, .onComplete = [&] { log.push_back("tween1"); }}).release();
+  tweens.to(other, {.time = 100, .x = 1.0, .onComplete = [&] { log.push_back("tween2"); }}).release();
+  rt.after(100, [&] { log.push_back("timer"); }).release();
   rt.addEnterFrame([&](double) {
     if (!log.empty() && log.back() != "enterFrame") log.push_back("enterFrame");
-  });
+  }).release();
   rt.advance(100);
   EXPECT_EQ(log, (std::vector<std::string>{"timer", "tween1", "tween2", "enterFrame"}));
 }
@@ -66,8 +66,8 @@ TEST_F(TweensTest, TimersRunBeforeTweensAndTweensInCreationOrder) {
 TEST_F(TweensTest, ChainedTweenStartsFromWhereTheFirstEnded) {
   std::vector<double> frames;
   tweens.to(obj, {.time = 100, .x = 100.0, .onComplete = [&] {
-                    tweens.to(obj, {.time = 100, .x = 0.0});
-                  }});
+                    tweens.to(obj, {.time = 100, .x = 0.0}).release();
+                  }}).release();
   rt.advance(100);
   EXPECT_EQ(obj->x, 100);  // the second one has not moved yet in this frame
   rt.advance(50);
@@ -85,10 +85,10 @@ TEST_F(TweensTest, CancelByHandleObjectTagAndAll) {
                        .onCancel = [&] { ++cancels; }};
   };
   TweenHandle h1 = tweens.to(a, params("menu"));
-  tweens.to(a, params("menu"));
-  tweens.to(b, params("menu"));
-  tweens.to(b, params("game"));
-  tweens.to(obj, params(""));
+  tweens.to(a, params("menu")).release();
+  tweens.to(b, params("menu")).release();
+  tweens.to(b, params("game")).release();
+  tweens.to(obj, params("")).release();
   EXPECT_EQ(tweens.count(), 5u);
 
   EXPECT_TRUE(tweens.cancel(h1));
@@ -107,14 +107,14 @@ TEST_F(TweensTest, CancelByHandleObjectTagAndAll) {
 TEST_F(TweensTest, RemovedOrDestroyedObjectsEndTheirTweensSilently) {
   int completes = 0;
   auto removed = make<DisplayObject>(root.get());
-  tweens.to(removed, {.time = 100, .x = 10.0, .onComplete = [&] { ++completes; }});
+  tweens.to(removed, {.time = 100, .x = 10.0, .onComplete = [&] { ++completes; }}).release();
   auto inGroup = std::make_shared<Group>();
   root->insert(inGroup);
   auto child = make<DisplayObject>(inGroup.get());
-  tweens.to(child, {.time = 100, .x = 10.0, .onComplete = [&] { ++completes; }});
+  tweens.to(child, {.time = 100, .x = 10.0, .onComplete = [&] { ++completes; }}).release();
   {
     auto temp = std::make_shared<DisplayObject>();
-    tweens.to(temp, {.time = 100, .x = 10.0, .onComplete = [&] { ++completes; }});
+    tweens.to(temp, {.time = 100, .x = 10.0, .onComplete = [&] { ++completes; }}).release();
   }  // destroyed
   rt.advance(20);
   removed->removeSelf();
@@ -130,8 +130,8 @@ TEST_F(TweensTest, AnObjectRemovedInAnotherTweensOnCompleteStopsAtOnce) {
   auto a = make<DisplayObject>(root.get());
   auto b = make<DisplayObject>(root.get());
   int bCompletes = 0;
-  tweens.to(a, {.time = 100, .x = 1.0, .onComplete = [&] { b->removeSelf(); }});
-  tweens.to(b, {.time = 100, .x = 1.0, .onComplete = [&] { ++bCompletes; }});
+  tweens.to(a, {.time = 100, .x = 1.0, .onComplete = [&] { b->removeSelf(); }}).release();
+  tweens.to(b, {.time = 100, .x = 1.0, .onComplete = [&] { ++bCompletes; }}).release();
   rt.advance(100);
   EXPECT_EQ(bCompletes, 0);
 }
@@ -148,7 +148,7 @@ TEST_F(TweensTest, SizesTweenThroughTheObjectsSetters) {
   root->insert(s);
   s->DisplayObject::setWidth(10);
   s->setHeight(10);
-  tweens.to(s, {.time = 100, .width = 110.0, .height = 20.0});
+  tweens.to(s, {.time = 100, .width = 110.0, .height = 20.0}).release();
   rt.advance(50);
   EXPECT_NEAR(s->width(), 60, 1e-6);
   EXPECT_NEAR(s->height(), 15, 1e-6);
@@ -177,16 +177,17 @@ TEST_F(TweensTest, PausedTimeDoesNotCount) {
 
 TEST_F(TweensTest, ObjectsKnownByPointer) {
   DisplayObject* raw = obj.get();
-  EXPECT_NE(tweens.to(raw, {.time = 100, .x = 10.0}), 0u);
+  TweenHandle followed = tweens.to(raw, {.time = 100, .x = 10.0});
+  EXPECT_TRUE(followed.active());
   DisplayObject loose;  // not held by a shared_ptr: cannot be followed safely
-  EXPECT_EQ(tweens.to(&loose, {.time = 100, .x = 10.0}), 0u);
+  EXPECT_FALSE(tweens.to(&loose, {.time = 100, .x = 10.0}).active());
   EXPECT_EQ(tweens.cancel(obj), 1u);
 }
 
 TEST_F(TweensTest, FromJumpsAndComesBack) {
   obj->alpha = 1;
   obj->xScale = 1;
-  tweens.from(obj, {.time = 100, .alpha = 0.0, .xScale = 0.5});
+  tweens.from(obj, {.time = 100, .alpha = 0.0, .xScale = 0.5}).release();
   EXPECT_EQ(obj->alpha, 0);
   EXPECT_EQ(obj->xScale, 0.5);
   rt.advance(100);
@@ -200,10 +201,10 @@ TEST_F(TweensTest, ZeroTimeAndThrowingCallbacks) {
     errors.push_back(e.message);
     return true;
   });
-  tweens.to(obj, {.time = 0, .x = 7.0, .onComplete = [] { throw std::runtime_error("boom"); }});
+  tweens.to(obj, {.time = 0, .x = 7.0, .onComplete = [] { throw std::runtime_error("boom"); }}).release();
   auto other = make<DisplayObject>(root.get());
   int done = 0;
-  tweens.to(other, {.time = 0, .x = 3.0, .onComplete = [&] { ++done; }});
+  tweens.to(other, {.time = 0, .x = 3.0, .onComplete = [&] { ++done; }}).release();
   rt.step();
   EXPECT_EQ(obj->x, 7);
   EXPECT_EQ(other->x, 3);
