@@ -1,5 +1,6 @@
 // What the event thread spends per frame on tweens, touches and a headless frame
-// of a busy screen (72 pieces, a scroll view, running tweens).
+// of a busy screen (72 pieces, a scroll view, running tweens), and what cancelling
+// one tween costs among 72, 500 and 2000 (ns_per_cancel).
 
 #include <benchmark/benchmark.h>
 
@@ -33,6 +34,40 @@ void BM_TweenFrame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_TweenFrame)->Arg(72)->Arg(500);
+
+// Cancelling one tween among n running ones, by dropping its handle (as an object
+// does when it goes) and through Tweens::cancel: the time per cancel should not
+// grow with n.
+void BM_TweenCancel(benchmark::State& state) {
+  Runtime rt(Runtime::Options{true, 60, 0});
+  Tweens tweens(rt);
+  auto root = std::make_shared<Group>();
+  const auto n = static_cast<std::size_t>(state.range(0));
+  std::vector<std::shared_ptr<Rect>> objs;
+  for (std::size_t i = 0; i < n; ++i) objs.push_back(make<Rect>(root.get(), 10, 10));
+  std::vector<TweenHandle> handles(n);
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (std::size_t i = 0; i < n; ++i) handles[i] = tweens.to(objs[i], {.time = 1e9, .x = 100.0});
+    rt.step();  // running, and the list compacted
+    state.ResumeTiming();
+    // Every other one by handle, the rest through the tween set, in an order
+    // that does not favour the list's ends.
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::size_t i = (k * 7919) % n;
+      if (k % 2 == 0) {
+        handles[i].cancel();
+      } else {
+        benchmark::DoNotOptimize(tweens.cancel(handles[i]));
+      }
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["ns_per_cancel"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TweenCancel)->Arg(72)->Arg(500)->Arg(2000);
 
 // 72 pieces in groups of 6 on a board; a drag of one of them.
 void BM_TouchDispatch(benchmark::State& state) {

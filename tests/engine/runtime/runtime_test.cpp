@@ -228,5 +228,100 @@ TEST(Runtime, ExitRequestIsRecorded) {
   EXPECT_TRUE(rt.exitRequested());
 }
 
+
+// What a handle holds ends with it, whichever source it came from and whichever
+// of the two goes first.
+TEST(RuntimeHandles, DroppingAHandleEndsWhatItHolds) {
+  Runtime rt(virtualClock());
+  int timer = 0, frames = 0, hooks = 0;
+  {
+    Handle t = rt.timer(10, [&](int) { ++timer; }, 0);
+    Handle f = rt.addEnterFrame([&](double) { ++frames; });
+    Handle h = rt.addFrameStartHook([&] { ++hooks; });
+    rt.advance(50);
+    EXPECT_TRUE(t.active());
+    EXPECT_TRUE(f.active());
+    EXPECT_TRUE(h.active());
+  }
+  const int before[] = {timer, frames, hooks};
+  rt.advance(100);
+  EXPECT_EQ(timer, before[0]);
+  EXPECT_EQ(frames, before[1]);
+  EXPECT_EQ(hooks, before[2]);
+  EXPECT_EQ(rt.timerCount(), 0u);
+  EXPECT_EQ(rt.enterFrameCount(), 0u);
+
+  // Moving keeps it running; overwriting ends the old one; a fired one-shot is no longer active.
+  int a = 0, b = 0;
+  Handle moved = rt.after(10, [&] { ++a; });
+  Handle target = std::move(moved);
+  EXPECT_FALSE(moved.active());
+  target = rt.after(10, [&] { ++b; });
+  rt.advance(50);
+  EXPECT_EQ(a, 0);
+  EXPECT_EQ(b, 1);
+  EXPECT_FALSE(target.active());
+  // A released one runs on unowned.
+  int released = 0;
+  rt.after(10, [&] { ++released; }).release();
+  rt.advance(50);
+  EXPECT_EQ(released, 1);
+}
+
+TEST(RuntimeHandles, AHandleOutlivingItsRuntimeDoesNothing) {
+  Handle survivor;
+  Handle heldByCallback;
+  {
+    Runtime rt(virtualClock());
+    survivor = rt.after(1000, [] {});
+    // A callback holding a handle of the same runtime is destroyed with it.
+    auto inner = std::make_shared<Handle>(rt.after(1000, [] {}));
+    rt.after(500, [inner] {}).release();
+    EXPECT_TRUE(survivor.active());
+  }
+  EXPECT_FALSE(survivor.active());
+  survivor.cancel();  // safe: the runtime is gone
+  Handle other = std::move(survivor);
+}
+
+TEST(RuntimeHandles, PauseAndPendingAnswerOnlyForTheirOwnTimers) {
+  Runtime rt(virtualClock()), other(virtualClock());
+  Handle mine = rt.after(100, [] {});
+  Handle theirs = other.after(100, [] {});
+  EXPECT_TRUE(rt.isTimerPending(mine));
+  EXPECT_FALSE(rt.isTimerPending(theirs));
+  EXPECT_FALSE(rt.pauseTimer(theirs));
+  Handle listener = rt.addEnterFrame([](double) {});
+  EXPECT_FALSE(rt.pauseTimer(listener));  // not a timer
+}
+
+TEST(Lifetime, EndsItsHandlesAndGuardedCallbacksAndStaysSmall) {
+  Runtime rt(virtualClock());
+  int fired = 0, guardedCalls = 0;
+  std::function<int(int)> guarded;
+  std::function<void()> guardedVoid;
+  {
+    Lifetime life;
+    // One short timer per "touch": the bag drops those that ended as it grows.
+    for (int i = 0; i < 200; ++i) {
+      life += rt.after(0, [&] { ++fired; });
+      rt.step();
+    }
+    EXPECT_EQ(fired, 200);
+    EXPECT_EQ(life.size(), 0u);
+    life += rt.after(1000, [&] { ++fired; });
+    EXPECT_EQ(life.size(), 1u);
+    guarded = life.guard([&](int x) { return ++guardedCalls + x; });
+    guardedVoid = life.guard([&] { ++guardedCalls; });
+    EXPECT_EQ(guarded(10), 11);
+    guardedVoid();
+  }
+  rt.advance(2000);
+  EXPECT_EQ(fired, 200);
+  EXPECT_EQ(guarded(10), 0);  // a default answer once the owner is gone
+  guardedVoid();
+  EXPECT_EQ(guardedCalls, 2);
+}
+
 }  // namespace
 }  // namespace engine

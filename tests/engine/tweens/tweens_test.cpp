@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,59 @@ TEST_F(TweensTest, ZeroTimeAndThrowingCallbacks) {
   EXPECT_EQ(done, 1);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "boom");
+}
+
+// Dropping a handle stops its tween where it stands, silently; cancel() by
+// handle tells onCancel. A handle may outlive the tween set.
+TEST_F(TweensTest, DroppingTheHandleStopsTheTweenSilently) {
+  int completed = 0, cancelled = 0;
+  auto params = [&] {
+    return TweenParams{.time = 100, .x = 100.0, .onComplete = [&] { ++completed; }, .onCancel = [&] { ++cancelled; }};
+  };
+  obj->x = 0;
+  {
+    TweenHandle h = tweens.to(obj, params());
+    rt.advance(50);
+    EXPECT_TRUE(tweens.isRunning(h));
+  }
+  const double stoppedAt = obj->x;
+  rt.advance(200);
+  EXPECT_EQ(obj->x, stoppedAt);
+  EXPECT_EQ(tweens.count(), 0u);
+
+  TweenHandle h = tweens.to(obj, params());
+  EXPECT_TRUE(tweens.cancel(h));
+  EXPECT_FALSE(h.active());
+  TweenHandle finished = tweens.to(obj, params());
+  rt.advance(200);
+  EXPECT_FALSE(finished.active());
+  EXPECT_EQ(completed, 1);
+  EXPECT_EQ(cancelled, 1);
+
+  // A tween whose own onComplete replaces its handle (a chain) keeps going.
+  TweenHandle chain;
+  int links = 0;
+  std::function<void()> next = [&] {
+    if (++links < 3) chain = tweens.to(obj, {.time = 10, .x = obj->x + 1, .onComplete = next});
+  };
+  chain = tweens.to(obj, {.time = 10, .x = obj->x + 1, .onComplete = next});
+  rt.advance(200);
+  EXPECT_EQ(links, 3);
+}
+
+TEST(TweensLifetime, AHandleOutlivingItsTweensDoesNothing) {
+  Runtime rt{Runtime::Options{true, 60, 0}};
+  auto obj = std::make_shared<DisplayObject>();
+  TweenHandle h;
+  {
+    Tweens tweens(rt);
+    h = tweens.to(obj, {.time = 100, .x = 10.0});
+    EXPECT_TRUE(h.active());
+  }
+  EXPECT_FALSE(h.active());
+  h.cancel();
+  rt.advance(200);
+  EXPECT_EQ(obj->x, 0);
 }
 
 }  // namespace
