@@ -202,6 +202,12 @@ void Engine::stepFrame(double dtMs) {
   }
 }
 
+int Engine::stepElapsed(FramePacer& pacer, double elapsedMs) {
+  int stepped = 0;
+  for (int n = pacer.framesFor(elapsedMs); n > 0 && !ended_; --n, ++stepped) stepFrame();
+  return stepped;
+}
+
 void Engine::takeDueScreenshots() {
   while (nextShot_ < shots_.size() && shots_[nextShot_].atMs <= runtime_->now() + 1e-6) {
     if (!screenshot(shots_[nextShot_].file)) exitCode_ = 1;
@@ -342,19 +348,17 @@ int Engine::run() {
     }
     return exitCode_;
   }
+  // The same fixed frames as headless; real time only decides how many.
   using clock = std::chrono::steady_clock;
-  const auto frame = std::chrono::microseconds(1000000 / runtime_->framesPerSecond());
+  FramePacer pacer(runtime_->frameMs());
   auto last = clock::now();
   while (!ended_) {
     const auto now = clock::now();
-    double dt = std::chrono::duration<double, std::milli>(now - last).count();
+    const double elapsed = std::chrono::duration<double, std::milli>(now - last).count();
     last = now;
-    dt = std::clamp(dt, 1.0, 100.0);  // a stall (a dragged window) does not jump the clock
-    stepFrame(dt);
+    if (stepElapsed(pacer, elapsed) > 0 && !ended_) renderWindow();
     if (ended_) break;
-    renderWindow();
-    const auto spent = clock::now() - now;
-    if (spent < frame) std::this_thread::sleep_for(frame - spent);
+    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(pacer.msUntilNextFrame()));
   }
   return exitCode_;
 }

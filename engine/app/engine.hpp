@@ -16,9 +16,11 @@
 //
 // The main loop. A frame: posted tasks; then input (the window's events, or the
 // input script) and system events; due timers; tweens and enterFrame listeners;
-// then, in a window, drawing. In a window the frame clock follows real time at
-// 60 frames per second. Headless, both clocks are virtual and frames are stepped
-// back to back without drawing, except for screenshots.
+// then, in a window, drawing. Every frame is the same fixed logical frame
+// (Runtime::frameMs()) in a window and headless: in a window real time decides how
+// many frames to step (FramePacer, with a bound on catch-up after a stall) and the
+// frame clock keeps up with it; headless, both clocks are virtual and frames are
+// stepped back to back without drawing, except for screenshots.
 //
 // System events: application start is posted when run() (or start()) begins, after
 // the game's start-up returned, so the first frame delivers it. Minimising the
@@ -55,6 +57,7 @@
 #include "engine/input/input_manager.hpp"
 #include "engine/net/http_client.hpp"
 #include "engine/render/sdl_renderer.hpp"
+#include "engine/app/frame_pacer.hpp"
 #include "engine/runtime/runtime.hpp"
 #include "engine/tweens/tweens.hpp"
 #include "engine/scene/scene_manager.hpp"
@@ -111,6 +114,9 @@ class Engine {
   // One frame of dtMs (a frame of the runtime by default), as the loop runs it:
   // the frame itself, then due screenshots, then --quit-at and exit requests.
   void stepFrame(double dtMs = -1);
+  // What the window's loop does with elapsedMs of real time: the whole fixed
+  // frames the pacer grants, each a stepFrame(); answers how many ran.
+  int stepElapsed(FramePacer& pacer, double elapsedMs);
   // True once the app has ended (exit dispatched); the loop stops.
   bool hasEnded() const { return ended_; }
   // Ends the run as closing the window does: suspend (when not suspended), exit.

@@ -158,5 +158,43 @@ TEST_F(EngineRun, BaseDirectoriesComeFromTheOptions) {
   EXPECT_TRUE(engine.runtime().isVirtual());
 }
 
+// The window's loop: real time, injected here, decides how many fixed frames run;
+// what remains below a frame carries over, and a stall steps a bounded number.
+TEST(FramePacerTest, RealTimeBecomesWholeFixedFrames) {
+  struct Case {
+    const char* name;
+    std::vector<double> elapsed;  // real ms per loop turn
+    std::vector<int> frames;      // frames stepped per turn
+  };
+  const double f = 1000.0 / 60;
+  const std::vector<Case> cases = {
+      {"one frame per vsync", {f, f, f}, {1, 1, 1}},
+      {"a fast loop waits for a whole frame", {5, 5, 5, 5}, {0, 0, 0, 1}},
+      {"a slow frame steps two", {2 * f + 1}, {2}},
+      {"left-over time carries", {f * 1.5, f * 1.5}, {1, 2}},
+      {"a stall catches up a bounded number, then runs normally", {1000, f}, {FramePacer::kMaxCatchUp, 1}},
+      {"a clock going backwards steps nothing", {-50, f}, {0, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FramePacer pacer(f);
+    std::vector<int> got;
+    for (double e : c.elapsed) got.push_back(pacer.framesFor(e));
+    EXPECT_EQ(got, c.frames);
+  }
+}
+
+TEST_F(EngineRun, TheWindowLoopStepsTheHarnessFrame) {
+  Engine engine(options(""));
+  engine.start();
+  FramePacer pacer(engine.runtime().frameMs());
+  // Uneven real time: 100 ms in pieces of 7, 40 and 53 ms.
+  int stepped = 0;
+  for (double e : {7.0, 40.0, 53.0}) stepped += engine.stepElapsed(pacer, e);
+  EXPECT_EQ(stepped, 6);
+  EXPECT_EQ(engine.runtime().frameCount(), 6u);
+  EXPECT_DOUBLE_EQ(engine.runtime().now(), 100.0);  // six whole frames, as the harness steps them
+}
+
 }  // namespace
 }  // namespace engine
