@@ -101,7 +101,9 @@ void Celebration::prepare(const std::string& winParticle, const std::optional<st
   }
   // 7-8. One type per image, each half a second after the one before.
   const auto images = static_cast<std::int64_t>(effect_.name.size());
-  const std::int64_t duration = kMainMs / images;
+  // Rounded up to whole milliseconds, so that rounding never costs a particle:
+  // three images of 1667 ms at 3 a second emit 5 each, 15 in all, the limit.
+  const std::int64_t duration = (kMainMs + images - 1) / images;
   particleLimit_ = images == 2 ? 14 : 15;
   auto params = effect_.params;
   std::int64_t delay = 0;
