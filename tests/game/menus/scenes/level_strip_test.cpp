@@ -237,7 +237,14 @@ TEST_F(StripScene, PreviewFromTheMenuEndsAtTheStartAndThenEnablesTheControls) {
   EXPECT_TRUE(tile(1)->noTouches);
   h->advance(500);
   EXPECT_FALSE(s->settingsButton()->isEnabled());
-  h->advance(700);
+  // A child's tap on the moving band neither stops it nor enables anything early.
+  const double partway = s->strip().getContentPosition().x;
+  h->tap(240, 160);
+  EXPECT_FALSE(s->backButton()->isEnabled());
+  EXPECT_FALSE(s->settingsButton()->isEnabled());
+  h->advance(100);
+  EXPECT_GT(s->strip().getContentPosition().x, partway) << "the band moves on";
+  h->advance(600);
   EXPECT_DOUBLE_EQ(s->strip().getContentPosition().x, 0);
   EXPECT_TRUE(s->backButton()->isEnabled());
   EXPECT_TRUE(s->settingsButton()->isEnabled());
