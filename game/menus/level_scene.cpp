@@ -267,7 +267,8 @@ void LevelScene::show(engine::SceneEvent& event) {
 }
 
 bool LevelScene::onKey(const engine::KeyEvent& key) {
-  if (key.isBackOrDelete() && key.phase == engine::KeyPhase::down) onBackButton();
+  if (!key.isBackOrDelete()) return false;
+  if (key.phase == engine::KeyPhase::down) onBackButton();
   return true;
 }
 
