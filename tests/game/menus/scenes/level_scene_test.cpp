@@ -312,7 +312,7 @@ TEST_F(LevelSceneTest, TheCogOpensTheGateAndAWrongAnswerKeepsTheScene) {
   ASSERT_TRUE(h->tap(*levelScene()->settingsButton()));
   h->advance(500);
   EXPECT_EQ(h->scenes().topOverlayName(), "ParentLock");
-  app->state().parentLockCallback = nullptr;  // as a wrong digit leaves it
+  app->core().parentLockCallback() = nullptr;  // as a wrong digit leaves it
   h->scenes().hideOverlay();
   h->advance(100);
   EXPECT_FALSE(levelScene()->isLeaving());
