@@ -350,7 +350,7 @@ void Manager::restart(bool fromButton, const BoardParams& params) {
   edgesHidden_ = false;
   won_ = false;
   // 3. Shuffle into the trays.
-  const bool keepOrder = s_.simulator || s_.state.isDebugDevice();
+  const bool keepOrder = s_.simulator || (s_.isDebugDevice && s_.isDebugDevice());
   if (keepOrder) model_.keepPieceOrder();
   else model_.shuffle(s_.rng);
   pieces_ = model_.order();
@@ -662,7 +662,7 @@ void Manager::finishPlainly() {
   auto& g = s_.state;
   for (auto& p : byIndex_) p->hideOutline();
   if (colorPuzzle_) colorPuzzle_->alpha = 1;
-  if (g.particlesStartCallback) g.particlesStartCallback();
+  if (s_.celebrationStarts) s_.celebrationStarts();
   clearSavedBoard();
   const std::string key = appId_ ? *appId_ : g.packageName;
   if (!key.empty()) {
@@ -675,7 +675,7 @@ void Manager::finishPlainly() {
     }
     if (stored < g.gameMode) best = std::to_string(g.gameMode);
   }
-  if (g.particlesEndCallback) g.particlesEndCallback();
+  if (s_.celebrationEnds) s_.celebrationEnds();
 }
 
 // ------------------------------------------------------------------ helps

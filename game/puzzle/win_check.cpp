@@ -60,7 +60,7 @@ void WinCheck::winSequence(Manager& board, Celebration& celebration) {
   if (s_.logger) s_.logger->dump("Game", "DID WIN: " + std::to_string(placed) + "/" + std::to_string(n));
   if (board.colorPuzzle()) board.colorPuzzle()->alpha = 1;
   // 4.
-  if (g.particlesStartCallback) g.particlesStartCallback();
+  if (s_.celebrationStarts) s_.celebrationStarts();
   // 5. The completion sound on the first free channel from 3; the channel gets its
   // volume back when the sound ends.
   if (s_.audio && completion_) {
@@ -78,9 +78,9 @@ void WinCheck::winSequence(Manager& board, Celebration& celebration) {
   }
   // 6. The celebration, or the navigation at once.
   if (g.rewardSetting) celebration.start();
-  else if (g.particlesEndCallback) g.particlesEndCallback();
+  else if (s_.celebrationEnds) s_.celebrationEnds();
   // 7.
-  if (!g.offlineMode && g.adManager) g.adManager->puzzleCount += 1;
+  if (auto* ads = s_.adManager ? s_.adManager() : nullptr; ads && !g.offlineMode) ads->puzzleCount += 1;
   // 8-9.
   board.clearSavedBoard();
   // 10. The first win ever tells the parent the celebration can be switched off.

@@ -19,8 +19,8 @@ struct ToastTest : AppFixture {
     build(profile());
     h->step();
   }
-  ToastMessagingService& toasts() { return app->toasts(); }
-  double top() const { return app->screen().minY; }
+  ToastMessagingService& toasts() { return core->toasts(); }
+  double top() const { return core->screen().minY; }
   // Where the band's top edge is, in content units.
   static double bandTop(const Toast& t) { return t.messageGroup()->y - t.bandHeight(); }
   bool onStage(const Toast& t) {
@@ -250,7 +250,7 @@ TEST_F(ToastTest, AToastKeptAfterTheAppHasGoneDoesNothing) {
   shown->showDialogue();
   h->advance(1000);
   auto group = shown->messageGroup();
-  app.reset();
+  core.reset();
   EXPECT_TRUE(group->isRemoved());
   EXPECT_EQ(h->findText("waiting"), nullptr) << "toasts never shown go too";
   for (auto* t : {shown.get(), waiting.get()}) {
