@@ -271,10 +271,10 @@ TEST_F(ToastTest, EveryToastTextFitsOnOneLineInEveryLanguage) {
     const char* suffix;
   } texts[] = {{19, ": unknown error"}, {23, ""}, {27, ""}, {29, "?"}, {33, "?"},
                {34, ""},                {98, ""}, {120, ""}, {121, ""}};
-  ASSERT_DOUBLE_EQ(app->screen().width, 480);
+  ASSERT_DOUBLE_EQ(core->screen().width, 480);
   for (const auto& language : Translation::supportedLocales()) {
     for (const auto& t : texts) {
-      const std::string text = app->translation().getString(t.id, language) + t.suffix;
+      const std::string text = core->translation().getString(t.id, language) + t.suffix;
       SCOPED_TRACE(language + " " + std::to_string(t.id) + ": " + text);
       auto toast = toasts().createMessage(text);
       const auto shown = toast->messageText();
@@ -282,7 +282,7 @@ TEST_F(ToastTest, EveryToastTextFitsOnOneLineInEveryLanguage) {
       engine::Text oneLine(engine::TextOptions{.text = text, .fontSize = ToastMessagingService::kFontSize});
       EXPECT_LE(toast->bandHeight(), oneLine.height() + 20 + 0.5);
       EXPECT_GE(shown->options().fontSize, ToastMessagingService::kMinFontSize);
-      EXPECT_LE(toast->messageText()->width(), app->screen().width - 60 + 0.5);
+      EXPECT_LE(toast->messageText()->width(), core->screen().width - 60 + 0.5);
       toast->cleanUp();
     }
   }
