@@ -2,16 +2,16 @@
 // The composition root: every module the program is made of, made in order with
 // plain constructors and owned here, and the scenes it registers.
 //
-//   1. Core: GlobalState, the logger, the configuration, the developer device, the
+//   - Core: GlobalState, the logger, the configuration, the developer device, the
 //      user data, translations, toasts, the log handler and the memory-warning
 //      handler (see game/core/core.hpp for their start-up), the parental gate.
-//   2. App analytics (not in offline builds).
-//   3. The one own-photo list.
-//   4. The menus module, then the scenes: main menu, level scene, game scene.
-//   5. At the intro's notice (1300 ms): the promo loader (not in offline builds);
+//   - App analytics (not in offline builds).
+//   - The one own-photo list.
+//   - The menus module, then the scenes: main menu, level scene, game scene.
+//   - At the intro's notice (1300 ms): the promo loader (not in offline builds);
 //      200 ms later the ad manager, with the "admob" network on the engine's ad SDK
 //      and the "house" network on its stage.
-//   6. The hand-over (2300 ms): the main menu, or with --level the game scene.
+//   - The hand-over (2300 ms): the main menu, or with --level the game scene.
 //
 // The destructor goes the other way: the scenes it registered are destroyed and
 // their factories unregistered before any module they refer to.

@@ -60,17 +60,16 @@ void MenuScene::create(engine::SceneEvent&) {
   backKeyTapped = 0;
   log.dump("Core", "Create Scene");
 
-  // 2. The rating prompt belongs to the menu only when the settings name it.
+  // The rating prompt belongs to the menu only when the settings name it.
   const std::string ratingScene = core_.sceneOptions().ratingPopup.value_or("menuScene");
   ratingHook_ = !g.rateApp && g.Market != g.MarketSet.apple && ratingScene == "menuScene";
   if (g.Market == g.MarketSet.apple) log.debug("Rating", "Market is apple, not showing rate prompt in MenuScene");
 
-  // 3-4.
   if (g.musicSetting) p.audio.setVolume(1, 0.3f);
   navigation_ = core_.sound(kNavigationSound);
   blocked_ = core_.sound(kBlockedSound);
 
-  // 5. Background and overlay.
+  // Background and overlay.
   const double scale = p.stage.contentScale();
   auto bg = engine::Image::create(nullptr, p.dirs, g.bgImages.menu);
   bg->name = "menuBackground";
@@ -85,7 +84,7 @@ void MenuScene::create(engine::SceneEvent&) {
   overlay->x = screen.minX;
   overlay->y = screen.minY;
 
-  // 6. The buttons group, faded in on show.
+  // The buttons group, faded in on show.
   auto buttons = std::make_shared<engine::Group>();
   buttons->name = "menuButtons";
   buttons->alpha = 0;
@@ -108,13 +107,13 @@ void MenuScene::create(engine::SceneEvent&) {
     play_ = b;
   }
 
-  // 7. The reduced layout of larger displays.
+  // The reduced layout of larger displays.
   const bool iPad = p.profile.model == "iPad";
   const bool reportsInches = p.profile.isAndroid() && p.profile.displayHeightInches > 0;
   g.reduceSize = g.reduceSize || (reportsInches ? p.profile.displayHeightInches > 4 : iPad);
   if (g.reduceSize && !iPad) buttonSize = kButtonSize / 2;
 
-  // 8. The cog.
+  // The cog.
   if (g.showSettingsButton) {
     const double side = buttonSize * 0.3;
     engine::ButtonOptions o;
@@ -134,22 +133,21 @@ void MenuScene::create(engine::SceneEvent&) {
     cog_ = b;
   }
 
-  // 9.
   view.insert(bg);
   view.insert(overlay);
   view.insert(buttons);
 
-  // 10. The frame rule.
+  // The frame rule.
   frameListener_ = p.runtime.addEnterFrame([this, alive](double) {
     if (!alive.expired()) animate();
   });
 
-  // 11. The promo group.
+  // The promo group.
   auto promo = std::make_shared<engine::Group>();
   promo->name = "menuPromo";
   promo_ = promo;
 
-  // 12. The hidden log-level corner: invisible, yet it takes (and swallows) every touch.
+  // The hidden log-level corner: invisible, yet it takes (and swallows) every touch.
   auto corner = std::make_shared<engine::Rect>(40, 40);
   corner->name = "logLevelCorner";
   corner->anchorX = 0;
@@ -165,7 +163,7 @@ void MenuScene::create(engine::SceneEvent&) {
   corner_ = corner;
   view.insert(corner);
 
-  // 13. The pack grid, when there is one, takes the play button's place.
+  // The pack grid, when there is one, takes the play button's place.
   auto& services = module_.services();
   if (core_.gameConfig().enableDLC && services.createPackGrid) {
     if (auto b = play_.lock()) b->isVisible = false;
@@ -178,11 +176,11 @@ void MenuScene::create(engine::SceneEvent&) {
     }
   }
 
-  // 14. The rating view.
+  // The rating view.
   if (services.createRatingPopup) rating_ = services.createRatingPopup(view);
 
   view.insert(promo);
-  // 15-16. The promo tile.
+  // The promo tile.
   if (!g.offlineMode) buildPromoTile();
 }
 

@@ -103,7 +103,6 @@ void GameScene::create(engine::SceneEvent& event) {
   auto& g = core_.state();
   const auto& p = core_.platform();
   const auto& screen = core_.screen();
-  // 1.
   core_.logger().dump("Core", "Create Scene");
   puzzleCompleted_ = false;
   if (auto params = event.paramsAs<SceneParams>()) params_ = params;
@@ -153,9 +152,8 @@ void GameScene::create(engine::SceneEvent& event) {
   });
   board_ = std::make_unique<Manager>(boardServices());
 
-  // 2.
   musicRule();
-  // 3. The child group, the background and the tools.
+  // The child group, the background and the tools.
   group_ = engine::make<engine::Group>(view().get());
   group_->name = "gameGroup";
   {
@@ -188,23 +186,21 @@ void GameScene::create(engine::SceneEvent& event) {
     background_->y = screen.minY;
   }
   layOut();
-  // 4. The celebration's hooks.
+  // The celebration's hooks.
   navigationHooked_ = true;
   celebration_->onEnd = [this, alive] {
     if (!alive.expired() && navigationHooked_) showNavigation();
   };
-  // 5. The first board, once the player has chosen a count at least once.
+  // The first board, once the player has chosen a count at least once.
   if (g.didEnterGameScene) buildFirstBoard();
-  // 6. The tools above the board, the particles above them.
+  // The tools above the board, the particles above them.
   for (const auto& obj : std::vector<std::shared_ptr<engine::DisplayObject>>{
            previous_, next_, home_, reset_, difficulty_, edges_, edgesToggle_, pieces_, finishedTime_})
     group_->insert(obj);
   view()->insert(celebration_->layer());
   core_.sound(kNavigationSound);
-  // 7.
   buildPanel();
   panel_->alpha = g.didEnterGameScene ? 0 : 1;
-  // 8.
   edgesButtonRule();
 
   exitListener_ = p.events.addListener(engine::SystemEventType::applicationExit, [this, alive](const auto&) {
@@ -626,7 +622,6 @@ void GameScene::changePicture(int step) {
   const int id = g.levelId.value_or(1) + step;
   const auto entry = entryAt(id);
   if (!entry) return;
-  // 1-2.
   navigationBlocked_ = true;
   stopTimer(true);
   musicRule();
@@ -638,13 +633,11 @@ void GameScene::changePicture(int step) {
   for (const auto& obj : std::vector<std::shared_ptr<engine::DisplayObject>>{difficulty_, edges_, pieces_,
                                                                               edgesToggle_})
     fade(obj, 1);
-  // 3-4.
   g.levelId = id;
   board_->destroy();
   celebration_->teardown();
   requestAd();
   board_->initPuzzle(*entry, boardParams(), group_);
-  // 5.
   g.navigationChangedPuzzle = true;
   finishedTime_->alpha = 0;
   toolsToFront();
