@@ -8,13 +8,17 @@ namespace {
 const char* kTag = "Ads";
 }
 
-AdMobAdManager::AdMobAdManager(engine::Runtime& runtime, engine::AdSdkStandin& sdk, GlobalState& g, Logger& logger)
-    : runtime_(runtime), sdk_(sdk), g_(g), logger_(logger) {
+AdMobAdManager::AdMobAdManager(engine::Runtime& runtime, engine::AdSdkStandin& sdk, GlobalState& g, Logger& logger,
+                               std::function<bool()> isDebugDevice, WebAnalyticsApi* analytics)
+    : runtime_(runtime), sdk_(sdk), g_(g), isDebugDevice_(std::move(isDebugDevice)), analytics_(analytics),
+      logger_(logger) {
   types_["interstitial"];
   types_["rewardedVideo"];
 }
 
-AdMobAdManager::~AdMobAdManager() = default;
+AdMobAdManager::~AdMobAdManager() {
+  consentTimer_.cancel();
+}
 
 void AdMobAdManager::init(Ids ids, std::function<void(bool)> initCallback, bool designedForFamilies) {
   ids_ = std::move(ids);
@@ -28,8 +32,11 @@ void AdMobAdManager::init(Ids ids, std::function<void(bool)> initCallback, bool 
   logger_.log(kTag, std::string("AdMob: Designed for families flag is ") + (designedForFamilies ? "true" : "false"));
   if (didCallInit_) return;
   didCallInit_ = true;
-  sdk_.init(lifetime_.guard([this](const engine::AdEvent& e) { onEvent(e); }),
-      g_.isDebugDevice ? g_.isDebugDevice() : false);
+  sdk_.init(
+      lifetime_.guard([this](const engine::AdEvent& e) {
+        onEvent(e);
+      }),
+      isDebugDevice_ ? isDebugDevice_() : false);
 }
 
 bool AdMobAdManager::isLoaded(const std::string& adType) {
@@ -70,6 +77,7 @@ void AdMobAdManager::loadConsentForm() {
 void AdMobAdManager::consentStep() {
   sdk_.updateConsentForm(g_.underageAudience);
   consentTimer_ = runtime_.after(kConsentDelayMs, [this] {
+    consentTimer_.reset();
     // The decision holds for the rest of the run, whatever the form is answered.
     consentObtained_ = readConsent(true).value_or(false);
   });
@@ -98,7 +106,7 @@ void AdMobAdManager::load(const std::string& adType, const nlohmann::json&, Load
 }
 
 void AdMobAdManager::setIgnore(bool ignore) {
-  if (g_.ga) g_.ga->setIgnore(ignore);
+  if (analytics_) analytics_->setIgnore(ignore);
 }
 
 void AdMobAdManager::show(const std::string& adType) {

@@ -27,14 +27,11 @@ DeviceType::DeviceType(GlobalState& state, Logger& logger, const engine::DeviceP
   }
   debugMode_ = companion_;
   noReporting_ = profile.isSimulator() || companion_;
-  g_.isDebugDevice = lifetime_.guard([this] { return debugMode_; });
-  g_.noErrorReporting = lifetime_.guard([this] { return noReporting_; });
 }
 
 DeviceType::~DeviceType() {
   lifetime_.clear();
-  g_.isDebugDevice = [] { return false; };
-  g_.noErrorReporting = [] { return false; };
+  if (auto o = overlay_.lock()) o->removeSelf();
 }
 
 void DeviceType::check(engine::Group& parent, double cx, double cy, double actualWidth, double actualHeight,
@@ -45,7 +42,6 @@ void DeviceType::check(engine::Group& parent, double cx, double cy, double actua
   auto group = engine::make<engine::Group>(&parent);
   group->name = "devModeOverlay";
   overlay_ = group;
-  g_._devModeOverlay = group;
   if (!g_.devDeviceType) g_.devDeviceType = kTypes[0];
 
   const double side = 2 * std::max(actualWidth, actualHeight);
@@ -72,7 +68,6 @@ void DeviceType::check(engine::Group& parent, double cx, double cy, double actua
   bg->onTouch = lifetime_.guard([this](engine::TouchEvent& e) {
     if (e.phase == engine::TouchPhase::ended) {
       if (auto o = overlay_.lock()) o->removeSelf();
-      g_._devModeOverlay.reset();
     }
     return true;
   });

@@ -23,6 +23,7 @@ namespace game {
 struct GlobalState;
 struct Settings;
 class Logger;
+class DeviceType;
 
 // What both reports say about the app and the device.
 struct ReportInfo {
@@ -44,8 +45,9 @@ class Loghandler {
   static constexpr std::size_t kMaxAddress = 2000;
 
   // `http` may be null (nothing is sent then; the address is still built and logged).
+  // A developer device (`device`, may be null) sends nothing either.
   Loghandler(GlobalState& state, Logger& logger, const Settings& settings, const engine::DeviceProfile& profile,
-             engine::HttpClient* http);
+             engine::HttpClient* http, const DeviceType* device = nullptr);
 
   // Any value; null removes the key. The key "logger" is reserved.
   bool set(const std::string& key, const nlohmann::json& value);
@@ -76,6 +78,7 @@ class Loghandler {
   const Settings& settings_;
   const engine::DeviceProfile& profile_;
   engine::HttpClient* http_;
+  const DeviceType* device_;
   nlohmann::json data_ = nlohmann::json::object();
   std::string lastUrl_;
   engine::Lifetime lifetime_;  // last: report answers arriving later are dropped
@@ -86,7 +89,7 @@ class Loghandler {
 class ErrorReporter {
  public:
   ErrorReporter(GlobalState& state, Logger& logger, const Settings& settings, const engine::DeviceProfile& profile,
-                engine::HttpClient* http);
+                engine::HttpClient* http, const DeviceType* device = nullptr);
 
   // Always answers false (not handled), so the platform's own handling follows.
   bool unhandledErrorListener(const std::string& message, const std::string& stackTrace);
@@ -104,6 +107,7 @@ class ErrorReporter {
   const Settings& settings_;
   const engine::DeviceProfile& profile_;
   engine::HttpClient* http_;
+  const DeviceType* device_;
   int reports_ = 0;
   std::string lastUrl_;
   engine::Lifetime lifetime_;  // last: report answers arriving later are dropped
