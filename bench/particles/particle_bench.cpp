@@ -1,11 +1,11 @@
 // A busy celebration: 400 live particles (20 large 64-unit images drifting and
 // spinning, 380 sparks of 16 units growing and fading) on a 960 by 640 software
 // surface, 2 pixels per content unit. Measured: the update alone, and one whole
-// frame (update and draw). Goals: the update under 0.1 ms, the frame within one
-// 60 Hz frame (16 ms). Nearly all of the frame is SDL's software rotation of the
-// spinning images (about 5 ms when nothing turns); a GPU renderer turns them for
-// free. A real celebration has 15 main particles and 10 sparks per burst, far
-// fewer than this.
+// frame (update and draw). Goals: the update under 0.1 ms, the frame under 8 ms.
+// The software renderer draws the spinning images from copies turned once per
+// angle step (SdlRenderer::setTurnedCopies); turning each one on every draw, as
+// SDL does, took 16 to 20 ms. BM_ParticleFrame400Untuned measures that path. A
+// real celebration has 15 main particles and 10 sparks per burst, far fewer.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -103,6 +103,17 @@ void BM_ParticleFrame400(benchmark::State& state) {
   state.counters["particles"] = static_cast<double>(c.fx->particleCount());
 }
 BENCHMARK(BM_ParticleFrame400)->Unit(benchmark::kMillisecond);
+
+void BM_ParticleFrame400Untuned(benchmark::State& state) {
+  Celebration c;
+  c.renderer->setTurnedCopies(false);
+  for (auto _ : state) {
+    c.runtime.step();
+    c.renderer->renderFrame(c.stage, c.runtime.now());
+  }
+  state.counters["particles"] = static_cast<double>(c.fx->particleCount());
+}
+BENCHMARK(BM_ParticleFrame400Untuned)->Unit(benchmark::kMillisecond);
 
 // Steady churn: 100 sparks a second, each living 3 s, emitted and dying every frame.
 void BM_ParticleChurn(benchmark::State& state) {

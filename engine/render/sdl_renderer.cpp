@@ -39,6 +39,8 @@ void unpremultiply(SDL_Surface* s) {
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* ownedSurface)
     : renderer_(renderer), surface_(ownedSurface) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info{};
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::forWindow(SDL_Window* window, bool vsync) {
@@ -67,6 +69,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::offscreen(int w, int h) {
 
 SdlRenderer::~SdlRenderer() {
   for (auto& [id, t] : textures_)
+    if (t.texture) SDL_DestroyTexture(t.texture);
+  for (auto& [key, t] : turned_)
     if (t.texture) SDL_DestroyTexture(t.texture);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
@@ -117,6 +121,15 @@ void SdlRenderer::renderFrame(Stage& stage, double nowMs) {
 }
 
 void SdlRenderer::purgeTextures() {
+  for (auto it = turned_.begin(); it != turned_.end();) {
+    auto owner = it->second.owner.lock();
+    if (!owner || owner->version() != it->second.version) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = turned_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (it->second.owner.expired()) {
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);
@@ -214,6 +227,7 @@ void SdlRenderer::drawBitmap(const std::shared_ptr<Bitmap>& bitmap, const PixelR
                  static_cast<float>(lenY)};
     SDL_FPoint centre{0, 0};
     double angle = std::atan2(exy, exx) * 180.0 / kPi;
+    if (software_ && turnedCopies_ && drawTurned(bitmap, src, m, lenX, lenY, angle, cr, cg, cb, ca)) return;
     SDL_RenderCopyExF(renderer_, tex, &sr, &dr, angle, &centre, SDL_FLIP_NONE);
     return;
   }
@@ -231,6 +245,113 @@ void SdlRenderer::drawBitmap(const std::shared_ptr<Bitmap>& bitmap, const PixelR
       {pt(0, 0), col, {u0, v0}}, {pt(w, 0), col, {u1, v0}}, {pt(w, h), col, {u1, v1}}, {pt(0, h), col, {u0, v1}}};
   static const int idx[6] = {0, 1, 2, 0, 2, 3};
   SDL_RenderGeometry(renderer_, tex, q, 4, idx, 6);
+}
+
+namespace {
+
+constexpr int kTurnSteps = 128;        // 2.8 degrees apart
+constexpr int kMaxTurnedSide = 160;    // larger bitmaps are turned as they are drawn
+constexpr std::size_t kMaxTurned = 4096;
+
+// The src rectangle of s turned by angle (degrees, clockwise on screen) about its
+// top-left corner, sampled bilinearly with premultiplied alpha so edges do not
+// darken. originX/Y: where that corner lands in the copy.
+SDL_Surface* turnSurface(SDL_Surface* s, const PixelRect& src, double angleDeg, double& originX, double& originY) {
+  const double a = angleDeg * kPi / 180.0, c = std::cos(a), sn = std::sin(a);
+  const double xs[4] = {0, src.w * c, -src.h * sn, src.w * c - src.h * sn};
+  const double ys[4] = {0, src.w * sn, src.h * c, src.w * sn + src.h * c};
+  const double minX = *std::min_element(xs, xs + 4), minY = *std::min_element(ys, ys + 4);
+  const double maxX = *std::max_element(xs, xs + 4), maxY = *std::max_element(ys, ys + 4);
+  const int w = std::max(1, static_cast<int>(std::ceil(maxX - minX))), h = std::max(1, static_cast<int>(std::ceil(maxY - minY)));
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!out) return nullptr;
+  originX = -minX;
+  originY = -minY;
+  auto texel = [&](int x, int y, double out4[4]) {
+    if (x < 0 || y < 0 || x >= src.w || y >= src.h) {
+      out4[0] = out4[1] = out4[2] = out4[3] = 0;
+      return;
+    }
+    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
+                                                              (src.y + y) * s->pitch);
+    const std::uint32_t p = row[src.x + x];
+    const double al = ((p >> 24) & 0xff) / 255.0;
+    out4[0] = al;
+    out4[1] = ((p >> 16) & 0xff) * al;
+    out4[2] = ((p >> 8) & 0xff) * al;
+    out4[3] = (p & 0xff) * al;
+  };
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(out->pixels) + y * out->pitch);
+    for (int x = 0; x < w; ++x) {
+      const double px = x + 0.5 - originX, py = y + 0.5 - originY;
+      const double u = px * c + py * sn - 0.5, v = -px * sn + py * c - 0.5;
+      const int u0 = static_cast<int>(std::floor(u)), v0 = static_cast<int>(std::floor(v));
+      const double fu = u - u0, fv = v - v0;
+      double t00[4], t10[4], t01[4], t11[4], acc[4];
+      texel(u0, v0, t00);
+      texel(u0 + 1, v0, t10);
+      texel(u0, v0 + 1, t01);
+      texel(u0 + 1, v0 + 1, t11);
+      for (int k = 0; k < 4; ++k)
+        acc[k] = (t00[k] * (1 - fu) + t10[k] * fu) * (1 - fv) + (t01[k] * (1 - fu) + t11[k] * fu) * fv;
+      if (acc[0] <= 0) {
+        row[x] = 0;
+        continue;
+      }
+      auto ch = [&](double v) { return static_cast<std::uint32_t>(std::clamp(std::lround(v / acc[0]), 0L, 255L)); };
+      row[x] = (static_cast<std::uint32_t>(std::lround(acc[0] * 255)) << 24) | (ch(acc[1]) << 16) | (ch(acc[2]) << 8) |
+               ch(acc[3]);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+const SdlRenderer::Turned* SdlRenderer::turnedFor(const std::shared_ptr<Bitmap>& bitmap, const PixelRect& src, int step) {
+  const TurnedKey key{bitmap->id(), src.x, src.y, src.w, src.h, step};
+  auto it = turned_.find(key);
+  if (it != turned_.end() && it->second.version == bitmap->version()) return &it->second;
+  if (it == turned_.end() && turned_.size() >= kMaxTurned) return nullptr;
+  Turned t;
+  SDL_Surface* s = turnSurface(bitmap->surface(), src, step * 360.0 / kTurnSteps, t.originX, t.originY);
+  if (!s) return nullptr;
+  t.texture = SDL_CreateTextureFromSurface(renderer_, s);
+  t.w = s->w;
+  t.h = s->h;
+  SDL_FreeSurface(s);
+  if (!t.texture) return nullptr;
+  SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+  t.version = bitmap->version();
+  t.owner = bitmap;
+  ++stats_.texturesCreated;
+  if (it != turned_.end()) {
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    it->second = t;
+    return &it->second;
+  }
+  return &turned_.emplace(key, t).first->second;
+}
+
+// A small bitmap turned and scaled evenly: the copy for the nearest angle step,
+// scaled into place. False when it does not apply (uneven scale, a large bitmap).
+bool SdlRenderer::drawTurned(const std::shared_ptr<Bitmap>& bitmap, const PixelRect& src, const Affine& m, double lenX,
+                             double lenY, double angleDeg, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+  if (src.w > kMaxTurnedSide || src.h > kMaxTurnedSide) return false;
+  const double sx = lenX / src.w, sy = lenY / src.h;
+  if (std::abs(sx - sy) > 1e-3 * std::max(sx, sy)) return false;
+  int step = static_cast<int>(std::lround(angleDeg / 360.0 * kTurnSteps)) % kTurnSteps;
+  if (step < 0) step += kTurnSteps;
+  const Turned* t = turnedFor(bitmap, src, step);
+  if (!t) return false;
+  SDL_SetTextureColorMod(t->texture, r, g, b);
+  SDL_SetTextureAlphaMod(t->texture, a);
+  SDL_FRect dr{static_cast<float>(m.tx - t->originX * sx), static_cast<float>(m.ty - t->originY * sx),
+               static_cast<float>(t->w * sx), static_cast<float>(t->h * sx)};
+  SDL_RenderCopyF(renderer_, t->texture, nullptr, &dr);
+  return true;
 }
 
 void SdlRenderer::applyClip() {

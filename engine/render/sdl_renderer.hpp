@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -73,6 +74,10 @@ class SdlRenderer : public Renderer {
                                         const std::function<void(Renderer&)>& fn) override;
 
   void setPixelScale(double s) { pixelScale_ = s; }
+  // Software renderers draw small turned bitmaps from copies turned once per
+  // 2.8-degree step (on by default); off, every draw turns the bitmap anew.
+  void setTurnedCopies(bool on) { turnedCopies_ = on; }
+  std::size_t cachedTurnedCopies() const { return turned_.size(); }
   void setView(const Affine& contentToPixels) { view_ = contentToPixels; }
 
  private:
@@ -80,6 +85,25 @@ class SdlRenderer : public Renderer {
   SDL_Texture* textureFor(const std::shared_ptr<Bitmap>& bitmap);
   void setBlend(const std::shared_ptr<Bitmap>& bitmap, SDL_Texture* tex, SDL_BlendMode mode);
   void applyClip();
+
+  // Turned copies of small bitmaps, one per angle step, for software renderers,
+  // whose own turning re-samples the image on every draw.
+  struct TurnedKey {
+    std::uint64_t bitmap;
+    int x, y, w, h;
+    int step;
+    auto operator<=>(const TurnedKey&) const = default;
+  };
+  struct Turned {
+    SDL_Texture* texture = nullptr;
+    std::uint64_t version = 0;
+    int w = 0, h = 0;
+    double originX = 0, originY = 0;  // where the source's top-left corner lies in the copy
+    std::weak_ptr<Bitmap> owner;
+  };
+  const Turned* turnedFor(const std::shared_ptr<Bitmap>& bitmap, const PixelRect& src, int step);
+  bool drawTurned(const std::shared_ptr<Bitmap>& bitmap, const PixelRect& src, const Affine& m, double lenX,
+                  double lenY, double angleDeg, Uint8 r, Uint8 g, Uint8 b, Uint8 a);
 
   struct CachedTexture {
     SDL_Texture* texture = nullptr;
@@ -93,6 +117,9 @@ class SdlRenderer : public Renderer {
   Affine view_;
   double pixelScale_ = 1;
   std::unordered_map<std::uint64_t, CachedTexture> textures_;
+  std::map<TurnedKey, Turned> turned_;
+  bool software_ = false;
+  bool turnedCopies_ = true;
   std::vector<SDL_Rect> clips_;
   std::vector<SDL_Vertex> scratch_;
   std::uint64_t frames_ = 0;

@@ -1,0 +1,102 @@
+// Small turned bitmaps on a software surface come from copies turned once per
+// angle step; what lands on the surface must look as when SDL turns each draw.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/display/image.hpp"
+#include "engine/display/shapes.hpp"
+#include "engine/display/stage.hpp"
+#include "engine/render/sdl_renderer.hpp"
+
+namespace engine {
+namespace {
+
+// A soft disc with a dark notch, so a turn shows.
+BitmapPtr notchedDisc(int size) {
+  auto b = Bitmap::create(size, size);
+  SDL_Surface* s = b->surface();
+  const double r = size / 2.0;
+  for (int y = 0; y < size; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < size; ++x) {
+      const double d = std::hypot(x + 0.5 - r, y + 0.5 - r);
+      const double cover = std::clamp(r - d, 0.0, 1.0);
+      const bool notch = x > size * 0.6 && std::abs(y + 0.5 - r) < size * 0.12;
+      row[x] = (static_cast<std::uint32_t>(cover * 255) << 24) | (notch ? 0x202020u : 0xff8040u);
+    }
+  }
+  return b;
+}
+
+struct Shot {
+  double meanDiff = 0;  // per channel, 0-255
+  double farShare = 0;  // share of channels more than 64 apart
+};
+
+Shot compare(const Bitmap& a, const Bitmap& b) {
+  Shot s;
+  long total = 0, n = 0, far = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    const auto* ra = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(a.surface()->pixels) +
+                                                             y * a.surface()->pitch);
+    const auto* rb = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(b.surface()->pixels) +
+                                                             y * b.surface()->pitch);
+    for (int x = 0; x < a.width(); ++x) {
+      for (int sh = 0; sh < 24; sh += 8) {
+        const int d = std::abs(static_cast<int>((ra[x] >> sh) & 0xff) - static_cast<int>((rb[x] >> sh) & 0xff));
+        total += d;
+        far += d > 64 ? 1 : 0;
+        ++n;
+      }
+    }
+  }
+  s.meanDiff = static_cast<double>(total) / static_cast<double>(n);
+  s.farShare = static_cast<double>(far) / static_cast<double>(n);
+  return s;
+}
+
+TEST(TurnedCopies, LookAsTurnedDrawsAndAreMadeOncePerStep) {
+  auto bitmap = notchedDisc(64);
+  struct Case {
+    const char* what;
+    double rotation, scale, alpha;
+  } cases[] = {
+      {"a quarter turn at its size", 90, 1, 1},
+      {"an odd angle scaled up", 37, 1.5, 1},
+      {"an odd angle scaled down, half faded", 200, 0.5, 0.5},
+      {"nearly upright", 1, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Stage stage;
+    auto back = make<Rect>(stage.scenes().get(), 480, 320);
+    back->anchorX = back->anchorY = 0;
+    back->setFillColor(Color::rgb(0.1f, 0.3f, 0.6f));
+    for (int i = 0; i < 6; ++i) {
+      auto img = make<Image>(stage.scenes().get(), bitmap, 32, 32);
+      img->x = 60 + i * 70;
+      img->y = 160;
+      img->rotation = c.rotation + i * 0.3;  // all within one or two steps
+      img->xScale = img->yScale = c.scale;
+      img->alpha = c.alpha;
+    }
+    auto turned = SdlRenderer::offscreen(960, 640);
+    auto exact = SdlRenderer::offscreen(960, 640);
+    ASSERT_TRUE(turned && exact);
+    exact->setTurnedCopies(false);
+    turned->renderFrame(stage, 0);
+    exact->renderFrame(stage, 0);
+    const Shot s = compare(*turned->readPixels(), *exact->readPixels());
+    EXPECT_LT(s.meanDiff, 0.5);  // the screen as a whole is the same
+    // Only edges differ, where the angle step moves them by under a pixel.
+    EXPECT_LT(s.farShare, 0.002) << "mean " << s.meanDiff;
+    EXPECT_LE(turned->cachedTurnedCopies(), 2u);
+    EXPECT_EQ(exact->cachedTurnedCopies(), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace engine
