@@ -76,7 +76,7 @@ StripLayout layoutStrip(int n, int k, double H, std::optional<double> promoWidth
 PageView::PageView(Core& core, MenuServices& services) : core_(core), services_(services) {}
 
 // Scenes may outlive the app at exit: the destructor touches nothing but its own.
-PageView::~PageView() { previewToken_.reset(); }
+PageView::~PageView() { preview_.clear(); }
 
 void PageView::create(engine::Group& parentGroup, std::function<void(MenuItem&)> callback, int iconsPerPage,
                       const std::optional<std::string>& appID, const std::filesystem::path& directory,
@@ -221,7 +221,8 @@ void PageView::create(engine::Group& parentGroup, std::function<void(MenuItem&)>
 }
 
 void PageView::remove() {
-  previewToken_.reset();
+  preview_.clear();
+  previewRunning_ = false;
   for (auto& t : tiles_) t->removeSelf();
   tiles_.clear();
   if (scrollView_) {
@@ -249,20 +250,18 @@ void PageView::prepareForPreview() {
 
 void PageView::runPreview(std::function<void()> callback) {
   if (!scrollView_) return;
-  auto token = std::make_shared<bool>(true);
-  previewToken_ = token;
-  std::weak_ptr<bool> weak = token;
+  preview_.clear();
+  previewRunning_ = true;
   engine::ScrollToOptions o;
   o.x = 0;
   o.time = 1000;
-  o.onComplete = [this, weak, callback = std::move(callback)] {
-    // A strip removed meanwhile (its token gone) does nothing more.
-    if (weak.expired()) return;
-    previewToken_.reset();
+  // A strip removed meanwhile does nothing more.
+  o.onComplete = preview_.guard([this, callback = std::move(callback)] {
+    previewRunning_ = false;
     for (auto& t : tiles_) t->noTouches = false;
     if (scrollView_) scrollView_->setIsLocked(false, "horizontal");
     if (callback) callback();
-  };
+  });
   scrollView_->scrollToPosition(std::move(o));
 }
 

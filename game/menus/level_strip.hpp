@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/display/display_object.hpp"
+#include "engine/runtime/handle.hpp"
 #include "game/core/global_state.hpp"
 #include "game/menus/level_tile.hpp"
 
@@ -77,7 +78,7 @@ class PageView {
   const std::vector<std::shared_ptr<MenuItem>>& tiles() const { return tiles_; }
   engine::ScrollView* scrollView() const { return scrollView_.get(); }
   engine::DisplayObject* promoTile() const { return promo_.lock().get(); }
-  bool previewRunning() const { return previewToken_ != nullptr; }
+  bool previewRunning() const { return previewRunning_; }
 
  private:
   Core& core_;
@@ -87,7 +88,8 @@ class PageView {
   std::vector<std::shared_ptr<MenuItem>> tiles_;
   std::optional<std::string> appID_;
   std::vector<LevelEntry> ownLevels_;  // the own-photo list the tiles read
-  std::shared_ptr<bool> previewToken_;
+  bool previewRunning_ = false;
+  engine::Lifetime preview_;  // last: the preview's end does nothing once the strip goes
 };
 
 }  // namespace game
