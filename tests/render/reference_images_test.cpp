@@ -18,8 +18,8 @@
 
 #include "engine/testing/harness.hpp"
 #include "game/core/logger.hpp"
-#include "game/game_modules.hpp"
-#include "game/menus/scene_params.hpp"
+#include "game/app/app.hpp"
+#include "game/core/scene_params.hpp"
 #include "game/puzzle/celebration.hpp"
 #include "game/puzzle/game_scene.hpp"
 #include "tests/render/image_compare.hpp"

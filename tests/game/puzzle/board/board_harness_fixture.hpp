@@ -71,6 +71,9 @@ class BoardHarnessFixture : public ::testing::Test {
         .simulator = simulator,
         .deviceModel = "",
         .saveUserData = [this] { ++userDataSaves; },
+        .isDebugDevice = {},
+        .celebrationStarts = {},
+        .celebrationEnds = {},
     });
     board->setWinSequence([this] { ++wins; });
     board->initWithLevelConfig(host, levelEntry(level), params);
