@@ -70,7 +70,10 @@ TEST_F(EditorTest, APinchToTwiceTheDistanceWithAQuarterTurnDoublesAndTurnsThePho
 }
 
 TEST_F(EditorTest, OneFingerAfterAPinchPansFromTheCentre) {
+  // Half the distance, turning back across the fingers' zero angle.
   pinch(240, 160, 80, 30, 40, -15);
+  EXPECT_NEAR(photo().xScale, 0.5, 0.01);
+  EXPECT_NEAR(photo().rotation, -45, 1);
   const double scale = photo().xScale, rotation = photo().rotation;
   ASSERT_TRUE(h.drag(photo(), 30, -12, 200, 5));
   EXPECT_NEAR(photo().x, 30, 1e-6);

@@ -463,6 +463,14 @@ TEST_F(OwnPhotosTest, TheBackKeyClosesTheMenuAndTheEditorAndTheSceneStillGoesBac
 
 // --- dropped files ---
 
+TEST(DropFileScript, ThePathIsTheRestOfTheLine) {
+  auto script = engine::InputScript::parse("at 10 dropfile   /a b/c d.png  # a comment\n", "t");
+  ASSERT_EQ(script.actions.size(), 1u);
+  EXPECT_EQ(script.actions[0].kind, engine::ScriptAction::Kind::dropFile);
+  EXPECT_EQ(script.actions[0].path, fs::path("/a b/c d.png"));
+  EXPECT_THROW(engine::InputScript::parse("at 10 dropfile   \n"), std::invalid_argument);
+}
+
 TEST_F(OwnPhotosTest, AScriptedDropHandsThePhotoToTheOpenPicker) {
   const auto dir = fs::temp_directory_path() / ("own-photo-drop-" + std::to_string(::getpid()));
   fs::create_directories(dir / "with space");
