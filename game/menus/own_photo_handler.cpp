@@ -9,7 +9,6 @@
 #include "engine/render/sdl_renderer.hpp"
 #include "game/menus/level_scene.hpp"
 #include "game/menus/level_tile.hpp"
-#include "game/menus/menu_services.hpp"
 #include "game/menus/reload_scene.hpp"
 
 namespace game {
@@ -65,8 +64,9 @@ void UserPuzzleHandler::endDeleteMode() {
 }
 
 void UserPuzzleHandler::toggleDelete(bool state) {
-  for (const auto& weak : deps_.state.items) {
-    auto item = std::dynamic_pointer_cast<MenuItem>(weak.lock());
+  auto* scene = deps_.scenes.getSceneAs<LevelScene>(kLevelSceneName);
+  if (!scene) return;
+  for (const auto& item : scene->strip().tiles()) {
     if (!item) continue;
     if (auto icon = item->deleteIcon.lock()) {
       icon->isVisible = state;
@@ -316,24 +316,6 @@ void UserPuzzleHandler::reloaded(const std::optional<std::string>& imageToRemove
   deps_.scenes.removeHidden();
   // removePhoto checks the name, keeps a file a record still names, and logs.
   if (imageToRemove && *imageToRemove != OwnPhotoList::kEmpty) deps_.list.removePhoto(*imageToRemove);
-}
-
-// --- wiring ---
-
-void bindOwnPhotoServices(MenuServices& services, UserPuzzleHandler& handler) {
-  UserPuzzleHandler* h = &handler;
-  services.loadUserPuzzles = [h] { return h->list().load(); };
-  services.userPuzzlesMainPackage = [h] { return h->list().mainPackage(); };
-  services.showCustomSelect = [h](MenuItem& tile) { h->showCustomSelect(tile); };
-  services.deleteImage = [h](int id) { h->deleteImage(id); };
-  services.toggleDelete = [h](bool active) { h->toggleDelete(active); };
-  services.userPuzzleDeleted = [h] { return h->userPuzzleDeleted(); };
-}
-
-void registerReloadScene(engine::SceneManager& scenes, UserPuzzleHandler& handler) {
-  UserPuzzleHandler* h = &handler;
-  engine::SceneManager* manager = &scenes;
-  scenes.registerScene(kReloadSceneName, [h, manager] { return std::make_unique<ReloadScene>(*h, *manager); });
 }
 
 }  // namespace game

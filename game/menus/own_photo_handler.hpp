@@ -8,7 +8,7 @@
 //   UserPuzzleHandler photos({runtime, stage, scenes, input, events, photoSource, alerts, dirs,
 //                             state, logger, translation, userData, toasts, screen, list});
 //   services.showCustomSelect = [&](MenuItem& t) { photos.showCustomSelect(t); };
-//   scenes.registerScene(kReloadSceneName, [&] { return std::make_unique<ReloadScene>(photos, scenes); });
+//   registerScene(kReloadSceneName, [&] { return std::make_unique<ReloadScene>(photos, scenes); });
 //
 // Contract: one per run, on the event thread; it owns none of the services it is
 // given and must be destroyed before them (the composition root does that). The
@@ -53,7 +53,6 @@
 namespace game {
 
 class MenuItem;
-struct MenuServices;
 
 struct OwnPhotoDeps {
   engine::Runtime& runtime;
@@ -99,7 +98,8 @@ class UserPuzzleHandler {
   // A touch that ended on the delete icon of record `id`: a hole goes at once, a
   // photo after a confirmation. Answers true (the touch is taken).
   bool deleteImage(int id);
-  // Shows or hides the delete icon of every tile of the strip, each brought to the front.
+  // Shows or hides the delete icon of every tile of the level scene's strip, each
+  // brought to the front.
   void toggleDelete(bool state);
   // True from a save of the list until the reload scene shows.
   bool userPuzzleDeleted() const { return userPuzzleDeleted_; }
@@ -156,10 +156,5 @@ class UserPuzzleHandler {
   // hold this token weakly.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
-
-// Points the menus' own-photo hooks (the list, the add menu, delete mode) at
-// the handler, and registers the reload scene.
-void bindOwnPhotoServices(MenuServices& services, UserPuzzleHandler& handler);
-void registerReloadScene(engine::SceneManager& scenes, UserPuzzleHandler& handler);
 
 }  // namespace game

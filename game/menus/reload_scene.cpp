@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "game/menus/own_photo_handler.hpp"
-#include "game/menus/scene_params.hpp"
+#include "game/core/scene_params.hpp"
 
 namespace game {
 

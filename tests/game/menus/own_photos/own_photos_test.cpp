@@ -37,9 +37,9 @@ struct OwnPhotosTest : OwnPhotoFixture {
   void expectAlert(int message) {
     const auto* a = topAlert();
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->title, app->getString(UserPuzzleHandler::kAlertTitle));
-    EXPECT_EQ(a->message, app->getString(message));
-    EXPECT_EQ(a->buttons, Strings{app->getString(UserPuzzleHandler::kAlertOk)});
+    EXPECT_EQ(a->title, app->core().getString(UserPuzzleHandler::kAlertTitle));
+    EXPECT_EQ(a->message, app->core().getString(message));
+    EXPECT_EQ(a->buttons, Strings{app->core().getString(UserPuzzleHandler::kAlertOk)});
     EXPECT_FALSE(a->message.empty());
   }
 };
@@ -272,7 +272,7 @@ TEST_F(ListUnwritable, AFailedDeleteMovesNothingAndSaysSo) {
   deleteMode(true);
   tapDeleteIcon(2);  // the hole: would move photo 3 down
   h->advance(100);
-  EXPECT_EQ(app->toasts().runningCount(), 1u);
+  EXPECT_EQ(app->core().toasts().runningCount(), 1u);
   EXPECT_EQ(boardOnDisk(3), "b3");
   EXPECT_EQ(boardOnDisk(2), "");
   EXPECT_EQ(completionOnDisk(), (Progress{{"1", "10"}, {"3", "30"}}));
@@ -290,7 +290,7 @@ TEST_F(ListUnwritable, AFailedAcceptKeepsNoPhotoAndSaysSo) {
   blockList();
   ASSERT_TRUE(h->tap("editorAccept"));
   h->advance(100);
-  EXPECT_EQ(app->toasts().runningCount(), 1u);
+  EXPECT_EQ(app->core().toasts().runningCount(), 1u);
   EXPECT_EQ(jpegsInDocuments(), Strings{});
   EXPECT_EQ(list->levels().size(), 1u);
   EXPECT_FALSE(handler->userPuzzleDeleted());

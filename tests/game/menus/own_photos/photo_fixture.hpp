@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/display/bitmap.hpp"
+#include "game/app/app.hpp"
 #include "game/menus/level_tile.hpp"
 #include "game/menus/own_photo_handler.hpp"
 #include "game/menus/reload_scene.hpp"
@@ -64,44 +65,19 @@ inline bool near(std::uint32_t a, std::uint32_t b, int tol = 40) {
 }
 
 struct OwnPhotoFixture : MenusFixture {
-  std::unique_ptr<OwnPhotoList> list;
-  std::unique_ptr<UserPuzzleHandler> handler;
+  // The app's one list and handler.
+  OwnPhotoList* list = nullptr;
+  UserPuzzleHandler* handler = nullptr;
   fs::path pictures;  // the picker's folder
 
-  void SetUp() override {
-    // The fixture's level scene talks to the one handler, as the game's does.
-    services.loadUserPuzzles = [this] { return list->load(); };
-    services.userPuzzlesMainPackage = [this] { return list->mainPackage(); };
-    services.showCustomSelect = [this](MenuItem& t) { handler->showCustomSelect(t); };
-    services.deleteImage = [this](int id) { handler->deleteImage(id); };
-    services.toggleDelete = [this](bool on) { handler->toggleDelete(on); };
-    services.userPuzzleDeleted = [this] { return handler && handler->userPuzzleDeleted(); };
-  }
-
-  void TearDown() override {
-    // The scenes that call the handler go before it.
-    if (h) {
-      for (const char* n : {kReloadSceneName, kMenuSceneName, kLevelSceneName, kGameSceneName})
-        h->scenes().removeScene(n);
-    }
-    handler.reset();
-    list.reset();
-    MenusFixture::TearDown();
-  }
-
-  // The app, the list and the handler; then the main menu.
+  // The app; then the main menu.
   void start(engine::testing::Harness::Options o = {}) {
     build(std::move(o));
-    auto& e = h->engine();
-    list = std::make_unique<OwnPhotoList>(e.dirs(), app->state().packagenameFree, &app->logger(),
-                                          [this] { return h->runtime().wallSeconds(); });
-    handler = std::make_unique<UserPuzzleHandler>(OwnPhotoDeps{
-        e.runtime(), e.stage(), e.scenes(), e.input(), e.systemEvents(), e.photos(), e.alerts(), e.dirs(),
-        app->state(), app->logger(), app->translation(), app->userData(), app->toasts(), app->screen(), *list});
-    registerReloadScene(e.scenes(), *handler);
+    list = &app->ownPhotos();
+    handler = &app->ownPhotoHandler();
     pictures = h->root() / "pictures";
     fs::create_directories(pictures);
-    e.photos().settings().pictureFolder = pictures;
+    h->engine().photos().settings().pictureFolder = pictures;
     toMenu();
   }
 
@@ -169,7 +145,7 @@ struct OwnPhotoFixture : MenusFixture {
                    const std::map<std::string, std::string>& pieces) {
     app->state().completionPercentages[kUserPuzzles] = completion;
     app->state().highestPieces[kUserPuzzles] = pieces;
-    app->userData().save();
+    app->core().userData().save();
   }
 
   // --- the player's steps ---
