@@ -7,6 +7,7 @@
 #include "game/ads/house_ad_manager.hpp"
 #include "game/core/scene_params.hpp"
 #include "game/menus/menu_scene.hpp"
+#include "game/menus/reload_scene.hpp"
 #include "game/promo/promo_config.hpp"
 
 namespace game {
@@ -30,6 +31,10 @@ App::App(engine::Engine& engine, Settings settings, GameSceneLaunch launch, AppS
       appAnalytics_(core_.state().offlineMode ? nullptr : std::make_unique<NoAppAnalytics>()),
       ownPhotos_(engine.dirs(), core_.state().packagenameFree, &core_.logger(),
                  [&engine] { return engine.runtime().wallSeconds(); }),
+      ownPhotoHandler_(OwnPhotoDeps{engine.runtime(), engine.stage(), engine.scenes(), engine.input(),
+                                    engine.systemEvents(), engine.photos(), engine.alerts(), engine.dirs(),
+                                    core_.state(), core_.logger(), core_.translation(), core_.userData(),
+                                    core_.toasts(), core_.screen(), ownPhotos_}),
       menus_(core_, menuServices(std::move(seams_.menus))) {
   core_.attachInput(engine.input());
   if (appAnalytics_) appAnalytics_->init();
@@ -38,6 +43,8 @@ App::App(engine::Engine& engine, Settings settings, GameSceneLaunch launch, AppS
   registerScene(kGameSceneName, [this] {
     return std::make_unique<GameScene>(core_, engine_.input(), gameSceneServices());
   });
+  registerScene(kReloadSceneName,
+                [this] { return std::make_unique<ReloadScene>(ownPhotoHandler_, engine_.scenes()); });
 }
 
 App::~App() {
@@ -74,6 +81,12 @@ CoreHooks App::coreHooks() {
 
 MenuServices App::menuServices(MenuServices screens) {
   screens.ownPhotos = &ownPhotos_;
+  // The own photos' screens, unless a test put its own in their place.
+  if (!screens.showCustomSelect)
+    screens.showCustomSelect = [this](MenuItem& tile) { ownPhotoHandler_.showCustomSelect(tile); };
+  if (!screens.deleteImage) screens.deleteImage = [this](int id) { ownPhotoHandler_.deleteImage(id); };
+  if (!screens.toggleDelete) screens.toggleDelete = [this](bool active) { ownPhotoHandler_.toggleDelete(active); };
+  if (!screens.userPuzzleDeleted) screens.userPuzzleDeleted = [this] { return ownPhotoHandler_.userPuzzleDeleted(); };
   screens.adManager = [this] { return ads_.get(); };
   screens.promoLoader = [this] { return promo_.get(); };
   return screens;

@@ -6,7 +6,7 @@
 //      user data, translations, toasts, the log handler and the memory-warning
 //      handler (see game/core/core.hpp for their start-up), the parental gate.
 //   - App analytics (not in offline builds).
-//   - The one own-photo list.
+//   - The one own-photo list, and the own photos' add menu, editor and delete mode.
 //   - The menus module, then the scenes: main menu, level scene, game scene.
 //   - At the intro's notice (1300 ms): the promo loader (not in offline builds);
 //      200 ms later the ad manager, with the "admob" network on the engine's ad SDK
@@ -33,6 +33,7 @@
 #include "game/core/core.hpp"
 #include "game/menus/level_scene.hpp"
 #include "game/menus/menu_services.hpp"
+#include "game/menus/own_photo_handler.hpp"
 #include "game/menus/own_photo_list.hpp"
 #include "game/promo/promo_loader.hpp"
 #include "game/puzzle/game_scene.hpp"
@@ -72,6 +73,7 @@ class App {
   GlobalState& state() { return core_.state(); }
   Logger& logger() { return core_.logger(); }
   OwnPhotoList& ownPhotos() { return ownPhotos_; }
+  UserPuzzleHandler& ownPhotoHandler() { return ownPhotoHandler_; }
   MenusModule& menus() { return menus_; }
   // Made at the intro's notice and 200 ms later; none before (and no loader offline).
   PromoLoader* promoLoader() { return promo_.get(); }
@@ -95,6 +97,7 @@ class App {
   std::unique_ptr<PromoLoader> promo_;
   std::unique_ptr<AdManagerApi> ads_;
   OwnPhotoList ownPhotos_;
+  UserPuzzleHandler ownPhotoHandler_;
   MenusModule menus_;
   std::vector<std::string> scenes_;  // registered here, in order
 };
