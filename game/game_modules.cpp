@@ -3,6 +3,7 @@
 #include "game/ads/ads_modules.hpp"
 #include "game/menus/level_scene.hpp"
 #include "game/menus/own_photo_list.hpp"
+#include "game/settings_modules.hpp"
 
 namespace game {
 
@@ -31,6 +32,7 @@ std::unique_ptr<App> makeApp(engine::Engine& engine, const GameOptions& options,
     return nullptr;
   }
   AppModules modules = gameModules();
+  addSettingsAndAnalytics(modules, engine);
   installPromoAndAds(modules, engine);
   addGameScene(modules, engine.input(), options.launch, [](App& app) {
     // Own photos: the same list the level scene shows.
