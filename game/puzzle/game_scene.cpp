@@ -330,6 +330,8 @@ void GameScene::show(engine::SceneEvent& event) {
   if (!event.did()) return;
   auto& p = app_.platform();
   app_.logger().dump("Core", "Enter Scene");
+  // Web analytics name the screen by the picture's level id.
+  if (auto* ga = app_.state().ga; ga && app_.state().levelId) ga->enterScene(std::to_string(*app_.state().levelId));
   // The level scene is built afresh on return.
   if (p.scenes.getScene(kLevelSceneName)) p.scenes.removeScene(kLevelSceneName);
   if (p.profile.isAndroid() && !keyListener_) {

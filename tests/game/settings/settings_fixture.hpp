@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +26,18 @@
 namespace game::settingstest {
 
 namespace fs = std::filesystem;
+
+// Steps frames while a real server answers, at most 10 s of real time; the frame
+// clock then runs about 16 times as fast as the wall clock, not as fast as it can.
+inline bool waitForServer(engine::Runtime& rt, const std::function<bool()>& pred) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    if (rt.pendingPosts() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    rt.step();
+  }
+  return true;
+}
 
 struct SettingsFixture : ::testing::Test {
   std::unique_ptr<engine::testing::Harness> h;
@@ -128,6 +142,8 @@ struct SettingsFixture : ::testing::Test {
     auto* body = part(switchName, "switchBody");
     return body->x + body->width() / 2;
   }
+
+  bool waitForServer(const std::function<bool()>& pred) { return settingstest::waitForServer(h->runtime(), pred); }
 
   int countLines(const std::string& needle) const {
     int n = 0;

@@ -7,11 +7,13 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
 #include "engine/display/bitmap.hpp"
 #include "engine/effects/filter_effects.hpp"
+#include "game/game_modules.hpp"
 #include "settings_fixture.hpp"
 
 namespace game::settingstest {
@@ -120,7 +122,7 @@ TEST_F(StartUpTest, AnalyticsRunOnlyWithAProductionTrackingId) {
   build();
   ASSERT_NE(app->state().ga, nullptr);
   toMenu();
-  ASSERT_TRUE(h->runUntil([&] { return collector.count() >= 1; }, 5000));
+  ASSERT_TRUE(waitForServer([&] { return collector.count() >= 1; }));
   std::lock_guard<std::mutex> lock(collector.mutex);
   const std::string& first = collector.bodies[0];
   EXPECT_EQ(first.rfind("tid=UA-LIVE-77&", 0), 0u) << first;
@@ -143,6 +145,43 @@ TEST_F(StartUpTest, AnOfflineBuildOrIosSendsNothingEvenWithAnId) {
   toMenu();
   h->advance(500);
   EXPECT_EQ(collector.count(), 0u);
+}
+
+}  // namespace
+}  // namespace game::settingstest
+
+namespace game::settingstest {
+namespace {
+
+// The program as main() composes it: the game scene names the screen by its level.
+TEST(ComposedProgram, TheGameSceneNamesTheScreenByThePicturesLevel) {
+  Collector collector;
+  engine::testing::Harness h;
+  if (!fs::exists(h.dirs().pathFor("Resource/Images/Pieces/12/12_sheet.json"))) GTEST_SKIP() << "resources not built";
+  const fs::path overlay = h.root() / "settings.json";
+  {
+    std::ofstream out(overlay);
+    out << nlohmann::json{{"analyticsHost", "http://127.0.0.1:" + std::to_string(collector.port)},
+                          {"googleAnalyticsID", "UA-LIVE-77"}}
+               .dump();
+  }
+  GameOptions options;
+  options.settingsFile = overlay;
+  options.launch.level = 7;
+  options.launch.pieces = 12;
+  std::string error;
+  auto app = makeApp(h.engine(), options, &error);
+  ASSERT_TRUE(app) << error;
+  h.start();
+  ASSERT_TRUE(waitForServer(h.runtime(), [&] {
+    std::lock_guard<std::mutex> lock(collector.mutex);
+    return std::any_of(collector.bodies.begin(), collector.bodies.end(),
+                       [](const std::string& b) { return b.find("&t=screenview&") != std::string::npos; });
+  }));
+  std::lock_guard<std::mutex> lock(collector.mutex);
+  for (const auto& b : collector.bodies)
+    if (b.find("&t=screenview&") != std::string::npos) EXPECT_NE(b.find("&cd=7&"), std::string::npos) << b;
+  for (const char* n : {kGameSceneName, kMenuSceneName, kLevelSceneName}) h.scenes().removeScene(n);
 }
 
 }  // namespace
