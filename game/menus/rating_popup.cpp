@@ -188,7 +188,7 @@ void RatingPopupView::answerNo() {
 }
 
 void RatingPopupView::track(int value) {
-  if (auto* ga = module_.s_.state.ga) ga->event("Rating", "Yes", "", value);
+  if (auto* ga = module_.s_.analytics) ga->event("Rating", "Yes", "", value);
 }
 
 void RatingPopupView::doRate() {

@@ -40,6 +40,7 @@ struct BaseDirs;
 
 namespace game {
 
+class WebAnalyticsApi;
 struct GlobalState;
 struct Screen;
 class Logger;
@@ -64,6 +65,8 @@ struct RatingPopupServices {
   std::optional<std::string> ratingPopupScene;
   // A configured avatar ({image, width, height, sound}) in place of the seasonal one.
   nlohmann::json ratingAvatar;
+  // The web-analytics client, when one runs: the answers are tracked.
+  WebAnalyticsApi* analytics = nullptr;
 };
 
 // The avatar: an image sheet of two frames of width by height, and its sound.

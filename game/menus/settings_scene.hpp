@@ -24,7 +24,7 @@
 #include "engine/display/display_object.hpp"
 #include "engine/input/input_events.hpp"
 #include "engine/scene/scene_manager.hpp"
-#include "game/menus/scene_params.hpp"
+#include "game/core/scene_params.hpp"
 
 namespace engine {
 class Stage;

@@ -76,7 +76,7 @@ TEST_F(LogHandlerTest, TheSubmissionAddressHasItsKeysInOrderAndEncodesWhatItShou
   build();
   app->logger().setLogLevel(LogLevel::Debug);
   toMenu();
-  auto& lh = app->loghandler();
+  auto& lh = app->core().loghandler();
   ASSERT_TRUE(lh.submit("scene", std::string("MenuScene")));
   ASSERT_TRUE(received(1));
   const std::string uuid = Utils::urlEncode(std::string_view(app->state().UUID));
@@ -91,7 +91,7 @@ TEST_F(LogHandlerTest, TheSubmissionAddressHasItsKeysInOrderAndEncodesWhatItShou
 TEST_F(LogHandlerTest, TheErrorReportCarries331AndNoModelAsNA) {
   build();
   toMenu();
-  app->unhandledErrorListener("/src/game/menus/x.cpp:12: boom", "trace");
+  app->core().unhandledErrorListener("/src/game/menus/x.cpp:12: boom", "trace");
   ASSERT_TRUE(received(1));
   EXPECT_EQ(reports.target(0),
             "/xp/errorhandler.php?m=google&pn=se.velmora.puzzle.glintwood.free&en=puzzle&v=331"
@@ -105,7 +105,7 @@ TEST_F(LogHandlerTest, ALongLogOfEncodedBytesIsCutToFitTheAddress) {
   // Every byte of "%/&" encodes to three characters.
   for (int i = 0; i < 120; ++i) app->logger().log("Filler", std::string(40, '%'), "/&");
   ASSERT_GT(app->logger().getLogString().size(), 5000u);
-  ASSERT_TRUE(app->loghandler().submit("logger"));
+  ASSERT_TRUE(app->core().loghandler().submit("logger"));
   ASSERT_TRUE(received(1));
   const std::string sent = reports.target(0);
   EXPECT_LE(sent.size() + reports.base().size(), Loghandler::kMaxAddress);
@@ -117,7 +117,7 @@ TEST_F(LogHandlerTest, ASlowOrFailingServerCostsALogLineNeverAFrame) {
   build();
   app->logger().setLogLevel(LogLevel::Debug);
   toMenu();
-  auto& lh = app->loghandler();
+  auto& lh = app->core().loghandler();
   lh.track("answer", "42");
   reports.delayMs = 1500;
   const auto t0 = std::chrono::steady_clock::now();

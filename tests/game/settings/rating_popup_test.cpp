@@ -51,12 +51,28 @@ struct RatingTest : SettingsFixture {
   bool controlsEnabled() {
     return levelScene()->backButton()->isEnabled() && levelScene()->settingsButton()->isEnabled();
   }
-  RatingPopupServices services() {
+  RatingPopupServices services(WebAnalyticsApi* analytics = nullptr) {
     auto& e = h->engine();
-    return RatingPopupServices{e.runtime(), e.tweens(), e.audio(), e.input(), e.native(), e.alerts(),
-                               e.storeReview(), e.profile(), e.dirs(), app->state(), app->logger(),
-                               app->translation(), app->screen(), app->gameFontPath(), std::string("levelScene"),
-                               nlohmann::json()};
+    return RatingPopupServices{e.runtime(),     e.tweens(),  e.audio(),         e.input(),
+                               e.native(),      e.alerts(),  e.storeReview(),   e.profile(),
+                               e.dirs(),        app->state(), app->logger(),    core().translation(),
+                               core().screen(), core().gameFontPath(), std::string("levelScene"), nlohmann::json(),
+                               analytics};
+  }
+  // The scenes' rating prompt tracks its answers in `analytics`.
+  RecordingAnalytics analytics;
+  std::unique_ptr<RatingPopup> tracked;
+  void trackAnswers() {
+    editSeams = [this](AppSeams& seams) {
+      seams.menus.createRatingPopup = [this](engine::Group& parent) -> std::shared_ptr<RatingView> {
+        if (!tracked) tracked = std::make_unique<RatingPopup>(services(&analytics));
+        return tracked->create(parent);
+      };
+    };
+  }
+  void TearDown() override {
+    shutdown();
+    tracked.reset();
   }
 };
 
@@ -109,10 +125,10 @@ TEST_F(RatingTest, NoPromptWhenRatedOfflineOrStartedFromTheMenu) {
 }
 
 TEST_F(RatingTest, ANoAnswerHidesThePromptFreesTheControlsAndMutesTheRun) {
+  trackAnswers();
   build();
   toMenu();
-  auto ga = std::make_unique<RecordingAnalytics>();
-  app->state().ga = ga.get();
+  auto* ga = &analytics;
   played(0, 400);
   levelSceneFromGame();
   h->advance(1100);
@@ -143,8 +159,8 @@ TEST_F(RatingTest, ANoAnswerHidesThePromptFreesTheControlsAndMutesTheRun) {
   levelSceneFromGame();
   EXPECT_EQ(h->findByName("ratingView"), nullptr) << "muted for the rest of the run";
   EXPECT_TRUE(controlsEnabled());
-  app->state().ga = nullptr;
 
+  editSeams = nullptr;
   restart();
   toMenu();
   played(0, 400);
@@ -165,10 +181,11 @@ TEST_F(RatingTest, AYesAnswerRatesInTheStoreAndEndsThePromptForGood) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.store);
     options.profile.targetStore = c.store;
+    trackAnswers();
+    analytics.events.clear();
     build();
     toMenu();
-    RecordingAnalytics ga;
-    app->state().ga = &ga;
+    auto& ga = analytics;
     played(0, 400);
     levelSceneFromGame();
     h->advance(1100);
@@ -185,8 +202,8 @@ TEST_F(RatingTest, AYesAnswerRatesInTheStoreAndEndsThePromptForGood) {
     EXPECT_EQ(ga.events[0].value, 1);
     h->advance(1000);
     EXPECT_TRUE(controlsEnabled());
-    app->state().ga = nullptr;
     shutdown();
+    tracked.reset();
   }
 }
 
@@ -219,9 +236,9 @@ TEST_F(RatingTest, PortraitScreensAskWithANativeAlert) {
   auto& alerts = h->engine().alerts();
   ASSERT_EQ(alerts.openCount(), 1u);
   const auto* record = alerts.find(*alerts.topAlert());
-  EXPECT_EQ(record->title, app->getString(1));
-  EXPECT_EQ(record->message, app->getString(2));
-  EXPECT_EQ(record->buttons, (std::vector<std::string>{app->getString(3), app->getString(4)}));
+  EXPECT_EQ(record->title, app->core().getString(1));
+  EXPECT_EQ(record->message, app->core().getString(2));
+  EXPECT_EQ(record->buttons, (std::vector<std::string>{app->core().getString(3), app->core().getString(4)}));
   EXPECT_FALSE(controlsEnabled());
   ASSERT_TRUE(alerts.answer(1));
   h->advance(400);

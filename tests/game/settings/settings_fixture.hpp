@@ -15,13 +15,12 @@
 
 #include "engine/testing/harness.hpp"
 #include "engine/widgets/button.hpp"
-#include "game/core/app.hpp"
+#include "game/app/app.hpp"
 #include "game/core/parent_lock.hpp"
 #include "game/menus/level_scene.hpp"
 #include "game/menus/menu_scene.hpp"
-#include "game/menus/scene_params.hpp"
+#include "game/core/scene_params.hpp"
 #include "game/menus/settings_scene.hpp"
-#include "game/settings_modules.hpp"
 
 namespace game::settingstest {
 
@@ -45,6 +44,7 @@ struct SettingsFixture : ::testing::Test {
   std::vector<std::string> lines;
   engine::testing::Harness::Options options;
   std::function<void(Settings&)> editSettings;
+  std::function<void(AppSeams&)> editSeams;
   fs::path keptDocuments;
 
   void TearDown() override { shutdown(); }
@@ -63,30 +63,28 @@ struct SettingsFixture : ::testing::Test {
     h = std::make_unique<engine::testing::Harness>(options);
     if (!keptDocuments.empty()) fs::copy(keptDocuments, h->dirs().documents, fs::copy_options::recursive |
                                                                                  fs::copy_options::overwrite_existing);
-    AppModules m;
-    m.console = [this](const std::string& s) { lines.push_back(s); };
+    AppSeams seams;
+    seams.console = [this](const std::string& s) { lines.push_back(s); };
+    seams.promoLoader = false;
+    // No ad network (and so no consent form over the menu).
+    seams.makeAdManager = [] { return std::make_unique<AdsOffManager>(); };
+    if (editSeams) editSeams(seams);
     auto& e = h->engine();
-    addSettingsAndAnalytics(m, e);
-    auto menus = m.registerScenes;
-    m.registerScenes = [menus](App& a) {
-      menus(a);
-      engine::SceneManager* scenes = &a.platform().scenes;
-      scenes->registerScene(kGameSceneName, [scenes] {
-        auto scene = std::make_unique<engine::FunctionScene>();
-        // As the game does: the level scene is built afresh on return.
-        scene->onShow = [scenes](engine::Scene&, engine::SceneEvent& e) {
-          if (e.did()) scenes->removeHidden();
-        };
-        return scene;
-      });
-    };
-    Settings settings = App::loadSettings(e.dirs().resource, std::nullopt);
+    Settings settings = Core::loadSettings(e.dirs().resource, std::nullopt);
     if (editSettings) editSettings(settings);
-    app = std::make_unique<App>(Platform{e.runtime(), e.stage(), e.tweens(), e.scenes(), e.audio(), e.http(),
-                                         e.profile(), e.systemEvents(), e.native(), e.dirs()},
-                                settings, std::move(m));
-    app->attachInput(h->input());
+    app = std::make_unique<App>(e, settings, GameSceneLaunch{}, std::move(seams));
+    // A stand-in for the game scene; as the game does, the level scene is built
+    // afresh on return.
+    engine::SceneManager* scenes = &e.scenes();
+    scenes->registerScene(kGameSceneName, [scenes] {
+      auto scene = std::make_unique<engine::FunctionScene>();
+      scene->onShow = [scenes](engine::Scene&, engine::SceneEvent& ev) {
+        if (ev.did()) scenes->removeHidden();
+      };
+      return scene;
+    });
   }
+  Core& core() { return app->core(); }
 
   // Ends this run, keeping its documents, and starts the next one on them.
   void restart() {

@@ -28,13 +28,13 @@ struct SettingsSceneTest : SettingsFixture {
   }
   double rowY(const std::string& name) { return part(name, "switchBody")->y; }
   nlohmann::json savedData() {
-    return nlohmann::json::parse(engine::files::readFile(app->userData().file()).value_or("{}"));
+    return nlohmann::json::parse(engine::files::readFile(app->core().userData().file()).value_or("{}"));
   }
   void close() {
     ASSERT_TRUE(h->tap("settingsClose"));
     h->advance(300);
   }
-  void tapLogCorner() { h->tap(app->screen().minX + 5, app->screen().minY + 5); }
+  void tapLogCorner() { h->tap(app->core().screen().minX + 5, app->core().screen().minY + 5); }
 };
 
 TEST_F(SettingsSceneTest, MusicSwitchedOffInTheWindowStopsAtOnceAndStaysOffAfterARestart) {
@@ -189,8 +189,8 @@ TEST_F(SettingsSceneTest, TheDataPolicyButtonOpensTheAddressOfItsText) {
   toMenu();
   openDirect();
   ASSERT_TRUE(h->tap("dataPolicyButton"));
-  EXPECT_EQ(h->engine().native().openedUrls(), std::vector<std::string>{app->getString(54)});
-  EXPECT_EQ(app->getString(54).rfind("https://", 0), 0u);
+  EXPECT_EQ(h->engine().native().openedUrls(), std::vector<std::string>{app->core().getString(54)});
+  EXPECT_EQ(app->core().getString(54).rfind("https://", 0), 0u);
 }
 
 TEST_F(SettingsSceneTest, AnOfflineBuildShowsTheSwitchesWithoutTheButtonRow) {
@@ -262,7 +262,7 @@ TEST_F(SettingsSceneTest, TheLogViewerLaysOutOnlyTheLinesThatFit) {
   auto* text = dynamic_cast<engine::Text*>(h->findByName("logText"));
   ASSERT_NE(text, nullptr);
   const auto b = text->contentBounds();
-  EXPECT_LE(b.yMax, app->screen().maxY + 1);
+  EXPECT_LE(b.yMax, app->core().screen().maxY + 1);
   EXPECT_GT(text->lines().size(), 10u);
   EXPECT_LT(text->lines().size(), 100u);
 }
@@ -306,7 +306,7 @@ TEST_F(SettingsSceneTest, TheBackKeyClosesOnceAndASecondCloseWhileLeavingDoesNot
 TEST_F(SettingsSceneTest, TheSceneTrailFollowsEveryScreenShown) {
   build();
   toMenu();
-  auto& lh = app->loghandler();
+  auto& lh = app->core().loghandler();
   h->scenes().gotoScene(kLevelSceneName, {.effect = "fade", .time = 100, .params = std::make_shared<SceneParams>()});
   h->advance(300);
   h->scenes().gotoScene(kMenuSceneName, {.effect = "fade", .time = 100});

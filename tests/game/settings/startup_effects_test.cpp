@@ -13,7 +13,6 @@
 
 #include "engine/display/bitmap.hpp"
 #include "engine/effects/filter_effects.hpp"
-#include "game/game_modules.hpp"
 #include "settings_fixture.hpp"
 
 namespace game::settingstest {
@@ -109,7 +108,7 @@ TEST_F(StartUpTest, AnalyticsRunOnlyWithAProductionTrackingId) {
   const std::string host = "http://127.0.0.1:" + std::to_string(collector.port);
   editSettings = [host](Settings& s) { s.analyticsHost = host; };
   build();
-  EXPECT_EQ(app->state().ga, nullptr) << "none is configured by default";
+  EXPECT_EQ(app->webAnalytics(), nullptr) << "none is configured by default";
   toMenu();
   h->advance(500);
   EXPECT_EQ(collector.count(), 0u);
@@ -120,7 +119,7 @@ TEST_F(StartUpTest, AnalyticsRunOnlyWithAProductionTrackingId) {
     s.googleAnalyticsID = "UA-LIVE-77";
   };
   build();
-  ASSERT_NE(app->state().ga, nullptr);
+  ASSERT_NE(app->webAnalytics(), nullptr);
   toMenu();
   ASSERT_TRUE(waitForServer([&] { return collector.count() >= 1; }));
   std::lock_guard<std::mutex> lock(collector.mutex);
@@ -141,7 +140,7 @@ TEST_F(StartUpTest, AnOfflineBuildOrIosSendsNothingEvenWithAnId) {
     s.googleAnalyticsID = "UA-LIVE-77";
   };
   build();
-  ASSERT_NE(app->state().ga, nullptr);
+  ASSERT_NE(app->webAnalytics(), nullptr);
   toMenu();
   h->advance(500);
   EXPECT_EQ(collector.count(), 0u);
@@ -156,7 +155,9 @@ namespace {
 // The program as main() composes it: the game scene names the screen by its level.
 TEST(ComposedProgram, TheGameSceneNamesTheScreenByThePicturesLevel) {
   Collector collector;
-  engine::testing::Harness h;
+  engine::testing::Harness::Options o;
+  o.standins.ads.consentStatus = "obtained";  // a parent who answered the consent form already
+  engine::testing::Harness h(o);
   if (!fs::exists(h.dirs().pathFor("Resource/Images/Pieces/12/12_sheet.json"))) GTEST_SKIP() << "resources not built";
   const fs::path overlay = h.root() / "settings.json";
   {
