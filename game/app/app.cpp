@@ -1,5 +1,8 @@
 #include "game/app/app.hpp"
 
+#include <stdexcept>
+
+#include "engine/effects/filter_effects.hpp"
 #include "engine/files/files.hpp"
 #include "engine/util/json.hpp"
 #include "game/ads/ad_manager.hpp"
@@ -23,11 +26,23 @@ Platform platformOf(engine::Engine& engine) {
                   engine.http(),    engine.profile(), engine.systemEvents(), engine.native(), engine.dirs()};
 }
 
+namespace {
+
+// The blur effects are defined once for the run, before the store is chosen.
+bool defineFilterEffects(engine::FilterEffects& effects) {
+  engine::defineBlurEffects(effects);
+  return effects.has("blur");
+}
+
+}  // namespace
+
 App::App(engine::Engine& engine, Settings settings, GameSceneLaunch launch, AppSeams seams)
     : engine_(engine),
       launch_(std::move(launch)),
       seams_(std::move(seams)),
+      filterEffects_(defineFilterEffects(engine.effects())),
       core_(platformOf(engine), std::move(settings), coreHooks()),
+      webAnalytics_(makeWebAnalytics()),
       appAnalytics_(core_.state().offlineMode ? nullptr : std::make_unique<NoAppAnalytics>()),
       ownPhotos_(engine.dirs(), core_.state().packagenameFree, &core_.logger(),
                  [&engine] { return engine.runtime().wallSeconds(); }),
@@ -35,11 +50,13 @@ App::App(engine::Engine& engine, Settings settings, GameSceneLaunch launch, AppS
                                     engine.systemEvents(), engine.photos(), engine.alerts(), engine.dirs(),
                                     core_.state(), core_.logger(), core_.translation(), core_.userData(),
                                     core_.toasts(), core_.screen(), ownPhotos_}),
+      rating_(ratingPopupServices()),
       menus_(core_, menuServices(std::move(seams_.menus))) {
   core_.attachInput(engine.input());
   if (appAnalytics_) appAnalytics_->init();
   registerScene(kMenuSceneName, [this] { return std::make_unique<MenuScene>(menus_); });
   registerScene(kLevelSceneName, [this] { return std::make_unique<LevelScene>(menus_); });
+  registerScene(kSettingsSceneName, [this] { return std::make_unique<SettingsScene>(settingsSceneServices()); });
   registerScene(kGameSceneName, [this] {
     return std::make_unique<GameScene>(core_, engine_.input(), gameSceneServices());
   });
@@ -87,6 +104,11 @@ MenuServices App::menuServices(MenuServices screens) {
   if (!screens.deleteImage) screens.deleteImage = [this](int id) { ownPhotoHandler_.deleteImage(id); };
   if (!screens.toggleDelete) screens.toggleDelete = [this](bool active) { ownPhotoHandler_.toggleDelete(active); };
   if (!screens.userPuzzleDeleted) screens.userPuzzleDeleted = [this] { return ownPhotoHandler_.userPuzzleDeleted(); };
+  if (!screens.createRatingPopup) {
+    screens.createRatingPopup = [this](engine::Group& parent) -> std::shared_ptr<RatingView> {
+      return rating_.create(parent);
+    };
+  }
   screens.adManager = [this] { return ads_.get(); };
   screens.promoLoader = [this] { return promo_.get(); };
   return screens;
@@ -97,7 +119,47 @@ GameSceneServices App::gameSceneServices() {
   services.loadUserPuzzles = [this] { return ownPhotos_.load(); };
   services.userPuzzlesMainPackage = [this] { return menus_.userPuzzlesMainPackage(); };
   services.adManager = [this] { return ads_.get(); };
+  services.webAnalytics = webAnalytics_.get();
   return services;
+}
+
+SettingsSceneServices App::settingsSceneServices() {
+  const Platform& p = core_.platform();
+  return SettingsSceneServices{p.tweens,         p.stage,           p.scenes,        p.audio,
+                               engine_.input(),  p.native,          engine_.storeReview(), p.profile,
+                               p.dirs,           core_.state(),     core_.logger(),  core_.translation(),
+                               core_.userData(), core_.loghandler(), core_.screen(),  core_.gameFontPath(),
+                               core_.settings().appStoreHost};
+}
+
+RatingPopupServices App::ratingPopupServices() {
+  const Platform& p = core_.platform();
+  return RatingPopupServices{p.runtime,      p.tweens,        p.audio, engine_.input(),      p.native,
+                             engine_.alerts(), engine_.storeReview(), p.profile,     p.dirs,
+                             core_.state(),  core_.logger(),  core_.translation(), core_.screen(),
+                             core_.gameFontPath(), core_.sceneOptions().ratingPopup, nlohmann::json(),
+                             webAnalytics_.get()};
+}
+
+std::unique_ptr<WebAnalytics> App::makeWebAnalytics() {
+  const auto& id = core_.gameConfig().googleAnalyticsID;
+  if (core_.state().offlineMode || !id) return nullptr;
+  const Platform& p = core_.platform();
+  auto ga = std::make_unique<WebAnalytics>(
+      WebAnalyticsServices{p.runtime, p.http, p.events, p.profile, core_.logger(), core_.settings().analyticsHost});
+  try {
+    ga->init({{"isLive", true},
+              {"clientID", core_.state().UUID},
+              {"testTrackingID", core_.settings().googleAnalyticsTestID},
+              {"productionTrackingID", *id},
+              {"debug", false},
+              {"appID", core_.state().packageName}});
+  } catch (const std::runtime_error& e) {
+    // A settings file without the test id: the program runs without analytics.
+    core_.logger().error("Analytics", e.what());
+    return nullptr;
+  }
+  return ga;
 }
 
 std::unique_ptr<AdManagerApi> App::makeAdManager() {

@@ -2,12 +2,15 @@
 // The composition root: every module the program is made of, made in order with
 // plain constructors and owned here, and the scenes it registers.
 //
+//   - The blur filter effects, defined before anything else starts.
 //   - Core: GlobalState, the logger, the configuration, the developer device, the
 //      user data, translations, toasts, the log handler and the memory-warning
 //      handler (see game/core/core.hpp for their start-up), the parental gate.
-//   - App analytics (not in offline builds).
+//   - Web analytics, only when a production tracking id is configured (not in
+//      offline builds); then app analytics (not in offline builds).
 //   - The one own-photo list, and the own photos' add menu, editor and delete mode.
-//   - The menus module, then the scenes: main menu, level scene, game scene.
+//   - The rating prompt, the menus module, then the scenes: main menu, level
+//      scene, settings window, game scene, reload scene.
 //   - At the intro's notice (1300 ms): the promo loader (not in offline builds);
 //      200 ms later the ad manager, with the "admob" network on the engine's ad SDK
 //      and the "house" network on its stage.
@@ -30,11 +33,14 @@
 #include "engine/app/command_line.hpp"
 #include "engine/app/engine.hpp"
 #include "game/ads/ad_manager_api.hpp"
+#include "game/ads/web_analytics.hpp"
 #include "game/core/core.hpp"
 #include "game/menus/level_scene.hpp"
 #include "game/menus/menu_services.hpp"
 #include "game/menus/own_photo_handler.hpp"
 #include "game/menus/own_photo_list.hpp"
+#include "game/menus/rating_popup.hpp"
+#include "game/menus/settings_scene.hpp"
 #include "game/promo/promo_loader.hpp"
 #include "game/puzzle/game_scene.hpp"
 
@@ -79,25 +85,32 @@ class App {
   PromoLoader* promoLoader() { return promo_.get(); }
   AdManagerApi* adManager() { return ads_.get(); }
   AppAnalyticsApi* appAnalytics() { return appAnalytics_.get(); }
+  // Only with a production tracking id.
+  WebAnalytics* webAnalytics() { return webAnalytics_.get(); }
+  RatingPopup& ratingPopup() { return rating_; }
 
  private:
   CoreHooks coreHooks();
   MenuServices menuServices(MenuServices screens);
   GameSceneServices gameSceneServices();
+  SettingsSceneServices settingsSceneServices();
+  RatingPopupServices ratingPopupServices();
+  std::unique_ptr<WebAnalytics> makeWebAnalytics();
   std::unique_ptr<AdManagerApi> makeAdManager();
   void registerScene(const char* name, engine::SceneManager::Factory factory);
 
   engine::Engine& engine_;
   const GameSceneLaunch launch_;
   AppSeams seams_;
+  const bool filterEffects_;
   Core core_;
+  std::unique_ptr<WebAnalytics> webAnalytics_;
   std::unique_ptr<AppAnalyticsApi> appAnalytics_;
-  // No web-analytics client is built; the ad networks go without it.
-  std::unique_ptr<WebAnalyticsApi> webAnalytics_;
   std::unique_ptr<PromoLoader> promo_;
   std::unique_ptr<AdManagerApi> ads_;
   OwnPhotoList ownPhotos_;
   UserPuzzleHandler ownPhotoHandler_;
+  RatingPopup rating_;
   MenusModule menus_;
   std::vector<std::string> scenes_;  // registered here, in order
 };
