@@ -1,6 +1,7 @@
 #include "game/game_modules.hpp"
 
 #include "game/ads/ads_modules.hpp"
+#include "game/ads/promo_screens.hpp"
 #include "game/menus/level_scene.hpp"
 #include "game/menus/own_photo_list.hpp"
 
@@ -31,7 +32,21 @@ std::unique_ptr<App> makeApp(engine::Engine& engine, const GameOptions& options,
     return nullptr;
   }
   AppModules modules = gameModules();
-  installPromoAndAds(modules, engine);
+  // The store links, the more-games grid and the promo tiles, bound to the app when its scenes register.
+  auto promo = std::make_shared<PromoScreens>(engine);
+  modules.registerScenes = [promo](App& app) {
+    promo->attach(app);
+    promo->registerScenes();
+    MenuServices services;
+    services.openLink = [promo](const std::string& overrideUrl, const std::string& target, const std::string& source) {
+      promo->openLink(overrideUrl, target, source);
+    };
+    services.newPromoTile = [promo](const nlohmann::json& config, engine::ScrollView& scrollView) -> engine::DisplayPtr {
+      return promo->newPromoTile(config, &scrollView);
+    };
+    registerMenuScenes(app, std::move(services));
+  };
+  installPromoAndAds(modules, engine, promo);
   addGameScene(modules, engine.input(), options.launch, [](App& app) {
     // Own photos: the same list the level scene shows.
     auto list = std::make_shared<OwnPhotoList>(app.platform().dirs, app.state().packagenameFree, &app.logger(),

@@ -9,6 +9,8 @@
 #include "game/ads/ad_manager.hpp"
 #include "game/ads/ads_modules.hpp"
 #include "game/ads/house_ad_manager.hpp"
+#include "game/ads/promo_screens.hpp"
+#include "game/promo/more_games_scene.hpp"
 #include "game/core/app.hpp"
 #include "game/promo/promo_loader.hpp"
 #include "tests/game/promo/promo_fixture.hpp"
@@ -45,7 +47,12 @@ TEST(PromoAndAdsStartUp, LoaderAtTheEndOfTheIntroAndTheManagerAfterIt) {
     settings.dlcUrlBase = server.base() + "dlc/";
     game::AppModules modules;
     modules.console = [](const std::string&) {};
-    game::installPromoAndAds(modules, h.engine());
+    auto promo = std::make_shared<game::PromoScreens>(h.engine());
+    modules.registerScenes = [promo](game::App& app) {
+      promo->attach(app);
+      promo->registerScenes();
+    };
+    game::installPromoAndAds(modules, h.engine(), promo);
     auto& e = h.engine();
     game::App app(game::Platform{e.runtime(), e.stage(), e.tweens(), e.scenes(), e.audio(), e.http(), e.profile(),
                                  e.systemEvents(), e.native(), e.dirs()},
@@ -73,7 +80,7 @@ TEST(PromoAndAdsStartUp, LoaderAtTheEndOfTheIntroAndTheManagerAfterIt) {
     EXPECT_TRUE(engine::files::exists(h.dirs().caches / "promoConfig.json"));
     EXPECT_EQ(server.targetsUnder("/promo/promoConfig_glintwood.json?").size(), 1u);
 
-    // The house overlay shows the apps of the house list with their shipped icons.
+    // The house interstitial shows the apps of the house list with their shipped icons.
     h.advance(1000);
     auto* house = dynamic_cast<game::HouseAdManager*>(manager->adapter("house"));
     ASSERT_NE(house, nullptr);
@@ -82,13 +89,19 @@ TEST(PromoAndAdsStartUp, LoaderAtTheEndOfTheIntroAndTheManagerAfterIt) {
     house->show("interstitial");
     h.advance(600);
     ASSERT_EQ(house->overlays().size(), 1u);
-    std::size_t icons = 0;
-    for (std::size_t i = 0; i < house->overlays()[0]->numChildren(); ++i)
-      if (house->overlays()[0]->child(i)->name == "houseAdIcon") ++icons;
-    EXPECT_EQ(icons, 4u);
+    std::vector<std::string> shown;
+    for (const auto& item : house->overlays()[0]->items()) shown.push_back(item.iconFile);
+    // The house list [2, 1, 3, 4], its entry at the rotation index first.
+    // (Buzzleaf's icon is an experiment's draw.)
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 3),
+              (std::vector<std::string>{"stompadon.png", "critterly.png", "motorby.png"}));
     EXPECT_NE(h.findText("Stompadon"), nullptr);
-    ASSERT_TRUE(h.tap("houseAdClose"));
+    ASSERT_TRUE(house->closeTop());
+    EXPECT_FALSE(closed);  // once the grid has faded out
+    h.advance(100);
     EXPECT_TRUE(closed);
+    EXPECT_TRUE(house->overlays().empty());
   }
   fs::remove_all(root);
 }
