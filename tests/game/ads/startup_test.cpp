@@ -91,11 +91,11 @@ TEST(PromoAndAdsStartUp, LoaderAtTheEndOfTheIntroAndTheManagerAfterIt) {
     ASSERT_EQ(house->overlays().size(), 1u);
     std::vector<std::string> shown;
     for (const auto& item : house->overlays()[0]->items()) shown.push_back(item.iconFile);
-    // The house list [2, 1, 3, 4], its entry at the rotation index first.
-    // (Buzzleaf's icon is an experiment's draw.)
+    // The shipped groups decide: [1, 4] and [2, 3] (Buzzleaf's icon is an experiment's draw).
     ASSERT_EQ(shown.size(), 4u);
-    EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 3),
-              (std::vector<std::string>{"stompadon.png", "critterly.png", "motorby.png"}));
+    EXPECT_EQ(shown[0], "critterly.png");
+    EXPECT_EQ(shown[2], "stompadon.png");
+    EXPECT_EQ(shown[3], "motorby.png");
     EXPECT_NE(h.findText("Stompadon"), nullptr);
     ASSERT_TRUE(house->closeTop());
     EXPECT_FALSE(closed);  // once the grid has faded out
