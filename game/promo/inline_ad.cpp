@@ -37,33 +37,28 @@ struct PanelTouch {
   InlineAdServices s;
   TapData tap;
   std::weak_ptr<engine::ScrollView> scrollView;
-  bool focused = false;
 
   bool operator()(engine::TouchEvent& e) {
     engine::InputManager* input = s.widgets.input;
     switch (e.phase) {
       case engine::TouchPhase::began:
         if (input) input->setFocus(e.target, e.id);
-        focused = true;
         return true;
       case engine::TouchPhase::moved:
-        if (!focused) return true;
+        if (!e.isFocused) return true;
         if (auto sv = scrollView.lock();
             sv && (std::abs(e.x - e.xStart) > InlineAd::kDragSlop || std::abs(e.y - e.yStart) > InlineAd::kDragSlop)) {
-          focused = false;
           sv->takeFocus(e);
           return false;
         }
         return true;
       case engine::TouchPhase::ended:
-        if (!focused) return true;
-        focused = false;
+        if (!e.isFocused) return true;
         if (input) input->releaseFocus(e.id);
         onTap();
         return true;
       case engine::TouchPhase::cancelled:
-        focused = false;
-        if (input) input->releaseFocus(e.id);
+        if (e.isFocused && input) input->releaseFocus(e.id);
         return true;
     }
     return true;
@@ -218,7 +213,7 @@ engine::GroupPtr InlineAd::make(const nlohmann::json& config, engine::ScrollView
     // The scroll view is held by its parent; reach it weakly so a tile never keeps it.
     weakScroll = std::dynamic_pointer_cast<engine::ScrollView>(scrollView->weak_from_this().lock());
   }
-  target->onTouch = PanelTouch{s_, tap, weakScroll, false};
+  target->onTouch = PanelTouch{s_, tap, weakScroll};
   return tile;
 }
 
