@@ -31,6 +31,7 @@ void installPromoAndAds(AppModules& modules, engine::Engine& engine, std::shared
         return std::make_unique<HouseAdManager>(engine.scenes(), promo ? promo->gridFactory() : nullptr);
       return nullptr;
     };
+    env.currentSceneName = [&app] { return app.platform().scenes.currentSceneName(); };
     env.toast = [&app](const std::string& text) {
       if (auto toast = app.toasts().createMessage(text)) toast->showDialogue();
     };
