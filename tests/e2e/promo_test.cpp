@@ -15,6 +15,7 @@
 #include "engine/audio/audio_backend.hpp"
 #include "engine/files/files.hpp"
 #include "engine/testing/harness.hpp"
+#include "engine/widgets/scroll_view.hpp"
 #include "game/ads/ad_manager.hpp"
 #include "game/ads/ads_modules.hpp"
 #include "game/ads/house_ad_manager.hpp"
@@ -168,6 +169,33 @@ TEST_F(PromoE2eTest, ADueInterstitialWithoutAnAdIsTheHouseGridAndTheBackKeyClose
   EXPECT_TRUE(house->overlays().empty());
   EXPECT_EQ(h->scenes().currentSceneName(), kGameSceneName) << "the back key closed the grid and went no further";
   EXPECT_FALSE(h->runtime().exitRequested());
+}
+
+TEST_F(PromoE2eTest, TheLevelStripCarriesAPromoTileThatOpensBehindTheGate) {
+  startApp();
+  auto params = std::make_shared<SceneParams>();
+  h->scenes().gotoScene(kLevelSceneName, {.effect = "fade", .time = 100, .params = params});
+  h->advance(4000);  // the strip and its preview
+  auto* tile = h->findByName("stripPromoTile");
+  ASSERT_NE(tile, nullptr);
+  ASSERT_TRUE(engine::testing::Harness::isShown(*tile));
+  auto* panel = h->findByName("promoTilePanel");
+  ASSERT_NE(panel, nullptr);
+  // Bring the tile into view, then tap it.
+  auto* strip = dynamic_cast<engine::ScrollView*>(tile->parent() ? tile->parent()->parent() : nullptr);
+  if (strip) {
+    const auto c = engine::testing::Harness::centreOf(*panel);
+    strip->setContentPosition(strip->getContentPosition().x - (c.x - 240), 0);
+  }
+  const std::size_t before = opened().size();
+  ASSERT_TRUE(h->tap(*panel));
+  h->advance(500);
+  ASSERT_EQ(h->scenes().topOverlayName(), ParentLock::kSceneName);
+  ASSERT_TRUE(h->tap("gateKey" + std::to_string(gate()->res)));
+  h->advance(600);
+  ASSERT_EQ(opened().size(), before + 1);
+  EXPECT_NE(opened().back().find("&referrer=utm_source%3DVelmoraInline%26utm_campaign%3D"), std::string::npos)
+      << opened().back();
 }
 
 }  // namespace
