@@ -15,6 +15,14 @@ std::string stackedName(int k) {
 HouseAdManager::HouseAdManager(engine::SceneManager& scenes, engine::SceneManager::Factory makeGrid)
     : scenes_(scenes), makeGrid_(std::move(makeGrid)) {}
 
+HouseAdManager::~HouseAdManager() {
+  for (const auto& name : registered_) {
+    if (auto* grid = scenes_.getSceneAs<MoreGamesScene>(name)) grid->forgetCallback();
+    scenes_.removeScene(name);
+    scenes_.unregisterScene(name);
+  }
+}
+
 void HouseAdManager::load(const std::string&, const nlohmann::json&, LoadListener listener) {
   if (listener) listener(kNetwork, "interstitial", true);
 }
@@ -30,6 +38,7 @@ void HouseAdManager::show(const std::string&) {
     if (!scenes_.hasScene(candidate)) {
       if (!makeGrid_) continue;
       scenes_.registerScene(candidate, makeGrid_);
+      registered_.push_back(candidate);
     }
     name = candidate;
     break;

@@ -34,7 +34,9 @@ class HouseAdManager : public AdService {
   // `makeGrid` makes a grid scene for the numbered names of stacked showings (and
   // for the first name when nothing has registered it).
   explicit HouseAdManager(engine::SceneManager& scenes, engine::SceneManager::Factory makeGrid = {});
-  ~HouseAdManager() override = default;
+  // Takes down the grids it registered under numbered names, without their
+  // callbacks (the app is going).
+  ~HouseAdManager() override;
 
   void init(const std::string& key, const std::function<void(bool)>& initCallback) {
     (void)key;
@@ -55,6 +57,7 @@ class HouseAdManager : public AdService {
   engine::SceneManager& scenes_;
   engine::SceneManager::Factory makeGrid_;
   CloseCallback callback_;
+  std::vector<std::string> registered_;
 };
 
 }  // namespace game

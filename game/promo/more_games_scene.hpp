@@ -110,6 +110,8 @@ class MoreGamesScene : public engine::Scene {
   bool actAsInterstitial() const { return params_.actAsInterstitial; }
   engine::ScrollView* scrollView() const;
 
+  // Drops the callback (its owner is going before the grid).
+  void forgetCallback() { params_.callback = nullptr; }
   // The close button's action (also the back key's, with `sound` false in scene mode).
   void close(bool sound);
 

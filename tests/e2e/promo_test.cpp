@@ -17,11 +17,10 @@
 #include "engine/testing/harness.hpp"
 #include "engine/widgets/scroll_view.hpp"
 #include "game/ads/ad_manager.hpp"
-#include "game/ads/ads_modules.hpp"
 #include "game/ads/house_ad_manager.hpp"
 #include "game/core/parent_lock.hpp"
-#include "game/game_modules.hpp"
-#include "game/menus/scene_params.hpp"
+#include "game/app/app.hpp"
+#include "game/core/scene_params.hpp"
 #include "game/promo/image_cache.hpp"
 #include "game/promo/more_games_scene.hpp"
 #include "game/promo/promo_loader.hpp"
@@ -74,10 +73,10 @@ class PromoE2eTest : public ::testing::Test {
     app = makeApp(h->engine(), options, &error);
     ASSERT_TRUE(app) << error;
     h->start();
-    ASSERT_TRUE(h->runUntil([&] { return promoLoaderOf(*app) && app->state().adManager; }, 3000));
-    PromoLoader* loader = promoLoaderOf(*app);
+    ASSERT_TRUE(h->runUntil([&] { return app->promoLoader() && app->adManager(); }, 3000));
+    PromoLoader* loader = app->promoLoader();
     ASSERT_TRUE(h->runUntil([&] { return !loader->isFetching() && loader->imageCache().pendingDownloads() == 0; }));
-    ASSERT_TRUE(h->runUntil([&] { return h->scenes().currentSceneName() == App::kMenuScene; }, 5000));
+    ASSERT_TRUE(h->runUntil([&] { return h->scenes().currentSceneName() == kMenuSceneName; }, 5000));
     h->advance(3000);  // the promo button has come in
   }
   MoreGamesScene* grid() { return h->scenes().getSceneAs<MoreGamesScene>(MoreGamesScene::kSceneName); }
@@ -99,7 +98,7 @@ TEST_F(PromoE2eTest, MoreGamesFromTheMenuThroughTheGateToTheStore) {
   std::map<int, std::string> icons;
   for (const auto& item : grid()->items()) icons[item.id.get<int>()] = item.iconFile;
   EXPECT_EQ(icons[6], "wordlet.png") << "the icon the promo server has";
-  EXPECT_EQ(promoLoaderOf(*app)->imageCache().getImagePath("wordlet.png"), engine::BaseDir::Caches);
+  EXPECT_EQ(app->promoLoader()->imageCache().getImagePath("wordlet.png"), engine::BaseDir::Caches);
   EXPECT_EQ(icons[2], "stompadon.png");
   EXPECT_NE(h->findText("Wordlet"), nullptr);
 
@@ -135,9 +134,9 @@ TEST_F(PromoE2eTest, MoreGamesFromTheMenuThroughTheGateToTheStore) {
   // The back key returns to the menu, and the menu's own back handling never heard it.
   EXPECT_TRUE(h->pressKey("back"));
   h->advance(500);
-  EXPECT_EQ(h->scenes().currentSceneName(), App::kMenuScene);
+  EXPECT_EQ(h->scenes().currentSceneName(), kMenuSceneName);
   EXPECT_FALSE(h->runtime().exitRequested());
-  EXPECT_NE(app->loghandler().tracked().dump().find("MoreGamesScene"), std::string::npos);
+  EXPECT_NE(app->core().loghandler().tracked().dump().find("MoreGamesScene"), std::string::npos);
 }
 
 TEST_F(PromoE2eTest, ADueInterstitialWithoutAnAdIsTheHouseGridAndTheBackKeyClosesIt) {
@@ -149,8 +148,8 @@ TEST_F(PromoE2eTest, ADueInterstitialWithoutAnAdIsTheHouseGridAndTheBackKeyClose
   h->start();
   auto scene = [&] { return h->scenes().getSceneAs<GameScene>(kGameSceneName); };
   ASSERT_TRUE(h->runUntil([&] { return scene() && scene()->board() && scene()->board()->hasBoard(); }, 5000));
-  ASSERT_TRUE(h->runUntil([&] { return app->state().adManager != nullptr; }, 3000));
-  auto* manager = dynamic_cast<AdManager*>(app->state().adManager);
+  ASSERT_TRUE(h->runUntil([&] { return app->adManager() != nullptr; }, 3000));
+  auto* manager = dynamic_cast<AdManager*>(app->adManager());
   ASSERT_NE(manager, nullptr);
   EXPECT_EQ(manager->waterfall("interstitial"), (std::vector<std::string>{"admob", "house"}));
   h->advance(3000);  // AdMob started; its interstitial load failed

@@ -1,0 +1,164 @@
+#include "game/app/app.hpp"
+
+#include "engine/files/files.hpp"
+#include "engine/util/json.hpp"
+#include "game/ads/ad_manager.hpp"
+#include "game/ads/admob_ad_manager.hpp"
+#include "game/ads/house_ad_manager.hpp"
+#include "game/core/parent_lock.hpp"
+#include "game/core/scene_params.hpp"
+#include "game/menus/menu_scene.hpp"
+#include "game/promo/promo_config.hpp"
+
+namespace game {
+
+void registerGameOptions(engine::CommandLine& cl, GameOptions& options) {
+  cl.addOption("settings", "FILE", "read settings (server addresses, ids) over the shipped ones from FILE",
+               [&options](const std::string& v) { options.settingsFile = std::filesystem::path(v); });
+  registerGameSceneOptions(cl, options.launch);
+}
+
+Platform platformOf(engine::Engine& engine) {
+  return Platform{engine.runtime(), engine.stage(),  engine.tweens(),       engine.scenes(), engine.audio(),
+                  engine.http(),    engine.profile(), engine.systemEvents(), engine.native(), engine.dirs()};
+}
+
+App::App(engine::Engine& engine, Settings settings, GameSceneLaunch launch, AppSeams seams)
+    : engine_(engine),
+      launch_(std::move(launch)),
+      seams_(std::move(seams)),
+      core_(platformOf(engine), std::move(settings), coreHooks()),
+      appAnalytics_(core_.state().offlineMode ? nullptr : std::make_unique<NoAppAnalytics>()),
+      ownPhotos_(engine.dirs(), core_.state().packagenameFree, &core_.logger(),
+                 [&engine] { return engine.runtime().wallSeconds(); }),
+      menus_(core_, menuServices(std::move(seams_.menus))) {
+  core_.attachInput(engine.input());
+  if (appAnalytics_) appAnalytics_->init();
+  registerScene(kMenuSceneName, [this] { return std::make_unique<MenuScene>(menus_); });
+  registerScene(kLevelSceneName, [this] { return std::make_unique<LevelScene>(menus_); });
+  registerScene(kGameSceneName, [this] {
+    return std::make_unique<GameScene>(core_, engine_.input(), gameSceneServices());
+  });
+  registerScene(MoreGamesScene::kSceneName, [this] { return makeMoreGamesScene(); });
+}
+
+App::~App() {
+  auto& scenes = engine_.scenes();
+  for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it) {
+    scenes.removeScene(*it);
+    scenes.unregisterScene(*it);
+  }
+}
+
+void App::registerScene(const char* name, engine::SceneManager::Factory factory) {
+  engine_.scenes().registerScene(name, std::move(factory));
+  scenes_.emplace_back(name);
+}
+
+CoreHooks App::coreHooks() {
+  CoreHooks hooks;
+  hooks.console = seams_.console;
+  hooks.startPromo = [this] {
+    if (!seams_.promoLoader) return;
+    const Platform& p = core_.platform();
+    promo_ = std::make_unique<PromoLoader>(PromoEnv{core_.state(), core_.logger(), p.runtime, p.http, p.dirs,
+                                                    p.profile, core_.settings(), core_.random()});
+    promo_->init();
+    links_ = std::make_unique<PromoLinks>(core_.state(), core_.logger(), &promo_->info(), p.native, core_.settings());
+    InlineAdServices tile{core_.state(), core_.logger(), promo_->info(), promo_->imageCache(), *links_, p.dirs,
+                          engine_.widgetEnv(), p.audio, {}, {}, {}, core_.gameFontPath()};
+    tile.getPromoAppInfo = [this](const std::string& target, const std::string& sceneName,
+                                  const std::string& key) -> std::optional<nlohmann::json> {
+      auto* manager = dynamic_cast<AdManager*>(ads_.get());
+      auto choice = manager ? manager->getPromoAppInfo(target, sceneName, key) : std::nullopt;
+      return choice ? std::optional<nlohmann::json>(choice->app) : std::nullopt;
+    };
+    tile.checkAppForPromotion = [this](const nlohmann::json& app) { return ads_ && ads_->checkAppForPromotion(app); };
+    tile.openGate = [this](std::function<void()> action) { ParentLock::open(core_, std::move(action)); };
+    inlineAd_ = std::make_unique<InlineAd>(std::move(tile));
+  };
+  hooks.startAds = [this] {
+    ads_ = seams_.makeAdManager ? seams_.makeAdManager() : makeAdManager();
+    if (!ads_) ads_ = std::make_unique<AdsOffManager>();
+    ads_->init(true);
+  };
+  if (launch_.wanted()) hooks.handOver = [this] { openGameScene(core_, launch_); };
+  return hooks;
+}
+
+MenuServices App::menuServices(MenuServices screens) {
+  screens.ownPhotos = &ownPhotos_;
+  screens.adManager = [this] { return ads_.get(); };
+  screens.promoLoader = [this] { return promo_.get(); };
+  if (!screens.openLink) {
+    screens.openLink = [this](const std::string& overrideUrl, const std::string& target, const std::string& source) {
+      if (links_) links_->openLink(overrideUrl, target, source);
+    };
+  }
+  if (!screens.newPromoTile) {
+    screens.newPromoTile = [this](const nlohmann::json& config, engine::ScrollView& scrollView) -> engine::DisplayPtr {
+      return inlineAd_ ? inlineAd_->make(config, &scrollView) : nullptr;
+    };
+  }
+  return screens;
+}
+
+PromoTileFactory App::promoTileFactory() {
+  return [this](const nlohmann::json& config, engine::ScrollView* scrollView,
+                const std::optional<InlineAdUi>& ui) -> engine::GroupPtr {
+    return inlineAd_ ? inlineAd_->make(config, scrollView, ui) : nullptr;
+  };
+}
+
+std::unique_ptr<engine::Scene> App::makeMoreGamesScene() {
+  if (!promo_ || !links_) return nullptr;
+  Core& c = core_;
+  return std::make_unique<MoreGamesScene>(MoreGamesServices{
+      c.state(), c.logger(), promo_->info(), promo_->imageCache(), *links_, c.screen(), engine_.stage(), engine_.dirs(),
+      engine_.profile(), engine_.native(), engine_.tweens(), engine_.widgetEnv(), engine_.audio(),
+      [&c](int id) { return c.getString(id); },
+      [&c](std::function<void()> action) { ParentLock::open(c, std::move(action)); },
+      [&c](const std::string& key, const std::string& value) { c.loghandler().track(key, value); }, c.gameFontPath()});
+}
+
+GameSceneServices App::gameSceneServices() {
+  GameSceneServices services;
+  services.loadUserPuzzles = [this] { return ownPhotos_.load(); };
+  services.userPuzzlesMainPackage = [this] { return menus_.userPuzzlesMainPackage(); };
+  services.adManager = [this] { return ads_.get(); };
+  return services;
+}
+
+std::unique_ptr<AdManagerApi> App::makeAdManager() {
+  const Platform& p = core_.platform();
+  PromoLoader* loader = promo_.get();
+  PromoInfo* info = loader ? &loader->info() : nullptr;
+  AdsEnv env{core_.state(), core_.logger(), p.runtime, p.profile, p.native, core_.gameConfig(), core_.random(),
+             info,          {},             {}};
+  env.makeAdapter = [this](const std::string& network) -> std::unique_ptr<AdService> {
+    if (network == AdMobAdManager::kNetwork)
+      return std::make_unique<AdMobAdManager>(engine_.runtime(), engine_.ads(), core_.state(), core_.logger(),
+                                              [this] { return core_.isDebugDevice(); }, webAnalytics_.get());
+    if (network == HouseAdManager::kNetwork)
+      return std::make_unique<HouseAdManager>(engine_.scenes(), [this] { return makeMoreGamesScene(); });
+    return nullptr;
+  };
+  env.currentSceneName = [this] { return engine_.scenes().currentSceneName(); };
+  env.toast = [this](const std::string& text) {
+    if (auto toast = core_.toasts().createMessage(text)) toast->showDialogue();
+  };
+  return std::make_unique<AdManager>(std::move(env));
+}
+
+std::unique_ptr<App> makeApp(engine::Engine& engine, const GameOptions& options, std::string* error,
+                             AppSeams seams) {
+  std::string settingsError;
+  Settings settings = Core::loadSettings(engine.dirs().resource, options.settingsFile, &settingsError);
+  if (!settingsError.empty()) {
+    if (error) *error = settingsError;
+    return nullptr;
+  }
+  return std::make_unique<App>(engine, std::move(settings), options.launch, std::move(seams));
+}
+
+}  // namespace game
