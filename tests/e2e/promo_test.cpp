@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/audio_backend.hpp"
+#include "game/puzzle/board.hpp"
 #include "engine/files/files.hpp"
 #include "engine/testing/harness.hpp"
 #include "engine/widgets/scroll_view.hpp"
@@ -152,15 +153,39 @@ TEST_F(PromoE2eTest, ADueInterstitialWithoutAnAdIsTheHouseGridAndTheBackKeyClose
   auto* manager = dynamic_cast<AdManager*>(app->adManager());
   ASSERT_NE(manager, nullptr);
   EXPECT_EQ(manager->waterfall("interstitial"), (std::vector<std::string>{"admob", "house"}));
-  h->advance(3000);  // AdMob started; its interstitial load failed
+  h->advance(4000);  // AdMob started, its interstitial load failed; the pieces have dropped in
+  ASSERT_TRUE(scene()->board()->piecesInPlace());
 
-  // Past the pacing rules: the next request is due by count.
-  manager->puzzleCount = 4;
-  manager->showAd("gameScene");
-  h->advance(800);
+  // The player solves the board, the way a finger would.
+  auto& board = *scene()->board();
+  for (auto* p : board.pieces()) {
+    const int i = p->index();
+    if (board.model().piece(i).rightPlace.state) continue;
+    const auto& r = board.model().piece(i).rightPlace;
+    const auto& v = *p->view();
+    const auto& m = board.model().piece(i);
+    p->view()->toFront();
+    const engine::Point from{v.x + m.width * v.xScale / 2, v.y + m.height * v.yScale / 2};
+    const engine::Point to{r.x + r.width / 2, r.y + r.height / 2};
+    h->touchBegin(1, from.x, from.y);
+    for (int k = 1; k <= 4; ++k) h->touchMove(1, from.x + (to.x - from.x) * k / 4, from.y + (to.y - from.y) * k / 4);
+    h->touchEnd(1, to.x, to.y);
+    if (auto* null = h->engine().audio().nullBackend())
+      for (int ch = 2; ch <= h->engine().audio().channelCount(); ++ch)
+        if (h->engine().audio().isActive(ch)) null->finish(ch);
+  }
+  h->advance(250);
+  ASSERT_TRUE(scene()->puzzleCompleted());
+
+  // Past the pacing rules: two minutes on, the next picture's request is due by time.
+  h->advance(121000);
+  auto* next = scene()->button("nextButton");
+  ASSERT_NE(next, nullptr);
+  ASSERT_TRUE(h->tap(*next));
   auto* house = dynamic_cast<HouseAdManager*>(manager->adapter("house"));
   ASSERT_NE(house, nullptr);
-  ASSERT_EQ(house->overlays().size(), 1u);
+  ASSERT_TRUE(h->runUntil([&] { return !house->overlays().empty(); }, 3000));
+  h->advance(800);  // slid up
   EXPECT_EQ(h->scenes().currentSceneName(), kGameSceneName);
 
   EXPECT_TRUE(h->pressKey("back"));

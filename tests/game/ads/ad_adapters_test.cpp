@@ -227,6 +227,24 @@ TEST_F(AdsTest, HouseGridsStackAndEachCallsItsOwnCallbackOnce) {
   EXPECT_FALSE(h_.runtime().exitRequested());
 }
 
+TEST_F(AdsTest, TheHouseAdapterTakesDownItsStackedGridsWhenItGoes) {
+  h_.scenes().registerScene(game::MoreGamesScene::kSceneName, gridFactory());
+  int closed = 0;
+  {
+    game::HouseAdManager house(h_.scenes(), gridFactory());
+    house.show("interstitial");
+    house.setCallback([&](bool) { ++closed; });
+    house.show("interstitial");
+    h_.advance(600);
+    ASSERT_EQ(house.overlays().size(), 2u);
+  }
+  // The numbered grid went without its callback; the first name is not the adapter's.
+  EXPECT_EQ(closed, 0);
+  EXPECT_EQ(h_.scenes().overlayNames(), std::vector<std::string>{"MoreGamesScene"});
+  EXPECT_FALSE(h_.scenes().hasScene("MoreGamesScene#2"));
+  EXPECT_TRUE(h_.scenes().hasScene("MoreGamesScene"));
+}
+
 TEST_F(AdsTest, AHouseShowThatCannotShowCallsItsCallbackAtOnce) {
   game::HouseAdManager house(h_.scenes());  // nothing registered under the grid's name
   int closed = 0;
