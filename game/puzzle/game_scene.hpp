@@ -115,6 +115,9 @@ class GameScene : public engine::Scene {
   void playSound(const std::string& path);
   void startTimer();
   void stopTimer(bool reset);
+  // Every new board of the visit (reset, piece count, another picture): ends a
+  // celebration still running and brings back the tools of a board in play.
+  void backToPlay();
   void hideNavigation();
   void showNavigation();
   void changePicture(int step);
