@@ -61,6 +61,7 @@ Engine::Engine(EngineOptions options)
   alerts_ = std::make_unique<NativeAlerts>(*runtime_);
   ads_ = std::make_unique<AdSdkStandin>(*runtime_, options_.standins.ads);
   ads_->rememberConsentIn(dirs_.documents / "adsdk_consent.json");
+  ads_->setInput(input_.get());
   photos_ = std::make_unique<PhotoSource>(*runtime_, options_.standins.photos);
   storeReview_ = std::make_unique<StoreReview>(*runtime_, profile_);
   if (options_.standinOverlays) {

@@ -10,10 +10,11 @@
 //      offline builds); then app analytics (not in offline builds).
 //   - The one own-photo list, and the own photos' add menu, editor and delete mode.
 //   - The rating prompt, the menus module, then the scenes: main menu, level
-//      scene, settings window, game scene, reload scene.
-//   - At the intro's notice (1300 ms): the promo loader (not in offline builds);
-//      200 ms later the ad manager, with the "admob" network on the engine's ad SDK
-//      and the "house" network on its stage.
+//      scene, settings window, game scene, reload scene, more-games grid.
+//   - At the intro's notice (1300 ms): the promo loader with the store links and
+//      the inline promo tiles (not in offline builds); 200 ms later the ad manager,
+//      with the "admob" network on the engine's ad SDK and the "house" network
+//      showing the more-games grid.
 //   - The hand-over (2300 ms): the main menu, or with --level the game scene.
 //
 // The destructor goes the other way: the scenes it registered are destroyed and
@@ -41,6 +42,9 @@
 #include "game/menus/own_photo_list.hpp"
 #include "game/menus/rating_popup.hpp"
 #include "game/menus/settings_scene.hpp"
+#include "game/promo/inline_ad.hpp"
+#include "game/promo/more_games_scene.hpp"
+#include "game/promo/promo_links.hpp"
 #include "game/promo/promo_loader.hpp"
 #include "game/puzzle/game_scene.hpp"
 
@@ -88,6 +92,11 @@ class App {
   // Only with a production tracking id.
   WebAnalytics* webAnalytics() { return webAnalytics_.get(); }
   RatingPopup& ratingPopup() { return rating_; }
+  // Made with the promo loader; none before (and none offline).
+  PromoLinks* promoLinks() { return links_.get(); }
+  // The inline promo tile for a screen's scrolling list (the pack grid's tile
+  // passes its look); nothing before the promo loader exists.
+  PromoTileFactory promoTileFactory();
 
  private:
   CoreHooks coreHooks();
@@ -97,6 +106,8 @@ class App {
   RatingPopupServices ratingPopupServices();
   std::unique_ptr<WebAnalytics> makeWebAnalytics();
   std::unique_ptr<AdManagerApi> makeAdManager();
+  // A more-games grid, or nothing before the promo loader exists.
+  std::unique_ptr<engine::Scene> makeMoreGamesScene();
   void registerScene(const char* name, engine::SceneManager::Factory factory);
 
   engine::Engine& engine_;
@@ -107,6 +118,8 @@ class App {
   std::unique_ptr<WebAnalytics> webAnalytics_;
   std::unique_ptr<AppAnalyticsApi> appAnalytics_;
   std::unique_ptr<PromoLoader> promo_;
+  std::unique_ptr<PromoLinks> links_;
+  std::unique_ptr<InlineAd> inlineAd_;
   std::unique_ptr<AdManagerApi> ads_;
   OwnPhotoList ownPhotos_;
   UserPuzzleHandler ownPhotoHandler_;

@@ -154,7 +154,7 @@ TEST_F(SettingsSceneTest, TheRateButtonOpensEachStoresOwnPage) {
   } cases[] = {
       {"google", true, ""},
       {"amazon", false, "https://www.amazon.com/gp/mas/dl/android?p=se.velmora.puzzle.glintwood.free"},
-      {"apple", false, "https://itunes.apple.com/app/id1000000331?action=write-review&mt=8"},
+      {"apple", false, "https://apps.apple.com/app/id1000000331?action=write-review&mt=8"},
       {"samsung", false, ""},
   };
   for (const auto& c : cases) {
