@@ -20,12 +20,19 @@ std::string_view touchPhaseName(TouchPhase phase) {
 InputManager::InputManager(Runtime& runtime, std::function<DisplayObject*()> root)
     : runtime_(runtime), root_(std::move(root)) {
   registry_ = std::make_shared<CallbackRegistry>(
-      [this](int, std::uint64_t id) {
+      [this](int kind, std::uint64_t id) {
+        if (kind == kWheel) {
+          removeWheelListener(id);  // a dispatch works on its own copy
+          return;
+        }
         for (auto& l : keyListeners_) {
           if (l.id == id) l.fn = nullptr;  // dropped after any dispatch in progress
         }
       },
-      [this](int, std::uint64_t id) {
+      [this](int kind, std::uint64_t id) {
+        if (kind == kWheel) {
+          return std::any_of(wheelListeners_.begin(), wheelListeners_.end(), [id](const auto& l) { return l.first == id; });
+        }
         return std::any_of(keyListeners_.begin(), keyListeners_.end(),
                            [id](const KeyListener& l) { return l.id == id && l.fn; });
       });
@@ -313,6 +320,37 @@ bool InputManager::key(const KeyEvent& event) {
     }
   }
   return handled;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+Handle InputManager::addWheelListener(std::function<bool(const WheelEvent&)> fn) {
+  const ListenerId id = nextWheel_++;
+  wheelListeners_.emplace_back(id, std::move(fn));
+  return Handle(registry_, kWheel, id);
+}
+
+bool InputManager::removeWheelListener(ListenerId id) {
+  auto it = std::find_if(wheelListeners_.begin(), wheelListeners_.end(), [id](const auto& l) { return l.first == id; });
+  if (it == wheelListeners_.end()) return false;
+  wheelListeners_.erase(it);
+  return true;
+}
+
+bool InputManager::wheel(const WheelEvent& event) {
+  // A copy: a listener may add or remove listeners while it runs.
+  const auto listeners = wheelListeners_;
+  for (auto it = listeners.rbegin(); it != listeners.rend(); ++it) {
+    const ListenerId id = it->first;
+    if (std::none_of(wheelListeners_.begin(), wheelListeners_.end(), [id](const auto& l) { return l.first == id; }))
+      continue;
+    bool handled = false;
+    runtime_.guarded([&] { handled = it->second && it->second(event); }, "wheel");
+    if (handled) return true;
+  }
+  return false;
 }
 
 }  // namespace engine
