@@ -40,10 +40,14 @@ std::shared_ptr<AlphaMap> AlphaMap::load(const std::filesystem::path& file) {
     for (int i = 0; i < 256; ++i) level[i] = static_cast<std::uint8_t>(i);
     if (f->palette)
       for (int i = 0; i < f->palette->ncolors && i < 256; ++i) level[i] = f->palette->colors[i].r;
+    bool identity = true;
+    for (int i = 0; i < 256 && identity; ++i) identity = level[i] == i;
     for (int y = 0; y < h; ++y) {
       const std::uint8_t* row = base + static_cast<std::ptrdiff_t>(y) * s->pitch;
       std::uint8_t* o = out.data() + static_cast<std::size_t>(y) * w;
-      for (int x = 0; x < w; ++x) o[x] = level[row[x]];
+      if (identity) std::memcpy(o, row, static_cast<std::size_t>(w));
+      else
+        for (int x = 0; x < w; ++x) o[x] = level[row[x]];
     }
   } else {
     // Colour: the alpha channel (opaque when there is none).

@@ -206,7 +206,7 @@ void multiplyByMask(Bitmap& target, const Bitmap& mask, MaskMode mode) {
 
 namespace {
 // lp laid over tp with straight alpha, lp's alpha already multiplied to sa.
-inline std::uint32_t overPixel(std::uint32_t lp, std::uint32_t sa, std::uint32_t tp) {
+[[gnu::always_inline]] inline std::uint32_t overPixel(std::uint32_t lp, std::uint32_t sa, std::uint32_t tp) {
   if (sa == 0) return tp;
   if (sa == 255) return lp | 0xff000000u;
   // Weights of the layer and of what lies under it, out of 255 * 255.
