@@ -374,6 +374,7 @@ void Manager::restart(bool fromButton, const BoardParams& params) {
     s_.tweens.cancel(byIndex_[i]->view().get());
     byIndex_[i]->showOutline();
     byIndex_[i]->show(m);
+    byIndex_[i]->view()->isVisible = true;  // hidden by a finished picture
   }
   for (int i : pieces_) byIndex_[i]->view()->toFront();
   // The celebration's set-up.
@@ -658,12 +659,23 @@ void Manager::win() {
   if (n > 0 && (placed == n || s_.state.LOG_LEVEL == 5)) {
     if (won_) return;  // one win sequence per board
     won_ = true;
+    if (placed == n) showWholePicture();
     if (s_.logger) s_.logger->dump("Game", "DID WIN: " + std::to_string(placed) + "/" + std::to_string(n));
     if (winSequence_) winSequence_();
     else finishPlainly();
     return;
   }
   if (s_.logger) s_.logger->dump("Game", "NO WIN: " + std::to_string(placed) + "/" + std::to_string(n));
+}
+
+void Manager::showWholePicture() {
+  // Where two placed pieces meet their soft mask edges leave part of what lies
+  // under them showing; the finished picture is the board's own, whole, so the
+  // pieces step aside and no cut line shows through.
+  if (colorPuzzle_) colorPuzzle_->alpha = 1;
+  if (outlineImage_) outlineImage_->alpha = 0;
+  for (auto& p : byIndex_) p->view()->isVisible = false;
+  if (boardFace_) boardFace_->compose();
 }
 
 void Manager::finishPlainly() {

@@ -203,6 +203,8 @@ class Manager {
   void releaseHeldMembers(int index);
   bool anyDropped() const;
   void finishPlainly();
+  // The finished board: the picture whole at full opacity, no cut lines, no pieces.
+  void showWholePicture();
   std::vector<int> withMembers(int index) const;
   std::filesystem::path picturePath(const LevelEntry& level, const BoardParams& params) const;
   SavedBoardLimits limits() const;
