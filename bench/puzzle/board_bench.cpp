@@ -1,17 +1,24 @@
 // What the player feels of the board: building a board of each count from a
-// 768 by 512 picture (cut, composed, laid out), saving and restoring a 72-piece
-// board, and the snap search of one drop on a 72-piece board.
+// 768 by 512 picture (cut, composed, laid out), a 72-piece board beside a minimal
+// reference build, saving and restoring a 72-piece board, and the snap search of
+// one drop on a 72-piece board.
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <random>
+#include <vector>
 
 #include "engine/testing/harness.hpp"
 #include "game/core/screen.hpp"
 #include "game/puzzle/board.hpp"
 #include "game/puzzle/board_model.hpp"
+#include "game/puzzle/piece_atlas.hpp"
 #include "game/puzzle/saved_board.hpp"
 
 namespace {
@@ -87,6 +94,97 @@ void BM_BuildBoardCold(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BuildBoardCold)->Unit(benchmark::kMillisecond);
+
+// The least a board build can do, for scale: decode the picture, take the
+// count's atlas of ready 8-bit masks (decoded too when cold), give every piece its
+// frame of the picture with the mask as alpha, and lay the pieces out in the trays.
+struct ReferenceBoard {
+  engine::testing::Harness& h;
+  GlobalState& g;
+  const Screen& screen;
+  std::mt19937 rng{1};
+  std::optional<PieceAtlas> atlas;
+  std::vector<std::vector<std::uint32_t>> pieces;
+
+  void build(int n) {
+    SDL_Surface* decoded = IMG_Load(h.dirs().pathFor("Resource/Levels/1.jpg").string().c_str());
+    SDL_Surface* picture = decoded ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    SDL_FreeSurface(decoded);
+    if (!atlas) atlas = PieceAtlas::load(h.dirs(), n);
+    auto sheet = SheetInfo::load(h.dirs(), n);
+    if (!picture || !atlas || !sheet) {
+      SDL_FreeSurface(picture);
+      return;
+    }
+    const PieceLayout layout = g.pieces[std::to_string(n)];
+    BoardModel model(BoardModel::descriptors(*sheet, n, layout, 0, 0));
+    pieces.assign(model.count(), {});
+    for (int i = 0; i < model.count(); ++i) {
+      const auto& d = model.piece(i);
+      const auto mask = atlas->mask(d.frameNum);
+      auto& out = pieces[i];
+      out.resize(static_cast<std::size_t>(mask.width) * mask.height);
+      const auto* f = sheet->frameOf(d.frameNum);
+      for (int v = 0; v < mask.height; ++v) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(picture->pixels) +
+                                                                 (f->sourceY + v) * picture->pitch) +
+                          f->sourceX;
+        for (int u = 0; u < mask.width; ++u)
+          out[static_cast<std::size_t>(v) * mask.width + u] =
+              (row[u] & 0xffffffu) | static_cast<std::uint32_t>(mask.at(u, v)) << 24;
+      }
+    }
+    model.shuffle(rng);
+    benchmark::DoNotOptimize(model.layoutTrays(screen, rng));
+    SDL_FreeSurface(picture);
+  }
+};
+
+double msSince(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+// A 72-piece board built by the game and by the reference in the same run, cold
+// (the first board of the count: nothing kept) or warm (the count's art kept, as
+// at a restart or the next picture). Reports the game's time and the ratio.
+void BM_BoardBesideReference(benchmark::State& state) {
+  const bool cold = state.range(0) != 0;
+  if (!Rig().ready()) {
+    state.SkipWithError("pictures not built");
+    return;
+  }
+  double game = 0, reference = 0;
+  std::unique_ptr<Rig> rig;
+  std::unique_ptr<ReferenceBoard> ref;
+  auto fresh = [&] {
+    ref.reset();
+    rig = std::make_unique<Rig>();
+    ref = std::make_unique<ReferenceBoard>(ReferenceBoard{rig->h, rig->g, rig->screen});
+  };
+  fresh();
+  rig->build(72);
+  rig->board->destroy();
+  ref->build(72);
+  for (auto _ : state) {
+    if (cold) fresh();
+    auto t = std::chrono::steady_clock::now();
+    rig->build(72);
+    const double one = msSince(t);
+    rig->board->destroy();
+    t = std::chrono::steady_clock::now();
+    ref->build(72);
+    const double other = msSince(t);
+    game += one;
+    reference += other;
+    state.SetIterationTime(one / 1000);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["game_ms"] = game / n;
+  state.counters["reference_ms"] = reference / n;
+  state.counters["ratio"] = reference > 0 ? game / reference : 0;
+  state.SetLabel(cold ? "cold" : "warm");
+}
+BENCHMARK(BM_BoardBesideReference)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A 72-piece board in play: half the pieces on the table in groups, some placed.
 BoardModel playedBoard(const Screen& screen, std::mt19937& rng) {

@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <vector>
 
+#include "engine/display/alpha_map.hpp"
 #include "engine/display/display_object.hpp"
 #include "engine/render/renderer.hpp"
 
@@ -202,6 +204,67 @@ void multiplyByMask(Bitmap& target, const Bitmap& mask, MaskMode mode) {
   target.touch();
 }
 
+namespace {
+// lp laid over tp with straight alpha, lp's alpha already multiplied to sa.
+[[gnu::always_inline]] inline std::uint32_t overPixel(std::uint32_t lp, std::uint32_t sa, std::uint32_t tp) {
+  if (sa == 0) return tp;
+  if (sa == 255) return lp | 0xff000000u;
+  // Weights of the layer and of what lies under it, out of 255 * 255.
+  const std::uint32_t ws = sa * 255, wd = (tp >> 24) * (255 - sa);
+  if ((tp >> 24) == 255) {
+    // Over an opaque pixel the weights always add up to 255 * 255 (a fixed divisor).
+    auto mix = [&](int shift) {
+      return (((lp >> shift) & 255) * ws + ((tp >> shift) & 255) * wd + 65025u / 2) / 65025u;
+    };
+    return 0xff000000u | (mix(16) << 16) | (mix(8) << 8) | mix(0);
+  }
+  const std::uint32_t sum = ws + wd;  // the new alpha times 255
+  const std::uint32_t a = (sum + 127) / 255;
+  auto mix = [&](int shift) { return (((lp >> shift) & 255) * ws + ((tp >> shift) & 255) * wd + sum / 2) / sum; };
+  return (a << 24) | (mix(16) << 16) | (mix(8) << 8) | mix(0);
+}
+
+// A row of a layer over a row of the target, the layer's alpha times op / 255.
+void overRow(std::uint32_t* tr, const std::uint32_t* lr, int w, std::uint32_t op) {
+  if (op == 255) {
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t lp = lr[x];
+      tr[x] = overPixel(lp, lp >> 24, tr[x]);
+    }
+    return;
+  }
+  for (int x = 0; x < w; ++x) {
+    const std::uint32_t lp = lr[x];
+    tr[x] = overPixel(lp, ((lp >> 24) * op + 127) / 255, tr[x]);
+  }
+}
+
+std::uint32_t* rowOf(SDL_Surface* s, int y) {
+  return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
+}
+
+// A bitmap whose pixels are about to be written in full (not filled again).
+BitmapPtr forWriting(int w, int h) {
+  if (w < 1 || h < 1) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  return s ? std::make_shared<Bitmap>(s) : nullptr;
+}
+
+// A field as an ARGB bitmap: alpha the field's value, colour rgb (grey of the value
+// when grey, as a mask file has it).
+BitmapPtr fieldBitmap(const AlphaView& field, std::uint32_t rgb, bool grey) {
+  BitmapPtr b = forWriting(field.width, field.height);
+  if (!b) return nullptr;
+  for (int v = 0; v < field.height; ++v) {
+    std::uint32_t* row = rowOf(b->surface(), v);
+    const std::uint8_t* f = field.data + static_cast<std::ptrdiff_t>(v) * field.stride;
+    for (int u = 0; u < field.width; ++u)
+      row[u] = static_cast<std::uint32_t>(f[u]) << 24 | (grey ? 0x010101u * f[u] : rgb);
+  }
+  return b;
+}
+}  // namespace
+
 void drawOver(Bitmap& target, const Bitmap& layer, double opacity) {
   SDL_Surface* t = target.surface();
   if (!t || !layer.surface()) return;
@@ -220,24 +283,7 @@ void drawOver(Bitmap& target, const Bitmap& layer, double opacity) {
                                                 static_cast<std::ptrdiff_t>(y) * t->pitch);
     const auto* lr = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(l->pixels) +
                                                             static_cast<std::ptrdiff_t>(y) * l->pitch);
-    for (int x = 0; x < t->w; ++x) {
-      const std::uint32_t lp = lr[x];
-      const std::uint32_t sa = ((lp >> 24) * op + 127) / 255;
-      if (sa == 0) continue;
-      const std::uint32_t tp = tr[x];
-      if (sa == 255) {
-        tr[x] = lp | 0xff000000u;
-        continue;
-      }
-      // Weights of the layer and of what lies under it, out of 255 * 255.
-      const std::uint32_t ws = sa * 255, wd = (tp >> 24) * (255 - sa);
-      const std::uint32_t sum = ws + wd;  // the new alpha times 255
-      const std::uint32_t a = (sum + 127) / 255;
-      auto mix = [&](int shift) {
-        return (((lp >> shift) & 255) * ws + ((tp >> shift) & 255) * wd + sum / 2) / sum;
-      };
-      tr[x] = (a << 24) | (mix(16) << 16) | (mix(8) << 8) | mix(0);
-    }
+    overRow(tr, lr, t->w, op);
   }
   target.touch();
 }
@@ -256,6 +302,99 @@ BitmapPtr composeMasked(const Bitmap& picture, const PixelRect* srcRect, const B
     multiplyByMask(*out, *m, mode);
   }
   return out;
+}
+
+MaskedPair composeMaskedPair(const Bitmap& picture, const PixelRect& region, const AlphaView& mask,
+                             const AlphaView& outline, std::uint32_t outlineRgb, int outW, int outH) {
+  MaskedPair out;
+  if (!picture.surface() || !mask || outW < 1 || outH < 1) return out;
+  outlineRgb &= 0xffffffu;
+  const bool inside = region.x >= 0 && region.y >= 0 && region.w >= 1 && region.h >= 1 &&
+                      region.x + region.w <= picture.width() && region.y + region.h <= picture.height();
+  const bool asIs = inside && region.w == outW && region.h == outH;
+  // A field whose size differs from the output's is scaled as a bitmap of it would be.
+  auto fitted = [&](const AlphaView& field, std::uint32_t rgb, bool grey, bool& ok) -> BitmapPtr {
+    ok = true;
+    if (field.width == outW && field.height == outH) return nullptr;
+    BitmapPtr b = fieldBitmap(field, rgb, grey);
+    BitmapPtr s = b ? scaleBitmap(*b, nullptr, outW, outH) : nullptr;
+    ok = s != nullptr;
+    return s;
+  };
+  bool ok = true;
+  const AlphaView& m = mask;
+  const AlphaView& o = outline;
+  BitmapPtr scaledMask = fitted(mask, 0, true, ok);
+  if (!ok) return out;
+  BitmapPtr scaledOutline = outline ? fitted(outline, outlineRgb, false, ok) : nullptr;
+  if (!ok) return out;
+
+  BitmapPtr plain = asIs ? forWriting(outW, outH) : scaleBitmap(picture, &region, outW, outH);
+  BitmapPtr outlined = outline ? forWriting(outW, outH) : nullptr;
+  if (!plain || (outline && !outlined)) return out;
+  for (int y = 0; y < outH; ++y) {
+    std::uint32_t* pr = rowOf(plain->surface(), y);
+    const std::uint32_t* src =
+        asIs ? reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(picture.surface()->pixels) +
+                                                      static_cast<std::ptrdiff_t>(region.y + y) * picture.surface()->pitch) +
+                   region.x
+             : pr;
+    const std::uint8_t* mr = scaledMask ? nullptr : m.data + static_cast<std::ptrdiff_t>(y) * m.stride;
+    const std::uint32_t* msr = scaledMask ? rowOf(scaledMask->surface(), y) : nullptr;
+    for (int x = 0; x < outW; ++x) {
+      const std::uint32_t cover = mr ? mr[x] : msr[x] >> 24;
+      const std::uint32_t p = src[x];
+      pr[x] = (p & 0x00ffffffu) | ((((p >> 24) * cover + 127) / 255) << 24);
+    }
+    if (!outlined) continue;
+    std::uint32_t* orow = rowOf(outlined->surface(), y);
+    if (scaledOutline) {
+      const std::uint32_t* osr = rowOf(scaledOutline->surface(), y);
+      for (int x = 0; x < outW; ++x) orow[x] = overPixel(osr[x], osr[x] >> 24, pr[x]);
+    } else {
+      const std::uint8_t* orr = o.data + static_cast<std::ptrdiff_t>(y) * o.stride;
+      for (int x = 0; x < outW; ++x) orow[x] = overPixel(outlineRgb | static_cast<std::uint32_t>(orr[x]) << 24, orr[x], pr[x]);
+    }
+  }
+  plain->touch();
+  if (outlined) outlined->touch();
+  out.plain = std::move(plain);
+  out.outlined = std::move(outlined);
+  return out;
+}
+
+BitmapPtr bitmapOfField(const AlphaView& field, std::uint32_t rgb) {
+  return field ? fieldBitmap(field, rgb & 0xffffffu, false) : nullptr;
+}
+
+void composeOver(Bitmap& target, std::uint32_t background, std::span<const OverLayer> layers) {
+  SDL_Surface* t = target.surface();
+  if (!t) return;
+  // Each layer at the target's size, and its opacity in 255ths.
+  struct Ready {
+    SDL_Surface* surface;
+    std::uint32_t op;
+  };
+  std::vector<BitmapPtr> keep;
+  std::vector<Ready> ready;
+  for (const auto& l : layers) {
+    if (!l.bitmap || !l.bitmap->surface()) continue;
+    const auto op = static_cast<std::uint32_t>(std::lround(std::clamp(l.opacity, 0.0, 1.0) * 255));
+    if (op == 0) continue;
+    const Bitmap* src = l.bitmap;
+    if (src->width() != t->w || src->height() != t->h) {
+      keep.push_back(scaleBitmap(*src, nullptr, t->w, t->h));
+      if (!keep.back()) continue;
+      src = keep.back().get();
+    }
+    ready.push_back({src->surface(), op});
+  }
+  for (int y = 0; y < t->h; ++y) {
+    std::uint32_t* tr = rowOf(t, y);
+    std::fill_n(tr, t->w, background);
+    for (const auto& r : ready) overRow(tr, rowOf(r.surface, y), t->w, r.op);
+  }
+  target.touch();
 }
 
 }  // namespace engine

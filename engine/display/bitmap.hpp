@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 
 struct SDL_Surface;
 
 namespace engine {
 
+struct AlphaView;
 struct Color;
 struct PixelRect;
 
@@ -84,5 +86,29 @@ void multiplyByMask(Bitmap& target, const Bitmap& mask, MaskMode mode = MaskMode
 // alpha multiplied by opacity (0..1). Two layers laid one after the other over a
 // bitmap look as the two drawn in turn over it.
 void drawOver(Bitmap& target, const Bitmap& layer, double opacity = 1);
+
+// The two looks of a masked picture region with an outline, composed in one pass:
+// plain is composeMasked(picture, &region, M, outW, outH, MaskMode::Alpha) for a mask
+// M whose alpha is mask, and outlined is plain with a layer of colour outlineRgb
+// (0xRRGGBB) and alpha outline drawn over it (drawOver). Each field is scaled to
+// outW by outH when its size differs. Empty when a size is below 1 or an input is
+// missing (outlined empty alone when the outline is).
+struct MaskedPair {
+  BitmapPtr plain, outlined;
+};
+MaskedPair composeMaskedPair(const Bitmap& picture, const PixelRect& region, const AlphaView& mask,
+                             const AlphaView& outline, std::uint32_t outlineRgb, int outW, int outH);
+
+// A field as a bitmap: colour rgb (0xRRGGBB), alpha the field's value.
+BitmapPtr bitmapOfField(const AlphaView& field, std::uint32_t rgb);
+
+// One layer of composeOver: a bitmap at an opacity (0..1); null or 0 lays nothing.
+struct OverLayer {
+  const Bitmap* bitmap = nullptr;
+  double opacity = 1;
+};
+// The same as filling target with background (0xAARRGGBB) and laying every layer
+// over it in turn with drawOver, in one pass over the target.
+void composeOver(Bitmap& target, std::uint32_t background, std::span<const OverLayer> layers);
 
 }  // namespace engine

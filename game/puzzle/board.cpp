@@ -31,16 +31,15 @@ std::uint64_t bitmapKey(const engine::Image* image) {
 
 std::uint32_t toByte(double v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
 
-// Lays an image's bitmap (its source rectangle of it) over target at opacity.
-void layOver(engine::Bitmap& target, const engine::Image& image, double opacity) {
+// An image's bitmap as a layer of target's size: the whole bitmap (composeOver
+// scales it), or its source rectangle scaled into keep.
+engine::OverLayer layerOf(const engine::Image& image, double opacity, int w, int h, engine::BitmapPtr& keep) {
   const auto& b = image.bitmap();
-  if (!b || opacity <= 0) return;
+  if (!b || opacity <= 0) return {};
   const auto& src = image.source();
-  if (src.x == 0 && src.y == 0 && src.w == b->width() && src.h == b->height()) {
-    engine::drawOver(target, *b, opacity);
-  } else if (auto part = engine::scaleBitmap(*b, &src, target.width(), target.height())) {
-    engine::drawOver(target, *part, opacity);
-  }
+  if (src.x == 0 && src.y == 0 && src.w == b->width() && src.h == b->height()) return {b.get(), opacity};
+  keep = engine::scaleBitmap(*b, &src, w, h);
+  return {keep.get(), opacity};
 }
 }  // namespace
 
@@ -90,10 +89,13 @@ void BoardFace::compose(double pixelScale) {
   engine::BitmapPtr out = bitmap_ && pw == pixelWidth_ && ph == pixelHeight_ ? bitmap_ : engine::Bitmap::create(pw, ph);
   if (!out) return;
   const engine::Color fill = square_ ? square_->fill.top : engine::Color{0, 0, 0, 0};
-  out->fill(toByte(fill.a * now.square) << 24 | toByte(fill.r) << 16 | toByte(fill.g) << 8 | toByte(fill.b));
-  if (picture_) layOver(*out, *picture_, now.picture);
-  if (cutLines_) layOver(*out, *cutLines_, now.cutLines);
-  out->touch();
+  // One pass: the square's fill, the picture over it, the cut lines over both.
+  engine::BitmapPtr keepPicture, keepCutLines;
+  const engine::OverLayer layers[] = {
+      picture_ ? layerOf(*picture_, now.picture, pw, ph, keepPicture) : engine::OverLayer{},
+      cutLines_ ? layerOf(*cutLines_, now.cutLines, pw, ph, keepCutLines) : engine::OverLayer{}};
+  engine::composeOver(*out, toByte(fill.a * now.square) << 24 | toByte(fill.r) << 16 | toByte(fill.g) << 8 | toByte(fill.b),
+                      layers);
   bitmap_ = std::move(out);
   src_ = engine::PixelRect{0, 0, pw, ph};
   composed_ = now;
@@ -254,9 +256,8 @@ void Manager::initPuzzle(const LevelEntry& levelConfig, const BoardParams& param
   colorPuzzle_->name = "colorPuzzle";
   colorPuzzle_->x = centre_.x;
   colorPuzzle_->y = centre_.y;
-  outlineImage_ = std::make_shared<engine::Image>(
-      engine::Bitmap::loadShared(s_.dirs.pathFor(SheetInfo::cutLinesPath(g.gameMode))), BoardModel::kPictureWidth,
-      BoardModel::kPictureHeight);
+  loadArt(g.gameMode);
+  outlineImage_ = std::make_shared<engine::Image>(cutLines_, BoardModel::kPictureWidth, BoardModel::kPictureHeight);
   outlineImage_->name = "outlineImage";
   outlineImage_->x = centre_.x;
   outlineImage_->y = centre_.y;
@@ -308,15 +309,7 @@ void Manager::buildPieces(const engine::BitmapPtr& picture, int pieceCount) {
   const auto descs = BoardModel::descriptors(*sheet, pieceCount, layout, left, top);
   model_ = BoardModel(descs);
 
-  if (artCount_ != pieceCount || masks_.size() != descs.size()) {
-    masks_.clear();
-    outlines_.clear();
-    for (const auto& d : descs) {
-      masks_.push_back(engine::Bitmap::loadShared(s_.dirs.pathFor(d.mask)));
-      outlines_.push_back(engine::Bitmap::loadShared(s_.dirs.pathFor(SheetInfo::outlinePath(pieceCount, d.frameNum))));
-    }
-    artCount_ = pieceCount;
-  }
+  loadArt(pieceCount);
 
   // Frames address pixels of the picture as stored (an own photo may differ in size).
   const double fx = picture ? picture->width() / 768.0 : 1, fy = picture ? picture->height() / 512.0 : 1;
@@ -327,13 +320,31 @@ void Manager::buildPieces(const engine::BitmapPtr& picture, int pieceCount) {
     art.picture = picture.get();
     art.region = {static_cast<int>(std::lround(d.frameX * fx)), static_cast<int>(std::lround(d.frameY * fy)),
                   static_cast<int>(std::lround(d.frameWidth * fx)), static_cast<int>(std::lround(d.frameHeight * fy))};
-    art.mask = masks_[i];
-    art.outline = outlines_[i];
+    if (atlas_) {
+      art.mask = atlas_->mask(d.frameNum);
+      art.outline = atlas_->outline(d.frameNum);
+      art.outlineRgb = atlas_->outlineColour();
+    }
     // At the board scale, composed at most at the picture's own resolution.
     art.pixelScale = std::min(1.0, s_.contentScale * BoardModel::kBoardScale);
     byIndex_.push_back(std::make_unique<PuzzlePiece>(*this, static_cast<int>(i), *boardGroup_, d, art));
   }
   pieces_ = model_.order();
+}
+
+void Manager::loadArt(int pieceCount) {
+  if (artCount_ == pieceCount && atlas_ && cutLines_) return;
+  atlas_.reset();
+  cutLines_.reset();
+  std::string error;
+  atlas_ = PieceAtlas::load(s_.dirs, pieceCount, &error);
+  if (!atlas_) {
+    if (s_.logger) s_.logger->error("Game", "piece atlas unreadable, reading the piece files", error);
+    atlas_ = PieceAtlas::loadPieceFiles(s_.dirs, pieceCount, &error);
+    if (!atlas_ && s_.logger) s_.logger->error("Game", "no masks for", pieceCount, error);
+  }
+  cutLines_ = engine::Bitmap::loadShared(s_.dirs.pathFor(SheetInfo::cutLinesPath(pieceCount)));
+  artCount_ = pieceCount;
 }
 
 // ------------------------------------------------------------------ restart
@@ -362,6 +373,7 @@ void Manager::restart(bool fromButton, const BoardParams& params) {
     s_.tweens.cancel(byIndex_[i]->view().get());
     byIndex_[i]->showOutline();
     byIndex_[i]->show(m);
+    byIndex_[i]->view()->isVisible = true;  // hidden by a finished picture
   }
   for (int i : pieces_) byIndex_[i]->view()->toFront();
   // The celebration's set-up.
@@ -643,12 +655,23 @@ void Manager::win() {
   if (n > 0 && (placed == n || s_.state.LOG_LEVEL == 5)) {
     if (won_) return;  // one win sequence per board
     won_ = true;
+    if (placed == n) showWholePicture();
     if (s_.logger) s_.logger->dump("Game", "DID WIN: " + std::to_string(placed) + "/" + std::to_string(n));
     if (winSequence_) winSequence_();
     else finishPlainly();
     return;
   }
   if (s_.logger) s_.logger->dump("Game", "NO WIN: " + std::to_string(placed) + "/" + std::to_string(n));
+}
+
+void Manager::showWholePicture() {
+  // Where two placed pieces meet their soft mask edges leave part of what lies
+  // under them showing; the finished picture is the board's own, whole, so the
+  // pieces step aside and no cut line shows through.
+  if (colorPuzzle_) colorPuzzle_->alpha = 1;
+  if (outlineImage_) outlineImage_->alpha = 0;
+  for (auto& p : byIndex_) p->view()->isVisible = false;
+  if (boardFace_) boardFace_->compose();
 }
 
 void Manager::finishPlainly() {

@@ -34,6 +34,7 @@
 #include "game/core/global_state.hpp"
 #include "game/core/screen.hpp"
 #include "game/puzzle/board_model.hpp"
+#include "game/puzzle/piece_atlas.hpp"
 #include "game/puzzle/puzzle_piece.hpp"
 #include "game/puzzle/saved_board.hpp"
 
@@ -187,6 +188,8 @@ class Manager {
 
  private:
   void buildPieces(const engine::BitmapPtr& picture, int pieceCount);
+  // Decodes the masks, outlines and cut lines of a piece count unless they are kept.
+  void loadArt(int pieceCount);
   void runDropIn(const std::vector<int>& side, bool skip);
   void checkDropInOver();
   void showAll();
@@ -200,6 +203,8 @@ class Manager {
   void releaseHeldMembers(int index);
   bool anyDropped() const;
   void finishPlainly();
+  // The finished board: the picture whole at full opacity, no cut lines, no pieces.
+  void showWholePicture();
   std::vector<int> withMembers(int index) const;
   std::filesystem::path picturePath(const LevelEntry& level, const BoardParams& params) const;
   SavedBoardLimits limits() const;
@@ -231,9 +236,11 @@ class Manager {
   engine::SoundHandle placedSound_;
   std::function<void()> winSequence_;
   std::function<void()> restartHook_;
-  // The masks and outlines of the last piece count stay decoded between boards.
+  // The masks, outlines and cut lines of the last piece count stay decoded between
+  // boards (a restart, the next picture) while that count is played.
   int artCount_ = 0;
-  std::vector<engine::BitmapPtr> masks_, outlines_;
+  std::optional<PieceAtlas> atlas_;
+  engine::BitmapPtr cutLines_;
   engine::Lifetime lifetime_;  // last: callbacks capturing this end first
 };
 

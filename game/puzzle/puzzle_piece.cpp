@@ -31,15 +31,15 @@ PuzzlePiece::PuzzlePiece(Manager& board, int index, engine::Group& parent, const
   const int pw = std::max(1, static_cast<int>(std::lround(w * art.pixelScale)));
   const int ph = std::max(1, static_cast<int>(std::lround(h * art.pixelScale)));
   if (art.picture && art.mask) {
-    withoutOutline_ = engine::composeMasked(*art.picture, &art.region, *art.mask, pw, ph, engine::MaskMode::Alpha);
-    if (!withoutOutline_) std::fprintf(stderr, "piece: cannot compose piece %d\n", desc.frameNum);
-  }
-  // The outline over the piece (or alone, without a picture), at the same pixels.
-  if (art.outline) {
-    withOutline_ = withoutOutline_ ? engine::scaleBitmap(*withoutOutline_, nullptr, pw, ph) : engine::Bitmap::create(pw, ph);
-    if (withOutline_) engine::drawOver(*withOutline_, *art.outline);
-  } else {
-    withOutline_ = withoutOutline_;
+    auto looks = engine::composeMaskedPair(*art.picture, art.region, art.mask, art.outline, art.outlineRgb, pw, ph);
+    if (!looks.plain) std::fprintf(stderr, "piece: cannot compose piece %d\n", desc.frameNum);
+    withoutOutline_ = std::move(looks.plain);
+    withOutline_ = looks.outlined ? std::move(looks.outlined) : withoutOutline_;
+  } else if (art.outline) {
+    // The outline alone, without a picture.
+    withOutline_ = engine::Bitmap::create(pw, ph);
+    if (auto outline = engine::bitmapOfField(art.outline, art.outlineRgb); withOutline_ && outline)
+      engine::drawOver(*withOutline_, *outline);
   }
   image_ = std::make_shared<PieceImage>(withOutline_, w, h);
   image_->anchorX = 0;

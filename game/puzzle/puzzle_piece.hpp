@@ -2,8 +2,8 @@
 // One masked, draggable piece on screen. Its view is a group anchored at its
 // top-left corner holding the piece's image: its frame of the picture composed
 // once with its mask, with its outline laid over it. The piece keeps the image
-// without the outline too, so hiding and showing the outline swaps the two and a
-// piece is always one image to draw. The board (Manager) owns the pieces, keeps
+// without the outline too (both made in one pass), so hiding and showing the
+// outline swaps the two and a piece is always one image to draw. The board (Manager) owns the pieces, keeps
 // their model (board_model.hpp) and handles their touches; a piece keeps only what
 // belongs to its display: the drag state of the touch that holds it, its drop-in
 // tween and its hint pulse.
@@ -12,6 +12,7 @@
 #include <memory>
 #include <random>
 
+#include "engine/display/alpha_map.hpp"
 #include "engine/display/bitmap.hpp"
 #include "engine/display/display_object.hpp"
 #include "engine/display/image.hpp"
@@ -26,12 +27,14 @@ class Manager;
 class PuzzlePiece {
  public:
   // What a piece is made of: the picture (its pixels), the piece's rectangle in
-  // them, its mask and outline bitmaps.
+  // them, its mask's coverage and its outline's opacity (borrowed for the
+  // constructor only) and the outline's colour.
   struct Art {
     const engine::Bitmap* picture = nullptr;
     engine::PixelRect region;
-    engine::BitmapPtr mask;
-    engine::BitmapPtr outline;
+    engine::AlphaView mask;
+    engine::AlphaView outline;
+    std::uint32_t outlineRgb = 0;  // 0xRRGGBB
     double pixelScale = 1;  // device pixels per unscaled unit of the piece
   };
 

@@ -7,6 +7,7 @@
 //   Resource/Images/Masks/<N>/<i>.png           piece masks
 //   Resource/Images/PieceOutlines/<N>/<i>.png   piece outlines
 //   Resource/Images/Outlines/<N>.png            the cut lines
+//   Resource/Images/PieceAtlas/<N>.png, .json   masks and outlines in one image
 // --report also prints every table's boxes. Exits non-zero when anything fails.
 
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/assetgen/piece_atlas.hpp"
 #include "tools/assetgen/piece_cut.hpp"
 #include "tools/assetgen/piece_raster.hpp"
 #include "tools/assetgen/png_out.hpp"
@@ -71,8 +73,10 @@ void generate(const PieceLayout& layout, const fs::path& root, bool withReport, 
   }
   writeTintedPng(images_dir / "Outlines" / (n + ".png"), images.cutLines, kCutLineColour);
   writeText(images_dir / "Pieces" / n / (n + "_sheet.json"), sheetJson(cut, places));
+  writePieceAtlas(images_dir, cut, places, images, kOutlineColour);
   // Nothing may go missing quietly.
-  std::vector<fs::path> written{images_dir / "Pieces" / n / (n + "_sheet.json"), images_dir / "Outlines" / (n + ".png")};
+  std::vector<fs::path> written{images_dir / "Pieces" / n / (n + "_sheet.json"), images_dir / "Outlines" / (n + ".png"),
+                               images_dir / "PieceAtlas" / (n + ".png"), images_dir / "PieceAtlas" / (n + ".json")};
   for (int i = 1; i <= layout.count; ++i) {
     written.push_back(images_dir / "Masks" / n / (std::to_string(i) + ".png"));
     written.push_back(images_dir / "PieceOutlines" / n / (std::to_string(i) + ".png"));

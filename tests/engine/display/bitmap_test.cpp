@@ -64,5 +64,47 @@ TEST(DrawOver, MissingPixelsChangeNothing) {
   EXPECT_EQ(target->pixel(1, 1), 0xff123456u);
 }
 
+// Every alpha of a layer over every alpha of what lies under it, at a few opacities:
+// one pass gives exactly what a fill and drawOver in turn give.
+TEST(ComposeOver, EqualsAFillAndEachLayerDrawnOverInTurn) {
+  auto layer = [](int seed) {
+    auto b = Bitmap::create(256, 16);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 256; ++x) {
+        const std::uint32_t a = (x * 7 + y * 31 + seed * 13) & 255;
+        const std::uint32_t rgb = (x * 2654435761u + y * 40503u + seed * 97u) & 0xffffffu;
+        reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(b->surface()->pixels) + y * b->surface()->pitch)[x] =
+            a << 24 | rgb;
+      }
+    return b;
+  };
+  auto pictureLike = layer(1), cutsLike = layer(2);
+  auto small = Bitmap::create(64, 4);  // scaled to the target's size
+  small->fill(0x80ff8040);
+  struct Case {
+    const char* what;
+    std::uint32_t background;
+    double a, b;
+  } cases[] = {{"opaque backing, a tenth and whole", 0xffdcf5f7, 0.1, 1},
+               {"opaque backing, whole and half", 0xff336699, 1, 0.5},
+               {"translucent backing", 0x40336699, 0.7, 1},
+               {"nothing under", 0x00000000, 1, 1},
+               {"layers at 0", 0xff102030, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto want = filled(256, 16, c.background);
+    drawOver(*want, *pictureLike, c.a);
+    drawOver(*want, *cutsLike, c.b);
+    drawOver(*want, *small, c.b);
+    auto got = Bitmap::create(256, 16);
+    const OverLayer layers[] = {{pictureLike.get(), c.a}, {cutsLike.get(), c.b}, {nullptr, 1}, {small.get(), c.b}};
+    composeOver(*got, c.background, layers);
+    int differ = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 256; ++x) differ += got->pixel(x, y) != want->pixel(x, y);
+    EXPECT_EQ(differ, 0);
+  }
+}
+
 }  // namespace
 }  // namespace engine

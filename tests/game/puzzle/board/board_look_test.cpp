@@ -49,6 +49,30 @@ class BoardLookTest : public testing::BoardHarnessFixture {
     h->advance(2500);
     return *board;
   }
+  // The touches of a finger that picks a piece up at its box centre and lets go
+  // with the box centred on its place, delivered to the piece's own listener (a
+  // piece of a crowded tray may lie under another).
+  void placeByHand(int index, engine::TouchId id = 1) {
+    auto& piece = *board->piece(index);
+    auto centre = [&] {
+      const auto& v = *piece.view();
+      const auto& m = board->model().piece(index);
+      return engine::Point{v.x + m.width * v.xScale / 2, v.y + m.height * v.yScale / 2};
+    };
+    const auto& r = board->model().piece(index).rightPlace;
+    const engine::Point to{r.x + r.width / 2, r.y + r.height / 2};
+    const auto start = centre();
+    auto send = [&](engine::TouchPhase phase, engine::Point at) {
+      engine::TouchEvent e{.phase = phase, .id = id, .x = at.x, .y = at.y, .xStart = start.x, .yStart = start.y,
+                           .time = h->now(), .target = piece.view().get()};
+      piece.touch(e);
+    };
+    send(engine::TouchPhase::began, start);
+    const auto grown = centre();  // a tray piece grows to board scale around the finger
+    const engine::Point target{start.x + to.x - grown.x, start.y + to.y - grown.y};
+    send(engine::TouchPhase::moved, target);
+    send(engine::TouchPhase::ended, target);
+  }
   // Bitmap draws of one frame of the stage.
   std::uint64_t drawFrame() {
     const auto before = surface->stats().bitmapDraws;
@@ -142,6 +166,51 @@ TEST_F(BoardLookTest, AFrameDrawsTheBoardAsOneImageAndEachPieceAsOne) {
   EXPECT_EQ(drawFrame(), 2 + pieces);
   EXPECT_EQ(drawFrame(), 1 + pieces);
   EXPECT_TRUE(board->boardFace()->upToDate());
+}
+
+// Placed neighbours meet along soft mask edges; once every piece is placed nothing
+// of the cut lines or the square may show between them.
+TEST_F(BoardLookTest, ASolvedBoardShowsThePictureWithoutSeams) {
+  ASSERT_TRUE(surface);
+  build(72);
+  const int n = board->model().count();
+  for (int i = 0; i < n; ++i) {
+    placeByHand(i);
+    h->advance(250);
+    ASSERT_TRUE(board->model().piece(i).rightPlace.state) << "piece " << i << " placed";
+  }
+  h->advance(500);
+  ASSERT_TRUE(board->won());
+  drawFrame();
+  drawFrame();
+  const auto shot = surface->readPixels();
+  ASSERT_TRUE(shot);
+  // The picture scaled as the board shows it on screen.
+  const double s = h->stage().letterboxScale();
+  const auto c = board->boardCentre();
+  const int left = static_cast<int>(std::lround(h->stage().letterboxOriginX() + (c.x - 192) * s));
+  const int top = static_cast<int>(std::lround(h->stage().letterboxOriginY() + (c.y - 128) * s));
+  const int w = static_cast<int>(std::lround(384 * s)), hgt = static_cast<int>(std::lround(256 * s));
+  auto source = engine::Bitmap::load(h->dirs().pathFor("Resource/Levels/1.jpg"));
+  ASSERT_TRUE(source);
+  auto picture = engine::scaleBitmap(*source, nullptr, w, hgt);
+  ASSERT_TRUE(picture);
+  // Everywhere inside the square's border (its 1-unit stroke lies on the rim).
+  const int rim = static_cast<int>(std::ceil(s)) + 1;
+  int worst = 0, worstX = -1, worstY = -1, off = 0;
+  for (int y = rim; y < hgt - rim; ++y)
+    for (int x = rim; x < w - rim; ++x) {
+      const auto got = shot->pixel(left + x, top + y), want = picture->pixel(x, y);
+      int d = 0;
+      for (int shift : {16, 8, 0}) d = std::max(d, std::abs(channel(got, shift) - channel(want, shift)));
+      if (d > 6) ++off;
+      if (d > worst) worst = d, worstX = x, worstY = y;
+    }
+  EXPECT_EQ(off, 0) << "pixels off the picture; worst " << worst << " at " << worstX << "," << worstY;
+  // A restart brings back the cut lines and every piece.
+  board->restart(true, BoardParams{});
+  EXPECT_GT(board->outlineImage()->alpha, 0);
+  for (int i = 0; i < n; ++i) ASSERT_TRUE(board->piece(i)->view()->isVisible) << i;
 }
 
 TEST_F(BoardLookTest, EachPieceCarriesItsOutlineUntilItIsHidden) {
