@@ -39,35 +39,43 @@ void DlcView::Tile::track(engine::DisplayObject& obj) {
 }
 
 bool DlcView::Tile::touch(engine::DisplayObject& obj, engine::TouchEvent& e) {
+  // The arrow is pressed on its own; a touch on the icon or heading presses the tile.
+  engine::DisplayObject& pressed = &obj == arrow.get() ? obj : static_cast<engine::DisplayObject&>(*this);
+  auto release = [&] {
+    if (input) input->releaseFocus(e.id);
+    if (pressedObject_) pressedObject_->xScale = pressedObject_->yScale = restScale_;
+    pressedObject_ = nullptr;
+  };
   switch (e.phase) {
     case engine::TouchPhase::began:
+      if (pressedObject_) return true;
       tracking_ = true;
       touchId_ = e.id;
       if (input) input->setFocus(&obj, e.id);
-      obj.xScale = obj.yScale = 0.98;
+      pressedObject_ = &pressed;
+      restScale_ = pressed.xScale;
+      pressed.xScale = pressed.yScale = restScale_ * 0.98;
       return true;
     case engine::TouchPhase::moved:
       if (!tracking_ || e.id != touchId_) return true;
       if (std::abs(e.y - e.yStart) > 10) {
         tracking_ = false;
-        if (input) input->releaseFocus(e.id);
-        obj.xScale = obj.yScale = 1;
+        release();
         if (auto sv = scroll.lock()) sv->takeFocus(e);
       }
       return true;
     case engine::TouchPhase::ended: {
       if (!tracking_ || e.id != touchId_) return true;
       tracking_ = false;
-      if (input) input->releaseFocus(e.id);
-      obj.xScale = obj.yScale = 1;
+      release();
       auto keep = std::static_pointer_cast<Tile>(shared_from_this());
       if (act) act(*this);
       return true;
     }
     case engine::TouchPhase::cancelled:
+      if (e.id != touchId_) return true;
       tracking_ = false;
-      if (input) input->releaseFocus(e.id);
-      obj.xScale = obj.yScale = 1;
+      release();
       return true;
   }
   return true;

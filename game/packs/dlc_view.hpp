@@ -144,7 +144,8 @@ class DlcView {
 
   // A pack tile: heading, icon and (for a remote pack) the download arrow. A touch
   // takes the focus and presses the touched part; a vertical move of more than 10
-  // hands the touch to the scroll view; the end acts.
+  // hands the touch to the scroll view; the end acts. The press scales
+  // the tile (or the arrow) to 0.98 of its size and back.
   struct Tile : engine::Group {
     std::string appID;
     std::string url;
@@ -169,6 +170,8 @@ class DlcView {
     bool touch(engine::DisplayObject& obj, engine::TouchEvent& e);
     bool tracking_ = false;
     engine::TouchId touchId_ = 0;
+    engine::DisplayObject* pressedObject_ = nullptr;
+    double restScale_ = 1;
   };
 
   // --- for tests ---

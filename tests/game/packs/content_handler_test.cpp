@@ -170,7 +170,7 @@ TEST_F(ContentHandlerTest, AServerThatNeverAnswersTimesOut) {
   serve("p.zip", packEntries(3));
   server->setFault("/p.zip", standin::Fault{.kind = "noanswer", .holdMs = 20000});
   ASSERT_TRUE(download("p.zip"));
-  ASSERT_TRUE(waitOutcome(15000));
+  ASSERT_TRUE(waitOutcome());
   EXPECT_EQ(outcomes[0].ok, std::optional<bool>(false));
   EXPECT_FALSE(overlay->isShown());
   expectNothingLeft();

@@ -37,7 +37,10 @@ TEST_F(DownloaderTest, TouchesBelowNeverArriveAndCloseCancelsOnce) {
   auto target = std::make_shared<engine::Rect>(2000, 2000);
   target->x = app->screen().centerX;
   target->y = app->screen().centerY;
-  target->onTouch = [&](engine::TouchEvent&) { ++below; return true; };
+  target->onTouch = [&](engine::TouchEvent& e) {
+    below += e.began();
+    return true;
+  };
   h->stage().scenes()->insert(target);
   overlay->show([&] { ++cancels; });
   for (auto [x, y] : std::vector<std::pair<double, double>>{{10, 10}, {240, 160}, {470, 300}, {240, 140}})

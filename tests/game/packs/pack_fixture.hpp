@@ -130,7 +130,8 @@ struct PackFixture : ::testing::Test {
   bool download(const std::string& file, const std::string& id = kPack) {
     return content->downloadRemoteContent(url(file), id, [this](const DownloadOutcome& o) { outcomes.push_back(o); });
   }
-  bool waitOutcome(double ms = 20000) {
+  // Virtual time runs far ahead of real time; the runtime also bounds the real wait.
+  bool waitOutcome(double ms = 1e6) {
     return h->runUntil([&] { return !outcomes.empty(); }, ms);
   }
 

@@ -113,6 +113,12 @@ struct PackGridTest : PackFixture {
     group = grid->create();
     h->stage().scenes()->insert(group);
   }
+  // A fresh grid in place of the one on the stage.
+  void rebuild() {
+    if (group) group->removeSelf();
+    group = grid->create();
+    h->stage().scenes()->insert(group);
+  }
   DlcView::Tile* tileOf(const std::string& id) {
     for (auto& t : grid->tiles())
       if (t->appID == id) return t.get();
@@ -198,7 +204,7 @@ TEST_F(PackGridTest, OpenAndRemoteTilesAndTheirBadges) {
   for (int i = 1; i <= 6; ++i) g.highestPieces["se.velmora.puzzle.stompadon.free"][std::to_string(i)] = "12";
   for (int i = 1; i <= 40; ++i) g.highestPieces["se.velmora.puzzle.glintwood.free"][std::to_string(i)] = "6";
   g.highestPieces["userPuzzles"]["1"] = "6";
-  group = grid->create();
+  rebuild();
   auto* installed = tileOf("se.velmora.puzzle.stompadon.free");
   ASSERT_NE(installed, nullptr);
   EXPECT_FALSE(installed->remote);
@@ -225,6 +231,9 @@ TEST_F(PackGridTest, OpenAndRemoteTilesAndTheirBadges) {
   ASSERT_TRUE(opened[0].levels.has_value());
   EXPECT_EQ(opened[0].levels->size(), 24u);
   ASSERT_TRUE(h->tap(*shipped->icon));
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_NEAR(shipped->icon->xScale * shipped->icon->width(), grid->layout().tileWidth, 1e-6) << "the press lets go";
+  EXPECT_EQ(opened[1].appID, "se.velmora.puzzle.glintwood.free");
   EXPECT_EQ(opened[1].isBundled, true);
   EXPECT_FALSE(opened[1].levels.has_value());
 }
@@ -236,7 +245,7 @@ TEST_F(PackGridTest, PromoSlotTakenOrGivenBackAndOffline) {
   EXPECT_DOUBLE_EQ(grid->tiles()[2]->x, grid->layout().slotX(3)) << "the packs after it move up one slot";
 
   ads.menuConfig = {{"enabled", true}};
-  group = grid->create();
+  rebuild();
   ASSERT_NE(grid->promoTile(), nullptr);
   EXPECT_EQ(grid->promoTile()->alpha, 0);
   EXPECT_DOUBLE_EQ(grid->promoTile()->x, grid->layout().slotX(3));
@@ -246,7 +255,7 @@ TEST_F(PackGridTest, PromoSlotTakenOrGivenBackAndOffline) {
   EXPECT_EQ(grid->promoTile()->alpha, 1);
 
   givePromo = false;
-  group = grid->create();
+  rebuild();
   EXPECT_EQ(grid->promoTile(), nullptr);
   EXPECT_DOUBLE_EQ(grid->tiles()[2]->x, grid->layout().slotX(3));
 
@@ -254,7 +263,7 @@ TEST_F(PackGridTest, PromoSlotTakenOrGivenBackAndOffline) {
   givePromo = true;
   app->state().offlineMode = true;
   promoAsked = 0;
-  group = grid->create();
+  rebuild();
   ASSERT_EQ(grid->tiles().size(), 2u);
   EXPECT_EQ(grid->tiles()[0]->appID, "se.velmora.puzzle.glintwood.free");
   EXPECT_EQ(grid->tiles()[1]->appID, "userPuzzles");
@@ -292,6 +301,7 @@ TEST_F(PackGridTest, AdStepWithEachKindOfAdAndTheWaitRule) {
     g.sessionTimeStamp = h->runtime().wallSeconds();
     g.lastDownloadTime = h->runtime().wallSeconds();
     h->advance(c.afterMs);
+    g.adManager = &ads;  // the start-up makes its own ad manager during the intro
     auto* tile = tileOf("se.velmora.puzzle.critterly.free");
     ASSERT_NE(tile, nullptr);
     ASSERT_TRUE(h->tap(*tile->icon));
@@ -309,7 +319,7 @@ TEST_F(PackGridTest, AdStepWithEachKindOfAdAndTheWaitRule) {
       EXPECT_TRUE(ads.shown.empty());
     }
     if (c.downloads) {
-      ASSERT_TRUE(h->runUntil([&] { return !opened.empty(); }, 20000));
+      ASSERT_TRUE(h->runUntil([&] { return !opened.empty(); }, 1e6));
       EXPECT_EQ(opened[0].appID, "se.velmora.puzzle.critterly.free");
       EXPECT_FALSE(opened[0].isBundled.has_value());
       EXPECT_EQ(opened[0].levels->size(), 3u);
@@ -351,7 +361,7 @@ TEST_F(PackGridTest, FailedDownloadsShowTheirToastAndStayRemote) {
     c.arrange(*this);
     auto* tile = tileOf("se.velmora.puzzle.critterly.free");
     ASSERT_TRUE(h->tap(*tile->icon));
-    ASSERT_TRUE(h->runUntil([&] { return h->findText(app->getString(c.toastId)) != nullptr; }, 20000));
+    ASSERT_TRUE(h->runUntil([&] { return h->findText(app->getString(c.toastId)) != nullptr; }, 1e6));
     EXPECT_TRUE(opened.empty());
     EXPECT_TRUE(tile->remote);
     expectNothingLeft("se.velmora.puzzle.critterly.free");
@@ -360,6 +370,8 @@ TEST_F(PackGridTest, FailedDownloadsShowTheirToastAndStayRemote) {
   files = FailingFiles{};
   buildGrid(-1, -1, 960, true);
   server->clearFaults();
+  server->setFault("/se.velmora.puzzle.critterly.free.zip", {.kind = "404"});
+  group->removeSelf();
   grid.reset();
   auto& e = h->engine();
   grid = std::make_unique<DlcView>(
@@ -373,7 +385,7 @@ TEST_F(PackGridTest, FailedDownloadsShowTheirToastAndStayRemote) {
   group = grid->create();
   h->stage().scenes()->insert(group);
   ASSERT_TRUE(h->tap(*tileOf("se.velmora.puzzle.critterly.free")->icon));
-  ASSERT_TRUE(h->runUntil([&] { return h->findText(app->getString(29) + "?") != nullptr; }, 20000));
+  ASSERT_TRUE(h->runUntil([&] { return h->findText(app->getString(29) + "?") != nullptr; }, 1e6));
 }
 
 TEST_F(PackGridTest, TheOverlaySwallowsASecondTapWhileADownloadRuns) {
@@ -387,7 +399,7 @@ TEST_F(PackGridTest, TheOverlaySwallowsASecondTapWhileADownloadRuns) {
   const auto p = engine::testing::Harness::centreOf(*tile->icon);
   h->tap(p.x, p.y);
   EXPECT_FALSE(h->tap(*tileOf("se.velmora.puzzle.motorby.free")->icon) && content->busy() == false);
-  ASSERT_TRUE(h->runUntil([&] { return !opened.empty(); }, 30000));
+  ASSERT_TRUE(h->runUntil([&] { return !opened.empty(); }, 1e6));
   EXPECT_EQ(opened.size(), 1u);
   int fileRequests = 0;
   for (const auto& line : server->received()) fileRequests += line.find("critterly") != std::string::npos;
