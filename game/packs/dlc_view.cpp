@@ -212,7 +212,7 @@ std::shared_ptr<DlcView::Tile> DlcView::buildTile(engine::ScrollView& scroll, co
   const double width = layout_.tileWidth;
   const double headingHeight = layout_.heading;
 
-  // 1. The icon.
+  // The icon.
   std::shared_ptr<engine::Image> icon;
   if (tile->isUserPuzzles && services_.loadUserPuzzles) {
     for (const auto& level : services_.loadUserPuzzles()) {
@@ -231,7 +231,7 @@ std::shared_ptr<DlcView::Tile> DlcView::buildTile(engine::ScrollView& scroll, co
   icon->name = "packIcon";
   const double shownW = icon->width() * iconScale, shownH = icon->height() * iconScale;
 
-  // 2. The heading, centred above the icon, its bottom edge 2 below the icon's top.
+  // The heading, centred above the icon, its bottom edge 2 below the icon's top.
   auto heading = std::make_shared<engine::RoundedRect>(width, headingHeight, 3);
   heading->name = "packHeading";
   heading->y = -shownH / 2 + 2 - headingHeight / 2;
@@ -247,7 +247,7 @@ std::shared_ptr<DlcView::Tile> DlcView::buildTile(engine::ScrollView& scroll, co
   tile->icon = icon;
   tile->heading = heading;
 
-  // 3. The download arrow.
+  // The download arrow.
   auto arrow = engine::Image::createRect(nullptr, dirs, kArrowImage, engine::BaseDir::Resource, 64, 64, d_.contentScale);
   arrow->name = "packDownloadArrow";
   arrow->xScale = arrow->yScale = 3 * iconScale;
@@ -262,7 +262,7 @@ std::shared_ptr<DlcView::Tile> DlcView::buildTile(engine::ScrollView& scroll, co
   tile->bundled = entry.source == PackSource::Bundled;
   std::weak_ptr<DlcView*> self = self_;
   if (saveIndex || tile->bundled) {
-    // 4. An open tile.
+    // An open tile.
     arrow->isVisible = false;
     const auto* settings = DlcConfig::find(entry.package);
     heading->setFillColor(settings && settings->menuSceneHeadingColor ? colorOf(*settings->menuSceneHeadingColor)
@@ -301,7 +301,7 @@ std::shared_ptr<DlcView::Tile> DlcView::buildTile(engine::ScrollView& scroll, co
     tile->insert(badge);
     tile->badge = badge;
   } else {
-    // 5. A remote tile.
+    // A remote tile.
     tile->remote = true;
     heading->setFillColor(engine::Color::rgb(0, 0, 0, 0.6f));
     icon->alpha = 0.6;
