@@ -1,6 +1,5 @@
 #include "game/packs/content_handler.hpp"
 
-#include <atomic>
 #include <system_error>
 
 #include "engine/files/files.hpp"
@@ -22,8 +21,7 @@ struct ContentHandler::Job {
   fs::path staging;
   fs::path archive;
   std::function<void(const DownloadOutcome&)> callback;
-  std::thread worker;
-  std::atomic<bool> stop{false};
+  std::optional<engine::ExtractionId> extraction;
 };
 
 namespace {
@@ -37,14 +35,17 @@ bool isSystemEntry(const std::string& name) {
 
 }  // namespace
 
-ContentHandler::ContentHandler(Deps deps, Options options) : d_(deps), o_(std::move(options)) {}
+ContentHandler::ContentHandler(Deps deps, Options options)
+    : d_(deps), o_(std::move(options)), extractor_(std::make_unique<engine::ZipExtractor>(d_.runtime)) {}
 
 ContentHandler::~ContentHandler() {
+  lifetime_.clear();
   if (networkRequest_) d_.http.cancel(*networkRequest_);
   networkRequest_.reset();
+  // The extractor stops after the entry it is writing; only then may its
+  // staging folder go.
+  extractor_.reset();
   if (job_) {
-    job_->stop = true;
-    if (job_->worker.joinable()) job_->worker.join();
     engine::files::removeAll(job_->staging);
     job_.reset();
   }
@@ -188,15 +189,22 @@ ContentHandler::InstallReport ContentHandler::unpackAndInstall(const fs::path& a
                                                                const fs::path& documents, const std::string& appID,
                                                                PackFileSystem& files, const engine::ZipLimits& limits,
                                                                const std::function<bool()>& stop) {
-  InstallReport report;
-  const fs::path unpacked = staging / "unpacked";
+  const fs::path unpacked = staging / kUnpackedFolder;
   auto zip = engine::extractZip(archive, unpacked, limits);
   if (zip.isError) {
+    InstallReport report;
     report.step = InstallReport::Step::UnzipFailed;
     report.error = zip.error;
     return report;
   }
   engine::files::remove(archive);
+  return installUnpacked(unpacked, documents, appID, files, stop);
+}
+
+ContentHandler::InstallReport ContentHandler::installUnpacked(const fs::path& unpacked, const fs::path& documents,
+                                                              const std::string& appID, PackFileSystem& files,
+                                                              const std::function<bool()>& stop) {
+  InstallReport report;
   report.levelCount = PackFolder::countPictures(unpacked / "Levels");
   if (report.levelCount == 0) {
     report.step = InstallReport::Step::NoPictures;
@@ -250,21 +258,26 @@ ContentHandler::InstallReport ContentHandler::unpackAndInstall(const fs::path& a
 void ContentHandler::startInstall() {
   auto job = job_;
   std::weak_ptr<Job> weak = job;
-  const fs::path documents = d_.dirs.documents;
-  PackFileSystem& files = d_.files;
-  const engine::ZipLimits limits = o_.zipLimits;
-  engine::Runtime& runtime = d_.runtime;
-  job->worker = std::thread([this, weak, job = job.get(), documents, &files, limits, &runtime] {
-    auto report = unpackAndInstall(job->archive, job->staging, documents, job->appID, files, limits,
-                                   [job] { return job->stop.load(); });
-    // The handler waits for this thread before it goes, so `this` is valid here;
-    // the posted task checks that the job is still the running one.
-    runtime.post([this, weak, report] {
-      auto j = weak.lock();
-      if (!j || j != job_) return;
-      finishInstall(report);
-    });
-  });
+  // The engine's extractor unpacks off the event thread; moving the unpacked
+  // files into the documents directory is a rename per file on one disk.
+  job->extraction = extractor_->extract(
+      job->archive, job->staging / kUnpackedFolder,
+      lifetime_.guard([this, weak](const engine::ZipResult& zip) {
+        auto j = weak.lock();
+        if (!j || j != job_) return;
+        j->extraction.reset();
+        InstallReport report;
+        if (zip.isError) {
+          report.step = InstallReport::Step::UnzipFailed;
+          report.error = zip.error;
+        } else {
+          engine::files::remove(j->archive);
+          report = installUnpacked(j->staging / kUnpackedFolder, d_.dirs.documents, j->appID, d_.files,
+                                   [] { return false; });
+        }
+        finishInstall(report);
+      }),
+      o_.zipLimits);
 }
 
 void ContentHandler::failInstall(const std::string& text) {
@@ -321,7 +334,7 @@ void ContentHandler::endJob() {
   if (!job_) return;
   auto job = std::move(job_);
   job_.reset();
-  if (job->worker.joinable()) job->worker.join();
+  if (job->extraction) extractor_->cancel(*job->extraction);
   if (!job->staging.empty()) engine::files::removeAll(job->staging);
 }
 

@@ -17,12 +17,14 @@
 // every path. An install that fails part-way leaves no pack folder and no record.
 //
 // Threading: call everything on the event thread; the callback runs there too,
-// never inside the call that started the download. Unpacking and moving the files
-// run on a worker thread. One download at a time: a second request while one runs
-// is refused (false) and its callback is never called. After cancelDownload() the
-// callback is not called either. Destroying the handler stops the download, waits
-// for a running install to stop between two files and removes what it left;
-// init() removes whatever an earlier run left when it was closed mid-way.
+// never inside the call that started the download. Unpacking runs on the engine's
+// extractor worker; the unpacked files are then moved into place on the event
+// thread (renames within one disk). One download at a time: a second request while
+// one runs is refused (false) and its callback is never called. After
+// cancelDownload() the callback is not called either. Destroying the handler stops
+// the download, waits for a running unpack to stop between two entries and removes
+// what it left; init() removes whatever an earlier run left when it was closed
+// mid-way.
 //
 // Failures of the folder set-up, the list, the unpacking and the install show
 // their toast here (text of string 19, ": ", the reason); a failed download is
@@ -33,12 +35,12 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/archive/zip_extractor.hpp"
 #include "engine/files/paths.hpp"
 #include "engine/net/http_client.hpp"
+#include "engine/runtime/handle.hpp"
 #include "game/packs/pack_file_system.hpp"
 #include "game/packs/pack_list.hpp"
 
@@ -71,6 +73,7 @@ class ContentHandler {
   static constexpr const char* kTag = "DLC";
   static constexpr const char* kStagingPrefix = "pack-";
   static constexpr const char* kInstallingPrefix = ".installing-";
+  static constexpr const char* kUnpackedFolder = "unpacked";
 
   struct Deps {
     engine::Runtime& runtime;
@@ -131,6 +134,11 @@ class ContentHandler {
                                         const std::filesystem::path& documents, const std::string& appID,
                                         PackFileSystem& files, const engine::ZipLimits& limits,
                                         const std::function<bool()>& stop);
+  // The second half of unpackAndInstall: counts the pictures of an unpacked pack
+  // and moves its files into place.
+  static InstallReport installUnpacked(const std::filesystem::path& unpacked, const std::filesystem::path& documents,
+                                       const std::string& appID, PackFileSystem& files,
+                                       const std::function<bool()>& stop);
 
  private:
   struct Job;
@@ -147,6 +155,9 @@ class ContentHandler {
   Options o_;
   std::optional<engine::RequestId> networkRequest_;
   std::shared_ptr<Job> job_;
+  std::unique_ptr<engine::ZipExtractor> extractor_;
+  // Declared last: the extractor's and the posted callbacks end first.
+  engine::Lifetime lifetime_;
 };
 
 }  // namespace game

@@ -82,12 +82,14 @@ bool DlcView::Tile::touch(engine::DisplayObject& obj, engine::TouchEvent& e) {
 }
 
 DlcView::DlcView(Deps deps, PackGridServices services)
-    : d_(std::move(deps)), services_(std::move(services)), self_(std::make_shared<DlcView*>(this)) {}
+    : d_(std::move(deps)), services_(std::move(services)) {}
 
 DlcView::~DlcView() {
-  self_.reset();
+  lifetime_.clear();
   if (probe_) d_.http.cancel(*probe_);
 }
+
+AdManagerApi* DlcView::adManager() const { return services_.adManager ? services_.adManager() : nullptr; }
 
 double DlcView::now() const { return static_cast<double>(d_.runtime.wallSeconds()); }
 
@@ -171,8 +173,9 @@ engine::GroupPtr DlcView::create(std::function<void()> releaseMusic) {
   int slot = 1;
   for (const auto& entry : *list) {
     if (entry.source == PackSource::Advertisement) {
-      if (g.offlineMode || !g.adManager) continue;
-      const auto config = g.adManager->getConfigForAdType("menuScene");
+      auto* ads = adManager();
+      if (g.offlineMode || !ads) continue;
+      const auto config = ads->getConfigForAdType("menuScene");
       const auto enabled = config.is_object() ? config.find("enabled") : config.end();
       if (!config.is_object() || enabled == config.end() || !enabled->is_boolean() || !enabled->get<bool>()) continue;
       promoTile_.reset();
@@ -260,7 +263,6 @@ std::shared_ptr<DlcView::Tile> DlcView::buildTile(engine::ScrollView& scroll, co
   for (std::size_t i = 0; i < g.downloadedAppIDs.size(); ++i)
     if (g.downloadedAppIDs[i].id == entry.package) saveIndex = static_cast<int>(i);
   tile->bundled = entry.source == PackSource::Bundled;
-  std::weak_ptr<DlcView*> self = self_;
   if (saveIndex || tile->bundled) {
     // An open tile.
     arrow->isVisible = false;
@@ -268,9 +270,7 @@ std::shared_ptr<DlcView::Tile> DlcView::buildTile(engine::ScrollView& scroll, co
     heading->setFillColor(settings && settings->menuSceneHeadingColor ? colorOf(*settings->menuSceneHeadingColor)
                                                                        : kAvailableFill);
     tile->saveIndex = saveIndex;
-    tile->act = [self](Tile& t) {
-      if (auto s = self.lock()) (*s)->openPack(t);
-    };
+    tile->act = lifetime_.guard([this](Tile& t) { openPack(t); });
     int finished = 0;
     if (auto it = g.highestPieces.find(entry.package); it != g.highestPieces.end())
       finished = static_cast<int>(it->second.size());
@@ -305,9 +305,7 @@ std::shared_ptr<DlcView::Tile> DlcView::buildTile(engine::ScrollView& scroll, co
     tile->remote = true;
     heading->setFillColor(engine::Color::rgb(0, 0, 0, 0.6f));
     icon->alpha = 0.6;
-    tile->act = [self](Tile& t) {
-      if (auto s = self.lock()) (*s)->downloadPrompt(t);
-    };
+    tile->act = lifetime_.guard([this](Tile& t) { downloadPrompt(t); });
     tile->track(*arrow);
   }
   tile->track(*icon);
@@ -348,19 +346,16 @@ void DlcView::downloadPrompt(Tile& tile) {
     d_.logger.debug(kTag, "A download is already under way");
     return;
   }
-  auto* ads = d_.state.adManager;
+  auto* ads = adManager();
   std::weak_ptr<Tile> weak = std::static_pointer_cast<Tile>(tile.shared_from_this());
   if (ads && ads->areAdsEnabled() && ads->getNetwork("rewardedVideo")) {
-    std::weak_ptr<DlcView*> self = self_;
     running_ = true;
     d_.alerts.showAlert(d_.translation.getString(93), d_.translation.getString(94),
                         {d_.translation.getString(3), d_.translation.getString(4)},
-                        [self, weak](const engine::AlertResult& r) {
-                          auto s = self.lock();
-                          if (!s) return;
-                          (*s)->running_ = false;
-                          if (r.action == "clicked" && r.index == 1) (*s)->adStep(weak);
-                        });
+                        lifetime_.guard([this, weak](const engine::AlertResult& r) {
+                          running_ = false;
+                          if (r.action == "clicked" && r.index == 1) adStep(weak);
+                        }));
     return;
   }
   adStep(weak);
@@ -372,11 +367,8 @@ void DlcView::adStep(std::weak_ptr<Tile> weak) {
   if (d_.input) d_.input->releaseAllFocus();
   const double t = now();
   const double sinceStart = t - static_cast<double>(g.sessionTimeStamp);
-  std::weak_ptr<DlcView*> self = self_;
-  auto onClose = [self, weak](bool skipped) {
-    if (auto s = self.lock()) (*s)->startDownload(weak, skipped);
-  };
-  auto* ads = g.adManager;
+  auto onClose = lifetime_.guard([this, weak](bool skipped) { startDownload(weak, skipped); });
+  auto* ads = adManager();
   if (auto network = ads ? ads->getNetwork("rewardedVideo") : std::nullopt) {
     d_.logger.debug(kTag, "Rewarded Ad: " + *network);
     running_ = true;
@@ -411,10 +403,9 @@ void DlcView::startDownload(std::weak_ptr<Tile> weak, bool rewardSkipped) {
   if (!tile) return;
   const std::string appID = tile->appID, url = tile->url;
   d_.logger.debug(kTag, "Downloading " + url);
-  std::weak_ptr<DlcView*> self = self_;
-  running_ = d_.content.downloadRemoteContent(url, appID, [self, appID, url](const DownloadOutcome& out) {
-    if (auto s = self.lock()) (*s)->downloadFinished(appID, url, out);
-  });
+  running_ = d_.content.downloadRemoteContent(
+      url, appID,
+      lifetime_.guard([this, appID, url](const DownloadOutcome& out) { downloadFinished(appID, url, out); }));
 }
 
 void DlcView::downloadFinished(const std::string& appID, const std::string& url, const DownloadOutcome& out) {
@@ -434,24 +425,20 @@ void DlcView::downloadFinished(const std::string& appID, const std::string& url,
     return;
   }
   if (out.installFailed) return;
-  std::weak_ptr<DlcView*> self = self_;
   engine::HttpRequest probe;
   probe.url = d_.connectivityProbeUrl;
   probe.timeoutSeconds = 10;
   if (probe_) d_.http.cancel(*probe_);
-  probe_ = d_.http.request(probe, [self, url](const engine::HttpResponse& r) {
-    auto s = self.lock();
-    if (!s) return;
-    DlcView& v = **s;
-    v.probe_.reset();
+  probe_ = d_.http.request(probe, lifetime_.guard([this, url](const engine::HttpResponse& r) {
+    probe_.reset();
     if (r.isError) {
-      v.showToast(v.d_.translation.getString(29) + "?");
-      v.d_.logger.error(kTag, "Download failed: " + url + " (no Internet connection)");
+      showToast(d_.translation.getString(29) + "?");
+      d_.logger.error(kTag, "Download failed: " + url + " (no Internet connection)");
     } else {
-      v.showToast(v.d_.translation.getString(33) + "?");
-      v.d_.logger.error(kTag, "Download failed: " + url + " (unknown error)");
+      showToast(d_.translation.getString(33) + "?");
+      d_.logger.error(kTag, "Download failed: " + url + " (unknown error)");
     }
-  });
+  }));
 }
 
 void DlcView::showToast(const std::string& text) {

@@ -11,7 +11,8 @@
 //   grid.toggleAd(1);              // the promo tile shows (it starts at alpha 0)
 //
 // Event thread only. The grid's callbacks (taps, the ad's close, the download,
-// the connectivity probe) hold it weakly: once the grid has gone they do nothing.
+// the connectivity probe) are guarded by its lifetime: once the grid has gone
+// they do nothing.
 // The menu builds a new grid each time it is created; the promo tile of the last
 // grid is held weakly and forgotten when its grid goes.
 
@@ -28,6 +29,7 @@
 #include "engine/display/shapes.hpp"
 #include "engine/input/input_events.hpp"
 #include "engine/net/http_client.hpp"
+#include "engine/runtime/handle.hpp"
 #include "game/core/global_state.hpp"
 #include "game/packs/content_handler.hpp"
 #include "game/packs/pack_list.hpp"
@@ -74,6 +76,8 @@ struct PackGridServices {
       newPromoTile;
   // The own-photo list (for the own-photo tile's icon); empty when absent.
   std::function<std::vector<LevelEntry>()> loadUserPuzzles;
+  // The ad manager once the start-up has made it (none: downloads without an ad).
+  std::function<AdManagerApi*()> adManager;
   // Changes to the level scene (100 ms fade) with these parameters.
   std::function<void(const PackOpenRequest&)> gotoLevelScene;
 };
@@ -191,6 +195,7 @@ class DlcView {
   void showToast(const std::string& text);
   void gotoLevels(const PackOpenRequest& request);
   double now() const;
+  AdManagerApi* adManager() const;
 
   Deps d_;
   PackGridServices services_;
@@ -202,7 +207,8 @@ class DlcView {
   std::function<void()> releaseMusic_;
   std::optional<engine::RequestId> probe_;
   bool running_ = false;  // an ad step or a download is under way
-  std::shared_ptr<DlcView*> self_;  // what the callbacks hold weakly
+  // Declared last: the grid's callbacks end before anything they use goes.
+  engine::Lifetime lifetime_;
 };
 
 }  // namespace game

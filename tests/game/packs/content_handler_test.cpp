@@ -34,7 +34,7 @@ TEST_F(ContentHandlerTest, InstallsAPackRecordsItAndRemovesTheStaging) {
   ASSERT_TRUE(outcomes[0].ok.value_or(false));
   ASSERT_EQ(outcomes[0].index, 0);
   EXPECT_FALSE(overlay->isShown());
-  const auto& recs = app->state().downloadedAppIDs;
+  const auto& recs = core->state().downloadedAppIDs;
   ASSERT_EQ(recs.size(), 1u);
   EXPECT_EQ(recs[0].id, kPack);
   EXPECT_EQ(recs[0].levelCount, 24);  // "1@2x.png" is no picture of its own
@@ -75,7 +75,7 @@ TEST_F(ContentHandlerTest, FailuresLoseNothing) {
     bool outOfSpace;
     std::string toast;           // after the prefix, for install failures
   };
-  const std::string prefix = app->getString(19) + ": ";
+  const std::string prefix = core->getString(19) + ": ";
   auto zipOf = [](std::vector<ZipEntry> e) { return e; };
   std::vector<Case> cases = {
       {"404", [](PackFixture& f) { f.serve("p.zip", packEntries(3)); f.server->setFault("/p.zip", {.kind = "404"}); },
@@ -190,7 +190,7 @@ TEST_F(ContentHandlerTest, CancelInTheMiddleReportsNothingAndLeavesNothing) {
   h->advance(500);
   EXPECT_TRUE(outcomes.empty());
   expectNothingLeft();
-  EXPECT_EQ(h->findText(app->getString(19)), nullptr);
+  EXPECT_EQ(h->findText(core->getString(19)), nullptr);
 }
 
 TEST_F(ContentHandlerTest, ASecondDownloadWhileOneRunsIsRefused) {
@@ -201,7 +201,7 @@ TEST_F(ContentHandlerTest, ASecondDownloadWhileOneRunsIsRefused) {
   ASSERT_TRUE(waitOutcome());
   h->advance(200);
   EXPECT_EQ(outcomes.size(), 1u);
-  EXPECT_EQ(app->state().downloadedAppIDs.size(), 1u);
+  EXPECT_EQ(core->state().downloadedAppIDs.size(), 1u);
 }
 
 TEST_F(ContentHandlerTest, NotADownloadAddressOrPackageIdIsRefused) {
@@ -260,7 +260,7 @@ TEST_F(ContentHandlerTest, InitReportsAMissingPackList) {
   o.resources = res;
   build(o);
   EXPECT_FALSE(content->init().has_value());
-  EXPECT_NE(h->findText(app->getString(19) + ": Get JSON"), nullptr);
+  EXPECT_NE(h->findText(core->getString(19) + ": Get JSON"), nullptr);
   shutdown();
   fs::remove_all(res);
 }

@@ -18,7 +18,7 @@ TEST_F(DownloaderTest, PercentAndBarFollowTheFraction) {
   overlay->show();
   ASSERT_TRUE(overlay->isShown());
   EXPECT_EQ(overlay->progText()->text(), "0%");
-  EXPECT_NE(h->findText(app->getString(91)), nullptr);
+  EXPECT_NE(h->findText(core->getString(91)), nullptr);
   const std::vector<std::tuple<double, std::string, double>> cases = {
       {0.999, "99%", 149.85}, {1, "100%", 150}, {0.25, "25%", 37.5}, {0.29, "29%", 43.5}, {1.7, "100%", 150},
       {-1, "0%", 0}};
@@ -28,15 +28,15 @@ TEST_F(DownloaderTest, PercentAndBarFollowTheFraction) {
     EXPECT_EQ(overlay->progText()->text(), text);
     EXPECT_NEAR(overlay->barFill()->width(), width, 1e-9);
     // The fill grows to the right from the frame's left edge.
-    EXPECT_NEAR(overlay->barFill()->contentBounds().xMin, app->screen().centerX - 75, 1e-6);
+    EXPECT_NEAR(overlay->barFill()->contentBounds().xMin, core->screen().centerX - 75, 1e-6);
   }
 }
 
 TEST_F(DownloaderTest, TouchesBelowNeverArriveAndCloseCancelsOnce) {
   int below = 0, cancels = 0;
   auto target = std::make_shared<engine::Rect>(2000, 2000);
-  target->x = app->screen().centerX;
-  target->y = app->screen().centerY;
+  target->x = core->screen().centerX;
+  target->y = core->screen().centerY;
   target->onTouch = [&](engine::TouchEvent& e) {
     below += e.began();
     return true;
@@ -50,8 +50,8 @@ TEST_F(DownloaderTest, TouchesBelowNeverArriveAndCloseCancelsOnce) {
   auto* close = h->findByName("downloadClose");
   ASSERT_NE(close, nullptr);
   const auto b = close->contentBounds();
-  EXPECT_NEAR(b.xMax, app->screen().maxX - 5, 1);
-  EXPECT_NEAR(b.yMin, app->screen().minY + 5, 1);
+  EXPECT_NEAR(b.xMax, core->screen().maxX - 5, 1);
+  EXPECT_NEAR(b.yMin, core->screen().minY + 5, 1);
   ASSERT_TRUE(h->tap(*close));
   EXPECT_EQ(cancels, 1);
   overlay->hide();

@@ -14,7 +14,7 @@
 #include "engine/display/stage.hpp"
 #include "engine/files/files.hpp"
 #include "engine/testing/harness.hpp"
-#include "game/core/app.hpp"
+#include "game/core/core.hpp"
 #include "game/packs/content_handler.hpp"
 #include "game/packs/dlc_view.hpp"
 #include "game/packs/downloader.hpp"
@@ -63,7 +63,7 @@ inline std::vector<ZipEntry> packEntries(int n, bool extras = true) {
 
 struct PackFixture : ::testing::Test {
   std::unique_ptr<engine::testing::Harness> h;
-  std::unique_ptr<App> app;
+  std::unique_ptr<Core> core;
   std::vector<std::string> lines;
   fs::path serverRoot;
   std::unique_ptr<standin::Server> server;
@@ -88,21 +88,20 @@ struct PackFixture : ::testing::Test {
   virtual void shutdown() {
     content.reset();
     overlay.reset();
-    app.reset();
+    core.reset();
     h.reset();
   }
 
   void build(engine::testing::Harness::Options o = {}, std::function<void(const engine::BaseDirs&)> before = {}) {
     h = std::make_unique<engine::testing::Harness>(o);
     if (before) before(h->dirs());
-    AppModules m;
-    m.console = [this](const std::string& s) { lines.push_back(s); };
-    m.registerScenes = [](App&) {};
+    CoreHooks hooks;
+    hooks.console = [this](const std::string& s) { lines.push_back(s); };
     auto& e = h->engine();
-    app = std::make_unique<App>(Platform{e.runtime(), e.stage(), e.tweens(), e.scenes(), e.audio(), e.http(),
-                                         e.profile(), e.systemEvents(), e.native(), e.dirs()},
-                                App::loadSettings(e.dirs().resource, std::nullopt), std::move(m));
-    app->attachInput(h->input());
+    core = std::make_unique<Core>(Platform{e.runtime(), e.stage(), e.tweens(), e.scenes(), e.audio(), e.http(),
+                                           e.profile(), e.systemEvents(), e.native(), e.dirs()},
+                                  Core::loadSettings(e.dirs().resource, std::nullopt), std::move(hooks));
+    core->attachInput(h->input());
     makeModules();
   }
 
@@ -111,12 +110,12 @@ struct PackFixture : ::testing::Test {
     overlay.reset();
     auto& e = h->engine();
     overlay = std::make_unique<Downloader>(
-        e.stage(), engine::WidgetEnv{&e.runtime(), &e.tweens(), &e.input()}, app->screen(), e.dirs(),
-        Downloader::Look{.label = app->getString(91), .font = app->gameFontPath(), .contentScale = 1});
+        e.stage(), engine::WidgetEnv{&e.runtime(), &e.tweens(), &e.input()}, core->screen(), e.dirs(),
+        Downloader::Look{.label = core->getString(91), .font = core->gameFontPath(), .contentScale = 1});
     content = std::make_unique<ContentHandler>(
-        ContentHandler::Deps{e.runtime(), e.http(), e.dirs(), app->state(), app->userData(), app->toasts(),
-                             app->logger(), *overlay, files},
-        ContentHandler::Options{.toastPrefix = app->getString(19) + ": ", .downloadStallSeconds = stallSeconds});
+        ContentHandler::Deps{e.runtime(), e.http(), e.dirs(), core->state(), core->userData(), core->toasts(),
+                             core->logger(), *overlay, files},
+        ContentHandler::Options{.toastPrefix = core->getString(19) + ": ", .downloadStallSeconds = stallSeconds});
   }
 
   std::string url(const std::string& file) const { return server->baseUrl() + "/" + file; }
@@ -144,7 +143,7 @@ struct PackFixture : ::testing::Test {
     for (const auto& name : engine::files::list(h->dirs().documents / "Resource"))
       EXPECT_TRUE(name == "Icons") << "pack folder left: " << name;
     EXPECT_FALSE(fs::exists(h->dirs().documents / "Resource" / id));
-    for (const auto& p : app->state().downloadedAppIDs) EXPECT_NE(p.id, id);
+    for (const auto& p : core->state().downloadedAppIDs) EXPECT_NE(p.id, id);
   }
 };
 

@@ -8,6 +8,7 @@
 #include "engine/display/shapes.hpp"
 #include "engine/display/text.hpp"
 #include "engine/widgets/scroll_view.hpp"
+#include "game/ads/ad_manager_api.hpp"
 #include "tests/game/packs/pack_fixture.hpp"
 
 namespace game::packstest {
@@ -90,8 +91,7 @@ struct PackGridTest : PackFixture {
       o.resources = res->root;
     }
     build(o);
-    auto& g = app->state();
-    g.adManager = &ads;
+    auto& g = core->state();
     g.dlcUrlBase = server->baseUrl() + "/";
     PackGridServices s;
     s.newPromoTile = [this](const nlohmann::json&, engine::ScrollView&, const PromoTileLook& look) -> engine::DisplayPtr {
@@ -101,14 +101,15 @@ struct PackGridTest : PackFixture {
       r->name = "gridPromo";
       return r;
     };
+    s.adManager = [this]() -> AdManagerApi* { return &ads; };
     s.gotoLevelScene = [this](const PackOpenRequest& r) { opened.push_back(r); };
     auto& e = h->engine();
     grid = std::make_unique<DlcView>(
         DlcView::Deps{.runtime = e.runtime(), .stage = e.stage(), .tweens = e.tweens(), .audio = e.audio(),
                       .input = &e.input(), .alerts = e.alerts(), .http = e.http(), .dirs = e.dirs(),
-                      .profile = e.profile(), .state = g, .logger = app->logger(), .translation = app->translation(),
-                      .toasts = app->toasts(), .screen = app->screen(), .content = *content,
-                      .fontPath = app->gameFontPath(), .connectivityProbeUrl = server->baseUrl() + "/ping"},
+                      .profile = e.profile(), .state = g, .logger = core->logger(), .translation = core->translation(),
+                      .toasts = core->toasts(), .screen = core->screen(), .content = *content,
+                      .fontPath = core->gameFontPath(), .connectivityProbeUrl = server->baseUrl() + "/ping"},
         s);
     group = grid->create();
     h->stage().scenes()->insert(group);
@@ -182,9 +183,9 @@ TEST_F(PackGridTest, GridsOfEachSizeOnWideAndNarrowScreens) {
     for (int width : {960, 1136}) {
       SCOPED_TRACE(std::to_string(n) + " entries, window " + std::to_string(width));
       buildGrid(n, -1, width);
-      const bool wide = app->screen().width / app->screen().height > 1.55;
+      const bool wide = core->screen().width / core->screen().height > 1.55;
       EXPECT_EQ(wide, width == 1136);
-      const auto expected = DlcView::getIconLayout(n, wide, app->screen().width, app->screen().height);
+      const auto expected = DlcView::getIconLayout(n, wide, core->screen().width, core->screen().height);
       ASSERT_EQ(grid->tiles().size(), static_cast<std::size_t>(n));
       for (int i = 1; i <= n; ++i) {
         const auto& t = grid->tiles()[static_cast<std::size_t>(i - 1)];
@@ -199,7 +200,7 @@ TEST_F(PackGridTest, GridsOfEachSizeOnWideAndNarrowScreens) {
 
 TEST_F(PackGridTest, OpenAndRemoteTilesAndTheirBadges) {
   buildGrid(-1);
-  auto& g = app->state();
+  auto& g = core->state();
   g.downloadedAppIDs = {{.id = "se.velmora.puzzle.stompadon.free", .levelCount = 24}};
   for (int i = 1; i <= 6; ++i) g.highestPieces["se.velmora.puzzle.stompadon.free"][std::to_string(i)] = "12";
   for (int i = 1; i <= 40; ++i) g.highestPieces["se.velmora.puzzle.glintwood.free"][std::to_string(i)] = "6";
@@ -261,7 +262,7 @@ TEST_F(PackGridTest, PromoSlotTakenOrGivenBackAndOffline) {
 
   // Offline: only the shipped entries, in the first slots, and no promo.
   givePromo = true;
-  app->state().offlineMode = true;
+  core->state().offlineMode = true;
   promoAsked = 0;
   rebuild();
   ASSERT_EQ(grid->tiles().size(), 2u);
@@ -297,18 +298,17 @@ TEST_F(PackGridTest, AdStepWithEachKindOfAdAndTheWaitRule) {
     ads.shown.clear();
     ads.callback = nullptr;
     opened.clear();
-    auto& g = app->state();
+    auto& g = core->state();
     g.sessionTimeStamp = h->runtime().wallSeconds();
     g.lastDownloadTime = h->runtime().wallSeconds();
     h->advance(c.afterMs);
-    g.adManager = &ads;  // the start-up makes its own ad manager during the intro
     auto* tile = tileOf("se.velmora.puzzle.critterly.free");
     ASSERT_NE(tile, nullptr);
     ASSERT_TRUE(h->tap(*tile->icon));
     if (c.rewarded) {
       // Asked first whether to watch a video.
       ASSERT_TRUE(h->engine().alerts().topAlert().has_value());
-      EXPECT_EQ(h->engine().alerts().find(*h->engine().alerts().topAlert())->title, app->getString(93));
+      EXPECT_EQ(h->engine().alerts().find(*h->engine().alerts().topAlert())->title, core->getString(93));
       ASSERT_TRUE(h->engine().alerts().answer(1));
     }
     if (!c.shown.empty()) {
@@ -329,7 +329,7 @@ TEST_F(PackGridTest, AdStepWithEachKindOfAdAndTheWaitRule) {
       EXPECT_TRUE(opened.empty());
       EXPECT_FALSE(content->busy());
       EXPECT_TRUE(g.downloadedAppIDs.empty());
-      if (c.shown.empty()) EXPECT_NE(h->findText(app->getString(98)), nullptr) << "the please-wait toast";
+      if (c.shown.empty()) EXPECT_NE(h->findText(core->getString(98)), nullptr) << "the please-wait toast";
     }
   }
 }
@@ -361,7 +361,7 @@ TEST_F(PackGridTest, FailedDownloadsShowTheirToastAndStayRemote) {
     c.arrange(*this);
     auto* tile = tileOf("se.velmora.puzzle.critterly.free");
     ASSERT_TRUE(h->tap(*tile->icon));
-    ASSERT_TRUE(h->runUntil([&] { return h->findText(app->getString(c.toastId)) != nullptr; }, 1e6));
+    ASSERT_TRUE(h->runUntil([&] { return h->findText(core->getString(c.toastId)) != nullptr; }, 1e6));
     EXPECT_TRUE(opened.empty());
     EXPECT_TRUE(tile->remote);
     expectNothingLeft("se.velmora.puzzle.critterly.free");
@@ -377,15 +377,15 @@ TEST_F(PackGridTest, FailedDownloadsShowTheirToastAndStayRemote) {
   grid = std::make_unique<DlcView>(
       DlcView::Deps{.runtime = e.runtime(), .stage = e.stage(), .tweens = e.tweens(), .audio = e.audio(),
                     .input = &e.input(), .alerts = e.alerts(), .http = e.http(), .dirs = e.dirs(),
-                    .profile = e.profile(), .state = app->state(), .logger = app->logger(),
-                    .translation = app->translation(), .toasts = app->toasts(), .screen = app->screen(),
-                    .content = *content, .fontPath = app->gameFontPath(),
+                    .profile = e.profile(), .state = core->state(), .logger = core->logger(),
+                    .translation = core->translation(), .toasts = core->toasts(), .screen = core->screen(),
+                    .content = *content, .fontPath = core->gameFontPath(),
                     .connectivityProbeUrl = "http://127.0.0.1:1/ping"},
       PackGridServices{});
   group = grid->create();
   h->stage().scenes()->insert(group);
   ASSERT_TRUE(h->tap(*tileOf("se.velmora.puzzle.critterly.free")->icon));
-  ASSERT_TRUE(h->runUntil([&] { return h->findText(app->getString(29) + "?") != nullptr; }, 1e6));
+  ASSERT_TRUE(h->runUntil([&] { return h->findText(core->getString(29) + "?") != nullptr; }, 1e6));
 }
 
 TEST_F(PackGridTest, TheOverlaySwallowsASecondTapWhileADownloadRuns) {

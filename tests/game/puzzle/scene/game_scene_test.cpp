@@ -75,11 +75,11 @@ TEST_F(GameSceneTest, ACountTappedOnTheChooserStartsAFreshBoardOfThatCount) {
   auto* icon = h->findByName("pieces30");
   ASSERT_NE(icon, nullptr);
   EXPECT_DOUBLE_EQ(icon->xScale, 1) << "the icons are back in their places";
-  EXPECT_DOUBLE_EQ(icon->x, app->platform().stage.contentCenterX() - 240 + 60 * 5);
+  EXPECT_DOUBLE_EQ(icon->x, core->platform().stage.contentCenterX() - 240 + 60 * 5);
 }
 
 TEST_F(GameSceneTest, SixPiecesHideTheEdgesButtonAndCentreTheOtherTwo) {
-  const double cx = app->screen().centerX;
+  const double cx = core->screen().centerX;
   const struct {
     int pieces;
     bool edges;
@@ -105,7 +105,7 @@ TEST_F(GameSceneTest, ResetNeedsASecondTapWhileItsToastShows) {
   ASSERT_TRUE(h->tap(*scene()->button("resetButton")));
   EXPECT_TRUE(model(first).rightPlace.state) << "one tap only warns";
   EXPECT_TRUE(scene()->resetArmed());
-  EXPECT_NE(h->findText(app->getString(121)), nullptr);
+  EXPECT_NE(h->findText(core->getString(121)), nullptr);
 
   h->advance(1000);
   ASSERT_TRUE(h->tap(*scene()->button("resetButton")));
@@ -280,7 +280,7 @@ TEST_F(GameSceneTest, TheNextPictureBringsTheEdgesButtonInLineWithItsSavedCount)
   ASSERT_TRUE(h->tap(*scene()->button("nextButton")));
   EXPECT_EQ(board().model().count(), 6);
   EXPECT_FALSE(scene()->button("edgesButton")->isVisible);
-  EXPECT_DOUBLE_EQ(scene()->button("piecesButton")->x, app->screen().centerX + 25);
+  EXPECT_DOUBLE_EQ(scene()->button("piecesButton")->x, core->screen().centerX + 25);
 }
 
 TEST_F(GameSceneTest, ThePictureOfTheLastLevelOffersOnlyPrevious) {
@@ -300,20 +300,20 @@ TEST_F(GameSceneTest, WithTheCelebrationOffTheNavigationShowsAtOnceWithoutPartic
   solve();
   EXPECT_FALSE(scene()->navigationBlocked());
   EXPECT_EQ(scene()->celebration().layer()->particleCount(), 0u);
-  EXPECT_EQ(h->findText(app->getString(120)), nullptr);
+  EXPECT_EQ(h->findText(core->getString(120)), nullptr);
   EXPECT_EQ(g().highestPieces[g().packageName]["1"], "6");
 }
 
 TEST_F(GameSceneTest, OnlyTheFirstWinEverShowsTheCelebrationToast) {
   play(6, 3);
   solve();
-  EXPECT_NE(h->findText(app->getString(120)), nullptr);
+  EXPECT_NE(h->findText(core->getString(120)), nullptr);
   h->advance(12000);
   ASSERT_TRUE(h->tap(*scene()->button("resetButton")));
   ASSERT_TRUE(h->tap(*scene()->button("resetButton")));
   settle();
   solve();
-  EXPECT_EQ(h->findText(app->getString(120)), nullptr) << "later wins say nothing";
+  EXPECT_EQ(h->findText(core->getString(120)), nullptr) << "later wins say nothing";
   EXPECT_EQ(plays("levelCompleted.mp3"), 2);
 }
 
