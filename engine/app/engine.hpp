@@ -163,10 +163,10 @@ class Engine {
   // Scripted input, broken into touch steps delivered frame by frame.
   struct Step {
     double atMs;
-    enum Kind { began, moved, ended, keyDown, keyUp, suspend, resume, memoryWarning } kind;
+    enum Kind { began, moved, ended, keyDown, keyUp, suspend, resume, memoryWarning, dropFile } kind;
     TouchId id = 0;
     double x = 0, y = 0;
-    std::string key{};
+    std::string key{};  // the key name, or the dropped file's path
   };
   std::vector<Step> steps_;
   std::size_t nextStep_ = 0;

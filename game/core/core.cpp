@@ -56,8 +56,11 @@ std::optional<double> leadingVersion(const std::string& text) {
 Settings Core::loadSettings(const std::filesystem::path& resourceDir,
                            const std::optional<std::filesystem::path>& overlay, std::string* error) {
   Settings s;
-  std::string ignored;
-  s.overlayFile(resourceDir / kSettingsFile, &ignored);
+  std::string shippedError;
+  // Without the shipped file the game runs on built-in defaults (no ad ids, say):
+  // that is worth an error line, not a refusal to start.
+  if (!s.overlayFile(resourceDir / kSettingsFile, &shippedError))
+    s.problems.push_back("the shipped settings cannot be read: " + shippedError);
   if (overlay && !s.overlayFile(*overlay, error)) return s;
   return s;
 }
@@ -132,6 +135,7 @@ void Core::setUpLogger() {
   if (hooks_.console) logger_.setConsole(hooks_.console);
   logger_.setSimulator(p_.profile.isSimulator());
   logger_.setPlatformFolder(p_.profile.platform);
+  for (const auto& problem : settings_.problems) logger_.error("Core", problem);
 }
 
 void Core::makeModules() {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -27,6 +28,7 @@ struct Settings {
   std::string analyticsHost = "https://www.google-analytics.com";
   std::string connectivityProbeUrl = "https://www.google.com";
   std::string amazonStoreHost = "https://www.amazon.com";
+  std::string appStoreHost = "https://apps.apple.com";
   std::string appleId = "1000000331";
   std::string companionPackageId = "se.velmora.debughelper";
   std::string affiliateToken = "velmoraglint";
@@ -37,6 +39,10 @@ struct Settings {
   AdMobIds admobAndroid;
   std::string googleAnalyticsTestID;
   std::optional<std::string> googleAnalyticsID;  // production id; none in this build
+
+  // What went wrong while the settings were read (a shipped file that does not
+  // decode); the core logs each as an error once its logger stands.
+  std::vector<std::string> problems;
 
   // Overlays the keys present in `j` (an object); keys of the wrong type are ignored.
   void overlay(const nlohmann::json& j);

@@ -205,9 +205,13 @@ void GameScene::create(engine::SceneEvent& event) {
 
   exitListener_ = p.events.addListener(engine::SystemEventType::applicationExit, [this, alive](const auto&) {
     if (alive.expired() || leaving_) return;
-    // Closing the window: the board is kept as it lies.
+    // Closing the window: the board is kept as it lies. The suspend before this
+    // has saved the user data already; a win that the last slide brings on the
+    // way out changes the progress, so it is saved again.
+    const bool wonBefore = puzzleCompleted_;
     finishSlides();
     saveOnLeave();
+    if (puzzleCompleted_ && !wonBefore) core_.userData().save();
   });
 }
 
@@ -352,6 +356,9 @@ void GameScene::show(engine::SceneEvent& event) {
   if (!event.did()) return;
   auto& p = core_.platform();
   core_.logger().dump("Core", "Enter Scene");
+  // Web analytics name the screen by the picture's level id.
+  if (services_.webAnalytics && core_.state().levelId)
+    services_.webAnalytics->enterScene(std::to_string(*core_.state().levelId));
   // The level scene is built afresh on return.
   if (p.scenes.getScene(kLevelSceneName)) p.scenes.removeScene(kLevelSceneName);
   if (p.profile.isAndroid() && !keyListener_) {
@@ -498,6 +505,8 @@ void GameScene::stopTimer(bool reset) {
 
 void GameScene::fade(const std::shared_ptr<engine::DisplayObject>& obj, double alpha, double scale) {
   if (!obj) return;
+  // A new fade replaces one still running, so the last one asked for wins.
+  core_.platform().tweens.cancel(obj);
   engine::TweenParams t;
   t.time = kFadeMs;
   t.alpha = alpha;
@@ -578,17 +587,24 @@ void GameScene::onReset() {
   stopTimer(true);
   musicRule();
   playNavigationSound();
-  fade(previous_, 0);
-  fade(next_, 0);
-  core_.platform().tweens.to(home_, {.time = kFadeMs, .xScale = 1.0, .yScale = 1.0});
   reset_->xScale = reset_->yScale = 1.3;
-  core_.platform().tweens.to(reset_, {.time = kFadeMs, .xScale = 1.0, .yScale = 1.0});
+  backToPlay();
   board_->restart(true, boardParams());
   toolsToFront();
-  finishedTime_->alpha = 0;
-  for (const auto& obj : std::vector<std::shared_ptr<engine::DisplayObject>>{pieces_, difficulty_, edges_, edgesToggle_})
-    fade(obj, 1);
   startTimer();
+}
+
+void GameScene::backToPlay() {
+  // A celebration cut short by the new board ends here, without the navigation
+  // its end would show: the board in play gets its tools instead.
+  if (celebration_) celebration_->teardown();
+  fade(previous_, 0);
+  fade(next_, 0);
+  core_.platform().tweens.cancel(finishedTime_);
+  finishedTime_->alpha = 0;
+  for (const auto& obj : std::vector<std::shared_ptr<engine::DisplayObject>>{home_, reset_, pieces_, difficulty_,
+                                                                              edges_, edgesToggle_})
+    fade(obj, 1, 1.0);
 }
 
 void GameScene::hideNavigation() {
@@ -626,20 +642,12 @@ void GameScene::changePicture(int step) {
   stopTimer(true);
   musicRule();
   playNavigationSound();
-  fade(previous_, 0);
-  fade(next_, 0);
-  core_.platform().tweens.to(home_, {.time = kFadeMs, .xScale = 1.0, .yScale = 1.0});
-  core_.platform().tweens.to(reset_, {.time = kFadeMs, .xScale = 1.0, .yScale = 1.0});
-  for (const auto& obj : std::vector<std::shared_ptr<engine::DisplayObject>>{difficulty_, edges_, pieces_,
-                                                                              edgesToggle_})
-    fade(obj, 1);
+  backToPlay();
   g.levelId = id;
   board_->destroy();
-  celebration_->teardown();
   requestAd();
   board_->initPuzzle(*entry, boardParams(), group_);
   g.navigationChangedPuzzle = true;
-  finishedTime_->alpha = 0;
   toolsToFront();
   edgesButtonRule();
   startTimer();
@@ -726,7 +734,7 @@ void GameScene::choosePieces(int count) {
     core_.userData().save();
     buildFirstBoard();
   }
-  celebration_->teardown();
+  backToPlay();
   board_->resetPieces(count, boardParams(), group_);
   toolsToFront();
   edgesButtonRule();

@@ -55,6 +55,8 @@ struct GameSceneServices {
   std::function<std::string()> userPuzzlesMainPackage;
   // The ad manager, once the start-up has made it (none before).
   std::function<AdManagerApi*()> adManager;
+  // The web-analytics client, when one runs.
+  WebAnalyticsApi* webAnalytics = nullptr;
 };
 
 class GameScene : public engine::Scene {
@@ -115,6 +117,9 @@ class GameScene : public engine::Scene {
   void playSound(const std::string& path);
   void startTimer();
   void stopTimer(bool reset);
+  // Every new board of the visit (reset, piece count, another picture): ends a
+  // celebration still running and brings back the tools of a board in play.
+  void backToPlay();
   void hideNavigation();
   void showNavigation();
   void changePicture(int step);

@@ -27,6 +27,54 @@ TEST_F(AppFixture, FirstRunWritesDefaultsAndEachStartCountsALaunchAndASession) {
   EXPECT_EQ(core->state().UUID, dataFile()["uuid"].get<std::string>());
 }
 
+TEST_F(AppFixture, AShippedSettingsFileThatDoesNotDecodeIsLoggedAsAnError) {
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> spoil;
+  } cases[] = {
+      {"garbage", [](const fs::path& f) { std::ofstream(f) << "{not json"; }},
+      {"missing", [](const fs::path& f) { fs::remove(f); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.spoil(resources / Core::kSettingsFile);
+    rec.lines.clear();
+    build(profile(), Core::loadSettings(resources, std::nullopt));
+    bool logged = false;
+    for (const auto& line : rec.lines)
+      logged = logged || (line.rfind("!ERR", 0) == 0 && line.find("settings") != std::string::npos);
+    EXPECT_TRUE(logged) << "no error line among " << ::testing::PrintToString(rec.lines);
+  }
+  // The shipped file as it is: no such line.
+  fs::copy_file(fs::path(GLINTWOOD_SOURCE_DIR) / "resources/tree" / Core::kSettingsFile, resources / Core::kSettingsFile,
+                fs::copy_options::overwrite_existing);
+  rec.lines.clear();
+  build(profile(), Core::loadSettings(resources, std::nullopt));
+  for (const auto& line : rec.lines) EXPECT_EQ(line.find("shipped settings"), std::string::npos) << line;
+}
+
+TEST_F(AppFixture, TheScreenFollowsTheStageAndItsSafeArea) {
+  auto p = profile();
+  p.safeArea = {.top = 10, .left = 20, .bottom = 5, .right = 30};
+  build(p);
+  const Screen& screen = core->screen();  // kept by the screens, refreshed in place
+  EXPECT_DOUBLE_EQ(screen.minX, 0);
+  EXPECT_DOUBLE_EQ(screen.maxX, 480);
+  EXPECT_DOUBLE_EQ(screen.safe.minX, 20);
+  EXPECT_DOUBLE_EQ(screen.safe.maxX, 450);
+  EXPECT_DOUBLE_EQ(screen.safe.minY, 10);
+  EXPECT_DOUBLE_EQ(screen.safe.maxY, 315);
+
+  // A wider window: the visible area grows sideways around the content.
+  h->stage().resize(1280, 600);
+  const double visible = 1280 / (600.0 / 320);
+  EXPECT_NEAR(screen.width, visible, 1e-9);
+  EXPECT_NEAR(screen.minX, (480 - visible) / 2, 1e-9);
+  EXPECT_NEAR(screen.safe.minX, (480 - visible) / 2 + 20, 1e-9);
+  EXPECT_NEAR(screen.safe.maxX, (480 + visible) / 2 - 30, 1e-9);
+  EXPECT_DOUBLE_EQ(screen.safe.maxY, 315);
+}
+
 TEST_F(AppFixture, StartUpRunsItsStepsInOrder) {
   // A developer device on Android 8.0 (API 26) whose saved file wants vibration.
   writeData({{"vibrateSetting", true}, {"sessions", 4}});

@@ -188,6 +188,22 @@ TEST_F(GameSceneTest, ClosingTheWindowDuringAGameSavesTheBoard) {
   EXPECT_EQ(placed, 1);
 }
 
+TEST_F(GameSceneTest, ClosingTheWindowDuringTheLastSlideKeepsTheFinishedPicture) {
+  play(6);
+  auto pieces = board().pieces();
+  for (std::size_t i = 0; i + 1 < pieces.size(); ++i) place(pieces[i]->index());
+  h->advance(300);
+  place(pieces.back()->index());
+  // The window closes while the last piece still slides: suspend, then exit.
+  h->engine().quit();
+  EXPECT_FALSE(hasSavedBoard(1)) << "the win cleared the board";
+  const auto data = readJson(h->dirs().documents / "data.json");
+  ASSERT_TRUE(data.is_object()) << (h->dirs().documents / "data.json");
+  const std::string pack = g().packageName;
+  EXPECT_EQ(data.value(nlohmann::json::json_pointer("/highestPieces") / pack / "1", std::string()), "6") << "the best count reached the disk";
+  EXPECT_EQ(data.value(nlohmann::json::json_pointer("/completionPercentages") / pack / "1", std::string()), "0");
+}
+
 TEST_F(GameSceneTest, AnInterstitialIsAskedAfterEveryShowAndChangeOfPicture) {
   play(6);
   ASSERT_NE(ads, nullptr);
@@ -250,6 +266,108 @@ TEST_F(GameSceneTest, AWinHidesTheToolsAndTheCelebrationsEndShowsTheNavigation) 
   EXPECT_DOUBLE_EQ(time->alpha, 0);
   EXPECT_TRUE(scene()->timerRunning());
   EXPECT_TRUE(scene()->navigationBlocked());
+}
+
+// A restart while the tools fade out at a win (a quick child) must still leave a
+// board in play with its tools: the celebration ends with the restart.
+TEST_F(GameSceneTest, ARestartDuringTheWinsFadeBringsTheToolsBack) {
+  struct Case {
+    const char* how;
+    std::function<void()> restart;
+    int pieces;
+  } cases[] = {
+      {"the reset button tapped twice",
+       [this] {
+         ASSERT_TRUE(h->tap(*scene()->button("resetButton")));
+         ASSERT_TRUE(h->tap(*scene()->button("resetButton")));
+       },
+       9},
+      {"a new piece count",
+       [this] {
+         ASSERT_TRUE(h->tap(*scene()->button("piecesButton")));
+         h->advance(100);
+         ASSERT_TRUE(h->tap("pieces12"));
+       },
+       12},
+  };
+  int level = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    play(9, level++);
+    solve();
+    ASSERT_TRUE(scene()->celebration().isRunning());
+    ASSERT_GT(scene()->button("resetButton")->alpha, 0) << "still fading";
+    c.restart();
+    h->advance(1500);
+    EXPECT_EQ(board().model().count(), c.pieces);
+    EXPECT_EQ(board().model().placedCount(), 0);
+    EXPECT_FALSE(scene()->celebration().isRunning());
+    for (const char* tool : {"homeButton", "resetButton", "difficultyButton", "piecesButton"}) {
+      SCOPED_TRACE(tool);
+      EXPECT_DOUBLE_EQ(scene()->button(tool)->alpha, 1);
+      EXPECT_DOUBLE_EQ(scene()->button(tool)->xScale, 1);
+    }
+    EXPECT_DOUBLE_EQ(scene()->button("nextButton")->alpha, 0);
+    EXPECT_DOUBLE_EQ(scene()->finishedTime()->alpha, 0);
+    EXPECT_TRUE(scene()->timerRunning());
+    // Home still leads home.
+    ASSERT_TRUE(h->tap(*scene()->button("homeButton")));
+    h->advance(300);
+    EXPECT_EQ(h->scenes().currentSceneName(), kLevelSceneName);
+  }
+}
+
+// Own photos: after a win, previous and next walk the photos, and the slot that
+// adds a photo is no picture to go to.
+TEST_F(GameSceneTest, AfterAWinOnAnOwnPhotoTheAddSlotIsNoNextPicture) {
+  for (const char* name : {"1700000001.jpg", "1700000002.jpg"}) {
+    auto photo = engine::Bitmap::create(768, 512);
+    photo->fill(0xff3080c0);
+    ASSERT_TRUE(photo->saveJpg(h->dirs().documents / name, 90));
+  }
+  GameSceneServices services;
+  services.adManager = [this] { return ads.get(); };
+  services.loadUserPuzzles = [] {
+    return std::vector<LevelEntry>{{1, "random", std::string("1700000001.jpg"), std::nullopt},
+                                   {2, "random", std::string("1700000002.jpg"), std::nullopt},
+                                   {3, "random", std::string("empty"), std::nullopt}};
+  };
+  registerGameScene(*core, h->input(), services);
+  auto params = std::make_shared<SceneParams>();
+  params->appID = kUserPuzzles;
+  params->isBundled = true;
+  g().didEnterGameScene = true;
+  g().gameMode = 6;
+  enter(2, params);
+  settle();
+  ASSERT_TRUE(board().hasBoard()) << "the photo became a board";
+  solve();
+  ASSERT_TRUE(stepUntil([&] { return !scene()->navigationBlocked(); }, 20000));
+  h->advance(300);
+  EXPECT_DOUBLE_EQ(scene()->button("previousButton")->alpha, 1) << "photo 1 is a picture";
+  EXPECT_DOUBLE_EQ(scene()->button("nextButton")->alpha, 0) << "the add slot is not";
+  EXPECT_FALSE(readJson(savedFile(2, kUserPuzzles)).contains("pieceTable")) << "the win cleared the photo's board";
+  EXPECT_EQ(g().highestPieces[kUserPuzzles]["2"], "6");
+}
+
+TEST_F(GameSceneTest, ABoardSavedInEdgesModeComesBackWithItsIndicator) {
+  for (bool edges : {true, false}) {
+    SCOPED_TRACE(edges ? "edges mode on" : "edges mode off");
+    const int level = edges ? 1 : 2;
+    play(9, level);
+    if (edges) ASSERT_TRUE(h->tap(*scene()->button("edgesButton")));
+    h->advance(600);
+    ASSERT_EQ(h->findByName("edgesToggle")->isVisible, edges);
+    place(board().pieces().front()->index());
+    leave();
+    enter(level);
+    settle();
+    EXPECT_EQ(h->findByName("edgesToggle")->isVisible, edges) << "the indicator follows the restored board";
+    int hidden = 0;
+    for (const auto& m : board().model().pieces()) hidden += m.hidden;
+    EXPECT_EQ(hidden > 0, edges) << "inner pieces hidden as saved";
+    leave();
+  }
 }
 
 TEST_F(GameSceneTest, TwoSlidesEndingAfterTheLastPlacementWinOnce) {
