@@ -131,8 +131,9 @@ def level_background(t, rng):
     defs = ('<linearGradient id="sky" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="%s"/>'
             '<stop offset="1" stop-color="%s"/></linearGradient>' % (t["top"], t["bottom"]))
     body = '<rect width="%d" height="%d" fill="url(#sky)"/>' % (W, H)
-    light = "#ffffff" if not is_dark(t["top"]) else t["accent"]
-    body += scatter(rng, light, t["motif"], 14, 20, 190, 0.35 if light == "#ffffff" else 0.5)
+    # Lighter than the sky but not white, so the motifs' white details still show.
+    light = mix(t["top"], "#ffffff", 0.5) if not is_dark(t["top"]) else t["accent"]
+    body += scatter(rng, light, t["motif"], 14, 20, 190, 0.6 if not is_dark(t["top"]) else 0.5)
     body += hill(rng, 235, 18, mix(t["ground"], t["bottom"], 0.35))
     body += hill(rng, 262, 14, t["ground"])
     body += scatter(rng, mix(t["ground"], "#ffffff", 0.35), t["motif"], 10, 260, 310, 0.6)
