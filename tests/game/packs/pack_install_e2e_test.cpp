@@ -172,12 +172,15 @@ TEST_F(PackInstallEndToEnd, DownloadInstallAndPlayWithThePacksOwnLookAndSoundThe
   // Its music, still on the music channel.
   EXPECT_EQ(audio().channel(1).sound, music);
 
-  // Played to the end: the pack's completion sound.
+  // Played to the end: the pack's completion sound and a win effect.
   solve(*scene);
   ASSERT_TRUE(h->runUntil([&] { return scene->puzzleCompleted(); }, 3000));
   h->advance(1500);
   EXPECT_TRUE(played(loaded(installed("Sounds/levelCompleted.mp3")))) << "the pack's completion sound";
   EXPECT_FALSE(played(loaded(h->dirs().pathFor("Resource/Sounds/levelCompleted.mp3"))));
+  // The picture's win effect (drawn at random for a downloaded pack) celebrates it.
+  EXPECT_TRUE(scene->celebration().isRunning() || scene->celebration().hasEnded());
+  EXPECT_FALSE(scene->celebration().effectName().empty());
 
   // A restart: the pack is installed, its tile open.
   stop();
