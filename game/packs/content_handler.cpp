@@ -19,6 +19,7 @@ struct ContentHandler::Job {
   std::string url;
   std::string appID;
   fs::path staging;
+  fs::path unpacked;  // in the documents directory, beside the pack's final place
   fs::path archive;
   std::function<void(const DownloadOutcome&)> callback;
   std::optional<engine::ExtractionId> extraction;
@@ -47,6 +48,7 @@ ContentHandler::~ContentHandler() {
   extractor_.reset();
   if (job_) {
     engine::files::removeAll(job_->staging);
+    if (!job_->unpacked.empty()) engine::files::removeAll(job_->unpacked);
     job_.reset();
   }
 }
@@ -258,10 +260,13 @@ ContentHandler::InstallReport ContentHandler::installUnpacked(const fs::path& un
 void ContentHandler::startInstall() {
   auto job = job_;
   std::weak_ptr<Job> weak = job;
-  // The engine's extractor unpacks off the event thread; moving the unpacked
-  // files into the documents directory is a rename per file on one disk.
+  // The engine's extractor unpacks off the event thread, into a hidden folder of
+  // the documents directory: moving the files into place afterwards, on the
+  // event thread, is then a rename per file on one disk, never a copy.
+  job->unpacked = engine::files::uniquePath(d_.dirs.documents / "Resource",
+                                            std::string(kInstallingPrefix) + job->appID + "-unpacked-");
   job->extraction = extractor_->extract(
-      job->archive, job->staging / kUnpackedFolder,
+      job->archive, job->unpacked,
       lifetime_.guard([this, weak](const engine::ZipResult& zip) {
         auto j = weak.lock();
         if (!j || j != job_) return;
@@ -272,8 +277,7 @@ void ContentHandler::startInstall() {
           report.error = zip.error;
         } else {
           engine::files::remove(j->archive);
-          report = installUnpacked(j->staging / kUnpackedFolder, d_.dirs.documents, j->appID, d_.files,
-                                   [] { return false; });
+          report = installUnpacked(j->unpacked, d_.dirs.documents, j->appID, d_.files, [] { return false; });
         }
         finishInstall(report);
       }),
@@ -336,6 +340,7 @@ void ContentHandler::endJob() {
   job_.reset();
   if (job->extraction) extractor_->cancel(*job->extraction);
   if (!job->staging.empty()) engine::files::removeAll(job->staging);
+  if (!job->unpacked.empty()) engine::files::removeAll(job->unpacked);
 }
 
 void ContentHandler::cancelDownload() {

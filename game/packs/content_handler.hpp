@@ -18,8 +18,8 @@
 //
 // Threading: call everything on the event thread; the callback runs there too,
 // never inside the call that started the download. Unpacking runs on the engine's
-// extractor worker; the unpacked files are then moved into place on the event
-// thread (renames within one disk). One download at a time: a second request while
+// extractor worker, into a hidden folder of the documents directory; the unpacked
+// files are then moved into place on the event thread (renames within one disk). One download at a time: a second request while
 // one runs is refused (false) and its callback is never called. After
 // cancelDownload() the callback is not called either. Destroying the handler stops
 // the download, waits for a running unpack to stop between two entries and removes
