@@ -1,10 +1,12 @@
-# Downloadable packs: each drawn pack's staged folder (pictures.cmake) is zipped
+# Downloadable packs: each drawn pack's staged folder (pictures.cmake, with the
+# backgrounds and sounds of pack_extras.cmake) is zipped
 # into ${CMAKE_BINARY_DIR}/standin-root/<pack id>.zip, the directory the stand-in
 # server serves. The pack grid's icons go to
 # "Dynamic_Content/Resource/Icons_Menu/<package>.jpg", one per entry of the pack
 # list plus "defaulticon.jpg".
 
 include(${CMAKE_CURRENT_LIST_DIR}/pictures.cmake)  # the staged pack pictures
+include(${CMAKE_CURRENT_LIST_DIR}/pack_extras.cmake)  # their backgrounds and sounds
 
 find_program(GLINTWOOD_ZIP zip)
 if(NOT GLINTWOOD_ZIP)
@@ -19,10 +21,10 @@ foreach(pack IN LISTS GLINTWOOD_DRAWN_PACKS)
   add_custom_command(OUTPUT ${archive}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${GLINTWOOD_STANDIN_ROOT}
     COMMAND ${CMAKE_COMMAND} -E rm -f ${partial}
-    COMMAND ${GLINTWOOD_ZIP} -q -X -r ${partial} Levels
+    COMMAND ${GLINTWOOD_ZIP} -q -X -r ${partial} Levels Backgrounds Sounds
     COMMAND ${CMAKE_COMMAND} -E rename ${partial} ${archive}
     WORKING_DIRECTORY ${GLINTWOOD_PACK_STAGING}/${pack}
-    DEPENDS ${GLINTWOOD_PACK_FILES_${pack}}
+    DEPENDS ${GLINTWOOD_PACK_FILES_${pack}} ${GLINTWOOD_PACK_EXTRAS_${pack}}
     COMMENT "pack archive ${pack}.zip" VERBATIM)
   list(APPEND pack_archives ${archive})
 endforeach()

@@ -52,6 +52,7 @@ App::App(engine::Engine& engine, Settings settings, GameSceneLaunch launch, AppS
                                     core_.state(), core_.logger(), core_.translation(), core_.userData(),
                                     core_.toasts(), core_.screen(), ownPhotos_}),
       rating_(ratingPopupServices()),
+      packs_(core_, engine.alerts(), engine.input(), packGridServices()),
       menus_(core_, menuServices(std::move(seams_.menus))) {
   core_.attachInput(engine.input());
   if (appAnalytics_) appAnalytics_->init();
@@ -135,7 +136,30 @@ MenuServices App::menuServices(MenuServices screens) {
       return inlineAd_ ? inlineAd_->make(config, &scrollView) : nullptr;
     };
   }
+  if (seams_.packGrid) {
+    screens.createPackGrid = [this](engine::Group&) { return packs_.grid.create(); };
+    screens.toggleGridAd = [this](double alpha) { packs_.grid.toggleAd(alpha); };
+  }
   return screens;
+}
+
+PackGridServices App::packGridServices() {
+  PackGridServices services;
+  services.loadUserPuzzles = [this] { return ownPhotos_.load(); };
+  services.adManager = [this] { return ads_.get(); };
+  services.newPromoTile = [make = promoTileFactory()](const nlohmann::json& config, engine::ScrollView& scrollView,
+                                                      const PromoTileLook& look) -> engine::DisplayPtr {
+    return make(config, &scrollView, InlineAdUi{look.width, look.headingHeight, look.headingFill});
+  };
+  services.gotoLevelScene = [this](const PackOpenRequest& r) {
+    auto params = std::make_shared<SceneParams>();
+    params->appID = r.appID;
+    params->isBundled = r.isBundled;
+    params->levels = r.levels;
+    params->fromMenu = r.fromMenu;
+    engine_.scenes().gotoScene(kLevelSceneName, {.effect = "fade", .time = 100, .params = params});
+  };
+  return services;
 }
 
 PromoTileFactory App::promoTileFactory() {

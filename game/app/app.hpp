@@ -9,6 +9,7 @@
 //   - Web analytics, only when a production tracking id is configured (not in
 //      offline builds); then app analytics (not in offline builds).
 //   - The one own-photo list, and the own photos' add menu, editor and delete mode.
+//   - The pack grid with the pack download and installation behind it.
 //   - The rating prompt, the menus module, then the scenes: main menu, level
 //      scene, settings window, game scene, reload scene, more-games grid.
 //   - At the intro's notice (1300 ms): the promo loader with the store links and
@@ -40,6 +41,7 @@
 #include "game/menus/menu_services.hpp"
 #include "game/menus/own_photo_handler.hpp"
 #include "game/menus/own_photo_list.hpp"
+#include "game/packs/pack_grid_module.hpp"
 #include "game/menus/rating_popup.hpp"
 #include "game/menus/settings_scene.hpp"
 #include "game/promo/inline_ad.hpp"
@@ -67,6 +69,8 @@ struct AppSeams {
   std::function<std::unique_ptr<AdManagerApi>()> makeAdManager;
   // False: no promo loader (the menus then keep their own image record).
   bool promoLoader = true;
+  // False: the main menu shows its play button instead of the pack grid.
+  bool packGrid = true;
   // Screens the menus host (see MenuServices); the root's own entries (own photos,
   // ads, promo) are kept.
   MenuServices menus;
@@ -85,6 +89,7 @@ class App {
   OwnPhotoList& ownPhotos() { return ownPhotos_; }
   UserPuzzleHandler& ownPhotoHandler() { return ownPhotoHandler_; }
   MenusModule& menus() { return menus_; }
+  PackGridModule& packs() { return packs_; }
   // Made at the intro's notice and 200 ms later; none before (and no loader offline).
   PromoLoader* promoLoader() { return promo_.get(); }
   AdManagerApi* adManager() { return ads_.get(); }
@@ -101,6 +106,7 @@ class App {
  private:
   CoreHooks coreHooks();
   MenuServices menuServices(MenuServices screens);
+  PackGridServices packGridServices();
   GameSceneServices gameSceneServices();
   SettingsSceneServices settingsSceneServices();
   RatingPopupServices ratingPopupServices();
@@ -124,6 +130,7 @@ class App {
   OwnPhotoList ownPhotos_;
   UserPuzzleHandler ownPhotoHandler_;
   RatingPopup rating_;
+  PackGridModule packs_;
   MenusModule menus_;
   std::vector<std::string> scenes_;  // registered here, in order
 };

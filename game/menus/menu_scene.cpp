@@ -168,11 +168,9 @@ void MenuScene::create(engine::SceneEvent&) {
     if (auto b = play_.lock()) b->isVisible = false;
     promo->xScale = promo->yScale = 0.65;
     grid_ = services.createPackGrid(view);
-    if (grid_) {
-      if (grid_->parent() != &view) view.insert(grid_);
-      view.remove(grid_.get());
-      view.insert(1, grid_);
-    }
+    // Just above the background; removing and re-inserting would leave its
+    // children marked as removed, so a grid already placed stays where it is.
+    if (grid_ && grid_->parent() != &view) view.insert(std::min<std::size_t>(1, view.numChildren()), grid_);
   }
 
   // The rating view.

@@ -296,7 +296,9 @@ std::map<std::string, std::vector<std::uint8_t>> readZip(const fs::path& path) {
 
 TEST_F(Pictures, EachPackArchiveHoldsThePackFolderWithItsPictureCount) {
     const std::regex thumbnail(R"(Levels/([0-9]+)\.png)");
-    const std::regex allowed(R"(Levels/(|[0-9]+(\.jpg|\.png|@2x\.png|@4x\.png)))");
+    const std::regex allowed(
+        R"(Levels/(|[0-9]+(\.jpg|\.png|@2x\.png|@4x\.png))|Backgrounds/(|floor_levelscene\.jpg|overlay\.png|floor\.jpg)|)"
+        R"(Sounds/(|music1\.mp3|levelCompleted\.mp3))");
     for (const auto& pack : kArchivedPacks) {
         SCOPED_TRACE(pack);
         fs::path archive = kStandinRoot / (pack + ".zip");
@@ -322,6 +324,45 @@ TEST_F(Pictures, EachPackArchiveHoldsThePackFolderWithItsPictureCount) {
                 EXPECT_EQ(img->w, v.width) << name;
                 EXPECT_EQ(img->h, v.height) << name;
             }
+        }
+    }
+}
+
+// Every archive also carries the rest of its pack folder, and no two packs share
+// a background or a tune.
+TEST_F(Pictures, EachPackArchiveBringsItsOwnBackgroundsMusicAndCompletionSound) {
+    struct Part {
+        const char* name;
+        int width, height;  // 0: a sound
+    } parts[] = {{"Backgrounds/floor_levelscene.jpg", 1440, 960},
+                 {"Backgrounds/overlay.png", 960, 640},
+                 {"Backgrounds/floor.jpg", 1440, 960},
+                 {"Sounds/music1.mp3", 0, 0},
+                 {"Sounds/levelCompleted.mp3", 0, 0}};
+    std::map<std::vector<std::uint8_t>, std::string> seen;  // bytes -> the pack that had them first
+    for (const auto& pack : kArchivedPacks) {
+        SCOPED_TRACE(pack);
+        auto files = readZip(kStandinRoot / (pack + ".zip"));
+        ASSERT_FALSE(files.empty());
+        for (const auto& part : parts) {
+            SCOPED_TRACE(part.name);
+            auto it = files.find(part.name);
+            ASSERT_NE(it, files.end());
+            if (part.width) {
+                Surface img = loadImage(it->second);
+                ASSERT_TRUE(img) << "does not decode";
+                EXPECT_EQ(img->w, part.width);
+                EXPECT_EQ(img->h, part.height);
+            } else {
+                // An MP3 of some length: an ID3 tag or a frame sync first.
+                const auto& b = it->second;
+                ASSERT_GT(b.size(), 8000u);
+                const bool id3 = b[0] == 'I' && b[1] == 'D' && b[2] == '3';
+                const bool sync = b[0] == 0xff && (b[1] & 0xe0) == 0xe0;
+                EXPECT_TRUE(id3 || sync);
+            }
+            auto [where, fresh] = seen.emplace(it->second, pack);
+            EXPECT_TRUE(fresh) << "the same as in " << where->second;
         }
     }
 }

@@ -79,6 +79,7 @@ struct MenusFixture : ::testing::Test {
     m.console = [this](const std::string& s) { lines.push_back(s); };
     m.makeAdManager = [this] { return std::make_unique<ConfigAds>(*this); };
     m.promoLoader = false;
+    m.packGrid = false;  // the menu with its play button
     MenuServices s = services;
     if (!s.newPromoTile) {
       s.newPromoTile = [this](const nlohmann::json&, engine::ScrollView&) -> engine::DisplayPtr {

@@ -1,0 +1,354 @@
+#include "game/packs/content_handler.hpp"
+
+#include <system_error>
+
+#include "engine/files/files.hpp"
+#include "engine/runtime/runtime.hpp"
+#include "game/core/global_state.hpp"
+#include "game/core/logger.hpp"
+#include "game/core/toast.hpp"
+#include "game/core/user_data.hpp"
+#include "game/packs/downloader.hpp"
+#include "game/packs/pack_folder.hpp"
+
+namespace game {
+
+namespace fs = std::filesystem;
+
+struct ContentHandler::Job {
+  std::string url;
+  std::string appID;
+  fs::path staging;
+  fs::path unpacked;  // in the documents directory, beside the pack's final place
+  fs::path archive;
+  std::function<void(const DownloadOutcome&)> callback;
+  std::optional<engine::ExtractionId> extraction;
+};
+
+namespace {
+
+bool contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+
+// Folders a phone's system keeps in the temporary directory.
+bool isSystemEntry(const std::string& name) {
+  return name == "." || name == ".." || name == "WebKit" || name == "com.apple.dyld";
+}
+
+}  // namespace
+
+ContentHandler::ContentHandler(Deps deps, Options options)
+    : d_(deps), o_(std::move(options)), extractor_(std::make_unique<engine::ZipExtractor>(d_.runtime)) {}
+
+ContentHandler::~ContentHandler() {
+  lifetime_.clear();
+  if (networkRequest_) d_.http.cancel(*networkRequest_);
+  networkRequest_.reset();
+  // The extractor stops after the entry it is writing; only then may its
+  // staging folder go.
+  extractor_.reset();
+  if (job_) {
+    engine::files::removeAll(job_->staging);
+    if (!job_->unpacked.empty()) engine::files::removeAll(job_->unpacked);
+    job_.reset();
+  }
+}
+
+bool ContentHandler::isSkippedName(const std::string& name) {
+  return contains(name, ".zip") || contains(name, ".tmp") || contains(name, "download-");
+}
+
+bool ContentHandler::isDownloadUrl(const std::string& url) {
+  for (const char* scheme : {"http://", "https://"}) {
+    const std::string s = scheme;
+    if (url.size() > s.size() && url.compare(0, s.size(), s) == 0 && url[s.size()] != '/') return true;
+  }
+  return false;
+}
+
+void ContentHandler::toast(const std::string& text) {
+  if (auto t = d_.toasts.createMessage(o_.toastPrefix + text)) t->showDialogue();
+}
+
+void ContentHandler::sweepLeftovers() {
+  // A run closed during a download or an install leaves its staging folder, and
+  // possibly a half-filled hidden pack folder; neither is ever recorded.
+  for (const auto& name : engine::files::list(d_.dirs.temporary))
+    if (name.rfind(kStagingPrefix, 0) == 0) engine::files::removeAll(d_.dirs.temporary / name);
+  const fs::path resource = d_.dirs.documents / "Resource";
+  for (const auto& name : engine::files::list(resource))
+    if (name.rfind(kInstallingPrefix, 0) == 0) engine::files::removeAll(resource / name);
+}
+
+std::optional<std::vector<PackEntry>> ContentHandler::init() {
+  for (const char* folder : {"Resource", "Resource/Icons", "Config"}) {
+    const fs::path path = d_.dirs.documents / folder;
+    if (!engine::files::isDirectory(d_.dirs.documents) || !d_.files.makeDirectories(path)) {
+      toast("System Docs");
+      d_.logger.error(kTag, "Setting up System Docs Failed.");
+      return std::nullopt;
+    }
+  }
+  if (!busy()) sweepLeftovers();
+  const fs::path list = d_.dirs.resource / PackList::kPath;
+  if (!engine::files::exists(list)) {
+    toast("Get JSON");
+    return std::nullopt;
+  }
+  auto text = engine::files::readFile(list);
+  if (!text) return std::nullopt;
+  auto doc = nlohmann::json::parse(*text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+  return PackList::decode(doc, &d_.logger);
+}
+
+bool ContentHandler::downloadRemoteContent(const std::string& url, const std::string& appID,
+                                           std::function<void(const DownloadOutcome&)> callback) {
+  if (busy()) {
+    d_.logger.debug(kTag, "A download is already running; ignoring", url);
+    return false;
+  }
+  if (!UserData::isSafePackageId(appID)) {
+    d_.logger.error(kTag, "Not a package id:", appID);
+    return false;
+  }
+  auto job = std::make_shared<Job>();
+  job->url = url;
+  job->appID = appID;
+  job->callback = std::move(callback);
+  job_ = job;
+
+  if (!isDownloadUrl(url)) {
+    // No address to fetch from: reported as a failed download, on the next frame.
+    d_.logger.error(kTag, "Network error - download failed: not a download address:", url);
+    std::weak_ptr<Job> weak = job;
+    d_.runtime.post([this, weak] {
+      auto j = weak.lock();
+      if (!j || j != job_) return;
+      auto cb = std::move(j->callback);
+      endJob();
+      if (cb) cb(DownloadOutcome{.ok = false});
+    });
+    return true;
+  }
+
+  job->staging = engine::files::uniquePath(d_.dirs.temporary, kStagingPrefix);
+  if (!d_.files.makeDirectories(job->staging)) {
+    d_.logger.error(kTag, "Network error - download failed: cannot make", job->staging.filename().string());
+    std::weak_ptr<Job> weak = job;
+    d_.runtime.post([this, weak] {
+      auto j = weak.lock();
+      if (!j || j != job_) return;
+      auto cb = std::move(j->callback);
+      endJob();
+      if (cb) cb(DownloadOutcome{.ok = false, .reason = std::string(kOutOfSpace)});
+    });
+    return true;
+  }
+  job->archive = job->staging / (appID + ".zip");
+
+  engine::HttpRequest req;
+  req.url = url;
+  req.stallSeconds = o_.downloadStallSeconds;
+  networkRequest_ = d_.http.download(
+      req, d_.files.downloadTarget(job->archive),
+      [this](const engine::DownloadProgress& p) { onProgress(p); },
+      [this](const engine::DownloadEnd& e) { onDownloadEnd(e); });
+  d_.overlay.show([this] { cancelDownload(); });
+  return true;
+}
+
+void ContentHandler::onProgress(const engine::DownloadProgress& p) {
+  if (!networkRequest_ || p.requestId != *networkRequest_) return;
+  // Without a length from the server the bar stays at the start.
+  const double fraction =
+      p.bytesEstimated > 0 ? std::min(1.0, static_cast<double>(p.bytesTransferred) / p.bytesEstimated) : 0.0;
+  d_.logger.dump(kTag, "DOWNLOAD PROGRESS:", fraction);
+  d_.overlay.updateProgress(fraction);
+}
+
+void ContentHandler::onDownloadEnd(const engine::DownloadEnd& e) {
+  if (!networkRequest_ || e.requestId != *networkRequest_ || !job_) return;
+  networkRequest_.reset();
+  if (e.isError) {
+    d_.logger.error(kTag, "Network error - download failed: ", e.status, e.response);
+    d_.overlay.hide();
+    auto cb = std::move(job_->callback);
+    const bool full = contains(e.response, "No space left on device");
+    endJob();
+    DownloadOutcome out{.ok = false};
+    if (full) out.reason = kOutOfSpace;
+    if (cb) cb(out);
+    return;
+  }
+  if (e.path != job_->archive) {
+    // The file layer wrote elsewhere (a test's full disk); the installer reads its own name.
+    engine::files::move(e.path, job_->archive);
+  }
+  startInstall();
+}
+
+ContentHandler::InstallReport ContentHandler::unpackAndInstall(const fs::path& archive, const fs::path& staging,
+                                                               const fs::path& documents, const std::string& appID,
+                                                               PackFileSystem& files, const engine::ZipLimits& limits,
+                                                               const std::function<bool()>& stop) {
+  const fs::path unpacked = staging / kUnpackedFolder;
+  auto zip = engine::extractZip(archive, unpacked, limits);
+  if (zip.isError) {
+    InstallReport report;
+    report.step = InstallReport::Step::UnzipFailed;
+    report.error = zip.error;
+    return report;
+  }
+  engine::files::remove(archive);
+  return installUnpacked(unpacked, documents, appID, files, stop);
+}
+
+ContentHandler::InstallReport ContentHandler::installUnpacked(const fs::path& unpacked, const fs::path& documents,
+                                                              const std::string& appID, PackFileSystem& files,
+                                                              const std::function<bool()>& stop) {
+  InstallReport report;
+  report.levelCount = PackFolder::countPictures(unpacked / "Levels");
+  if (report.levelCount == 0) {
+    report.step = InstallReport::Step::NoPictures;
+    return report;
+  }
+
+  const fs::path resource = documents / "Resource";
+  const fs::path installing = engine::files::uniquePath(resource, std::string(kInstallingPrefix) + appID + "-");
+  auto fail = [&](InstallReport::Step step, std::string error) {
+    engine::files::removeAll(installing);
+    report.step = step;
+    report.error = std::move(error);
+    return report;
+  };
+  if (auto r = files.makeDirectories(installing); !r) return fail(InstallReport::Step::CopyFailed, r.error);
+
+  // Depth first, folders before their contents, names in order.
+  std::vector<fs::path> pending{fs::path()};
+  while (!pending.empty()) {
+    const fs::path rel = pending.back();
+    pending.pop_back();
+    const auto names = engine::files::list(unpacked / rel);
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+      if (stop()) return fail(InstallReport::Step::Stopped, "stopped");
+      const std::string& name = *it;
+      if (isSystemEntry(name)) continue;
+      const fs::path from = unpacked / rel / name;
+      if (isSkippedName(name)) {
+        engine::files::removeAll(from);
+        report.removed.push_back((rel / name).generic_string());
+        continue;
+      }
+      const fs::path to = installing / rel / name;
+      if (engine::files::isDirectory(from)) {
+        if (auto r = files.makeDirectories(to); !r) return fail(InstallReport::Step::CopyFailed, r.error);
+        pending.push_back(rel / name);
+      } else if (auto r = files.moveFile(from, to); !r) {
+        return fail(InstallReport::Step::CopyFailed, r.error);
+      }
+    }
+  }
+  if (stop()) return fail(InstallReport::Step::Stopped, "stopped");
+  // A folder of the same name without a record (a run closed right after the
+  // rename) is replaced.
+  const fs::path target = resource / appID;
+  engine::files::removeAll(target);
+  if (auto r = files.renameFolder(installing, target); !r) return fail(InstallReport::Step::CopyFailed, r.error);
+  return report;
+}
+
+void ContentHandler::startInstall() {
+  auto job = job_;
+  std::weak_ptr<Job> weak = job;
+  // The engine's extractor unpacks off the event thread, into a hidden folder of
+  // the documents directory: moving the files into place afterwards, on the
+  // event thread, is then a rename per file on one disk, never a copy.
+  job->unpacked = engine::files::uniquePath(d_.dirs.documents / "Resource",
+                                            std::string(kInstallingPrefix) + job->appID + "-unpacked-");
+  job->extraction = extractor_->extract(
+      job->archive, job->unpacked,
+      lifetime_.guard([this, weak](const engine::ZipResult& zip) {
+        auto j = weak.lock();
+        if (!j || j != job_) return;
+        j->extraction.reset();
+        InstallReport report;
+        if (zip.isError) {
+          report.step = InstallReport::Step::UnzipFailed;
+          report.error = zip.error;
+        } else {
+          engine::files::remove(j->archive);
+          report = installUnpacked(j->unpacked, d_.dirs.documents, j->appID, d_.files, [] { return false; });
+        }
+        finishInstall(report);
+      }),
+      o_.zipLimits);
+}
+
+void ContentHandler::failInstall(const std::string& text) {
+  toast(text);
+  d_.overlay.hide();
+  auto cb = std::move(job_->callback);
+  endJob();
+  if (cb) cb(DownloadOutcome{.installFailed = true});
+}
+
+void ContentHandler::finishInstall(const InstallReport& report) {
+  using Step = InstallReport::Step;
+  for (const auto& name : report.removed) d_.logger.dump(kTag, "File: " + name + " removed");
+  switch (report.step) {
+    case Step::Stopped:
+      endJob();
+      return;
+    case Step::UnzipFailed:
+      d_.logger.error(kTag, "Failed to unzip pack", report.error);
+      failInstall("Unzip failed");
+      return;
+    case Step::NoPictures:
+      d_.logger.debug(kTag, "Found 0 levels");
+      d_.logger.debug(kTag, "\nError in countLevels(). Number of levels = 0.\nCleaning up temporary directory.\n");
+      failInstall("Error setting up new content. Please try again.");
+      d_.logger.debug(kTag, "\nTemporary directory clean up finished.\n");
+      return;
+    case Step::CopyFailed:
+      d_.logger.error(kTag, "Write error!", report.error);
+      failInstall(contains(report.error, "No space left") ? "Device out of space" : "Write error");
+      return;
+    case Step::Installed:
+      break;
+  }
+  d_.logger.debug(kTag, "Found " + std::to_string(report.levelCount) + " levels");
+  const std::string appID = job_->appID;
+  d_.state.downloadedAppIDs.push_back(InstalledPack{.id = appID, .levelCount = report.levelCount});
+  if (!d_.userData.save()) {
+    // Not remembered, so not installed: the pack can be downloaded again.
+    d_.state.downloadedAppIDs.pop_back();
+    engine::files::removeAll(d_.dirs.documents / "Resource" / appID);
+    d_.logger.error(kTag, "Write error!", "data.json");
+    failInstall("Write error");
+    return;
+  }
+  const int index = static_cast<int>(d_.state.downloadedAppIDs.size()) - 1;
+  auto cb = std::move(job_->callback);
+  endJob();
+  if (cb) cb(DownloadOutcome{.ok = true, .index = index});
+  d_.overlay.hide();
+}
+
+void ContentHandler::endJob() {
+  if (!job_) return;
+  auto job = std::move(job_);
+  job_.reset();
+  if (job->extraction) extractor_->cancel(*job->extraction);
+  if (!job->staging.empty()) engine::files::removeAll(job->staging);
+  if (!job->unpacked.empty()) engine::files::removeAll(job->unpacked);
+}
+
+void ContentHandler::cancelDownload() {
+  if (!networkRequest_) return;
+  d_.http.cancel(*networkRequest_);
+  networkRequest_.reset();
+  d_.overlay.hide();
+  endJob();
+}
+
+}  // namespace game

@@ -1,0 +1,163 @@
+#pragma once
+// The pack list and the installation of downloaded packs.
+//
+//   ContentHandler packs(deps);
+//   auto list = packs.init();                // the pack list, or nullopt (toast shown)
+//   packs.downloadRemoteContent(url, id, [](const DownloadOutcome& o) {
+//     if (o.ok && *o.ok) open(*o.index);      // installed: its place in downloadedAppIDs
+//   });
+//   packs.cancelDownload();                  // the overlay's close button
+//
+// A download goes into a staging folder of its own under the temporary directory,
+// behind the progress overlay. When the whole body has arrived with a 2xx status it
+// is unpacked (entries checked before anything is written), its pictures counted,
+// and its files moved into a hidden folder of the documents directory that is
+// renamed onto "Resource/<id>/" only once every file is there; then the pack is
+// recorded in downloadedAppIDs and the user data saved. The staging folder goes on
+// every path. An install that fails part-way leaves no pack folder and no record.
+//
+// Threading: call everything on the event thread; the callback runs there too,
+// never inside the call that started the download. Unpacking runs on the engine's
+// extractor worker, into a hidden folder of the documents directory; the unpacked
+// files are then moved into place on the event thread (renames within one disk). One download at a time: a second request while
+// one runs is refused (false) and its callback is never called. After
+// cancelDownload() the callback is not called either. Destroying the handler stops
+// the download, waits for a running unpack to stop between two entries and removes
+// what it left; init() removes whatever an earlier run left when it was closed
+// mid-way.
+//
+// Failures of the folder set-up, the list, the unpacking and the install show
+// their toast here (text of string 19, ": ", the reason); a failed download is
+// only reported to the caller.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/archive/zip_extractor.hpp"
+#include "engine/files/paths.hpp"
+#include "engine/net/http_client.hpp"
+#include "engine/runtime/handle.hpp"
+#include "game/packs/pack_file_system.hpp"
+#include "game/packs/pack_list.hpp"
+
+namespace engine {
+class Runtime;
+}
+
+namespace game {
+
+struct GlobalState;
+class Logger;
+class UserData;
+class ToastMessagingService;
+class Downloader;
+
+// What a download ended with.
+//   ok true:  installed, index set.
+//   ok false: the download failed; reason "out of space" when the disk was full.
+//   ok unset, installFailed: unpacking or installing failed (toast shown here).
+struct DownloadOutcome {
+  std::optional<bool> ok;
+  std::optional<int> index;
+  std::optional<std::string> reason;
+  bool installFailed = false;
+};
+
+class ContentHandler {
+ public:
+  static constexpr const char* kOutOfSpace = "out of space";
+  static constexpr const char* kTag = "DLC";
+  static constexpr const char* kStagingPrefix = "pack-";
+  static constexpr const char* kInstallingPrefix = ".installing-";
+  static constexpr const char* kUnpackedFolder = "unpacked";
+
+  struct Deps {
+    engine::Runtime& runtime;
+    engine::HttpClient& http;
+    const engine::BaseDirs& dirs;
+    GlobalState& state;
+    UserData& userData;
+    ToastMessagingService& toasts;
+    Logger& logger;
+    Downloader& overlay;
+    PackFileSystem& files;
+  };
+  struct Options {
+    std::string toastPrefix;           // string 19 followed by ": "
+    double downloadStallSeconds = 30;  // no byte for this long: the download fails
+    engine::ZipLimits zipLimits{};
+  };
+
+  ContentHandler(Deps deps, Options options);
+  ~ContentHandler();
+  ContentHandler(const ContentHandler&) = delete;
+  ContentHandler& operator=(const ContentHandler&) = delete;
+
+  // Makes the documents folders "Resource", "Resource/Icons" and "Config", clears
+  // what a download or install of an earlier run left behind, and reads the pack
+  // list. nullopt when the folders cannot be made ("System Docs" toast) or the
+  // list is missing ("Get JSON" toast) or does not decode (no toast).
+  std::optional<std::vector<PackEntry>> init();
+
+  // False, doing nothing, while another download or install runs, or when the id
+  // is not a package id.
+  bool downloadRemoteContent(const std::string& url, const std::string& appID,
+                             std::function<void(const DownloadOutcome&)> callback);
+  // Stops the running download and hides the overlay; nothing is reported. Does
+  // nothing once the download has ended (while unpacking and installing).
+  void cancelDownload();
+
+  // A download or install is under way.
+  bool busy() const { return static_cast<bool>(job_); }
+  bool downloading() const { return networkRequest_.has_value(); }
+
+  // Names deleted by the install instead of being copied.
+  static bool isSkippedName(const std::string& name);
+  // http or https with a host.
+  static bool isDownloadUrl(const std::string& url);
+
+  // Result of the work off the event thread (public for the benchmark).
+  struct InstallReport {
+    enum class Step { Installed, UnzipFailed, NoPictures, CopyFailed, Stopped } step = Step::Installed;
+    int levelCount = 0;
+    std::string error;
+    std::vector<std::string> removed;  // names deleted instead of copied, for the log
+  };
+  // Unpacks the archive inside staging and moves its files into
+  // documents/"Resource/<appID>" through files, renaming the finished folder into
+  // place; stops (removing the half-made folder) as soon as stop() holds.
+  static InstallReport unpackAndInstall(const std::filesystem::path& archive, const std::filesystem::path& staging,
+                                        const std::filesystem::path& documents, const std::string& appID,
+                                        PackFileSystem& files, const engine::ZipLimits& limits,
+                                        const std::function<bool()>& stop);
+  // The second half of unpackAndInstall: counts the pictures of an unpacked pack
+  // and moves its files into place.
+  static InstallReport installUnpacked(const std::filesystem::path& unpacked, const std::filesystem::path& documents,
+                                       const std::string& appID, PackFileSystem& files,
+                                       const std::function<bool()>& stop);
+
+ private:
+  struct Job;
+  void onProgress(const engine::DownloadProgress& p);
+  void onDownloadEnd(const engine::DownloadEnd& e);
+  void startInstall();
+  void finishInstall(const InstallReport& report);
+  void failInstall(const std::string& toast);
+  void endJob();
+  void toast(const std::string& text);
+  void sweepLeftovers();
+
+  Deps d_;
+  Options o_;
+  std::optional<engine::RequestId> networkRequest_;
+  std::shared_ptr<Job> job_;
+  std::unique_ptr<engine::ZipExtractor> extractor_;
+  // Declared last: the extractor's and the posted callbacks end first.
+  engine::Lifetime lifetime_;
+};
+
+}  // namespace game

@@ -1,0 +1,214 @@
+#pragma once
+// The pack grid: the body of the main menu, a vertically scrolling grid of pack
+// tiles made from the pack list. An open tile (a shipped pack, or one installed
+// earlier) shows the pack's progress and opens it in the level scene; a remote
+// tile (a pack to download) is dimmed, carries a download arrow, and on a tap runs
+// the ad step and then downloads, installs and opens the pack. One slot may hold
+// the inline promo tile, made through PackGridServices::newPromoTile.
+//
+//   DlcView grid(deps, services);
+//   auto group = grid.create();    // the group the menu places behind its buttons
+//   grid.toggleAd(1);              // the promo tile shows (it starts at alpha 0)
+//
+// Event thread only. The grid's callbacks (taps, the ad's close, the download,
+// the connectivity probe) are guarded by its lifetime: once the grid has gone
+// they do nothing.
+// The menu builds a new grid each time it is created; the promo tile of the last
+// grid is held weakly and forgotten when its grid goes.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/display/display_object.hpp"
+#include "engine/display/image.hpp"
+#include "engine/display/shapes.hpp"
+#include "engine/input/input_events.hpp"
+#include "engine/net/http_client.hpp"
+#include "engine/runtime/handle.hpp"
+#include "game/core/global_state.hpp"
+#include "game/packs/content_handler.hpp"
+#include "game/packs/pack_list.hpp"
+
+namespace engine {
+class Runtime;
+class Stage;
+class Tweens;
+class Audio;
+class InputManager;
+class NativeAlerts;
+class ScrollView;
+struct BaseDirs;
+struct DeviceProfile;
+}  // namespace engine
+
+namespace game {
+
+class Logger;
+class Translation;
+class ToastMessagingService;
+struct Screen;
+class AdManagerApi;
+
+// How the promo tile of a slot looks.
+struct PromoTileLook {
+  double width = 0;
+  double headingHeight = 0;
+  engine::Color headingFill{0, 0, 0, 0.5f};
+};
+
+// What the level scene is opened with.
+struct PackOpenRequest {
+  std::string appID;
+  std::optional<bool> isBundled;
+  std::optional<std::vector<LevelEntry>> levels;
+  bool fromMenu = true;
+};
+
+struct PackGridServices {
+  // The inline promo tile for the "menuScene" ad settings, or null (no promo module).
+  std::function<engine::DisplayPtr(const nlohmann::json& config, engine::ScrollView& scrollView,
+                                   const PromoTileLook& look)>
+      newPromoTile;
+  // The own-photo list (for the own-photo tile's icon); empty when absent.
+  std::function<std::vector<LevelEntry>()> loadUserPuzzles;
+  // The ad manager once the start-up has made it (none: downloads without an ad).
+  std::function<AdManagerApi*()> adManager;
+  // Changes to the level scene (100 ms fade) with these parameters.
+  std::function<void(const PackOpenRequest&)> gotoLevelScene;
+};
+
+// The columns and steps of the grid for a number of entries.
+struct IconLayout {
+  int columns = 2;
+  double tileWidth = 160;
+  double xStep = 200;
+  double yStep = 150;
+  double heading = 30;
+  double startX = 0;
+  double startY = 0;
+  // Centre of slot i (from 1) in the scroll view's content.
+  double slotX(int i) const { return startX + xStep * ((i - 1) % columns); }
+  double slotY(int i) const { return startY + yStep * ((i - 1) / columns); }
+};
+
+class DlcView {
+ public:
+  static constexpr const char* kTag = "DLC";
+  static constexpr double kScrollBottomPad = 80;
+  static constexpr const char* kIconFolder = "Dynamic_Content/Resource/Icons_Menu/";
+  static constexpr const char* kDefaultIcon = "Dynamic_Content/Resource/Icons_Menu/defaulticon.jpg";
+  static constexpr const char* kArrowImage = "Resource/Images/Buttons/downloadbutton.png";
+  static constexpr const char* kBadgeImage = "Resource/Images/Buttons/puzzlebadge.png";
+  // Seconds after the start, and after the last download, before a pack may be
+  // downloaded without an ad.
+  static constexpr double kPleaseWaitSeconds = 15;
+
+  struct Deps {
+    engine::Runtime& runtime;
+    engine::Stage& stage;
+    engine::Tweens& tweens;
+    engine::Audio& audio;
+    engine::InputManager* input;
+    engine::NativeAlerts& alerts;
+    engine::HttpClient& http;
+    const engine::BaseDirs& dirs;
+    const engine::DeviceProfile& profile;
+    GlobalState& state;
+    Logger& logger;
+    Translation& translation;
+    ToastMessagingService& toasts;
+    const Screen& screen;
+    ContentHandler& content;
+    std::string fontPath;
+    std::string connectivityProbeUrl;
+    double contentScale = 1;
+  };
+
+  DlcView(Deps deps, PackGridServices services);
+  ~DlcView();
+  DlcView(const DlcView&) = delete;
+  DlcView& operator=(const DlcView&) = delete;
+
+  // Builds the grid; releaseMusic, when given, runs before the level scene opens
+  // (the host stops and frees its music). The group stays empty without a pack list.
+  engine::GroupPtr create(std::function<void()> releaseMusic = {});
+  void toggleAd(double newAlpha);
+
+  static IconLayout getIconLayout(int n, bool wide, double width, double height);
+  static std::string getSessionBucket(double seconds);
+  // The badge's percentage, or nullopt when it is hidden (nothing finished, or no total).
+  static std::optional<int> badgePercent(int finished, int total);
+  // n entries {id = i, winParticle = "random"}.
+  static std::vector<LevelEntry> createLevels(int n);
+
+  // A pack tile: heading, icon and (for a remote pack) the download arrow. A touch
+  // takes the focus and presses the touched part; a vertical move of more than 10
+  // hands the touch to the scroll view; the end acts. The press scales
+  // the tile (or the arrow) to 0.98 of its size and back.
+  struct Tile : engine::Group {
+    std::string appID;
+    std::string url;
+    std::optional<int> saveIndex;
+    bool isUserPuzzles = false;
+    bool bundled = false;
+    bool remote = false;
+    std::shared_ptr<engine::Image> icon;
+    std::shared_ptr<engine::RoundedRect> heading;
+    std::shared_ptr<engine::Image> arrow;
+    std::shared_ptr<engine::Group> badge;
+    std::optional<int> percent;  // shown on the badge; none: the badge is hidden
+
+    engine::InputManager* input = nullptr;
+    std::weak_ptr<engine::ScrollView> scroll;
+    std::function<void(Tile&)> act;
+
+    // Makes obj react as a part of this tile.
+    void track(engine::DisplayObject& obj);
+
+   private:
+    bool touch(engine::DisplayObject& obj, engine::TouchEvent& e);
+    bool tracking_ = false;
+    engine::TouchId touchId_ = 0;
+    engine::DisplayObject* pressedObject_ = nullptr;
+    double restScale_ = 1;
+  };
+
+  // --- for tests ---
+  const std::vector<std::shared_ptr<Tile>>& tiles() const { return tiles_; }
+  engine::ScrollView* scrollView() const;
+  engine::DisplayPtr promoTile() const { return promoTile_.lock(); }
+  const IconLayout& layout() const { return layout_; }
+  // Runs the action of a remote tile as a finished touch on it would.
+  void downloadPrompt(Tile& tile);
+
+ private:
+  std::shared_ptr<Tile> buildTile(engine::ScrollView& scroll, const PackEntry& entry, int slot);
+  void openPack(Tile& tile);
+  void adStep(std::weak_ptr<Tile> tile);
+  void startDownload(std::weak_ptr<Tile> tile, bool rewardSkipped);
+  void downloadFinished(const std::string& appID, const std::string& url, const DownloadOutcome& out);
+  void showToast(const std::string& text);
+  void gotoLevels(const PackOpenRequest& request);
+  double now() const;
+  AdManagerApi* adManager() const;
+
+  Deps d_;
+  PackGridServices services_;
+  std::shared_ptr<engine::Group> group_;
+  std::weak_ptr<engine::ScrollView> scroll_;
+  std::vector<std::shared_ptr<Tile>> tiles_;
+  std::weak_ptr<engine::DisplayObject> promoTile_;
+  IconLayout layout_;
+  std::function<void()> releaseMusic_;
+  std::optional<engine::RequestId> probe_;
+  bool running_ = false;  // an ad step or a download is under way
+  // Declared last: the grid's callbacks end before anything they use goes.
+  engine::Lifetime lifetime_;
+};
+
+}  // namespace game

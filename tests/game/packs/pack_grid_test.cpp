@@ -1,0 +1,410 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/audio/audio.hpp"
+#include "engine/device/native_alert.hpp"
+#include "engine/display/image.hpp"
+#include "engine/display/shapes.hpp"
+#include "engine/display/text.hpp"
+#include "engine/widgets/scroll_view.hpp"
+#include "game/ads/ad_manager_api.hpp"
+#include "tests/game/packs/pack_fixture.hpp"
+
+namespace game::packstest {
+namespace {
+
+// An ad manager whose networks and their closing are steered by the test.
+struct SteeredAds : AdsOffManager {
+  bool enabled = true;
+  std::optional<std::string> rewarded, interstitial;
+  nlohmann::json menuConfig = nlohmann::json::object();
+  std::vector<std::string> shown;
+  std::function<void(bool)> callback;
+  nlohmann::json getConfigForAdType(const std::string& t) override {
+    return t == "menuScene" ? menuConfig : nlohmann::json::object();
+  }
+  bool areAdsEnabled() override { return enabled; }
+  std::optional<std::string> getNetwork(const std::string& t) override {
+    return t == "rewardedVideo" ? rewarded : t == "interstitial" ? interstitial : std::nullopt;
+  }
+  void setCallback(const std::string&, std::function<void(bool)> cb) override { callback = std::move(cb); }
+  void show(const std::string& t) override { shown.push_back(t); }
+};
+
+// A resource directory that is the built one with its own pack list.
+struct ListResources {
+  fs::path root;
+  explicit ListResources(const nlohmann::json& apps) {
+    root = engine::files::uniquePath(fs::temp_directory_path(), "glintwood_grid_res_");
+    const fs::path built = GLINTWOOD_RESOURCE_DIR;
+    fs::create_directories(root / "Dynamic_Content/Resource/Config");
+    for (const auto& e : fs::directory_iterator(built))
+      if (e.path().filename() != "Dynamic_Content") fs::create_directory_symlink(e.path(), root / e.path().filename());
+    fs::create_directory_symlink(built / "Dynamic_Content/Resource/Icons_Menu",
+                                 root / "Dynamic_Content/Resource/Icons_Menu");
+    std::ofstream(root / "Dynamic_Content/Resource/Config/content.json") << nlohmann::json{{"apps", apps}}.dump();
+  }
+  ~ListResources() { fs::remove_all(root); }
+};
+
+nlohmann::json appsOf(int n, int promoAt = -1) {
+  const std::vector<std::string> ids = {
+      "se.velmora.puzzle.glintwood.free", "userPuzzles",           "se.velmora.puzzle.critterly.free",
+      "se.velmora.puzzle.stompadon.free", "se.velmora.puzzle.motorby.free", "se.velmora.puzzle.whiskerly.free",
+      "se.velmora.puzzle.barkwell.free",  "se.velmora.puzzle.buzzleaf.free"};
+  nlohmann::json apps = nlohmann::json::array();
+  for (int i = 0; i < n; ++i) {
+    if (i == promoAt) {
+      apps.push_back({{"source", "advertisement"}});
+      continue;
+    }
+    nlohmann::json e{{"package", ids[static_cast<std::size_t>(i)]}};
+    if (i < 2) e["source"] = "bundled";
+    apps.push_back(e);
+  }
+  return apps;
+}
+
+struct PackGridTest : PackFixture {
+  SteeredAds ads;
+  std::unique_ptr<DlcView> grid;
+  engine::GroupPtr group;
+  std::vector<PackOpenRequest> opened;
+  int promoAsked = 0;
+  bool givePromo = true;
+  std::unique_ptr<ListResources> res;
+
+  void shutdown() override {
+    group.reset();
+    grid.reset();
+    PackFixture::shutdown();
+  }
+
+  void buildGrid(int n = -1, int promoAt = -1, int windowWidth = 960, bool simulator = false) {
+    shutdown();
+    engine::testing::Harness::Options o;
+    o.windowWidth = windowWidth;
+    if (simulator) o.profile.environment = "simulator";
+    if (n >= 0) {
+      res = std::make_unique<ListResources>(appsOf(n, promoAt));
+      o.resources = res->root;
+    }
+    build(o);
+    auto& g = core->state();
+    g.dlcUrlBase = server->baseUrl() + "/";
+    PackGridServices s;
+    s.newPromoTile = [this](const nlohmann::json&, engine::ScrollView&, const PromoTileLook& look) -> engine::DisplayPtr {
+      ++promoAsked;
+      if (!givePromo) return nullptr;
+      auto r = std::make_shared<engine::Rect>(look.width, 100);
+      r->name = "gridPromo";
+      return r;
+    };
+    s.adManager = [this]() -> AdManagerApi* { return &ads; };
+    s.gotoLevelScene = [this](const PackOpenRequest& r) { opened.push_back(r); };
+    auto& e = h->engine();
+    grid = std::make_unique<DlcView>(
+        DlcView::Deps{.runtime = e.runtime(), .stage = e.stage(), .tweens = e.tweens(), .audio = e.audio(),
+                      .input = &e.input(), .alerts = e.alerts(), .http = e.http(), .dirs = e.dirs(),
+                      .profile = e.profile(), .state = g, .logger = core->logger(), .translation = core->translation(),
+                      .toasts = core->toasts(), .screen = core->screen(), .content = *content,
+                      .fontPath = core->gameFontPath(), .connectivityProbeUrl = server->baseUrl() + "/ping"},
+        s);
+    group = grid->create();
+    h->stage().scenes()->insert(group);
+  }
+  // A fresh grid in place of the one on the stage.
+  void rebuild() {
+    if (group) group->removeSelf();
+    group = grid->create();
+    h->stage().scenes()->insert(group);
+  }
+  DlcView::Tile* tileOf(const std::string& id) {
+    for (auto& t : grid->tiles())
+      if (t->appID == id) return t.get();
+    return nullptr;
+  }
+  // Moves the wall clock past the 15 s rules.
+  void pastTheWait() { h->advance(16000); }
+};
+
+TEST(PackGridLayout, TableOfColumnsStepsAndStartPoints) {
+  struct Case {
+    int n;
+    bool wide;
+    int columns;
+    double tile, xStep, yStep, heading, startX, startY;
+  };
+  const double w = 480, hgt = 320;
+  const std::vector<Case> cases = {
+      {3, false, 2, 160, 200, 150, 30, 140, 100},
+      {3, true, 2, 160, 200, 150, 30, 140, 100},
+      {4, false, 2, 160, 200, 150, 30, 140, 100},
+      {4, true, 3, 140, 160, 150, 30, 240 - 240 + 80 - 20, 100},
+      {5, false, 3, 130, 150, 140, 30, 240 - 225 + 75, 160 - 70 + 15},
+      {5, true, 3, 140, 160, 150, 30, 60, 100},
+      {6, false, 3, 130, 150, 140, 30, 90, 160 - 70 + 15 - 30},
+      {6, true, 3, 140, 160, 150, 30, 60, 100},
+      {8, false, 3, 100, 140, 100, 20, 240 - 210 + 70, 75},
+      {8, true, 4, 115, 125, 130, 20, 240 - 250 + 62.5, 0.75 * 130},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.n) + (c.wide ? " wide" : " narrow"));
+    const auto l = DlcView::getIconLayout(c.n, c.wide, w, hgt);
+    EXPECT_EQ(l.columns, c.columns);
+    EXPECT_DOUBLE_EQ(l.tileWidth, c.tile);
+    EXPECT_DOUBLE_EQ(l.xStep, c.xStep);
+    EXPECT_DOUBLE_EQ(l.yStep, c.yStep);
+    EXPECT_DOUBLE_EQ(l.heading, c.heading);
+    EXPECT_DOUBLE_EQ(l.startX, c.startX);
+    EXPECT_DOUBLE_EQ(l.startY, c.startY);
+  }
+  // A full row is centred; the next row starts at the left column again.
+  const auto l = DlcView::getIconLayout(8, true, w, hgt);
+  EXPECT_DOUBLE_EQ((l.slotX(1) + l.slotX(4)) / 2, w / 2);
+  EXPECT_DOUBLE_EQ(l.slotX(5), l.slotX(1));
+  EXPECT_DOUBLE_EQ(l.slotY(5), l.slotY(1) + 130);
+}
+
+TEST(PackGridBadge, PercentagesAndBuckets) {
+  EXPECT_EQ(DlcView::badgePercent(6, 24), 25);
+  EXPECT_EQ(DlcView::badgePercent(0, 24), std::nullopt);
+  EXPECT_EQ(DlcView::badgePercent(30, 24), 100);
+  EXPECT_EQ(DlcView::badgePercent(1, 3), 33);
+  EXPECT_EQ(DlcView::badgePercent(3, 0), std::nullopt);  // no total: no percentage
+  const std::vector<std::pair<double, std::string>> buckets = {
+      {0, "<5"}, {4.9, "<5"}, {5, "5-10"}, {14.9, "10-15"}, {15, "15-20"}, {29, "25-30"}, {30, "30+"}, {999, "30+"}};
+  for (const auto& [s, b] : buckets) EXPECT_EQ(DlcView::getSessionBucket(s), b) << s;
+}
+
+TEST_F(PackGridTest, GridsOfEachSizeOnWideAndNarrowScreens) {
+  for (int n : {3, 4, 5, 6, 8}) {
+    for (int width : {960, 1136}) {
+      SCOPED_TRACE(std::to_string(n) + " entries, window " + std::to_string(width));
+      buildGrid(n, -1, width);
+      const bool wide = core->screen().width / core->screen().height > 1.55;
+      EXPECT_EQ(wide, width == 1136);
+      const auto expected = DlcView::getIconLayout(n, wide, core->screen().width, core->screen().height);
+      ASSERT_EQ(grid->tiles().size(), static_cast<std::size_t>(n));
+      for (int i = 1; i <= n; ++i) {
+        const auto& t = grid->tiles()[static_cast<std::size_t>(i - 1)];
+        EXPECT_DOUBLE_EQ(t->x, expected.slotX(i));
+        EXPECT_DOUBLE_EQ(t->y, expected.slotY(i));
+        EXPECT_NEAR(t->icon->width() * t->icon->xScale, expected.tileWidth, 1e-6);
+      }
+      EXPECT_EQ(grid->scrollView()->isLocked("vertical"), n <= 6);
+    }
+  }
+}
+
+TEST_F(PackGridTest, OpenAndRemoteTilesAndTheirBadges) {
+  buildGrid(-1);
+  auto& g = core->state();
+  g.downloadedAppIDs = {{.id = "se.velmora.puzzle.stompadon.free", .levelCount = 24}};
+  for (int i = 1; i <= 6; ++i) g.highestPieces["se.velmora.puzzle.stompadon.free"][std::to_string(i)] = "12";
+  for (int i = 1; i <= 40; ++i) g.highestPieces["se.velmora.puzzle.glintwood.free"][std::to_string(i)] = "6";
+  g.highestPieces["userPuzzles"]["1"] = "6";
+  rebuild();
+  auto* installed = tileOf("se.velmora.puzzle.stompadon.free");
+  ASSERT_NE(installed, nullptr);
+  EXPECT_FALSE(installed->remote);
+  EXPECT_EQ(installed->percent, 25);
+  EXPECT_EQ(installed->badge->alpha, 1);
+  EXPECT_FALSE(installed->arrow->isVisible);
+  auto* shipped = tileOf("se.velmora.puzzle.glintwood.free");
+  EXPECT_EQ(shipped->percent, 100);  // more finished than pictures
+  auto* own = tileOf("userPuzzles");
+  EXPECT_EQ(own->badge->alpha, 0);  // never on the own photos
+  auto* remote = tileOf("se.velmora.puzzle.critterly.free");
+  ASSERT_NE(remote, nullptr);
+  EXPECT_TRUE(remote->remote);
+  EXPECT_NEAR(remote->icon->alpha, 0.6, 1e-9);
+  EXPECT_TRUE(remote->arrow->isVisible);
+  EXPECT_EQ(remote->badge, nullptr);
+  EXPECT_EQ(remote->url, server->baseUrl() + "/se.velmora.puzzle.critterly.free.zip");
+
+  // Open actions: an installed pack by its recorded count, a shipped one bundled.
+  ASSERT_TRUE(h->tap(*installed->icon));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].appID, "se.velmora.puzzle.stompadon.free");
+  EXPECT_EQ(opened[0].isBundled, false);
+  ASSERT_TRUE(opened[0].levels.has_value());
+  EXPECT_EQ(opened[0].levels->size(), 24u);
+  ASSERT_TRUE(h->tap(*shipped->icon));
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_NEAR(shipped->icon->xScale * shipped->icon->width(), grid->layout().tileWidth, 1e-6) << "the press lets go";
+  EXPECT_EQ(opened[1].appID, "se.velmora.puzzle.glintwood.free");
+  EXPECT_EQ(opened[1].isBundled, true);
+  EXPECT_FALSE(opened[1].levels.has_value());
+}
+
+TEST_F(PackGridTest, PromoSlotTakenOrGivenBackAndOffline) {
+  buildGrid(6, 2);
+  EXPECT_EQ(promoAsked, 0) << "the menuScene settings are not enabled";
+  ASSERT_EQ(grid->tiles().size(), 5u);
+  EXPECT_DOUBLE_EQ(grid->tiles()[2]->x, grid->layout().slotX(3)) << "the packs after it move up one slot";
+
+  ads.menuConfig = {{"enabled", true}};
+  rebuild();
+  ASSERT_NE(grid->promoTile(), nullptr);
+  EXPECT_EQ(grid->promoTile()->alpha, 0);
+  EXPECT_DOUBLE_EQ(grid->promoTile()->x, grid->layout().slotX(3));
+  EXPECT_DOUBLE_EQ(grid->promoTile()->y, grid->layout().slotY(3) - 9);
+  EXPECT_DOUBLE_EQ(grid->tiles()[2]->x, grid->layout().slotX(4));
+  grid->toggleAd(1);
+  EXPECT_EQ(grid->promoTile()->alpha, 1);
+
+  givePromo = false;
+  rebuild();
+  EXPECT_EQ(grid->promoTile(), nullptr);
+  EXPECT_DOUBLE_EQ(grid->tiles()[2]->x, grid->layout().slotX(3));
+
+  // Offline: only the shipped entries, in the first slots, and no promo.
+  givePromo = true;
+  core->state().offlineMode = true;
+  promoAsked = 0;
+  rebuild();
+  ASSERT_EQ(grid->tiles().size(), 2u);
+  EXPECT_EQ(grid->tiles()[0]->appID, "se.velmora.puzzle.glintwood.free");
+  EXPECT_EQ(grid->tiles()[1]->appID, "userPuzzles");
+  EXPECT_EQ(promoAsked, 0);
+}
+
+TEST_F(PackGridTest, AdStepWithEachKindOfAdAndTheWaitRule) {
+  struct Case {
+    std::string name;
+    std::optional<std::string> rewarded, interstitial;
+    double afterMs;     // time since the start of the run
+    bool simulator;
+    bool skipReward;    // the rewarded video closes before its reward
+    bool downloads;
+    std::string shown;  // the ad shown
+  };
+  const std::vector<Case> cases = {
+      {"rewarded video", "AdMob", std::nullopt, 2000, false, false, true, "rewardedVideo"},
+      {"rewarded video skipped", "AdMob", std::nullopt, 2000, false, true, false, "rewardedVideo"},
+      {"interstitial", std::nullopt, "AdMob", 2000, false, false, true, "interstitial"},
+      {"no ad, 10 s after the start", std::nullopt, std::nullopt, 10000, false, false, false, ""},
+      {"no ad, 16 s after the start", std::nullopt, std::nullopt, 16000, false, false, true, ""},
+      {"no ad in the simulator, 2 s after", std::nullopt, std::nullopt, 2000, true, false, true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    buildGrid(-1, -1, 960, c.simulator);
+    serve("se.velmora.puzzle.critterly.free.zip", packEntries(3));
+    ads.rewarded = c.rewarded;
+    ads.interstitial = c.interstitial;
+    ads.shown.clear();
+    ads.callback = nullptr;
+    opened.clear();
+    auto& g = core->state();
+    g.sessionTimeStamp = h->runtime().wallSeconds();
+    g.lastDownloadTime = h->runtime().wallSeconds();
+    h->advance(c.afterMs);
+    auto* tile = tileOf("se.velmora.puzzle.critterly.free");
+    ASSERT_NE(tile, nullptr);
+    ASSERT_TRUE(h->tap(*tile->icon));
+    if (c.rewarded) {
+      // Asked first whether to watch a video.
+      ASSERT_TRUE(h->engine().alerts().topAlert().has_value());
+      EXPECT_EQ(h->engine().alerts().find(*h->engine().alerts().topAlert())->title, core->getString(93));
+      ASSERT_TRUE(h->engine().alerts().answer(1));
+    }
+    if (!c.shown.empty()) {
+      ASSERT_EQ(ads.shown, std::vector<std::string>{c.shown});
+      ASSERT_TRUE(ads.callback);
+      ads.callback(c.skipReward);
+    } else {
+      EXPECT_TRUE(ads.shown.empty());
+    }
+    if (c.downloads) {
+      ASSERT_TRUE(h->runUntil([&] { return !opened.empty(); }, 1e6));
+      EXPECT_EQ(opened[0].appID, "se.velmora.puzzle.critterly.free");
+      EXPECT_FALSE(opened[0].isBundled.has_value());
+      EXPECT_EQ(opened[0].levels->size(), 3u);
+      EXPECT_EQ(g.DlcPacksLoaded, 1);
+    } else {
+      h->advance(300);
+      EXPECT_TRUE(opened.empty());
+      EXPECT_FALSE(content->busy());
+      EXPECT_TRUE(g.downloadedAppIDs.empty());
+      if (c.shown.empty()) EXPECT_NE(h->findText(core->getString(98)), nullptr) << "the please-wait toast";
+    }
+  }
+}
+
+TEST_F(PackGridTest, FailedDownloadsShowTheirToastAndStayRemote) {
+  struct Case {
+    std::string name;
+    std::function<void(PackGridTest&)> arrange;
+    int toastId;  // 33 unknown error, 29 no connection, 34 out of space
+  };
+  const std::vector<Case> cases = {
+      {"404 with the probe answering",
+       [](PackGridTest& f) { f.server->setFault("/se.velmora.puzzle.critterly.free.zip", {.kind = "404"}); }, 33},
+      {"404 with the probe failing",
+       [](PackGridTest& f) {
+         f.server->setFault("/se.velmora.puzzle.critterly.free.zip", {.kind = "404"});
+         f.server->setFault("/ping", {.kind = "500"});
+         // A 500 is still an answer; only no answer at all means no connection.
+       },
+       33},
+      {"disk full", [](PackGridTest& f) { f.files.downloadDiskFull = true; }, 34},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    files = FailingFiles{};
+    buildGrid(-1, -1, 960, /*simulator=*/true);
+    server->clearFaults();
+    serve("se.velmora.puzzle.critterly.free.zip", packEntries(3));
+    c.arrange(*this);
+    auto* tile = tileOf("se.velmora.puzzle.critterly.free");
+    ASSERT_TRUE(h->tap(*tile->icon));
+    ASSERT_TRUE(h->runUntil([&] { return h->findText(core->getString(c.toastId)) != nullptr; }, 1e6));
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(tile->remote);
+    expectNothingLeft("se.velmora.puzzle.critterly.free");
+  }
+  // No connection at all: the probe's address does not answer.
+  files = FailingFiles{};
+  buildGrid(-1, -1, 960, true);
+  server->clearFaults();
+  server->setFault("/se.velmora.puzzle.critterly.free.zip", {.kind = "404"});
+  group->removeSelf();
+  grid.reset();
+  auto& e = h->engine();
+  grid = std::make_unique<DlcView>(
+      DlcView::Deps{.runtime = e.runtime(), .stage = e.stage(), .tweens = e.tweens(), .audio = e.audio(),
+                    .input = &e.input(), .alerts = e.alerts(), .http = e.http(), .dirs = e.dirs(),
+                    .profile = e.profile(), .state = core->state(), .logger = core->logger(),
+                    .translation = core->translation(), .toasts = core->toasts(), .screen = core->screen(),
+                    .content = *content, .fontPath = core->gameFontPath(),
+                    .connectivityProbeUrl = "http://127.0.0.1:1/ping"},
+      PackGridServices{});
+  group = grid->create();
+  h->stage().scenes()->insert(group);
+  ASSERT_TRUE(h->tap(*tileOf("se.velmora.puzzle.critterly.free")->icon));
+  ASSERT_TRUE(h->runUntil([&] { return h->findText(core->getString(29) + "?") != nullptr; }, 1e6));
+}
+
+TEST_F(PackGridTest, TheOverlaySwallowsASecondTapWhileADownloadRuns) {
+  buildGrid(-1, -1, 960, true);
+  serve("se.velmora.puzzle.critterly.free.zip", packEntries(24));
+  server->setFault("/se.velmora.puzzle.critterly.free.zip", {.kind = "slow", .chunkBytes = 1024, .intervalMs = 10});
+  auto* tile = tileOf("se.velmora.puzzle.critterly.free");
+  ASSERT_TRUE(h->tap(*tile->icon));
+  EXPECT_TRUE(overlay->isShown());
+  // Taps on the tile and on another remote tile reach nothing below the overlay.
+  const auto p = engine::testing::Harness::centreOf(*tile->icon);
+  h->tap(p.x, p.y);
+  EXPECT_FALSE(h->tap(*tileOf("se.velmora.puzzle.motorby.free")->icon) && content->busy() == false);
+  ASSERT_TRUE(h->runUntil([&] { return !opened.empty(); }, 1e6));
+  EXPECT_EQ(opened.size(), 1u);
+  int fileRequests = 0;
+  for (const auto& line : server->received()) fileRequests += line.find("critterly") != std::string::npos;
+  EXPECT_EQ(fileRequests, 1);
+}
+
+}  // namespace
+}  // namespace game::packstest
