@@ -109,6 +109,8 @@ void Core::startUp() {
   setAndroidImmersive();
   chooseLogLevel();
   userData_->init();
+  // The first file is on disk at once; later saves are written behind.
+  userData_->setWriter(&fileWriter_);
   deviceType_->check(*p_.stage.topLevel(), p_.stage.contentCenterX(), p_.stage.contentCenterY(),
                      p_.stage.actualContentWidth(), p_.stage.actualContentHeight(), [this] { userData_->save(); });
   applyDeviceRules();
@@ -285,12 +287,20 @@ void Core::onSuspend() {
   // With an ad on screen the save waits: for the resume, or for an exit.
   saveSkippedOnSuspend_ = g_.suspendedByAd;
   if (!g_.suspendedByAd) userData_->save();
+  // The app may be killed while suspended: what was saved must be on disk.
+  flushWrites();
+}
+
+void Core::flushWrites() {
+  fileWriter_.flush();
+  logFailedWrites(fileWriter_, logger_);
 }
 
 void Core::onExit() {
   // The data were saved on the suspend before, unless an ad was on screen then.
   if (saveSkippedOnSuspend_) userData_->save();
   saveSkippedOnSuspend_ = false;
+  flushWrites();
 }
 
 void Core::onResume() {

@@ -94,6 +94,10 @@ class Core {
   Logger& logger() { return logger_; }
   Translation& translation() { return *translation_; }
   UserData& userData() { return *userData_; }
+  // Where saves go to be written behind; flushed on suspend and exit.
+  engine::files::FileWriter& fileWriter() { return fileWriter_; }
+  // Waits until every file handed over is on disk, and logs what failed.
+  void flushWrites();
   DeviceType& deviceType() { return *deviceType_; }
   MemoryWarningHandler& memoryWarningHandler() { return *memoryWarning_; }
   Loghandler& loghandler() { return *loghandler_; }
@@ -166,6 +170,9 @@ class Core {
   CoreHooks hooks_;
   GlobalState g_;
   Logger logger_;
+  // Saved boards and the user data are written behind the event thread; it goes
+  // after every module that hands it files, and finishes their writes first.
+  engine::files::FileWriter fileWriter_;
   std::mt19937 random_;
   std::clock_t cpuStart_ = 0;
   double coverSide_ = 0;

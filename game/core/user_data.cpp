@@ -426,11 +426,22 @@ json UserData::toJson() const {
   return j;
 }
 
+void logFailedWrites(engine::files::FileWriter& writer, Logger& logger) {
+  for (const auto& f : writer.takeFailures())
+    logger.error("System", "Saving " + f.path.filename().string() + " failed:", f.error);
+}
+
 bool UserData::save() {
   logger_.dump("System", "Saving userdata");
   // Text that is not valid UTF-8 is replaced rather than thrown on: a save always writes.
   const std::string text = toJson().dump(-1, ' ', false, json::error_handler_t::replace);
   engine::files::makeDirectories(dir_);
+  if (writer_) {
+    // Behind the event thread; the newest content is the one that reaches the disk.
+    logFailedWrites(*writer_, logger_);
+    writer_->write(file(), text);
+    return true;
+  }
   // Through a temporary file and a rename: a failed write leaves the old file.
   const auto result = engine::files::writeFileAtomic(file(), text);
   if (!result) {

@@ -13,12 +13,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/files/file_writer.hpp"
 #include "game/core/config.hpp"
 #include "game/core/global_state.hpp"
 
 namespace game {
 
 class Logger;
+
+// Logs the writes that failed behind the event thread since the last call (each
+// as an error naming its file).
+void logFailedWrites(engine::files::FileWriter& writer, Logger& logger);
 
 class UserData {
  public:
@@ -32,8 +37,12 @@ class UserData {
 
   void init();
   void load();
-  // False (and logged) when the file could not be written; the fields keep their values.
+  // Without a writer: false (and logged) when the file could not be written; the
+  // fields keep their values. With one (setWriter), the file is handed over to be
+  // written behind and save() answers true; a failure is logged when it is known.
   bool save();
+  // Saves go through `writer` (not owned; it must outlive this object).
+  void setWriter(engine::files::FileWriter* writer) { writer_ = writer; }
   bool reset();
 
   std::filesystem::path file() const { return dir_ / kFileName; }
@@ -63,6 +72,7 @@ class UserData {
   std::function<std::int64_t()> wallSeconds_;
   std::function<std::string()> newUuid_;
   std::filesystem::path keptAside_;
+  engine::files::FileWriter* writer_ = nullptr;
 };
 
 nlohmann::json levelToJson(const LevelEntry& e);

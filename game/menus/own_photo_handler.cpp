@@ -22,7 +22,7 @@ constexpr const char* kDelete = "Resource/Images/Buttons/customDelete.png";
 }  // namespace
 
 UserPuzzleHandler::UserPuzzleHandler(OwnPhotoDeps deps)
-    : deps_(deps), boards_(deps.dirs, &deps.state, &deps.logger) {}
+    : deps_(deps), boards_(deps.dirs, &deps.state, &deps.logger, deps.writer) {}
 
 UserPuzzleHandler::~UserPuzzleHandler() {
   lifetime_.clear();

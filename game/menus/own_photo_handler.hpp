@@ -70,6 +70,7 @@ struct OwnPhotoDeps {
   ToastMessagingService& toasts;
   const Screen& screen;
   OwnPhotoList& list;
+  engine::files::FileWriter* writer = nullptr;  // where saved boards are written behind
 };
 
 class UserPuzzleHandler {

@@ -35,7 +35,7 @@ GameScene::GameScene(Core& core, engine::InputManager& input, GameSceneServices 
       input_(input),
       services_(std::move(services)),
       params_(std::make_shared<SceneParams>()),
-      saves_(core.platform().dirs, &core.state(), &core.logger()) {}
+      saves_(core.platform().dirs, &core.state(), &core.logger(), &core.fileWriter()) {}
 
 GameScene::~GameScene() {
   lifetime_.clear();
@@ -209,6 +209,8 @@ void GameScene::create(engine::SceneEvent& event) {
     finishSlides();
     saveOnLeave();
     if (puzzleCompleted_ && !wonBefore) core_.userData().save();
+    // The process ends after this: what was just handed over must reach the disk.
+    core_.flushWrites();
   });
 }
 
@@ -794,7 +796,7 @@ void openGameScene(Core& core, const GameSceneLaunch& launch) {
     // As if the count had been chosen on the panel: a fresh board of it.
     g.gameMode = *launch.pieces;
     g.didEnterGameScene = true;
-    SavePuzzle saves(core.platform().dirs, &g, &core.logger());
+    SavePuzzle saves(core.platform().dirs, &g, &core.logger(), &core.fileWriter());
     saves.clear(params->appID.value_or(""), level);
   }
   core.platform().scenes.gotoScene(kGameSceneName, {.effect = "fade", .time = 100, .params = params});

@@ -9,6 +9,7 @@
 #include "engine/util/json.hpp"
 #include "game/core/global_state.hpp"
 #include "game/core/logger.hpp"
+#include "game/core/user_data.hpp"
 
 namespace game {
 
@@ -273,8 +274,9 @@ std::optional<std::filesystem::path> savedBoardPath(const engine::BaseDirs& dirs
   return engine::safeJoin(dirs.documents, *name);
 }
 
-SavePuzzle::SavePuzzle(const engine::BaseDirs& dirs, GlobalState* state, Logger* logger)
-    : dirs_(dirs), state_(state), logger_(logger) {}
+SavePuzzle::SavePuzzle(const engine::BaseDirs& dirs, GlobalState* state, Logger* logger,
+                       engine::files::FileWriter* writer)
+    : dirs_(dirs), state_(state), logger_(logger), writer_(writer) {}
 
 std::optional<SavedPuzzle> SavePuzzle::read(std::string_view packId, int levelId) const {
   auto path = savedBoardPath(dirs_, packId, levelId);
@@ -282,7 +284,8 @@ std::optional<SavedPuzzle> SavePuzzle::read(std::string_view packId, int levelId
     if (logger_) logger_->warning(kTag, "refused pack id", std::string(packId));
     return std::nullopt;
   }
-  auto text = engine::files::readFile(*path);
+  auto text = writer_ ? writer_->pending(*path) : std::nullopt;
+  if (!text) text = engine::files::readFile(*path);
   if (!text) return std::nullopt;
   auto record = decodeSavedPuzzle(std::string_view(*text), limits_);
   if (!record && logger_ && !text->empty() && *text != "{}" && *text != "[]")
@@ -305,6 +308,11 @@ engine::files::Result SavePuzzle::write(std::string_view packId, int levelId, co
   if (auto made = engine::files::makeDirectories(dirs_.documents); !made) {
     if (logger_) logger_->error(kTag, "cannot save board", made.error);
     return made;
+  }
+  if (writer_) {
+    if (logger_) logFailedWrites(*writer_, *logger_);
+    writer_->write(*path, text);
+    return engine::files::Result::success();
   }
   auto result = engine::files::writeFileAtomic(*path, text);
   if (!result && logger_) logger_->error(kTag, "cannot save board", path->filename().string(), result.error);
@@ -333,6 +341,7 @@ engine::files::Result SavePuzzle::clear(std::string_view packId, int levelId) {
 }
 
 bool SavePuzzle::fileExists(std::string_view packId, int levelId) const {
+  if (writer_) writer_->flush();
   auto path = savedBoardPath(dirs_, packId, levelId);
   return path && engine::files::exists(*path);
 }
@@ -340,6 +349,8 @@ bool SavePuzzle::fileExists(std::string_view packId, int levelId) const {
 engine::files::Result SavePuzzle::removeFile(std::string_view packId, int levelId) {
   auto path = savedBoardPath(dirs_, packId, levelId);
   if (!path) return engine::files::Result::failure("invalid pack id");
+  // A board still waiting to be written would come back after the removal.
+  if (writer_) writer_->flush();
   if (!engine::files::exists(*path)) return engine::files::Result::success();
   auto result = engine::files::remove(*path);
   if (!result && logger_) logger_->error(kTag, "cannot remove board", path->filename().string(), result.error);
@@ -350,6 +361,7 @@ engine::files::Result SavePuzzle::moveFile(std::string_view packId, int from, in
   if (from == to) return engine::files::Result::success();
   auto source = savedBoardPath(dirs_, packId, from), target = savedBoardPath(dirs_, packId, to);
   if (!source || !target) return engine::files::Result::failure("invalid pack id");
+  if (writer_) writer_->flush();
   if (!engine::files::exists(*source)) return removeFile(packId, to);
   auto result = engine::files::move(*source, *target);
   if (!result && logger_) logger_->error(kTag, "cannot move board", source->filename().string(), result.error);

@@ -40,6 +40,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/files/file_writer.hpp"
 #include "engine/files/files.hpp"
 #include "engine/files/paths.hpp"
 
@@ -136,7 +137,10 @@ class SavePuzzle {
  public:
   // state (may be null): load() sets its puzzleTimePlayed. logger (may be null):
   // failed writes and rejected files are logged.
-  SavePuzzle(const engine::BaseDirs& dirs, GlobalState* state = nullptr, Logger* logger = nullptr);
+  // writer (may be null; not owned): boards are written behind the event thread,
+  // and reads see the newest board handed over even before it is on disk.
+  SavePuzzle(const engine::BaseDirs& dirs, GlobalState* state = nullptr, Logger* logger = nullptr,
+             engine::files::FileWriter* writer = nullptr);
 
   // Normalisation applied by load() (the board sets the screen's area).
   void setLimits(const SavedBoardLimits& limits) { limits_ = limits; }
@@ -149,8 +153,9 @@ class SavePuzzle {
   std::optional<SavedPuzzle> read(std::string_view packId, int levelId) const;
   // Writes the record atomically; saveData is not changed. Pieces on the table or
   // placed are written at limits().boardScale (never a pulse's scale), placed ones
-  // at their right place. A failure is logged
-  // and reported; the file on disk is then the one before.
+  // at their right place. A failure is logged and reported; the file on disk is
+  // then the one before. With a writer the write is handed over and a failure is
+  // logged once it is known.
   engine::files::Result save(std::string_view packId, int levelId, const SavedPuzzle& record);
   // Empties saveData and writes the empty record; the file stays.
   engine::files::Result clear(std::string_view packId, int levelId);
@@ -174,6 +179,7 @@ class SavePuzzle {
   engine::BaseDirs dirs_;
   GlobalState* state_ = nullptr;
   Logger* logger_ = nullptr;
+  engine::files::FileWriter* writer_ = nullptr;
   SavedBoardLimits limits_;
   std::optional<SavedPuzzle> saveData_;
 };

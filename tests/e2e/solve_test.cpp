@@ -94,6 +94,7 @@ class SolveTest : public ::testing::Test {
     }));
   }
   nlohmann::json savedBoard(int level) {
+    app->core().flushWrites();  // boards are written behind
     std::ifstream in(h->dirs().documents / ("puzzle_data_" + std::to_string(level) + ".json"));
     return nlohmann::json::parse(in, nullptr, false);
   }

@@ -94,6 +94,7 @@ struct AppFixture : ::testing::Test {
   }
 
   json dataFile() const {
+    if (core) core->flushWrites();  // saves are written behind
     std::ifstream in(documents / "data.json");
     return json::parse(in);
   }

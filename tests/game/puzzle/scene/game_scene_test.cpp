@@ -456,6 +456,7 @@ TEST_F(GameSceneTest, ABoardRestoredWithEveryPiecePlacedFinishesAtOnce) {
   for (auto& p : record["pieceTable"]) p["rightPlace"]["state"] = true;
   h->advance(300);
   leave();
+  core->flushWrites();  // the game's own saves first, then the file as the test wants it
   std::ofstream(savedFile(1)) << record.dump();
   const int before = plays("levelCompleted.mp3");
   enter(1);

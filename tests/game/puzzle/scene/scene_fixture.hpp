@@ -163,7 +163,9 @@ class GameSceneFixture : public ::testing::Test {
            (pack.empty() ? "puzzle_data_" + std::to_string(level) + ".json"
                          : "puzzle_data_" + pack + "_" + std::to_string(level) + ".json");
   }
+  // What is on disk once every save handed over has been written.
   nlohmann::json readJson(const fs::path& file) const {
+    if (core) core->flushWrites();
     std::ifstream in(file);
     return nlohmann::json::parse(in, nullptr, false);
   }
