@@ -7,6 +7,7 @@
 
 #include "engine/device/device_profile.hpp"
 #include "engine/device/native_services.hpp"
+#include "engine/files/files.hpp"
 #include "engine/display/image.hpp"
 #include "engine/display/shapes.hpp"
 #include "engine/display/stage.hpp"
@@ -156,6 +157,10 @@ void App::startUp() {
   logger_.debug("App", "Market: " + g_.Market);
   logger_.debug("App", "Package: " + g_.packageName);
   // 15
+  // Before anything is read or written: what writes cut short by a kill left behind.
+  for (const auto* dir : {&p_.dirs.documents, &p_.dirs.caches})
+    if (int n = engine::files::removeTemporaries(*dir); n > 0)
+      logger_.warning("System", "Removed " + std::to_string(n) + " unfinished writes from", dir->string());
   userData_->init();
   // 16
   deviceType_->check(*p_.stage.topLevel(), p_.stage.contentCenterX(), p_.stage.contentCenterY(),

@@ -27,6 +27,21 @@ TEST_F(AppFixture, FirstRunWritesDefaultsAndEachStartCountsALaunchAndASession) {
   EXPECT_EQ(app->state().UUID, dataFile()["uuid"].get<std::string>());
 }
 
+TEST_F(AppFixture, TheStartClearsWhatWritesCutShortLeftBehind) {
+  // Leftovers of a kill in the middle of a save; the caches folder is the engine's.
+  std::ofstream(documents / ".data.json.tmp-0a1b2c3d4e") << "{\"half";
+  std::ofstream(documents / "notes.txt") << "not ours";
+  build(profile());
+  const fs::path caches = h->engine().dirs().caches;
+  fs::create_directories(caches);
+  std::ofstream(caches / ".promoConfig.json.tmp-zzzzzzzzzz") << "{";
+  build(profile());
+  EXPECT_FALSE(fs::exists(documents / ".data.json.tmp-0a1b2c3d4e"));
+  EXPECT_FALSE(fs::exists(caches / ".promoConfig.json.tmp-zzzzzzzzzz"));
+  EXPECT_TRUE(fs::exists(documents / "notes.txt"));
+  EXPECT_TRUE(fs::exists(documents / "data.json"));
+}
+
 TEST_F(AppFixture, StartUpRunsItsStepsInOrder) {
   // A developer device on Android 8.0 (API 26) whose saved file wants vibration.
   writeData({{"vibrateSetting", true}, {"sessions", 4}});
