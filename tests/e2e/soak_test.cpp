@@ -18,7 +18,9 @@
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "engine/display/display_object.hpp"
 #include "engine/testing/harness.hpp"
 #include "game/game_modules.hpp"
 #include "game/menus/scene_params.hpp"
@@ -118,7 +120,17 @@ TEST_F(SoakTest, RandomInputOnEveryScreenNeverCrashesNorSticks) {
     }
     screens.insert(h->scenes().currentSceneName());
     const int what = std::uniform_int_distribution<int>(0, 99)(random);
-    if (what < 55) {
+    if (what < 30) {
+      // Something that takes touches: buttons, tiles, pieces. This is what walks
+      // the screens; taps anywhere rarely find a button.
+      std::vector<engine::DisplayObject*> touchable;
+      h->find([&](const engine::DisplayObject& o) {
+        if (o.onTouch && o.canReceiveTouches() && engine::testing::Harness::isShown(o))
+          touchable.push_back(const_cast<engine::DisplayObject*>(&o));
+        return false;
+      });
+      if (!touchable.empty()) h->tap(*touchable[std::uniform_int_distribution<std::size_t>(0, touchable.size() - 1)(random)]);
+    } else if (what < 55) {
       h->tap(uniform(0, w), uniform(0, ht));
     } else if (what < 80) {
       h->drag(uniform(0, w), uniform(0, ht), uniform(0, w), uniform(0, ht), uniform(16, 800),
