@@ -4,7 +4,7 @@
 
 #include "engine/app/command_line.hpp"
 #include "engine/app/engine.hpp"
-#include "game/game_modules.hpp"
+#include "game/app/app.hpp"
 
 int main(int argc, char** argv) {
   engine::CommandLine cl;

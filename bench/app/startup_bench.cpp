@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/testing/harness.hpp"
-#include "game/game_modules.hpp"
+#include "game/app/app.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/audio/audio_backend.hpp"
 #include "engine/render/sdl_renderer.hpp"
 #include "engine/testing/harness.hpp"
-#include "game/core/app.hpp"
+#include "game/core/core.hpp"
 #include "game/puzzle/game_scene.hpp"
 
 namespace {
@@ -19,7 +19,13 @@ using namespace game;
 
 struct Rig {
   engine::testing::Harness h;
-  std::unique_ptr<App> app;
+  std::unique_ptr<Core> core;
+
+  ~Rig() {
+    // The scene goes before the core it refers to.
+    h.scenes().removeScene(kGameSceneName);
+    h.scenes().unregisterScene(kGameSceneName);
+  }
 
   bool ready() const {
     return std::filesystem::exists(h.dirs().pathFor("Resource/Levels/1.jpg")) &&
@@ -27,20 +33,19 @@ struct Rig {
            std::filesystem::exists(h.dirs().pathFor("Configs/settings.json"));
   }
   void start() {
-    AppModules modules;
-    modules.console = [](const std::string&) {};
-    modules.registerScenes = [this](App& a) { registerGameScene(a, h.input()); };
     auto e = [&]() -> Platform {
       auto& en = h.engine();
       return Platform{en.runtime(), en.stage(), en.tweens(), en.scenes(), en.audio(), en.http(), en.profile(),
                       en.systemEvents(), en.native(), en.dirs()};
     }();
-    app = std::make_unique<App>(e, App::loadSettings(h.dirs().resource, std::nullopt), std::move(modules));
+    core = std::make_unique<Core>(e, Core::loadSettings(h.dirs().resource, std::nullopt),
+                                  CoreHooks{.console = [](const std::string&) {}});
+    registerGameScene(*core, h.input());
     h.start();
     h.advance(2500);
-    app->state().didEnterGameScene = true;
-    app->state().gameMode = 72;
-    app->state().levelId = 1;
+    core->state().didEnterGameScene = true;
+    core->state().gameMode = 72;
+    core->state().levelId = 1;
     h.scenes().gotoScene(kGameSceneName, {.params = std::make_shared<SceneParams>()});
     h.advance(4000);
   }
@@ -110,7 +115,7 @@ void BM_ScriptedSolve72(benchmark::State& state) {
     return;
   }
   rig.start();
-  rig.app->state().rewardSetting = false;
+  rig.core->state().rewardSetting = false;
   for (auto _ : state) {
     state.PauseTiming();
     rig.board().restart(true, BoardParams{});

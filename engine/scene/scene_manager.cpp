@@ -36,6 +36,8 @@ SceneManager::~SceneManager() {
 
 void SceneManager::registerScene(const std::string& name, Factory factory) { factories_[name] = std::move(factory); }
 
+bool SceneManager::unregisterScene(const std::string& name) { return factories_.erase(name) > 0; }
+
 Scene* SceneManager::getScene(const std::string& name) const {
   auto it = scenes_.find(name);
   return it == scenes_.end() ? nullptr : it->second.get();

@@ -124,6 +124,8 @@ class SceneManager {
   // Registers how to make a scene (replaces an earlier factory of that name).
   void registerScene(const std::string& name, Factory factory);
   bool hasScene(const std::string& name) const { return factories_.count(name) > 0; }
+  // Forgets how to make a scene; a made scene of that name stays until removed.
+  bool unregisterScene(const std::string& name);
 
   // False when no scene of that name is registered (or it is already current).
   bool gotoScene(const std::string& name, SceneOptions options = {});

@@ -179,6 +179,9 @@ bool ScrollView::handle(TouchEvent& e) {
   switch (e.phase) {
     case TouchPhase::began: {
       if (dragging_ && e.id != touchId_) return true;  // one finger scrolls
+      // A locked view takes no part: its running animation (an opening preview)
+      // goes on and ends when it is due, not when a finger lands.
+      if (isFullyLocked()) return false;
       finishScroll(false);  // a finger stops an animation (its onComplete still runs)
       momentum_ = false;
       dragging_ = true;

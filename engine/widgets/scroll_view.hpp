@@ -7,7 +7,8 @@
 // is on) and springs back on release. A release at speed carries on (momentum),
 // slowing by `friction` per 1/60 s, and stops at the ends. The scrollable extent is
 // the content's bounds plus the right and bottom padding (or scrollWidth /
-// scrollHeight when larger).
+// scrollHeight when larger). A view locked on every axis it could scroll ignores
+// touches, so an animated scroll it runs (a preview) is never cut short by a finger.
 //
 // Hand-over: a child that decides a drag is a scroll calls takeFocus(event); the
 // scroll view then owns the touch as one that begins at the event's point, and the
@@ -103,6 +104,8 @@ class ScrollView : public Container {
   bool handle(TouchEvent& e);
   bool canScrollX() const { return !options_.horizontalScrollDisabled && !lockX_; }
   bool canScrollY() const { return !options_.verticalScrollDisabled && !lockY_; }
+  // Locked, and no axis left free to scroll: touches are ignored.
+  bool isFullyLocked() const { return (lockX_ || lockY_) && !canScrollX() && !canScrollY(); }
   void place(double x, double y);  // content position -> content group
   void startMomentum();
   void momentumFrame(double nowMs);

@@ -8,8 +8,10 @@ namespace {
 const char* kTag = "Ads";
 }
 
-AdMobAdManager::AdMobAdManager(engine::Runtime& runtime, engine::AdSdkStandin& sdk, GlobalState& g, Logger& logger)
-    : runtime_(runtime), sdk_(sdk), g_(g), logger_(logger) {
+AdMobAdManager::AdMobAdManager(engine::Runtime& runtime, engine::AdSdkStandin& sdk, GlobalState& g, Logger& logger,
+                               std::function<bool()> isDebugDevice, WebAnalyticsApi* analytics)
+    : runtime_(runtime), sdk_(sdk), g_(g), isDebugDevice_(std::move(isDebugDevice)), analytics_(analytics),
+      logger_(logger) {
   types_["interstitial"];
   types_["rewardedVideo"];
 }
@@ -35,7 +37,7 @@ void AdMobAdManager::init(Ids ids, std::function<void(bool)> initCallback, bool 
       [this, alive](const engine::AdEvent& e) {
         if (!alive.expired()) onEvent(e);
       },
-      g_.isDebugDevice ? g_.isDebugDevice() : false);
+      isDebugDevice_ ? isDebugDevice_() : false);
 }
 
 bool AdMobAdManager::isLoaded(const std::string& adType) {
@@ -107,7 +109,7 @@ void AdMobAdManager::load(const std::string& adType, const nlohmann::json&, Load
 }
 
 void AdMobAdManager::setIgnore(bool ignore) {
-  if (g_.ga) g_.ga->setIgnore(ignore);
+  if (analytics_) analytics_->setIgnore(ignore);
 }
 
 void AdMobAdManager::show(const std::string& adType) {

@@ -15,6 +15,7 @@
 
 #include "engine/device/ad_sdk.hpp"
 #include "engine/runtime/runtime.hpp"
+#include "game/ads/ad_manager_api.hpp"
 #include "game/ads/ad_service.hpp"
 #include "game/core/global_state.hpp"
 #include "game/core/logger.hpp"
@@ -34,7 +35,10 @@ class AdMobAdManager : public AdService {
     std::string rewardedVideo;
   };
 
-  AdMobAdManager(engine::Runtime& runtime, engine::AdSdkStandin& sdk, GlobalState& g, Logger& logger);
+  // isDebugDevice (unset: no) asks the SDK for test ads; analytics (may be null)
+  // is told to ignore the time an ad is on screen.
+  AdMobAdManager(engine::Runtime& runtime, engine::AdSdkStandin& sdk, GlobalState& g, Logger& logger,
+                 std::function<bool()> isDebugDevice = {}, WebAnalyticsApi* analytics = nullptr);
   ~AdMobAdManager() override;
 
   // Keeps the ids and the flag, resets the per-type state and, the first time,
@@ -71,6 +75,8 @@ class AdMobAdManager : public AdService {
   engine::Runtime& runtime_;
   engine::AdSdkStandin& sdk_;
   GlobalState& g_;
+  std::function<bool()> isDebugDevice_;
+  WebAnalyticsApi* analytics_;
   Logger& logger_;
   Ids ids_;
   std::map<std::string, TypeState> types_;

@@ -27,15 +27,11 @@ DeviceType::DeviceType(GlobalState& state, Logger& logger, const engine::DeviceP
   }
   debugMode_ = companion_;
   noReporting_ = profile.isSimulator() || companion_;
-  std::weak_ptr<bool> alive = alive_;
-  g_.isDebugDevice = [this, alive] { return !alive.expired() && debugMode_; };
-  g_.noErrorReporting = [this, alive] { return !alive.expired() && noReporting_; };
 }
 
 DeviceType::~DeviceType() {
   alive_.reset();
-  g_.isDebugDevice = [] { return false; };
-  g_.noErrorReporting = [] { return false; };
+  if (auto o = overlay_.lock()) o->removeSelf();
 }
 
 void DeviceType::check(engine::Group& parent, double cx, double cy, double actualWidth, double actualHeight,
@@ -46,7 +42,6 @@ void DeviceType::check(engine::Group& parent, double cx, double cy, double actua
   auto group = engine::make<engine::Group>(&parent);
   group->name = "devModeOverlay";
   overlay_ = group;
-  g_._devModeOverlay = group;
   if (!g_.devDeviceType) g_.devDeviceType = kTypes[0];
 
   const double side = 2 * std::max(actualWidth, actualHeight);
@@ -76,7 +71,6 @@ void DeviceType::check(engine::Group& parent, double cx, double cy, double actua
     if (alive.expired()) return true;
     if (e.phase == engine::TouchPhase::ended) {
       if (auto o = overlay_.lock()) o->removeSelf();
-      g_._devModeOverlay.reset();
     }
     return true;
   };

@@ -28,8 +28,8 @@ class DeviceType {
   static constexpr const char* kTypes[] = {"debug", "noErrorReporting"};
 
   // Probes for the companion app by store: its icon on "google" and "amazon", its URL
-  // scheme on "apple", nothing elsewhere; never in the simulator. Installs the two
-  // predicates in the state (isDebugDevice, noErrorReporting).
+  // scheme on "apple", nothing elsewhere; never in the simulator. Gives the two
+  // answers below (isDebugDevice, noErrorReporting).
   DeviceType(GlobalState& state, Logger& logger, const engine::DeviceProfile& profile, engine::NativeServices& native,
              const Settings& settings);
   ~DeviceType();

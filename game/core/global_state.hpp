@@ -1,28 +1,20 @@
 #pragma once
-// The app-wide state every module shares. One instance lives in App; modules get
-// a reference to it. Fields keep the names the rest of the game uses; a field that
-// may be unset is std::optional, and readers treat an unset switch as off.
+// The app-wide state every module shares: persisted data (data.json), the
+// configuration loaded at start-up and the few values screens hand on to each
+// other. It holds no services and no callbacks: those travel through the modules'
+// constructors. One instance lives in the game's core; modules get a reference to
+// it. Fields keep the names the rest of the game uses; a field that may be unset
+// is std::optional, and readers treat an unset switch as off.
 
 #include <cstdint>
-#include <functional>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-namespace engine {
-class Group;
-}
-
 namespace game {
-
-class Logger;
-class AdManagerApi;
-class AppAnalyticsApi;
-class WebAnalyticsApi;
 
 // One entry of a level list: the app's own pictures, a pack's pictures, own photos.
 struct LevelEntry {
@@ -100,15 +92,10 @@ struct GlobalState {
   std::string Market;                   // "google", "amazon", "samsung", "apple"
   std::int64_t sessionTimeStamp = 0;    // wall-clock seconds at process start
   std::int64_t ratingTimeStamp = 0;
-  Logger* LOGGER = nullptr;
-  std::function<void()> setAndroidImmersive;
   int LOG_LEVEL = 2;
   std::optional<bool> _disableVibrate;
   int DlcPacksLoaded = 0;
   bool shouldPromptForIosReview = false;
-  AdManagerApi* adManager = nullptr;           // set 200 ms into the notice screen
-  AppAnalyticsApi* firebaseAnalytics = nullptr;  // unset in offline builds
-  WebAnalyticsApi* ga = nullptr;               // only with a production tracking id
 
   // --- CoreConfig ---
   MarketNames MarketSet;  // the store names Market is compared with
@@ -186,12 +173,6 @@ struct GlobalState {
 
   // --- developer device ---
   bool developerEnableAds = false;
-  std::function<bool()> isDebugDevice = [] { return false; };
-  std::function<bool()> noErrorReporting = [] { return false; };
-  std::weak_ptr<engine::Group> _devModeOverlay;
-
-  // --- gate ---
-  std::function<void()> parentLockCallback;
 
   // --- ads and promo ---
   bool suspendedByAd = false;
@@ -211,14 +192,11 @@ struct GlobalState {
   // --- puzzle ---
   std::optional<RestoreArea> pieceRestoreArea;
   std::optional<double> puzzleTimePlayed;  // ms of the frame clock
-  std::function<void()> particlesStartCallback;
-  std::function<void()> particlesEndCallback;
 
   // --- menus ---
   std::optional<int> levelId;
   bool userInteraction = false;
   bool navigationChangedPuzzle = false;
-  std::vector<std::weak_ptr<engine::Group>> items;
   bool puzzleDeleteMode = false;
   bool reduceSize = false;
   bool dontShowRateForSession = false;

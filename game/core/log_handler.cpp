@@ -1,5 +1,7 @@
 #include "game/core/log_handler.hpp"
 
+#include "game/core/device_type.hpp"
+
 #include <algorithm>
 
 #include "engine/device/device_profile.hpp"
@@ -10,6 +12,11 @@
 #include "game/core/utils.hpp"
 
 namespace game {
+
+namespace {
+// A developer device reports nothing.
+bool quietDevice(const DeviceType* device) { return device && (device->isDebugDevice() || device->noErrorReporting()); }
+}  // namespace
 namespace {
 
 // Sends a report as a GET with the reports' 120 s time-out; the answer is only
@@ -73,8 +80,8 @@ ReportInfo ReportInfo::from(const GlobalState& g, const engine::DeviceProfile& p
 }
 
 Loghandler::Loghandler(GlobalState& state, Logger& logger, const Settings& settings,
-                       const engine::DeviceProfile& profile, engine::HttpClient* http)
-    : g_(state), logger_(logger), settings_(settings), profile_(profile), http_(http) {}
+                       const engine::DeviceProfile& profile, engine::HttpClient* http, const DeviceType* device)
+    : g_(state), logger_(logger), settings_(settings), profile_(profile), http_(http), device_(device) {}
 
 bool Loghandler::set(const std::string& key, const nlohmann::json& value) {
   if (key == "logger") {
@@ -170,7 +177,7 @@ bool Loghandler::submit(const std::string& eventName, const std::optional<std::s
   std::string payload;
   if (eventName == "logger") {
     logger_.debug("Analytics", "Preparing logstring for payload");
-    payload = g_.LOGGER ? g_.LOGGER->getLogString() : logger_.getLogString();
+    payload = logger_.getLogString();
   } else if (eventName == "dump") {
     logger_.debug("Analytics", "Preparing to dump all tracked data to payload");
     payload = dumpText(data_, 2);
@@ -193,7 +200,7 @@ bool Loghandler::submit(const std::string& eventName, const std::optional<std::s
   logger_.debug("Analytics", "Sending log to URL: " + url);
 
   bool sent = false;
-  if (g_.isDebugDevice() || g_.noErrorReporting()) {
+  if (quietDevice(device_)) {
     logger_.debug("Analytics", "Log NOT sent (sim or debug)");
   } else if (http_) {
     sendReport(*http_, url, &logger_, alive_, "loghandler submission failed:", "loghandler submission success");
@@ -209,8 +216,8 @@ bool Loghandler::submit(const std::string& eventName, const std::optional<std::s
 }
 
 ErrorReporter::ErrorReporter(GlobalState& state, Logger& logger, const Settings& settings,
-                             const engine::DeviceProfile& profile, engine::HttpClient* http)
-    : g_(state), logger_(logger), settings_(settings), profile_(profile), http_(http) {}
+                             const engine::DeviceProfile& profile, engine::HttpClient* http, const DeviceType* device)
+    : g_(state), logger_(logger), settings_(settings), profile_(profile), http_(http), device_(device) {}
 
 std::string ErrorReporter::cutMessage(const std::string& m) {
   const auto ext = m.rfind(kSourceExtension);
@@ -228,12 +235,12 @@ bool ErrorReporter::unhandledErrorListener(const std::string& message, const std
   g_.logMessage = report;
   ++reports_;
 
-  const std::string lastLog = g_.LOGGER ? g_.LOGGER->LASTLOG() : logger_.LASTLOG();
+  const std::string lastLog = logger_.LASTLOG();
   lastUrl_ = Loghandler::errorReportUrl(settings_.errorReportHost, ReportInfo::from(g_, profile_), report, stackTrace,
                                         lastLog);
   logger_.debug("System", "Reporting error to URL: " + lastUrl_);
 
-  if (g_.isDebugDevice() || g_.noErrorReporting() || !http_) {
+  if (quietDevice(device_) || !http_) {
     logger_.error("Analytics", "Error NOT logged (sim or debug): " + report);
     return false;
   }

@@ -21,6 +21,7 @@ namespace game {
 struct GlobalState;
 struct Settings;
 class Logger;
+class DeviceType;
 
 // What both reports say about the app and the device.
 struct ReportInfo {
@@ -42,8 +43,9 @@ class Loghandler {
   static constexpr std::size_t kMaxAddress = 2000;
 
   // `http` may be null (nothing is sent then; the address is still built and logged).
+  // A developer device (`device`, may be null) sends nothing either.
   Loghandler(GlobalState& state, Logger& logger, const Settings& settings, const engine::DeviceProfile& profile,
-             engine::HttpClient* http);
+             engine::HttpClient* http, const DeviceType* device = nullptr);
 
   // Any value; null removes the key. The key "logger" is reserved.
   bool set(const std::string& key, const nlohmann::json& value);
@@ -74,6 +76,7 @@ class Loghandler {
   const Settings& settings_;
   const engine::DeviceProfile& profile_;
   engine::HttpClient* http_;
+  const DeviceType* device_;
   nlohmann::json data_ = nlohmann::json::object();
   std::string lastUrl_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
@@ -84,7 +87,7 @@ class Loghandler {
 class ErrorReporter {
  public:
   ErrorReporter(GlobalState& state, Logger& logger, const Settings& settings, const engine::DeviceProfile& profile,
-                engine::HttpClient* http);
+                engine::HttpClient* http, const DeviceType* device = nullptr);
 
   // Always answers false (not handled), so the platform's own handling follows.
   bool unhandledErrorListener(const std::string& message, const std::string& stackTrace);
@@ -102,6 +105,7 @@ class ErrorReporter {
   const Settings& settings_;
   const engine::DeviceProfile& profile_;
   engine::HttpClient* http_;
+  const DeviceType* device_;
   int reports_ = 0;
   std::string lastUrl_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -141,7 +141,11 @@ std::string Logger::relativeSource(std::string_view file) {
     while (!file.empty() && file.front() == '/') file.remove_prefix(1);
     return std::string(file);
   }
-  if (!file.empty() && file.front() != '/' && file.find(':') == std::string_view::npos) return std::string(file);
+  if (!file.empty() && file.front() != '/' && file.find(':') == std::string_view::npos) {
+    // Compiled with paths relative to a build folder inside the tree ("../../game/x.cpp").
+    while (file.starts_with("../") || file.starts_with("./")) file.remove_prefix(file.front() == '.' && file[1] == '/' ? 2 : 3);
+    return std::string(file);
+  }
   // An absolute path outside the tree: keep only the file name.
   auto slash = file.find_last_of("/\\");
   return std::string(slash == std::string_view::npos ? file : file.substr(slash + 1));

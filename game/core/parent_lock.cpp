@@ -9,7 +9,7 @@
 #include "engine/display/text.hpp"
 #include "engine/input/input_events.hpp"
 #include "engine/input/input_manager.hpp"
-#include "game/core/app.hpp"
+#include "game/core/core.hpp"
 
 namespace game {
 namespace {
@@ -18,7 +18,7 @@ const engine::Color kGateColor{0.173f, 0.212f, 0.286f, 1};
 
 }  // namespace
 
-ParentLock::ParentLock(App& app) : app_(app), runtime_(app.platform().runtime) {}
+ParentLock::ParentLock(Core& core) : core_(core), runtime_(core.platform().runtime) {}
 
 ParentLock::~ParentLock() {
   alive_.reset();
@@ -26,10 +26,10 @@ ParentLock::~ParentLock() {
   stopListening();
 }
 
-void ParentLock::registerScene(App& app) {
-  auto& scenes = app.platform().scenes;
+void ParentLock::registerScene(Core& core) {
+  auto& scenes = core.platform().scenes;
   if (scenes.hasScene(kSceneName)) return;
-  scenes.registerScene(kSceneName, [&app] { return std::make_unique<ParentLock>(app); });
+  scenes.registerScene(kSceneName, [&core] { return std::make_unique<ParentLock>(core); });
 }
 
 bool ParentLock::holdsBackKey(const engine::SceneManager& scenes) {
@@ -37,10 +37,10 @@ bool ParentLock::holdsBackKey(const engine::SceneManager& scenes) {
   return gate && gate->active_;
 }
 
-void ParentLock::open(App& app, std::function<void()> action) {
-  app.state().parentLockCallback = std::move(action);
-  auto& audio = app.platform().audio;
-  if (auto sound = app.sound("Resource/Sounds/navigationBlocked.mp3")) {
+void ParentLock::open(Core& core, std::function<void()> action) {
+  core.parentLockCallback() = std::move(action);
+  auto& audio = core.platform().audio;
+  if (auto sound = core.sound("Resource/Sounds/navigationBlocked.mp3")) {
     engine::PlayOptions options;
     options.channel = audio.findFreeChannel(2);
     audio.play(sound, options);
@@ -49,17 +49,17 @@ void ParentLock::open(App& app, std::function<void()> action) {
   options.effect = "fade";
   options.time = kFadeMs;
   options.isModal = true;
-  app.platform().scenes.showOverlay(kSceneName, options);
+  core.platform().scenes.showOverlay(kSceneName, options);
 }
 
 std::string ParentLock::question() const { return std::to_string(val1) + " + " + std::to_string(val2) + " = ?"; }
 
 void ParentLock::create(engine::SceneEvent&) {
   auto& view = *this->view();
-  auto& stage = app_.platform().stage;
+  auto& stage = core_.platform().stage;
   const double cx = stage.contentCenterX();
   const double cy = stage.contentCenterY();
-  const std::string font = app_.gameFontPath();
+  const std::string font = core_.gameFontPath();
 
   auto dimmer = engine::make<engine::Rect>(&view, stage.actualContentWidth(), stage.actualContentHeight());
   dimmer->x = cx;
@@ -76,7 +76,7 @@ void ParentLock::create(engine::SceneEvent&) {
   window->y = winY;
   window->name = "gateWindow";
 
-  auto heading = engine::make<engine::Text>(&view, app_.getString(30), font, 20);
+  auto heading = engine::make<engine::Text>(&view, core_.getString(30), font, 20);
   heading->setFillColor(kGateColor);
   heading->x = cx;
   heading->y = winTop + 6 + heading->height() / 2;
@@ -98,7 +98,7 @@ void ParentLock::create(engine::SceneEvent&) {
     };
   };
 
-  auto close = engine::Image::createRect(&view, app_.platform().dirs, "Resource/Images/Buttons/close.png",
+  auto close = engine::Image::createRect(&view, core_.platform().dirs, "Resource/Images/Buttons/close.png",
                                          engine::BaseDir::Resource, 40, 40, stage.contentScale());
   close->x = cx + winW / 2 - 4;
   close->y = winTop + 4;
@@ -131,15 +131,15 @@ void ParentLock::show(engine::SceneEvent& event) {
     active_ = true;
     fadedIn_ = false;
     std::uniform_int_distribution<int> first(1, 5), second(1, 4);
-    val1 = first(app_.random());
-    val2 = second(app_.random());
-    if (app_.state().isDebugDevice()) val1 = val2 = 1;
+    val1 = first(core_.random());
+    val2 = second(core_.random());
+    if (core_.isDebugDevice()) val1 = val2 = 1;
     res = val1 + val2;
     if (auto q = std::dynamic_pointer_cast<engine::Text>(questionText_.lock())) q->setText(question());
     // The gate holds the back key from now on, so that no press during the
     // fade-in reaches the scene below; it answers only once faded in.
-    if (app_.platform().profile.isAndroid() && app_.input() && !keyListener_) {
-      input_ = app_.input();
+    if (core_.platform().profile.isAndroid() && core_.input() && !keyListener_) {
+      input_ = core_.input();
       std::weak_ptr<bool> alive = alive_;
       keyListener_ = input_->captureKeys([this, alive](const engine::KeyEvent& k) {
         return !alive.expired() && onKey(k);
@@ -173,8 +173,8 @@ void ParentLock::hide(engine::SceneEvent& event) {
   stopListening();
   active_ = false;
   fadedIn_ = false;
-  if (success && app_.state().parentLockCallback) {
-    auto action = app_.state().parentLockCallback;  // the slot keeps its action
+  if (success && core_.parentLockCallback()) {
+    auto action = core_.parentLockCallback();  // the slot keeps its action
     action();
   }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The parental gate: a modal overlay that asks for the sum of two small numbers on
-// a keypad of the digits 1 to 9 and runs the guarded action (GlobalState
-// parentLockCallback) only after a correct answer, once the gate has faded out.
+// a keypad of the digits 1 to 9 and runs the guarded action (the core's
+// parentLockCallback slot) only after a correct answer, once the gate has faded out.
 // A wrong digit, the close button, the back key and 7 s without an answer close it
 // with nothing done. Only the first answer counts.
 //
@@ -30,7 +30,7 @@ class InputManager;
 
 namespace game {
 
-class App;
+class Core;
 
 class ParentLock : public engine::Scene {
  public:
@@ -38,14 +38,14 @@ class ParentLock : public engine::Scene {
   static constexpr double kTimeoutMs = 7000;
   static constexpr double kFadeMs = 400;
 
-  explicit ParentLock(App& app);
+  explicit ParentLock(Core& core);
   ~ParentLock() override;
 
   // Stores the action, plays the blocked-navigation sound on the first free channel
   // from 2 and opens the gate as a modal overlay with a 400 ms fade.
-  static void open(App& app, std::function<void()> action);
+  static void open(Core& core, std::function<void()> action);
   // Registers the gate scene with the app's scene manager.
-  static void registerScene(App& app);
+  static void registerScene(Core& core);
   // Whether a gate is on screen (fading in, waiting or fading out) and so owns the
   // back key: scenes below then leave the key alone.
   static bool holdsBackKey(const engine::SceneManager& scenes);
@@ -69,7 +69,7 @@ class ParentLock : public engine::Scene {
   bool onKey(const engine::KeyEvent& key);
   void cancelTimeout();
   void stopListening();
-  App& app_;
+  Core& core_;
   engine::Runtime& runtime_;
   std::weak_ptr<engine::DisplayObject> questionText_;
   engine::InputManager* input_ = nullptr;  // where the key listener is

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -37,6 +38,10 @@ struct Settings {
   AdMobIds admobAndroid;
   std::string googleAnalyticsTestID;
   std::optional<std::string> googleAnalyticsID;  // production id; none in this build
+
+  // What went wrong while the settings were read (a shipped file that does not
+  // decode); the core logs each as an error once its logger stands.
+  std::vector<std::string> problems;
 
   // Overlays the keys present in `j` (an object); keys of the wrong type are ignored.
   void overlay(const nlohmann::json& j);

@@ -33,10 +33,18 @@ std::shared_ptr<Toast> ToastMessagingService::createMessage(const std::string& m
   engine::TextOptions opts;
   opts.text = message;
   opts.font = engine::kSystemFont;
-  opts.fontSize = 20;
-  opts.width = std::max(1.0, width - 60);
+  opts.fontSize = kFontSize;
+  const double wrapWidth = std::max(1.0, width - 60);
   opts.align = engine::TextAlign::Center;
+  // The band is as high as one line of the text at the normal size; a longer text
+  // is set smaller until it fits in that height (one line, or two small ones).
+  const double lineHeight = engine::Text(opts).height();
+  opts.width = wrapWidth;
   auto text = std::make_shared<engine::Text>(opts);
+  while (text->height() > lineHeight + 0.5 && opts.fontSize > kMinFontSize) {
+    opts.fontSize = std::max(kMinFontSize, opts.fontSize - 1);
+    text->setFontSize(opts.fontSize);
+  }
   text->name = "toastText";
   const double bandHeight = text->height() + 20;
 

@@ -88,6 +88,11 @@ class ToastMessagingService {
   static constexpr double toastDuration = 2000;
   static constexpr double toastFade = 500;
   static constexpr double interval = toastDuration + toastFade + 100;
+  // The text's size; a text too long for one line at it is set smaller, down to
+  // kMinFontSize, until it fits in one line's height, so that a long translation
+  // keeps the band as low as a short one.
+  static constexpr double kFontSize = 20;
+  static constexpr double kMinFontSize = 10;
 
   ToastMessagingService(engine::Runtime& runtime, engine::Tweens& tweens, engine::Stage& stage, const Screen& screen);
   // Removes every toast it made that is still on the stage; toasts kept by callers

@@ -46,11 +46,27 @@ int intOr(const json& j, const char* key, int def, long long lo = INT32_MIN, lon
   return static_cast<int>(*n);
 }
 
-std::int64_t secondsOr(const json& j, const char* key) {
-  auto n = wholeNumber(member(j, key));
-  if (!n || *n < 0) return 0;
-  return *n;
+// Counters and play-time sums only ever grow: a stored value beyond these is
+// taken as the limit itself, so that adding to it never overflows.
+constexpr long long kCounterMax = 1'000'000'000;
+constexpr std::int64_t kSecondsMax = 1'000'000'000'000;  // some 30,000 years
+
+// A non-negative whole number, clamped to `max`; `def` for anything else.
+long long clampedCount(const json& j, const char* key, long long def, long long max) {
+  const json* v = member(j, key);
+  if (!v || !v->is_number()) return def;
+  if (auto n = wholeNumber(v)) return *n < 0 ? def : std::min(*n, max);
+  // Beyond what a whole number of 64 bits holds: a huge count is still a count.
+  if (v->is_number_unsigned()) return max;
+  const double d = v->get<double>();
+  return std::isfinite(d) && d > 0 ? max : def;
 }
+
+int counterOr(const json& j, const char* key, int def) {
+  return static_cast<int>(clampedCount(j, key, def, kCounterMax));
+}
+
+std::int64_t secondsOr(const json& j, const char* key) { return clampedCount(j, key, 0, kSecondsMax); }
 
 double numberOr(const json& j, const char* key, double def) {
   const json* v = member(j, key);
@@ -289,8 +305,8 @@ void UserData::fromJson(const json& j) {
                                              : (isValidGameMode(gameConfig_.gameMode) ? gameConfig_.gameMode : 6);
   }
   g_.difficulty = intOr(j, "difficulty", 1, 1, 3);
-  g_.numberOfLaunches = intOr(j, "numberOfLaunches", 1, 0);
-  g_.sessions = intOr(j, "sessions", 1, 0);
+  g_.numberOfLaunches = counterOr(j, "numberOfLaunches", 1);
+  g_.sessions = counterOr(j, "sessions", 1);
   g_.cumulativeSecondsPlayed = secondsOr(j, "cumulativeSecondsPlayed");
   g_.noRatingSecondsPlayed = secondsOr(j, "noRatingSecondsPlayed");
   g_.devDeviceType = textOr(j, "devDeviceType");
@@ -341,7 +357,7 @@ void UserData::fromJson(const json& j) {
   g_.cardFlipDelaySetting = numberOr(j, "cardFlipDelaySetting", 2);
   g_.levelToggle = intOr(j, "levelToggle", 1);
   g_.audioLocale = textOr(j, "audioLocale");
-  g_.puzzlesCompleted = intOr(j, "puzzlesCompleted", 0, 0);
+  g_.puzzlesCompleted = counterOr(j, "puzzlesCompleted", 0);
   g_.userConsent = boolOr(j, "userConsent", false);
   g_.fillData = objectOr(j, "fillData");
   g_.drawData = objectOr(j, "drawData");

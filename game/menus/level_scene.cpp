@@ -11,8 +11,10 @@
 #include "engine/input/input_manager.hpp"
 #include "engine/widgets/button.hpp"
 #include "engine/widgets/scroll_view.hpp"
-#include "game/core/app.hpp"
+#include "game/ads/ad_manager_api.hpp"
+#include "game/core/core.hpp"
 #include "game/core/parent_lock.hpp"
+#include "game/packs/pack_settings.hpp"
 #include "game/menus/menu_scene.hpp"
 
 namespace game {
@@ -26,20 +28,17 @@ constexpr int kIconsPerPage = 6;
 
 // --- MenusModule ---
 
-MenusModule::MenusModule(App& app, MenuServices services) : app_(app), services_(std::move(services)) {
-  services_.fillDefaults(app_);
-}
+MenusModule::MenusModule(Core& core, MenuServices services) : core_(core), services_(std::move(services)) {}
 
-// The app may be gone when the scene manager lets go of the factories.
 MenusModule::~MenusModule() = default;
 
 void MenusModule::playMusic(const std::filesystem::path& file) {
-  auto& audio = app_.platform().audio;
+  auto& audio = core_.platform().audio;
   if (music_ && musicFile_ == file && audio.soundOn(1) == music_ && audio.isActive(1)) return;
   stopMusic();
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {
-    app_.logger().debug("Core", "No music for this pack:", file.filename().string());
+    core_.logger().debug("Core", "No music for this pack:", file.filename().string());
     return;
   }
   music_ = audio.loadStream(file);
@@ -49,7 +48,7 @@ void MenusModule::playMusic(const std::filesystem::path& file) {
 }
 
 void MenusModule::stopMusic() {
-  auto& audio = app_.platform().audio;
+  auto& audio = core_.platform().audio;
   if (!music_) return;
   if (audio.soundOn(1) == music_) audio.stop(1);
   audio.dispose(music_);
@@ -59,7 +58,7 @@ void MenusModule::stopMusic() {
 
 // --- LevelScene ---
 
-LevelScene::LevelScene(MenusModule& module) : module_(module), app_(module.app()), strip_(app_, module.services()) {}
+LevelScene::LevelScene(MenusModule& module) : module_(module), core_(module.core()), strip_(core_, module.services()) {}
 
 LevelScene::~LevelScene() { alive_.reset(); }
 
@@ -67,47 +66,47 @@ engine::Button* LevelScene::backButton() const { return back_.lock().get(); }
 engine::Button* LevelScene::settingsButton() const { return cog_.lock().get(); }
 
 void LevelScene::create(engine::SceneEvent& event) {
-  auto& g = app_.state();
-  auto& log = app_.logger();
+  auto& g = core_.state();
+  auto& log = core_.logger();
   auto& services = module_.services();
-  const auto& p = app_.platform();
-  const auto& screen = app_.screen();
+  const auto& p = core_.platform();
+  const auto& screen = core_.screen();
   log.dump("Core", "Create Scene");
   params_ = event.paramsAs<SceneParams>();
   if (!params_) params_ = std::make_shared<SceneParams>();
   backLock_ = false;
   leaving_ = false;
-  blocked_ = app_.sound(kBlockedSound);
+  blocked_ = core_.sound(kBlockedSound);
 
   // Pack settings and music.
-  services.setCustomGlobals(g.packageName);
+  DlcConfig::setCustomGlobals(g, g.packageName);
   appID_ = params_->appID;
   std::optional<std::vector<LevelEntry>> levels;
   std::filesystem::path directory = p.dirs.resource;
   if (appID_) {
     const bool userPuzzles = params_->isUserPuzzles();
-    const std::string settingsPack = userPuzzles ? services.userPuzzlesMainPackage() : *appID_;
+    const std::string settingsPack = userPuzzles ? module_.userPuzzlesMainPackage() : *appID_;
     if (params_->isBundled != true) {
       levels = params_->levels;
       directory = p.dirs.documents;
     }
     const auto musicDir = userPuzzles ? p.dirs.resource : directory;
     module_.playMusic(musicDir / ("Resource/" + settingsPack + "/Sounds/music1.mp3"));
-    services.setCustomGlobals(settingsPack);
-    if (userPuzzles) levels = services.loadUserPuzzles();
+    DlcConfig::setCustomGlobals(g, settingsPack);
+    if (userPuzzles) levels = module_.loadUserPuzzles();
   }
   // A copy of the shared list, so nothing the strip does reaches it.
   if (!levels) levels = std::vector<LevelEntry>(g.levels.begin(), g.levels.end());
 
   nlohmann::json adConfig = nlohmann::json::object();
-  if (g.adManager) {
-    adConfig = g.adManager->getConfigForAdType("levelScene");
+  if (auto* ads = module_.adManager()) {
+    adConfig = ads->getConfigForAdType("levelScene");
     if (!adConfig.is_object()) adConfig = nlohmann::json::object();
   }
 
   auto& view = *this->view();
   std::weak_ptr<bool> alive = alive_;
-  const auto& opts = app_.sceneOptions();
+  const auto& opts = core_.sceneOptions();
   strip_.create(
       view,
       [this, alive](MenuItem& tile) {
@@ -127,7 +126,7 @@ void LevelScene::create(engine::SceneEvent& event) {
   const double side = buttonWidth * 0.3;
   const auto& inset = p.profile.safeArea;
   const double scale = p.stage.contentScale();
-  const engine::WidgetEnv env{&p.runtime, &p.tweens, app_.input()};
+  const engine::WidgetEnv env{&p.runtime, &p.tweens, core_.input()};
   const double topY = screen.minY + inset.top / 3 + side / 5;
   // A square button from a picture, placed by its centre (x, topY + side / 2),
   // disabled until the strip is ready.
@@ -175,7 +174,7 @@ void LevelScene::create(engine::SceneEvent& event) {
         if (alive.expired()) return true;
         if (e.phase == engine::TouchPhase::ended) {
           setDeleteActive(!deleteActive_);
-          module_.services().toggleDelete(deleteActive_);
+          if (auto& toggle = module_.services().toggleDelete) toggle(deleteActive_);
         }
         return true;
       };
@@ -196,19 +195,19 @@ void LevelScene::create(engine::SceneEvent& event) {
     buildLabel_ = t;
   }
 
-  navigation_ = app_.sound(kNavigationSound);
+  navigation_ = core_.sound(kNavigationSound);
 
   if (g.userInteraction) {
     unlockTimer_ = p.runtime.after(g.timeToUnlockLevelScreen, [this, alive] {
       if (alive.expired()) return;
       unlockTimer_.reset();
-      app_.state().userInteraction = false;
+      core_.state().userInteraction = false;
     });
   }
 
   if (appID_ && *appID_ == kPartnerPack) {
     auto t = engine::make<engine::Text>(&view, std::string("Frog pictures made together with our friends at Plimbo"),
-                                        app_.gameFontPath(), 10.0);
+                                        core_.gameFontPath(), 10.0);
     t->setFillColor(engine::Color::rgb(1, 1, 1));
     t->x = screen.centerX;
     t->y = screen.maxY - 15;
@@ -216,12 +215,12 @@ void LevelScene::create(engine::SceneEvent& event) {
     credit_ = t;
   }
 
-  rating_ = services.createRatingPopup(view);
+  if (services.createRatingPopup) rating_ = services.createRatingPopup(view);
 }
 
 void LevelScene::setDeleteActive(bool active) {
   deleteActive_ = active;
-  app_.state().puzzleDeleteMode = active;
+  core_.state().puzzleDeleteMode = active;
   if (auto t = deleteToggle_.lock()) {
     t->child(0)->isVisible = active;
     t->child(1)->isVisible = !active;
@@ -235,28 +234,23 @@ void LevelScene::enableControls() {
 
 void LevelScene::show(engine::SceneEvent& event) {
   if (!event.did()) return;
-  auto& g = app_.state();
-  const auto& p = app_.platform();
-  app_.loghandler().track("scene", kLevelSceneName);
-  app_.logger().dump("Core", "Enter Scene");
+  auto& g = core_.state();
+  const auto& p = core_.platform();
+  core_.loghandler().track("scene", kLevelSceneName);
+  core_.logger().dump("Core", "Enter Scene");
   leaving_ = false;
-  if (g.setAndroidImmersive) {
-    try {
-      g.setAndroidImmersive();
-    } catch (...) {
-    }
-  }
+  core_.setAndroidImmersive();
   p.scenes.removeHidden();
-  if (p.profile.isAndroid() && app_.input() && !keyListener_) {
+  if (p.profile.isAndroid() && core_.input() && !keyListener_) {
     std::weak_ptr<bool> alive = alive_;
-    keyListener_ = app_.input()->addKeyListener(
+    keyListener_ = core_.input()->addKeyListener(
         [this, alive](const engine::KeyEvent& k) { return alive.expired() ? false : onKey(k); });
   }
   std::weak_ptr<bool> alive = alive_;
   auto enable = [this, alive] {
     if (!alive.expired()) enableControls();
   };
-  if (params_->fromMenu == true && app_.sceneOptions().runScrollPreview) {
+  if (params_->fromMenu == true && core_.sceneOptions().runScrollPreview) {
     strip_.runPreview(enable);
   } else if (rating_) {
     rating_->start(enable);
@@ -267,63 +261,64 @@ void LevelScene::show(engine::SceneEvent& event) {
 }
 
 bool LevelScene::onKey(const engine::KeyEvent& key) {
-  if (key.isBackOrDelete() && key.phase == engine::KeyPhase::down) onBackButton();
+  if (!key.isBackOrDelete()) return false;
+  if (key.phase == engine::KeyPhase::down) onBackButton();
   return true;
 }
 
 void LevelScene::levelSelectedEvent(MenuItem& tile) {
-  auto& g = app_.state();
+  auto& g = core_.state();
   // Once the game is on its way, a later tap changes nothing (not even levelId).
   if (g.userInteraction || leaving_) return;
   g.levelId = tile.id;
   const auto pos = strip_.getContentPosition();
   g.scrollPositionX = pos.x;
   g.scrollPositionY = pos.y;
-  if (navigation_) app_.platform().audio.play(navigation_, {.channel = 2, .loops = 0, .onComplete = {}});
+  if (navigation_) core_.platform().audio.play(navigation_, {.channel = 2, .loops = 0, .onComplete = {}});
   gotoLevel();
 }
 
 void LevelScene::gotoLevel() {
   if (leaving_) return;
   leaving_ = true;
-  app_.platform().scenes.gotoScene(kGameSceneName, {.effect = "fade", .time = 100, .params = params_});
+  core_.platform().scenes.gotoScene(kGameSceneName, {.effect = "fade", .time = 100, .params = params_});
 }
 
 void LevelScene::onBackButton() {
   if (backLock_ || leaving_) return;
   backLock_ = true;
   leaving_ = true;
-  auto& audio = app_.platform().audio;
+  auto& audio = core_.platform().audio;
   if (navigation_) audio.play(navigation_, {.channel = audio.findFreeChannel(2), .loops = 0, .onComplete = {}});
   module_.stopMusic();
-  app_.platform().scenes.gotoScene(kMenuSceneName, {.effect = "fade", .time = 100});
+  core_.platform().scenes.gotoScene(kMenuSceneName, {.effect = "fade", .time = 100});
 }
 
 void LevelScene::gotoSettings() {
   if (leaving_) return;
-  auto& g = app_.state();
+  auto& g = core_.state();
   const auto pos = strip_.getContentPosition();
   g.scrollPositionX = pos.x;
   g.scrollPositionY = pos.y;
   std::weak_ptr<bool> alive = alive_;
   auto params = params_;
-  App* app = &app_;
+  Core* core = &core_;
   // The leaving flag is set only once the gate has been passed.
-  ParentLock::open(app_, [this, alive, params, app] {
+  ParentLock::open(core_, [this, alive, params, core] {
     if (alive.expired()) return;
-    if (app->platform().scenes.hasScene(kSettingsSceneName)) {
+    if (core->platform().scenes.hasScene(kSettingsSceneName)) {
       leaving_ = true;
-      app->platform().scenes.gotoScene(kSettingsSceneName, {.effect = "fade", .time = 100, .params = params});
+      core->platform().scenes.gotoScene(kSettingsSceneName, {.effect = "fade", .time = 100, .params = params});
     } else {
-      app->logger().debug("Core", "The settings window is not available yet");
+      core->logger().debug("Core", "The settings window is not available yet");
     }
   });
 }
 
 void LevelScene::hide(engine::SceneEvent& event) {
-  auto& g = app_.state();
+  auto& g = core_.state();
   if (event.will()) {
-    app_.logger().dump("Core", "Exit Scene");
+    core_.logger().dump("Core", "Exit Scene");
     strip_.remove();
     for (auto* w : {&buildLabel_, &credit_})
       if (auto o = w->lock()) o->removeSelf();
@@ -335,16 +330,16 @@ void LevelScene::hide(engine::SceneEvent& event) {
   }
   // The back key stays handled until the next scene listens: a second press
   // during the transition must not fall through to leaving the app.
-  if (keyListener_ && app_.input()) app_.input()->removeKeyListener(*keyListener_);
+  if (keyListener_ && core_.input()) core_.input()->removeKeyListener(*keyListener_);
   keyListener_.reset();
-  if (params_ && params_->isUserPuzzles() && !module_.services().userPuzzleDeleted()) g.puzzleDeleteMode = false;
+  if (params_ && params_->isUserPuzzles() && !(module_.services().userPuzzleDeleted && module_.services().userPuzzleDeleted())) g.puzzleDeleteMode = false;
 }
 
 void LevelScene::destroy(engine::SceneEvent&) {
-  app_.logger().dump("Core", "Destroy Scene");
-  if (unlockTimer_) app_.platform().runtime.cancelTimer(*unlockTimer_);
+  core_.logger().dump("Core", "Destroy Scene");
+  if (unlockTimer_) core_.platform().runtime.cancelTimer(*unlockTimer_);
   unlockTimer_.reset();
-  if (keyListener_ && app_.input()) app_.input()->removeKeyListener(*keyListener_);
+  if (keyListener_ && core_.input()) core_.input()->removeKeyListener(*keyListener_);
   keyListener_.reset();
   strip_.remove();
 }

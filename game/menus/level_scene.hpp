@@ -10,17 +10,19 @@
 // GlobalState userInteraction is set; it clears timeToUnlockLevelScreen ms after
 // the scene is built.
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/audio/audio.hpp"
+#include "engine/files/paths.hpp"
 #include "engine/input/input_events.hpp"
 #include "engine/runtime/runtime.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "game/menus/level_strip.hpp"
 #include "game/menus/menu_services.hpp"
-#include "game/menus/scene_params.hpp"
+#include "game/core/scene_params.hpp"
 
 namespace engine {
 class Button;
@@ -30,18 +32,19 @@ class Text;
 
 namespace game {
 
-class App;
+class Core;
 
-// What outlives one visit of the menus: the hooks and the pack's music stream,
-// which keeps playing on channel 1 between the level scene and the game.
+// What outlives one visit of the menus: the services and the pack's music stream,
+// which keeps playing on channel 1 between the level scene and the game. The
+// composition root owns it and registers the menu and level scenes over it.
 class MenusModule {
  public:
-  MenusModule(App& app, MenuServices services);
+  MenusModule(Core& core, MenuServices services);
   ~MenusModule();
   MenusModule(const MenusModule&) = delete;
   MenusModule& operator=(const MenusModule&) = delete;
 
-  App& app() { return app_; }
+  Core& core() { return core_; }
   MenuServices& services() { return services_; }
 
   // Plays the stream on channel 1, looping. The same file already playing there
@@ -53,11 +56,30 @@ class MenusModule {
   engine::SoundHandle musicHandle() const { return music_; }
   const std::filesystem::path& musicFile() const { return musicFile_; }
 
+  // The own photos (empty without the list) and the pack whose music and settings
+  // they use (the app's own package when the list names none).
+  std::vector<LevelEntry> loadUserPuzzles();
+  std::string userPuzzlesMainPackage() const;
+  // The ad manager once made, or none.
+  AdManagerApi* adManager() const { return services_.adManager ? services_.adManager() : nullptr; }
+  // A value of the promo configuration in force by dotted path ("mainmenu.heading"),
+  // the fallback without a promo loader.
+  nlohmann::json promoValue(const std::string& path, const nlohmann::json& fallback) const;
+  // Where a promo image was found (caches or resources), as the image cache
+  // records it; without a promo loader the module keeps its own record.
+  std::optional<engine::BaseDir> promoImagePath(const std::string& file) const;
+  void setPromoImagePath(const std::string& file, engine::BaseDir dir);
+  // Saves the promo rotation's data (nothing without a promo loader).
+  void savePromoData();
+
  private:
-  App& app_;
+  PromoLoader* promoLoader() const { return services_.promoLoader ? services_.promoLoader() : nullptr; }
+
+  Core& core_;
   MenuServices services_;
   engine::SoundHandle music_;
   std::filesystem::path musicFile_;
+  std::map<std::string, engine::BaseDir> promoImagePaths_;
 };
 
 class LevelScene : public engine::Scene {
@@ -92,7 +114,7 @@ class LevelScene : public engine::Scene {
   bool onKey(const engine::KeyEvent& key);
 
   MenusModule& module_;
-  App& app_;
+  Core& core_;
   PageView strip_;
   SceneParamsPtr params_;
   std::optional<std::string> appID_;
@@ -109,7 +131,5 @@ class LevelScene : public engine::Scene {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-// Registers the main menu and the level scene (replacing the placeholder menu).
-void registerMenuScenes(App& app, MenuServices services = {});
 
 }  // namespace game

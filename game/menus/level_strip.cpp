@@ -7,9 +7,9 @@
 #include "engine/display/image.hpp"
 #include "engine/display/stage.hpp"
 #include "engine/widgets/scroll_view.hpp"
-#include "game/core/app.hpp"
+#include "game/core/core.hpp"
 #include "game/menus/menu_services.hpp"
-#include "game/menus/scene_params.hpp"
+#include "game/core/scene_params.hpp"
 
 namespace game {
 
@@ -73,7 +73,7 @@ StripLayout layoutStrip(int n, int k, double H, std::optional<double> promoWidth
   return out;
 }
 
-PageView::PageView(App& app, MenuServices& services) : app_(app), services_(services) {}
+PageView::PageView(Core& core, MenuServices& services) : core_(core), services_(services) {}
 
 // Scenes may outlive the app at exit: the destructor touches nothing but its own.
 PageView::~PageView() { previewToken_.reset(); }
@@ -84,10 +84,10 @@ void PageView::create(engine::Group& parentGroup, std::function<void(MenuItem&)>
                       const nlohmann::json& levelSceneAdConfig) {
   remove();
   appID_ = appID;
-  auto& g = app_.state();
-  const auto& screen = app_.screen();
-  const auto& dirs = app_.platform().dirs;
-  const double scale = app_.platform().stage.contentScale();
+  auto& g = core_.state();
+  const auto& screen = core_.screen();
+  const auto& dirs = core_.platform().dirs;
+  const double scale = core_.platform().stage.contentScale();
   const bool userPuzzles = appID && *appID == kUserPuzzles;
   const double W = screen.width, H = screen.height;
   std::error_code ec;
@@ -109,7 +109,7 @@ void PageView::create(engine::Group& parentGroup, std::function<void(MenuItem&)>
   // The band.
   const int n = static_cast<int>(levels.size());
   if (n % 2 == 1 && !userPuzzles)
-    app_.logger().warning("Core", "Number of levels in puzzle pack should be divisible by 2.");
+    core_.logger().warning("Core", "Number of levels in puzzle pack should be divisible by 2.");
   engine::ScrollViewOptions so;
   so.id = "levelStrip";
   so.left = screen.minX;
@@ -120,7 +120,7 @@ void PageView::create(engine::Group& parentGroup, std::function<void(MenuItem&)>
   so.verticalScrollDisabled = true;
   so.rightPadding = kRightMargin;
   scrollView_ = engine::ScrollView::create(
-      nullptr, engine::WidgetEnv{&app_.platform().runtime, &app_.platform().tweens, app_.input()}, so);
+      nullptr, engine::WidgetEnv{&core_.platform().runtime, &core_.platform().tweens, core_.input()}, so);
   scrollView_->name = "levelStrip";
 
   // The promo tile is asked for only when the band has a place for it.
@@ -131,11 +131,11 @@ void PageView::create(engine::Group& parentGroup, std::function<void(MenuItem&)>
     auto it = enabled->find("enabled");
     promoWanted = it != enabled->end() && it->is_boolean() && it->get<bool>();
   }
-  if (promoWanted && !userPuzzles) promo = services_.newPromoTile(levelSceneAdConfig, *scrollView_);
+  if (promoWanted && !userPuzzles && services_.newPromoTile)
+    promo = services_.newPromoTile(levelSceneAdConfig, *scrollView_);
   const auto layout = layoutStrip(
       n, iconsPerPage, H, promo ? std::optional<double>(promo->width() * promo->xScale) : std::nullopt, userPuzzles);
 
-  g.items.clear();
   MenuItem::OwnPhotoHooks hooks;
   if (userPuzzles) {
     ownLevels_ = levels;
@@ -178,11 +178,10 @@ void PageView::create(engine::Group& parentGroup, std::function<void(MenuItem&)>
       d.image = "Resource/Levels/" + file;
     }
     auto tile =
-        MenuItem::create(app_, *scrollView_, d, callback, progressIndicator, appID, userPuzzles ? &hooks : nullptr);
+        MenuItem::create(core_, *scrollView_, d, callback, progressIndicator, appID, userPuzzles ? &hooks : nullptr);
     tile->onTopRow = s.onTopRow;
     tile->column = s.column;
     tiles_.push_back(tile);
-    g.items.push_back(tile);
   }
 
   // The own photos' bottom row starts under tile 1: centre under centre when
@@ -225,7 +224,6 @@ void PageView::remove() {
   previewToken_.reset();
   for (auto& t : tiles_) t->removeSelf();
   tiles_.clear();
-  app_.state().items.clear();
   if (scrollView_) {
     scrollView_->removeSelf();
     scrollView_.reset();
@@ -269,7 +267,7 @@ void PageView::runPreview(std::function<void()> callback) {
 }
 
 void PageView::scrollToLevel() {
-  auto& g = app_.state();
+  auto& g = core_.state();
   if (!scrollView_ || !g.levelId) return;
   std::shared_ptr<MenuItem> target;
   for (auto& t : tiles_)

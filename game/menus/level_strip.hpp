@@ -31,7 +31,7 @@ class ScrollView;
 
 namespace game {
 
-class App;
+class Core;
 struct MenuServices;
 
 // Where each tile of the band goes, in build order (the promo slot included).
@@ -58,7 +58,7 @@ class PageView {
  public:
   static constexpr double kTileGap = 20, kStep = 182, kLeftMargin = 50, kRightMargin = 100;
 
-  PageView(App& app, MenuServices& services);
+  PageView(Core& core, MenuServices& services);
   ~PageView();
   PageView(const PageView&) = delete;
   PageView& operator=(const PageView&) = delete;
@@ -80,7 +80,7 @@ class PageView {
   bool previewRunning() const { return previewToken_ != nullptr; }
 
  private:
-  App& app_;
+  Core& core_;
   MenuServices& services_;
   std::shared_ptr<engine::ScrollView> scrollView_;
   std::weak_ptr<engine::DisplayObject> background_, overlay_, promo_;

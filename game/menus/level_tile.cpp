@@ -8,7 +8,7 @@
 #include "engine/display/text.hpp"
 #include "engine/input/input_manager.hpp"
 #include "engine/widgets/scroll_view.hpp"
-#include "game/core/app.hpp"
+#include "game/core/core.hpp"
 #include "game/menus/own_photo_list.hpp"
 
 namespace game {
@@ -33,7 +33,7 @@ engine::Point markCentre(const TileDesc& d, double left, double w, double h) {
 
 }  // namespace
 
-MenuItem::MenuItem(App& app, TileDesc desc) : app_(app), desc_(std::move(desc)) {
+MenuItem::MenuItem(Core& core, TileDesc desc) : core_(core), desc_(std::move(desc)) {
   id = desc_.id;
   w_ = desc_.width;
   h_ = desc_.height;
@@ -43,15 +43,15 @@ MenuItem::MenuItem(App& app, TileDesc desc) : app_(app), desc_(std::move(desc)) 
 
 MenuItem::~MenuItem() = default;
 
-std::shared_ptr<MenuItem> MenuItem::create(App& app, engine::ScrollView& parentGroup, const TileDesc& desc,
+std::shared_ptr<MenuItem> MenuItem::create(Core& core, engine::ScrollView& parentGroup, const TileDesc& desc,
                                            std::function<void(MenuItem&)> callback, bool progressIndicator,
                                            const std::optional<std::string>& appID, const OwnPhotoHooks* ownPhotos) {
-  auto tile = std::make_shared<MenuItem>(app, desc);
+  auto tile = std::make_shared<MenuItem>(core, desc);
   tile->callback = std::move(callback);
   tile->scrollView_ = std::static_pointer_cast<engine::ScrollView>(parentGroup.shared_from_this());
-  const auto& dirs = app.platform().dirs;
-  const double scale = app.platform().stage.contentScale();
-  auto& g = app.state();
+  const auto& dirs = core.platform().dirs;
+  const double scale = core.platform().stage.contentScale();
+  auto& g = core.state();
   std::error_code ec;
   auto picture = [&](const std::filesystem::path& file) -> std::shared_ptr<engine::Image> {
     if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
@@ -103,7 +103,7 @@ std::shared_ptr<MenuItem> MenuItem::create(App& app, engine::ScrollView& parentG
       border->setFillColor(engine::Color::rgb(1, 1, 1));
       border->name = "photoBorder";
       tile->insert(photo);
-      if (app.platform().profile.isSimulator()) {
+      if (core.platform().profile.isSimulator()) {
         auto label =
             engine::make<engine::Text>(tile.get(), std::to_string(desc.id), std::string(engine::kSystemFontBold), 20.0);
         label->y = 32;
@@ -118,7 +118,7 @@ std::shared_ptr<MenuItem> MenuItem::create(App& app, engine::ScrollView& parentG
   } else {
     auto img = picture(desc.directory / desc.image);
     if (!img) {
-      app.logger().warning("Core", "Level thumbnail missing:", desc.image);
+      core.logger().warning("Core", "Level thumbnail missing:", desc.image);
       img = engine::Image::createRect(nullptr, dirs, kMissingImage, engine::BaseDir::Resource, desc.width, desc.height,
                                       scale);
       tile->isMissing = true;
@@ -156,7 +156,7 @@ std::shared_ptr<MenuItem> MenuItem::create(App& app, engine::ScrollView& parentG
       bg->setFillColor(engine::Color::rgb(51 / 256.f, 153 / 256.f, 51 / 256.f));
       bg->strokeWidth = 2;
       bg->setStrokeColor(engine::Color::rgb(1, 1, 1));
-      auto label = engine::make<engine::Text>(box.get(), *entry + "%", app.gameFontPath(), 16.0);
+      auto label = engine::make<engine::Text>(box.get(), *entry + "%", core.gameFontPath(), 16.0);
       label->setFillColor(engine::Color::rgb(1, 1, 1));
       label->name = "progressText";
       if (tile->isCustom) {
@@ -199,7 +199,7 @@ std::shared_ptr<MenuItem> MenuItem::create(App& app, engine::ScrollView& parentG
     badge->name = "pieceBadge";
     engine::Image::createRect(badge.get(), dirs, kBadgeImage, engine::BaseDir::Resource, kBadgeWidth, kBadgeHeight,
                               scale);
-    auto label = engine::make<engine::Text>(badge.get(), *entry, app.gameFontPath(), 16.0);
+    auto label = engine::make<engine::Text>(badge.get(), *entry, core.gameFontPath(), 16.0);
     label->setFillColor(engine::Color::rgb(1, 1, 1));
     label->x = -1;
     label->y = 3;
@@ -231,7 +231,7 @@ void MenuItem::restScale() {
 
 bool MenuItem::handleTouch(engine::TouchEvent& e) {
   if (noTouches) return false;
-  auto* input = app_.input();
+  auto* input = core_.input();
   switch (e.phase) {
     case engine::TouchPhase::began:
       tracking_ = true;

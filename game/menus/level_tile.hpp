@@ -30,7 +30,7 @@ class InputManager;
 
 namespace game {
 
-class App;
+class Core;
 
 struct TileDesc {
   double width = 162, height = 108;
@@ -59,12 +59,12 @@ class MenuItem : public engine::Group {
   // Makes the tile in the scroll view's content, followed by its progress box,
   // delete icon and badge. `appID` keys the progress maps (the app's own package
   // id when absent); for the own photos pass `ownPhotos`.
-  static std::shared_ptr<MenuItem> create(App& app, engine::ScrollView& parentGroup, const TileDesc& desc,
+  static std::shared_ptr<MenuItem> create(Core& core, engine::ScrollView& parentGroup, const TileDesc& desc,
                                           std::function<void(MenuItem&)> callback, bool progressIndicator,
                                           const std::optional<std::string>& appID,
                                           const OwnPhotoHooks* ownPhotos = nullptr);
 
-  MenuItem(App& app, TileDesc desc);
+  MenuItem(Core& core, TileDesc desc);
   ~MenuItem() override;
 
   int id = 0;
@@ -93,7 +93,7 @@ class MenuItem : public engine::Group {
   bool handleTouch(engine::TouchEvent& e);
   void restScale();
 
-  App& app_;
+  Core& core_;
   TileDesc desc_;
   double w_ = 0, h_ = 0;
   std::weak_ptr<engine::ScrollView> scrollView_;

@@ -10,11 +10,12 @@
 #include "engine/display/text.hpp"
 #include "engine/input/input_manager.hpp"
 #include "engine/widgets/button.hpp"
-#include "game/core/app.hpp"
+#include "game/ads/ad_manager_api.hpp"
+#include "game/core/core.hpp"
 #include "game/core/parent_lock.hpp"
 #include "game/core/toast.hpp"
 #include "game/menus/level_scene.hpp"
-#include "game/menus/scene_params.hpp"
+#include "game/core/scene_params.hpp"
 
 namespace game {
 
@@ -39,7 +40,7 @@ bool flagOf(const nlohmann::json& j, const char* key) {
 }
 }  // namespace
 
-MenuScene::MenuScene(MenusModule& module) : module_(module), app_(module.app()) {}
+MenuScene::MenuScene(MenusModule& module) : module_(module), core_(module.core()) {}
 
 MenuScene::~MenuScene() { alive_.reset(); }
 
@@ -47,10 +48,10 @@ engine::Button* MenuScene::playButton() const { return play_.lock().get(); }
 engine::Button* MenuScene::settingsButton() const { return cog_.lock().get(); }
 
 void MenuScene::create(engine::SceneEvent&) {
-  auto& g = app_.state();
-  auto& log = app_.logger();
-  const auto& p = app_.platform();
-  const auto& screen = app_.screen();
+  auto& g = core_.state();
+  auto& log = core_.logger();
+  const auto& p = core_.platform();
+  const auto& screen = core_.screen();
   auto& view = *this->view();
   std::weak_ptr<bool> alive = alive_;
   leavingScene = false;
@@ -59,17 +60,16 @@ void MenuScene::create(engine::SceneEvent&) {
   backKeyTapped = 0;
   log.dump("Core", "Create Scene");
 
-  // 2. The rating prompt belongs to the menu only when the settings name it.
-  const std::string ratingScene = app_.sceneOptions().ratingPopup.value_or("menuScene");
+  // The rating prompt belongs to the menu only when the settings name it.
+  const std::string ratingScene = core_.sceneOptions().ratingPopup.value_or("menuScene");
   ratingHook_ = !g.rateApp && g.Market != g.MarketSet.apple && ratingScene == "menuScene";
   if (g.Market == g.MarketSet.apple) log.debug("Rating", "Market is apple, not showing rate prompt in MenuScene");
 
-  // 3-4.
   if (g.musicSetting) p.audio.setVolume(1, 0.3f);
-  navigation_ = app_.sound(kNavigationSound);
-  blocked_ = app_.sound(kBlockedSound);
+  navigation_ = core_.sound(kNavigationSound);
+  blocked_ = core_.sound(kBlockedSound);
 
-  // 5. Background and overlay.
+  // Background and overlay.
   const double scale = p.stage.contentScale();
   auto bg = engine::Image::create(nullptr, p.dirs, g.bgImages.menu);
   bg->name = "menuBackground";
@@ -84,12 +84,12 @@ void MenuScene::create(engine::SceneEvent&) {
   overlay->x = screen.minX;
   overlay->y = screen.minY;
 
-  // 6. The buttons group, faded in on show.
+  // The buttons group, faded in on show.
   auto buttons = std::make_shared<engine::Group>();
   buttons->name = "menuButtons";
   buttons->alpha = 0;
   buttons_ = buttons;
-  const engine::WidgetEnv env{&p.runtime, &p.tweens, app_.input()};
+  const engine::WidgetEnv env{&p.runtime, &p.tweens, core_.input()};
   {
     engine::ButtonOptions o;
     o.id = "playButton";
@@ -107,13 +107,13 @@ void MenuScene::create(engine::SceneEvent&) {
     play_ = b;
   }
 
-  // 7. The reduced layout of larger displays.
+  // The reduced layout of larger displays.
   const bool iPad = p.profile.model == "iPad";
   const bool reportsInches = p.profile.isAndroid() && p.profile.displayHeightInches > 0;
   g.reduceSize = g.reduceSize || (reportsInches ? p.profile.displayHeightInches > 4 : iPad);
   if (g.reduceSize && !iPad) buttonSize = kButtonSize / 2;
 
-  // 8. The cog.
+  // The cog.
   if (g.showSettingsButton) {
     const double side = buttonSize * 0.3;
     engine::ButtonOptions o;
@@ -133,22 +133,21 @@ void MenuScene::create(engine::SceneEvent&) {
     cog_ = b;
   }
 
-  // 9.
   view.insert(bg);
   view.insert(overlay);
   view.insert(buttons);
 
-  // 10. The frame rule.
+  // The frame rule.
   frameListener_ = p.runtime.addEnterFrame([this, alive](double) {
     if (!alive.expired()) animate();
   });
 
-  // 11. The promo group.
+  // The promo group.
   auto promo = std::make_shared<engine::Group>();
   promo->name = "menuPromo";
   promo_ = promo;
 
-  // 12. The hidden log-level corner: invisible, yet it takes (and swallows) every touch.
+  // The hidden log-level corner: invisible, yet it takes (and swallows) every touch.
   auto corner = std::make_shared<engine::Rect>(40, 40);
   corner->name = "logLevelCorner";
   corner->anchorX = 0;
@@ -164,9 +163,9 @@ void MenuScene::create(engine::SceneEvent&) {
   corner_ = corner;
   view.insert(corner);
 
-  // 13. The pack grid, when there is one, takes the play button's place.
+  // The pack grid, when there is one, takes the play button's place.
   auto& services = module_.services();
-  if (app_.gameConfig().enableDLC && services.createPackGrid) {
+  if (core_.gameConfig().enableDLC && services.createPackGrid) {
     if (auto b = play_.lock()) b->isVisible = false;
     promo->xScale = promo->yScale = 0.65;
     grid_ = services.createPackGrid(view);
@@ -177,21 +176,20 @@ void MenuScene::create(engine::SceneEvent&) {
     }
   }
 
-  // 14. The rating view.
-  rating_ = services.createRatingPopup(view);
+  // The rating view.
+  if (services.createRatingPopup) rating_ = services.createRatingPopup(view);
 
   view.insert(promo);
-  // 15-16. The promo tile.
+  // The promo tile.
   if (!g.offlineMode) buildPromoTile();
 }
 
 bool MenuScene::getNextPromoGame(std::string& iconFile, engine::BaseDir& iconDir) {
-  auto& g = app_.state();
-  auto& log = app_.logger();
-  auto& services = module_.services();
-  const auto& p = app_.platform();
+  auto& g = core_.state();
+  auto& log = core_.logger();
+  const auto& p = core_.platform();
   std::optional<PromoChoice> choice;
-  if (g.adManager) choice = g.adManager->getPromoAppInfo("current");
+  if (auto* ads = module_.adManager()) choice = ads->getPromoAppInfo("current");
   if (!choice || !choice->app.is_object()) {
     log.debug("Promo", "User has all defined apps for market installed. Hiding MoreGamesScene.");
     g.showMoreGamesScene = false;
@@ -223,18 +221,18 @@ bool MenuScene::getNextPromoGame(std::string& iconFile, engine::BaseDir& iconDir
   std::string file = textOr(app, "icon");
   const bool plain = !file.empty() && file.find('/') == std::string::npos && file.find('\\') == std::string::npos &&
                      file.front() != '.';
-  if (plain && app_.fileExists(file, engine::BaseDir::Caches)) {
-    services.setPromoImagePath(file, engine::BaseDir::Caches);
+  if (plain && core_.fileExists(file, engine::BaseDir::Caches)) {
+    module_.setPromoImagePath(file, engine::BaseDir::Caches);
     log.dump("Promo", "Found " + file + " in cache dir");
-  } else if (plain && app_.fileExists(imageDir + file, engine::BaseDir::Resource)) {
-    services.setPromoImagePath(file, engine::BaseDir::Resource);
+  } else if (plain && core_.fileExists(imageDir + file, engine::BaseDir::Resource)) {
+    module_.setPromoImagePath(file, engine::BaseDir::Resource);
     log.dump("Promo", "Found " + file + " in resource dir");
   } else {
     log.debug("Promo", "MenuScene icon " + file + " not found, using placeholder");
     file = "defaulticon.png";
-    services.setPromoImagePath(file, engine::BaseDir::Resource);
+    module_.setPromoImagePath(file, engine::BaseDir::Resource);
   }
-  auto dir = services.promoImagePath(file);
+  auto dir = module_.promoImagePath(file);
   if (!dir) {
     log.debug("Promo", "Image '" + file + "' not found (for mainmenu)");
     return false;
@@ -246,15 +244,15 @@ bool MenuScene::getNextPromoGame(std::string& iconFile, engine::BaseDir& iconDir
 }
 
 void MenuScene::buildPromoTile() {
-  auto& g = app_.state();
-  const auto& p = app_.platform();
-  const auto& screen = app_.screen();
+  auto& g = core_.state();
+  const auto& p = core_.platform();
+  const auto& screen = core_.screen();
   auto promo = promo_.lock();
   if (!promo) return;
   std::string iconFile;
   engine::BaseDir iconDir = engine::BaseDir::Resource;
   if (!getNextPromoGame(iconFile, iconDir)) {
-    app_.logger().debug("Promo", "Some problem with the promo images");
+    core_.logger().debug("Promo", "Some problem with the promo images");
     target_.reset();
     return;
   }
@@ -262,14 +260,13 @@ void MenuScene::buildPromoTile() {
   std::weak_ptr<bool> alive = alive_;
 
   // Heading, box behind it, icon on top.
-  auto& services = module_.services();
-  nlohmann::json headingValue = services.promoValue("mainmenu.heading", app_.getString(40));
-  const std::string heading = headingValue.is_string() ? headingValue.get<std::string>() : app_.getString(40);
-  auto text = std::make_shared<engine::Text>(heading, app_.gameFontPath(), reduced ? 12.0 : 18.0);
+  nlohmann::json headingValue = module_.promoValue("mainmenu.heading", core_.getString(40));
+  const std::string heading = headingValue.is_string() ? headingValue.get<std::string>() : core_.getString(40);
+  auto text = std::make_shared<engine::Text>(heading, core_.gameFontPath(), reduced ? 12.0 : 18.0);
   text->setFillColor(engine::Color::rgb(0, 0, 0));
   text->name = "promoHeading";
   std::uniform_real_distribution<double> unit(0.0, 1.0);
-  auto& rng = app_.random();
+  auto& rng = core_.random();
   auto channel = [&] { return static_cast<float>(std::min(1.0, 0.3 + unit(rng))); };
   const double boxW = text->width() + (reduced ? 12 : 10);
   const double boxH = text->height() + (reduced ? 50 : 70);
@@ -295,7 +292,7 @@ void MenuScene::buildPromoTile() {
     t.phase = e.phase;
     onMoreGamesClick(t);
   };
-  auto icon = engine::Button::create(promo.get(), engine::WidgetEnv{&p.runtime, &p.tweens, app_.input()}, o);
+  auto icon = engine::Button::create(promo.get(), engine::WidgetEnv{&p.runtime, &p.tweens, core_.input()}, o);
   icon->name = "promoIcon";
   // Its right edge on the heading's, its bottom edge 12 above the heading's centre.
   icon->x = text->width() / 2 - side / 2;
@@ -314,21 +311,21 @@ void MenuScene::showPromo() {
   const auto bounds = promo->localBounds();
   engine::TweenParams t;
   t.time = 1500;
-  t.y = app_.screen().maxY - bounds.yMax * promo->yScale;
+  t.y = core_.screen().maxY - bounds.yMax * promo->yScale;
   t.easing = engine::easing::byName("outBack");
   t.onComplete = [this, alive = std::weak_ptr<bool>(alive_)] {
     if (!alive.expired()) promoTween_ = 0;
   };
-  promoTween_ = app_.platform().tweens.to(promo, t);
+  promoTween_ = core_.platform().tweens.to(promo, t);
 }
 
 void MenuScene::show(engine::SceneEvent& event) {
   if (!event.did()) return;
-  auto& g = app_.state();
-  const auto& p = app_.platform();
+  auto& g = core_.state();
+  const auto& p = core_.platform();
   std::weak_ptr<bool> alive = alive_;
-  app_.loghandler().track("scene", kMenuSceneName);
-  app_.logger().dump("Core", "Enter Scene");
+  core_.loghandler().track("scene", kMenuSceneName);
+  core_.logger().dump("Core", "Enter Scene");
   leavingScene = false;
 
   if (!g.offlineMode) {
@@ -356,19 +353,21 @@ void MenuScene::show(engine::SceneEvent& event) {
     buttonsTween_ = p.tweens.to(buttons, t);
   }
   p.scenes.removeHidden();
-  if (p.profile.isAndroid() && app_.input() && !keyListener_) {
-    keyListener_ = app_.input()->addKeyListener(
+  if (p.profile.isAndroid() && core_.input() && !keyListener_) {
+    keyListener_ = core_.input()->addKeyListener(
         [this, alive](const engine::KeyEvent& k) { return alive.expired() ? false : onKeyEvent(k); });
   }
 }
 
 void MenuScene::animate() {
-  auto& g = app_.state();
+  auto& g = core_.state();
   if (!g.offlineMode) {
     if (auto promo = promo_.lock()) {
       promo->isVisible = true;
       promo->alpha = 1;
-      if (grid_ && app_.platform().runtime.now() > 5000) module_.services().toggleGridAd(1);
+      if (grid_ && core_.platform().runtime.now() > 5000) {
+        if (auto& toggle = module_.services().toggleGridAd) toggle(1);
+      }
     }
   }
   auto b = play_.lock();
@@ -386,18 +385,18 @@ void MenuScene::animate() {
 }
 
 void MenuScene::playGameEvent() {
-  auto& audio = app_.platform().audio;
+  auto& audio = core_.platform().audio;
   if (navigation_) audio.play(navigation_, {.channel = audio.findFreeChannel(2), .loops = 0, .onComplete = {}});
   doAnimate = false;
   if (leavingScene) return;
   leavingScene = true;
   std::weak_ptr<bool> alive = alive_;
-  App* app = &app_;
-  app_.platform().runtime.after(0, [alive, app] {
+  Core* core = &core_;
+  core_.platform().runtime.after(0, [alive, core] {
     if (alive.expired()) return;
     auto params = std::make_shared<SceneParams>();
     params->fromMenu = true;
-    app->platform().scenes.gotoScene(kLevelSceneName, {.effect = "fade", .time = 100, .params = params});
+    core->platform().scenes.gotoScene(kLevelSceneName, {.effect = "fade", .time = 100, .params = params});
   });
 }
 
@@ -405,15 +404,15 @@ void MenuScene::gotoSettings() {
   if (leavingScene) return;
   doAnimate = false;
   std::weak_ptr<bool> alive = alive_;
-  App* app = &app_;
-  ParentLock::open(app_, [this, alive, app] {
+  Core* core = &core_;
+  ParentLock::open(core_, [this, alive, core] {
     if (alive.expired()) return;
-    if (!app->platform().scenes.hasScene(kSettingsSceneName)) {
-      app->logger().debug("Core", "The settings window is not available yet");
+    if (!core->platform().scenes.hasScene(kSettingsSceneName)) {
+      core->logger().debug("Core", "The settings window is not available yet");
       return;
     }
     leavingScene = true;
-    app->platform().scenes.gotoScene(kSettingsSceneName, {.effect = "fade", .time = 100});
+    core->platform().scenes.gotoScene(kSettingsSceneName, {.effect = "fade", .time = 100});
   });
 }
 
@@ -421,24 +420,26 @@ void MenuScene::onMoreGamesClick(engine::TouchEvent& e) {
   if (leavingScene || e.phase != engine::TouchPhase::ended) return;
   doAnimate = false;
   if (!target_) return;
-  auto& g = app_.state();
-  auto& audio = app_.platform().audio;
+  auto& g = core_.state();
+  auto& audio = core_.platform().audio;
   const auto& t = *target_;
-  if (!t.openURL && g.showMoreGamesScene && app_.platform().scenes.hasScene(kMoreGamesSceneName)) {
+  if (!t.openURL && g.showMoreGamesScene && core_.platform().scenes.hasScene(kMoreGamesSceneName)) {
     leavingScene = true;
     if (navigation_) audio.play(navigation_, {.channel = audio.findFreeChannel(2), .loops = 0, .onComplete = {}});
-    app_.platform().scenes.gotoScene(kMoreGamesSceneName,
+    core_.platform().scenes.gotoScene(kMoreGamesSceneName,
                                      {.effect = "fromBottom", .time = numberOr(g.promoDefaults, "fadeTime", 300)});
     return;
   }
   if (t.override.empty() && t.targetPackageName.empty()) return;
   const std::string label = t.appSpecificPromo ? "VelmoraAppSpecific" : "VelmoraAllIn";
   auto& services = module_.services();
-  const auto gate = services.promoValue("mainmenu.parentgate", nullptr);
+  const auto gate = module_.promoValue("mainmenu.parentgate", nullptr);
   const bool gated = (gate.is_number() && gate.get<double>() == 1) || g.Market == g.MarketSet.apple;
-  auto open = [&services, t, label] { services.openLink(t.override, t.targetPackageName, label); };
+  auto open = [&services, t, label] {
+    if (services.openLink) services.openLink(t.override, t.targetPackageName, label);
+  };
   if (gated) {
-    ParentLock::open(app_, open);
+    ParentLock::open(core_, open);
   } else {
     if (navigation_) audio.play(navigation_, {.channel = audio.findFreeChannel(2), .loops = 0, .onComplete = {}});
     open();
@@ -446,8 +447,8 @@ void MenuScene::onMoreGamesClick(engine::TouchEvent& e) {
 }
 
 void MenuScene::onLogLevelButton() {
-  auto& g = app_.state();
-  auto& log = app_.logger();
+  auto& g = core_.state();
+  auto& log = core_.logger();
   g.LOG_LEVEL += 1;
   if (g.LOG_LEVEL > 5) g.LOG_LEVEL = 1;
   log.log(nullptr, "SET LOG LEVEL: " + std::to_string(g.LOG_LEVEL));
@@ -458,12 +459,12 @@ bool MenuScene::onKeyEvent(const engine::KeyEvent& key) {
   if (!key.isBackOrDelete() || key.phase != engine::KeyPhase::down) return false;
   backKeyTapped += 1;
   if (backKeyTapped >= 2) return false;  // the platform's own handling leaves the app
-  const bool landscape = app_.platform().profile.orientation.find("landscape") != std::string::npos;
-  auto toast = app_.toasts().createMessage(app_.getString(landscape ? 23 : 27));
+  const bool landscape = core_.platform().profile.orientation.find("landscape") != std::string::npos;
+  auto toast = core_.toasts().createMessage(core_.getString(landscape ? 23 : 27));
   toast->showDialogue();
   toasts_.push_back(toast);
   std::weak_ptr<bool> alive = alive_;
-  backKeyTimer_ = app_.platform().runtime.after(kBackKeyWindowMs, [this, alive] {
+  backKeyTimer_ = core_.platform().runtime.after(kBackKeyWindowMs, [this, alive] {
     if (alive.expired()) return;
     backKeyTimer_.reset();
     backKeyTapped = 0;
@@ -473,9 +474,9 @@ bool MenuScene::onKeyEvent(const engine::KeyEvent& key) {
 
 void MenuScene::hide(engine::SceneEvent& event) {
   if (!event.will()) return;
-  const auto& p = app_.platform();
-  app_.logger().dump("Core", "Exit Scene");
-  if (keyListener_ && app_.input()) app_.input()->removeKeyListener(*keyListener_);
+  const auto& p = core_.platform();
+  core_.logger().dump("Core", "Exit Scene");
+  if (keyListener_ && core_.input()) core_.input()->removeKeyListener(*keyListener_);
   keyListener_.reset();
   if (frameListener_) p.runtime.removeEnterFrame(*frameListener_);
   frameListener_.reset();
@@ -485,9 +486,9 @@ void MenuScene::hide(engine::SceneEvent& event) {
   promoTween_ = 0;
   if (auto promo = promo_.lock()) {
     const auto bounds = promo->localBounds();
-    promo->y = app_.screen().maxY + bounds.height() * promo->yScale - bounds.yMin * promo->yScale;
+    promo->y = core_.screen().maxY + bounds.height() * promo->yScale - bounds.yMin * promo->yScale;
   }
-  module_.services().savePromoData();
+  module_.savePromoData();
   if (rating_) {
     rating_->stop();
     rating_.reset();
@@ -497,23 +498,16 @@ void MenuScene::hide(engine::SceneEvent& event) {
 }
 
 void MenuScene::destroy(engine::SceneEvent&) {
-  const auto& p = app_.platform();
-  app_.logger().dump("Core", "Destroy Scene");
+  const auto& p = core_.platform();
+  core_.logger().dump("Core", "Destroy Scene");
   if (frameListener_) p.runtime.removeEnterFrame(*frameListener_);
   frameListener_.reset();
   if (backKeyTimer_) p.runtime.cancelTimer(*backKeyTimer_);
   backKeyTimer_.reset();
-  if (keyListener_ && app_.input()) app_.input()->removeKeyListener(*keyListener_);
+  if (keyListener_ && core_.input()) core_.input()->removeKeyListener(*keyListener_);
   keyListener_.reset();
   if (grid_) grid_->removeSelf();
   grid_.reset();
-}
-
-void registerMenuScenes(App& app, MenuServices services) {
-  auto module = std::make_shared<MenusModule>(app, std::move(services));
-  auto& scenes = app.platform().scenes;
-  scenes.registerScene(kMenuSceneName, [module] { return std::make_unique<MenuScene>(*module); });
-  scenes.registerScene(kLevelSceneName, [module] { return std::make_unique<LevelScene>(*module); });
 }
 
 }  // namespace game

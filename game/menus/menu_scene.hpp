@@ -24,7 +24,7 @@ class Button;
 
 namespace game {
 
-class App;
+class Core;
 class MenusModule;
 class Toast;
 
@@ -72,7 +72,7 @@ class MenuScene : public engine::Scene {
   bool getNextPromoGame(std::string& iconFile, engine::BaseDir& iconDir);
 
   MenusModule& module_;
-  App& app_;
+  Core& core_;
   engine::SoundHandle navigation_, blocked_;
   std::weak_ptr<engine::Group> buttons_, promo_;
   std::weak_ptr<engine::Button> play_, cog_;

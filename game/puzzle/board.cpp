@@ -195,14 +195,14 @@ SavedBoardLimits Manager::limits() const {
 void Manager::initPuzzle(const LevelEntry& levelConfig, const BoardParams& params,
                          const std::shared_ptr<engine::Group>& group) {
   auto& g = s_.state;
-  // 1. The picture and where it comes from.
+  // The picture and where it comes from.
   levelId_ = levelConfig.id;
   appId_ = params.appID;
   params_ = params;
   parent_ = group;
   won_ = false;
 
-  // 2. Its saved board.
+  // Its saved board.
   s_.saves.setLimits(limits());
   const auto& saved = s_.saves.load(appId_.value_or(""), levelId_);
   g.puzzleTimePlayed = saved ? saved->timePlayed : 0.0;
@@ -210,13 +210,13 @@ void Manager::initPuzzle(const LevelEntry& levelConfig, const BoardParams& param
   if (saved && BoardModel::isPieceCount(saved->gameMode)) g.gameMode = saved->gameMode;
   if (!BoardModel::isPieceCount(g.gameMode)) g.gameMode = 6;
 
-  // 3. Its progress entry.
+  // Its progress entry.
   {
     const std::string key = appId_ ? *appId_ : g.packageName;
     if (!key.empty()) g.completionPercentages[key].try_emplace(std::to_string(levelId_), "0");
   }
 
-  // 4. A fresh piece list (and no trace of a board that was not torn down).
+  // A fresh piece list (and no trace of a board that was not torn down).
   if (hintTimer_) s_.runtime.cancelTimer(hintTimer_);
   hintTimer_ = 0;
   if (boardGroup_) boardGroup_->removeSelf();
@@ -226,16 +226,16 @@ void Manager::initPuzzle(const LevelEntry& levelConfig, const BoardParams& param
   pieces_.clear();
   levelConfig_ = levelConfig;
 
-  // 5. The board's centre, measured from the top of the visible area.
+  // The board's centre, measured from the top of the visible area.
   const double share = s_.deviceModel == "iPad" ? 0.55 : 0.58;
   centre_ = {s_.screen.centerX, s_.screen.minY + share * s_.screen.height};
   const double left = centre_.x - BoardModel::kPictureWidth / 2, top = centre_.y - BoardModel::kPictureHeight / 2;
 
-  // 6. The first board of the run fixes the area beside which pieces go back to tray size.
+  // The first board of the run fixes the area beside which pieces go back to tray size.
   if (!g.pieceRestoreArea)
     g.pieceRestoreArea = RestoreArea{left, left + BoardModel::kPictureWidth, top, top + BoardModel::kPictureHeight};
 
-  // 7-12. The board group: backing square, picture, cut lines.
+  // The board group: backing square, picture, cut lines.
   boardGroup_ = std::make_shared<engine::Group>();
   boardGroup_->name = "board";
   if (parent_) parent_->insert(boardGroup_);
@@ -267,7 +267,7 @@ void Manager::initPuzzle(const LevelEntry& levelConfig, const BoardParams& param
   applyDifficulty(false);
   boardGroup_->insert(boardFace_);
 
-  // 13. The win effect.
+  // The win effect.
   if (!appId_) {
     winParticle_ = levelConfig.winParticle;
   } else if (*appId_ == kUserPuzzles) {
@@ -279,13 +279,13 @@ void Manager::initPuzzle(const LevelEntry& levelConfig, const BoardParams& param
         if (e.id == levelId_) winParticle_ = e.winParticle;
   }
 
-  // 14-16. The pieces.
+  // The pieces.
   buildPieces(picture, g.gameMode);
 
-  // 17. Shuffle and drop in (or restore).
+  // Shuffle and drop in (or restore).
   restart(false, params);
 
-  // 18. A restored board may need its hints at once; a finished one its win check.
+  // A restored board may need its hints at once; a finished one its win check.
   if (restoredBoard_) {
     hintStartTest();
     if (hasBoard() && model_.placedCount() == model_.count()) win();
@@ -342,15 +342,14 @@ void Manager::buildPieces(const engine::BitmapPtr& picture, int pieceCount) {
 void Manager::restart(bool fromButton, const BoardParams& params) {
   if (pieces_.empty()) return;
   params_ = params;
-  // 1. Nobody holds a piece any more.
+  // Nobody holds a piece any more.
   for (int i : pieces_) removeTouchFocus(i);
   stopHints();
-  // 2.
   allEdgesPlaced_ = false;
   edgesHidden_ = false;
   won_ = false;
-  // 3. Shuffle into the trays.
-  const bool keepOrder = s_.simulator || s_.state.isDebugDevice();
+  // Shuffle into the trays.
+  const bool keepOrder = s_.simulator || (s_.isDebugDevice && s_.isDebugDevice());
   if (keepOrder) model_.keepPieceOrder();
   else model_.shuffle(s_.rng);
   pieces_ = model_.order();
@@ -366,17 +365,16 @@ void Manager::restart(bool fromButton, const BoardParams& params) {
     byIndex_[i]->show(m);
   }
   for (int i : pieces_) byIndex_[i]->view()->toFront();
-  // 4. The celebration's set-up.
+  // The celebration's set-up.
   if (restartHook_) restartHook_();
-  // 5. The difficulty of the saved board as loaded, else 1.
+  // The difficulty of the saved board as loaded, else 1.
   const auto& saved = s_.saves.saveData();
   s_.state.difficulty = saved && saved->difficulty >= 1 && saved->difficulty <= 3 ? saved->difficulty : 1;
   applyDifficulty(false);
-  // 6. Drop in, or skip it for a restored board.
+  // Drop in, or skip it for a restored board.
   const bool skip = !fromButton && saved && !saved->pieceTable.empty();
   runDropIn(trays_.left, skip);
   runDropIn(trays_.right, skip);
-  // 7.
   if (fromButton) {
     clearSavedBoard();
   } else if (saved && !saved->pieceTable.empty()) {
@@ -390,7 +388,7 @@ void Manager::restart(bool fromButton, const BoardParams& params) {
       if (model_.piece(i).isTouched) byIndex_[i]->view()->toFront();
     if (boardFace_) boardFace_->toBack();
   }
-  // 8. Edges mode as saved.
+  // Edges mode as saved.
   edgesHidden_ = !fromButton && saved && saved->edgesHidden;
   if (auto t = edgesToggle_.lock()) t->isVisible = edgesHidden_;
 }
@@ -565,21 +563,21 @@ void Manager::onPieceDrop(int index) {
   auto& g = s_.state;
   const int n = model_.count();
   const int placed = model_.placedCount();
-  // 2. Every edge piece placed or on the table ends edges mode for this board.
+  // Every edge piece placed or on the table ends edges mode for this board.
   if (!allEdgesPlaced_ && edgesHidden_ && model_.allEdgesPlacedOrDropped()) {
     toggleEdges();
     allEdgesPlaced_ = true;
   }
-  // 3. Hints for the last pieces.
+  // Hints for the last pieces.
   if (!hintStarted() && n - placed <= g.hintPiecesLeft) startHints();
-  // 4. Progress, once the drop-in is over.
+  // Progress, once the drop-in is over.
   if (piecesInPlace_) setProgress(BoardModel::progressText(placed, n));
-  // 5. A placed piece ends it here.
+  // A placed piece ends it here.
   if (model_.piece(index).rightPlace.state) {
     if (piecesInPlace_) saveState();
     return;
   }
-  // 6. Snap search.
+  // Snap search.
   const auto r = model_.onPieceDrop(index);
   if (r.joined) {
     if (s_.logger) {
@@ -591,7 +589,6 @@ void Manager::onPieceDrop(int index) {
     releaseHeldMembers(r.candidate);
     playPlacedSound();
   }
-  // 7.
   if (piecesInPlace_) saveState();
 }
 
@@ -662,7 +659,7 @@ void Manager::finishPlainly() {
   auto& g = s_.state;
   for (auto& p : byIndex_) p->hideOutline();
   if (colorPuzzle_) colorPuzzle_->alpha = 1;
-  if (g.particlesStartCallback) g.particlesStartCallback();
+  if (s_.celebrationStarts) s_.celebrationStarts();
   clearSavedBoard();
   const std::string key = appId_ ? *appId_ : g.packageName;
   if (!key.empty()) {
@@ -675,7 +672,7 @@ void Manager::finishPlainly() {
     }
     if (stored < g.gameMode) best = std::to_string(g.gameMode);
   }
-  if (g.particlesEndCallback) g.particlesEndCallback();
+  if (s_.celebrationEnds) s_.celebrationEnds();
 }
 
 // ------------------------------------------------------------------ helps

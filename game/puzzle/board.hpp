@@ -101,6 +101,12 @@ struct BoardServices {
   bool simulator = false;     // keeps the trays in piece order, like a test device
   std::string deviceModel;    // "iPad" centres the board a little higher
   std::function<void()> saveUserData;
+  // Whether this is a developer device (it keeps the trays in piece order); unset: no.
+  std::function<bool()> isDebugDevice;
+  // The host hides its navigation while the finished picture shows and brings it
+  // back after.
+  std::function<void()> celebrationStarts;
+  std::function<void()> celebrationEnds;
 };
 
 // Where the board's picture comes from.

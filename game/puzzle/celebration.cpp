@@ -51,7 +51,7 @@ const WinEffect& Celebration::choose(const std::string& winParticle) {
 }
 
 void Celebration::prepare(const std::string& winParticle, const std::optional<std::string>& appId) {
-  // 1. A new run: forget the emitters and the last effect's sound.
+  // A new run: forget the emitters and the last effect's sound.
   if (frameCheck_) s_.runtime.removeEnterFrame(frameCheck_);
   frameCheck_ = 0;
   emitterName1_.clear();
@@ -61,17 +61,15 @@ void Celebration::prepare(const std::string& winParticle, const std::optional<st
   running_ = false;
   ended_ = false;
   deathCount_ = 0;
-  // 2-3.
   catalogue_.getParticleConfig(appId && !appId->empty() ? *appId : s_.state.packageName);
   layer_->removeAll();
-  // 4.
   effect_ = choose(winParticle);
   prepared_ = !effect_.name.empty();
   if (!prepared_) {
     if (s_.logger) s_.logger->warning("Game", "no win effect for", winParticle);
     return;
   }
-  // 5. The main emitter, placed and turned by the effect's position.
+  // The main emitter, placed and turned by the effect's position.
   emitterName1_ = kMainEmitter;
   if (!effect_.sound.empty() && s_.audio) {
     // A sound effect, not a stream: a stream would stop the music on channel 1.
@@ -89,7 +87,7 @@ void Celebration::prepare(const std::string& winParticle, const std::optional<st
   layer_->setDeathListener(kMainEmitter, [this, alive](const engine::ParticleDeathEvent& e) {
     if (!alive.expired()) mainParticleDestroyed(e);
   });
-  // 6. The burst.
+  // The burst.
   if (!effect_.subParticle.name.empty()) {
     emitterName2_ = kBurstEmitter;
     subParticleName_ = effect_.subParticle.name;
@@ -99,9 +97,11 @@ void Celebration::prepare(const std::string& winParticle, const std::optional<st
     layer_->createParticleType(subParticleName_, burst);
     layer_->attach(subParticleName_, kBurstEmitter, kBurstRate, kBurstMs, 0);
   }
-  // 7-8. One type per image, each half a second after the one before.
+  // One type per image, each half a second after the one before.
   const auto images = static_cast<std::int64_t>(effect_.name.size());
-  const std::int64_t duration = kMainMs / images;
+  // Rounded up to whole milliseconds, so that rounding never costs a particle:
+  // three images of 1667 ms at 3 a second emit 5 each, 15 in all, the limit.
+  const std::int64_t duration = (kMainMs + images - 1) / images;
   particleLimit_ = images == 2 ? 14 : 15;
   auto params = effect_.params;
   std::int64_t delay = 0;

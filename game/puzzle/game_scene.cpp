@@ -15,10 +15,9 @@
 #include "engine/display/stage.hpp"
 #include "engine/display/text.hpp"
 #include "engine/widgets/button.hpp"
-#include "game/core/app.hpp"
+#include "game/core/core.hpp"
 #include "game/core/logger.hpp"
 #include "game/core/toast.hpp"
-#include "game/puzzle/board_scene.hpp"
 
 namespace game {
 
@@ -31,17 +30,15 @@ constexpr double kCardWidth = 450, kCardHeight = 125;
 
 // ------------------------------------------------------------------ life
 
-GameScene::GameScene(App& app, engine::InputManager& input, GameSceneServices services)
-    : app_(app),
-      p_(app.platform()),
+GameScene::GameScene(Core& core, engine::InputManager& input, GameSceneServices services)
+    : core_(core),
+      p_(core.platform()),
       input_(input),
       services_(std::move(services)),
       params_(std::make_shared<SceneParams>()),
-      saves_(app.platform().dirs, &app.state(), &app.logger()) {}
+      saves_(core.platform().dirs, &core.state(), &core.logger()) {}
 
 GameScene::~GameScene() {
-  // The app may be gone already (the engine removes its scenes last): only the
-  // platform's services are touched here.
   alive_.reset();
   if (timerListener_) p_.runtime.removeEnterFrame(timerListener_);
   if (adTimer_) p_.runtime.cancelTimer(*adTimer_);
@@ -61,6 +58,34 @@ std::string GameScene::formatTime(double ms) {
   return buf;
 }
 
+BoardServices GameScene::boardServices() {
+  const auto& p = core_.platform();
+  std::weak_ptr<bool> alive = alive_;
+  return BoardServices{
+      .runtime = p.runtime,
+      .tweens = p.tweens,
+      .input = input_,
+      .audio = &p.audio,
+      .dirs = p.dirs,
+      .state = core_.state(),
+      .screen = core_.screen(),
+      .rng = core_.random(),
+      .saves = saves_,
+      .logger = &core_.logger(),
+      .contentScale = p.stage.contentScale(),
+      .simulator = p.profile.isSimulator(),
+      .deviceModel = p.profile.model,
+      .saveUserData = [this] { core_.userData().save(); },
+      .isDebugDevice = [this] { return core_.isDebugDevice(); },
+      .celebrationStarts = [this, alive] {
+        if (!alive.expired() && navigationHooked_) hideNavigation();
+      },
+      .celebrationEnds = [this, alive] {
+        if (!alive.expired() && navigationHooked_) showNavigation();
+      },
+  };
+}
+
 BoardParams GameScene::boardParams() const {
   BoardParams p;
   p.appID = params_->appID;
@@ -76,11 +101,10 @@ std::optional<LevelEntry> GameScene::entryAt(int levelId) const {
 }
 
 void GameScene::create(engine::SceneEvent& event) {
-  auto& g = app_.state();
-  const auto& p = app_.platform();
-  const auto& screen = app_.screen();
-  // 1.
-  app_.logger().dump("Core", "Create Scene");
+  auto& g = core_.state();
+  const auto& p = core_.platform();
+  const auto& screen = core_.screen();
+  core_.logger().dump("Core", "Create Scene");
   puzzleCompleted_ = false;
   if (auto params = event.paramsAs<SceneParams>()) params_ = params;
   if (params_->isUserPuzzles()) {
@@ -104,8 +128,8 @@ void GameScene::create(engine::SceneEvent& event) {
       .dirs = p.dirs,
       .state = g,
       .screen = screen,
-      .rng = app_.random(),
-      .logger = &app_.logger(),
+      .rng = core_.random(),
+      .logger = &core_.logger(),
       .events = &p.events,
   });
   std::weak_ptr<bool> alive = alive_;
@@ -113,18 +137,24 @@ void GameScene::create(engine::SceneEvent& event) {
       .audio = &p.audio,
       .dirs = p.dirs,
       .state = g,
-      .logger = &app_.logger(),
+      .logger = &core_.logger(),
       .showToast = [this, alive](const std::string& text) {
         if (alive.expired()) return;
         if (auto t = toast(text)) t->showDialogue();
       },
-      .getString = [this](int id) { return app_.getString(id); },
+      .getString = [this](int id) { return core_.getString(id); },
+      .celebrationStarts = [this, alive] {
+        if (!alive.expired() && navigationHooked_) hideNavigation();
+      },
+      .celebrationEnds = [this, alive] {
+        if (!alive.expired() && navigationHooked_) showNavigation();
+      },
+      .adManager = services_.adManager,
   });
-  board_ = std::make_unique<Manager>(boardServicesOf(app_, input_, saves_));
+  board_ = std::make_unique<Manager>(boardServices());
 
-  // 2.
   musicRule();
-  // 3. The child group, the background and the tools.
+  // The child group, the background and the tools.
   group_ = engine::make<engine::Group>(view().get());
   group_->name = "gameGroup";
   {
@@ -147,7 +177,7 @@ void GameScene::create(engine::SceneEvent& event) {
       const engine::PixelRect crop{(src->width() - cw) / 2, (src->height() - ch) / 2, cw, ch};
       pixels = engine::scaleBitmap(*src, &crop, outW, outH);
     } else {
-      app_.logger().warning("Core", "game background missing:", file.string());
+      core_.logger().warning("Core", "game background missing:", file.string());
     }
     background_ = std::make_shared<engine::Image>(pixels, screen.width, screen.height);
     group_->insert(background_);
@@ -157,42 +187,38 @@ void GameScene::create(engine::SceneEvent& event) {
     background_->y = screen.minY;
   }
   layOut();
-  // 4. The celebration's hooks.
-  g.particlesStartCallback = [this, alive] {
-    if (!alive.expired()) hideNavigation();
-  };
-  g.particlesEndCallback = [this, alive] {
-    if (!alive.expired()) showNavigation();
-  };
+  // The celebration's hooks.
+  navigationHooked_ = true;
   celebration_->onEnd = [this, alive] {
-    if (alive.expired()) return;
-    if (auto& end = app_.state().particlesEndCallback) end();
+    if (!alive.expired() && navigationHooked_) showNavigation();
   };
-  // 5. The first board, once the player has chosen a count at least once.
+  // The first board, once the player has chosen a count at least once.
   if (g.didEnterGameScene) buildFirstBoard();
-  // 6. The tools above the board, the particles above them.
+  // The tools above the board, the particles above them.
   for (const auto& obj : std::vector<std::shared_ptr<engine::DisplayObject>>{
            previous_, next_, home_, reset_, difficulty_, edges_, edgesToggle_, pieces_, finishedTime_})
     group_->insert(obj);
   view()->insert(celebration_->layer());
-  app_.sound(kNavigationSound);
-  // 7.
+  core_.sound(kNavigationSound);
   buildPanel();
   panel_->alpha = g.didEnterGameScene ? 0 : 1;
-  // 8.
   edgesButtonRule();
 
   exitListener_ = p.events.addListener(engine::SystemEventType::applicationExit, [this, alive](const auto&) {
     if (alive.expired() || leaving_) return;
-    // Closing the window: the board is kept as it lies.
+    // Closing the window: the board is kept as it lies. The suspend before this
+    // has saved the user data already; a win that the last slide brings on the
+    // way out changes the progress, so it is saved again.
+    const bool wonBefore = puzzleCompleted_;
     finishSlides();
     saveOnLeave();
+    if (puzzleCompleted_ && !wonBefore) core_.userData().save();
   });
 }
 
 std::shared_ptr<engine::Button> GameScene::makeButton(const std::string& name, const std::string& file, double w,
                                                       double h, double x, double y, std::function<void()> action) {
-  const auto& p = app_.platform();
+  const auto& p = core_.platform();
   engine::ButtonOptions o;
   o.id = name;
   o.width = w;
@@ -211,8 +237,8 @@ std::shared_ptr<engine::Button> GameScene::makeButton(const std::string& name, c
 }
 
 void GameScene::layOut() {
-  const auto& screen = app_.screen();
-  const auto& g = app_.state();
+  const auto& screen = core_.screen();
+  const auto& g = core_.state();
   const double insetLeft = screen.safe.minX - screen.minX, insetTop = screen.safe.minY - screen.minY;
   const double insetRight = screen.maxX - screen.safe.maxX;
   const double half = kButtonSize / 2;
@@ -229,9 +255,9 @@ void GameScene::layOut() {
   edges_ = makeButton("edgesButton", "Resource/Images/Buttons/edge.png", kButtonSize, kButtonSize,
                       screen.centerX - 50, buttonY_, [this] { onEdges(); });
   edges_->isVisible = false;
-  edgesToggle_ = engine::Image::createRect(nullptr, app_.platform().dirs, "Resource/Images/Buttons/edge_enabled.png",
+  edgesToggle_ = engine::Image::createRect(nullptr, core_.platform().dirs, "Resource/Images/Buttons/edge_enabled.png",
                                            engine::BaseDir::Resource, kButtonSize, kButtonSize,
-                                           app_.platform().stage.contentScale());
+                                           core_.platform().stage.contentScale());
   edgesToggle_->name = "edgesToggle";
   edgesToggle_->x = edges_->x;
   edgesToggle_->y = edges_->y;
@@ -242,7 +268,7 @@ void GameScene::layOut() {
   next_ = makeButton("nextButton", "Resource/Images/Buttons/game_right.png", kArrowWidth, kArrowHeight,
                      screen.maxX - 25, screen.centerY, [this] { onNext(); });
   next_->alpha = 0;
-  finishedTime_ = std::make_shared<engine::Text>("", app_.gameFontPath(), 20.0);
+  finishedTime_ = std::make_shared<engine::Text>("", core_.gameFontPath(), 20.0);
   finishedTime_->name = "finishedTime";
   finishedTime_->setFillColor({1, 1, 1, 1});
   finishedTime_->anchorY = 0;
@@ -253,10 +279,10 @@ void GameScene::layOut() {
 }
 
 void GameScene::buildPanel() {
-  const auto& screen = app_.screen();
-  const auto& dirs = app_.platform().dirs;
-  const double scale = app_.platform().stage.contentScale();
-  const double cx = app_.platform().stage.contentCenterX(), cy = app_.platform().stage.contentCenterY();
+  const auto& screen = core_.screen();
+  const auto& dirs = core_.platform().dirs;
+  const double scale = core_.platform().stage.contentScale();
+  const double cx = core_.platform().stage.contentCenterX(), cy = core_.platform().stage.contentCenterY();
   panel_ = engine::make<engine::Group>(view().get());
   panel_->name = "piecesPanel";
   auto backdrop = engine::make<engine::Rect>(panel_.get(), screen.width, screen.height);
@@ -304,7 +330,7 @@ void GameScene::buildPanel() {
   };
   engine::Image::createRect(close_.get(), dirs, "Resource/Images/Buttons/close.png", engine::BaseDir::Resource, 30,
                             30, scale);
-  close_->isVisible = app_.state().didEnterGameScene;
+  close_->isVisible = core_.state().didEnterGameScene;
 }
 
 void GameScene::hookBoard() {
@@ -319,7 +345,7 @@ void GameScene::hookBoard() {
 }
 
 void GameScene::buildFirstBoard() {
-  auto& g = app_.state();
+  auto& g = core_.state();
   hookBoard();
   winCheck_->chooseCompletionSound(params_->appID);
   const auto entry = entryAt(*g.levelId).value_or(LevelEntry{*g.levelId, "random", std::nullopt, std::nullopt});
@@ -329,8 +355,8 @@ void GameScene::buildFirstBoard() {
 
 void GameScene::show(engine::SceneEvent& event) {
   if (!event.did()) return;
-  auto& p = app_.platform();
-  app_.logger().dump("Core", "Enter Scene");
+  auto& p = core_.platform();
+  core_.logger().dump("Core", "Enter Scene");
   // The level scene is built afresh on return.
   if (p.scenes.getScene(kLevelSceneName)) p.scenes.removeScene(kLevelSceneName);
   if (p.profile.isAndroid() && !keyListener_) {
@@ -346,19 +372,19 @@ void GameScene::show(engine::SceneEvent& event) {
 }
 
 void GameScene::requestAd() {
-  auto& rt = app_.platform().runtime;
+  auto& rt = core_.platform().runtime;
   if (adTimer_) rt.cancelTimer(*adTimer_);
   std::weak_ptr<bool> alive = alive_;
   adTimer_ = rt.after(kAdDelayMs, [this, alive] {
     if (alive.expired()) return;
     adTimer_.reset();
-    if (auto* ads = app_.state().adManager) ads->showAd("gameScene");
+    if (auto* ads = services_.adManager ? services_.adManager() : nullptr) ads->showAd("gameScene");
   });
 }
 
 void GameScene::finishSlides() {
   if (!board_ || !board_->hasBoard()) return;
-  auto& tweens = app_.platform().tweens;
+  auto& tweens = core_.platform().tweens;
   bool any = false;
   for (auto* piece : board_->pieces()) {
     const auto& m = board_->model().piece(piece->index());
@@ -376,7 +402,7 @@ void GameScene::finishSlides() {
 }
 
 void GameScene::saveOnLeave() {
-  auto& g = app_.state();
+  auto& g = core_.state();
   if (puzzleCompleted_ || !board_ || !board_->hasBoard()) return;
   bool moved = false;
   for (const auto& m : board_->model().pieces()) moved = moved || m.isDropped || m.rightPlace.state;
@@ -386,8 +412,8 @@ void GameScene::saveOnLeave() {
 
 void GameScene::hide(engine::SceneEvent& event) {
   if (!event.will()) return;
-  auto& p = app_.platform();
-  app_.logger().dump("Core", "Exit Scene");
+  auto& p = core_.platform();
+  core_.logger().dump("Core", "Exit Scene");
   leaving_ = true;
   if (keyListener_) input_.removeKeyListener(*keyListener_);
   keyListener_.reset();
@@ -410,17 +436,16 @@ void GameScene::hide(engine::SceneEvent& event) {
   for (auto it = toasts_.rbegin(); it != toasts_.rend(); ++it)
     if (auto t = it->lock()) t->cleanUp();
   toasts_.clear();
-  app_.state().particlesStartCallback = nullptr;
-  app_.state().particlesEndCallback = nullptr;
+  navigationHooked_ = false;
 }
 
-void GameScene::destroy(engine::SceneEvent&) { app_.logger().dump("Core", "Destroy Scene"); }
+void GameScene::destroy(engine::SceneEvent&) { core_.logger().dump("Core", "Destroy Scene"); }
 
 // ------------------------------------------------------------------ sounds
 
 void GameScene::playSound(const std::string& path) {
-  auto& audio = app_.platform().audio;
-  const auto handle = app_.sound(path);
+  auto& audio = core_.platform().audio;
+  const auto handle = core_.sound(path);
   if (!handle) return;
   const int channel = audio.findFreeChannel(2);
   if (channel > 0) audio.play(handle, {.channel = channel, .loops = 0, .onComplete = {}});
@@ -429,8 +454,8 @@ void GameScene::playSound(const std::string& path) {
 void GameScene::playNavigationSound() { playSound(kNavigationSound); }
 
 void GameScene::musicRule() {
-  auto& audio = app_.platform().audio;
-  const auto& dirs = app_.platform().dirs;
+  auto& audio = core_.platform().audio;
+  const auto& dirs = core_.platform().dirs;
   if (audio.isPlaying(1)) return;
   std::filesystem::path file;
   if (params_->isUserPuzzles()) {
@@ -454,22 +479,22 @@ void GameScene::musicRule() {
 // ------------------------------------------------------------------ play timer
 
 void GameScene::startTimer() {
-  auto& rt = app_.platform().runtime;
-  auto& g = app_.state();
+  auto& rt = core_.platform().runtime;
+  auto& g = core_.state();
   if (timerListener_) rt.removeEnterFrame(timerListener_);
   timerBase_ = rt.now() - g.puzzleTimePlayed.value_or(0);
   std::weak_ptr<bool> alive = alive_;
   timerListener_ = rt.addEnterFrame([this, alive](double now) {
-    if (!alive.expired()) app_.state().puzzleTimePlayed = std::max(0.0, now - timerBase_);
+    if (!alive.expired()) core_.state().puzzleTimePlayed = std::max(0.0, now - timerBase_);
   });
 }
 
 void GameScene::stopTimer(bool reset) {
-  if (timerListener_) app_.platform().runtime.removeEnterFrame(timerListener_);
+  if (timerListener_) core_.platform().runtime.removeEnterFrame(timerListener_);
   timerListener_ = 0;
   if (board_) board_->stopHints();
   if (reset) {
-    app_.state().puzzleTimePlayed = 0;
+    core_.state().puzzleTimePlayed = 0;
     if (finishedTime_) finishedTime_->setText("");
   }
 }
@@ -478,6 +503,8 @@ void GameScene::stopTimer(bool reset) {
 
 void GameScene::fade(const std::shared_ptr<engine::DisplayObject>& obj, double alpha, double scale) {
   if (!obj) return;
+  // A new fade replaces one still running, so the last one asked for wins.
+  core_.platform().tweens.cancel(obj);
   engine::TweenParams t;
   t.time = kFadeMs;
   t.alpha = alpha;
@@ -485,7 +512,7 @@ void GameScene::fade(const std::shared_ptr<engine::DisplayObject>& obj, double a
     t.xScale = scale;
     t.yScale = scale;
   }
-  app_.platform().tweens.to(obj, std::move(t));
+  core_.platform().tweens.to(obj, std::move(t));
 }
 
 void GameScene::toolsToFront() {
@@ -495,7 +522,7 @@ void GameScene::toolsToFront() {
 }
 
 void GameScene::edgesButtonRule() {
-  const auto& screen = app_.screen();
+  const auto& screen = core_.screen();
   const bool many = board_ && board_->hasBoard() && board_->model().count() > 6;
   edges_->isVisible = many;
   if (!many) edgesToggle_->isVisible = false;
@@ -511,7 +538,7 @@ engine::DisplayObject* GameScene::button(const std::string& name) const {
 }
 
 std::shared_ptr<Toast> GameScene::toast(const std::string& text, std::function<void()> callback) {
-  auto t = app_.toasts().createMessage(text, std::move(callback));
+  auto t = core_.toasts().createMessage(text, std::move(callback));
   if (t) toasts_.push_back(t);
   return t;
 }
@@ -519,11 +546,11 @@ std::shared_ptr<Toast> GameScene::toast(const std::string& text, std::function<v
 void GameScene::onHome() {
   if (leaving_) return;
   playNavigationSound();
-  app_.state().userInteraction = true;
+  core_.state().userInteraction = true;
   params_->fromMenu = false;
-  auto& scenes = app_.platform().scenes;
+  auto& scenes = core_.platform().scenes;
   if (!scenes.hasScene(kLevelSceneName)) {
-    app_.logger().warning("Core", "no level scene to go back to");
+    core_.logger().warning("Core", "no level scene to go back to");
     return;
   }
   scenes.gotoScene(kLevelSceneName, {.effect = "fade", .time = 100, .params = params_});
@@ -545,7 +572,7 @@ void GameScene::onReset() {
   std::weak_ptr<bool> alive = alive_;
   if (!resetMark_) {
     resetMark_ = true;
-    if (auto t = toast(app_.getString(kResetToastText), [this, alive] {
+    if (auto t = toast(core_.getString(kResetToastText), [this, alive] {
           if (alive.expired()) return;
           resetMark_ = false;
           resetLock_ = false;
@@ -558,17 +585,24 @@ void GameScene::onReset() {
   stopTimer(true);
   musicRule();
   playNavigationSound();
-  fade(previous_, 0);
-  fade(next_, 0);
-  app_.platform().tweens.to(home_, {.time = kFadeMs, .xScale = 1.0, .yScale = 1.0});
   reset_->xScale = reset_->yScale = 1.3;
-  app_.platform().tweens.to(reset_, {.time = kFadeMs, .xScale = 1.0, .yScale = 1.0});
+  backToPlay();
   board_->restart(true, boardParams());
   toolsToFront();
-  finishedTime_->alpha = 0;
-  for (const auto& obj : std::vector<std::shared_ptr<engine::DisplayObject>>{pieces_, difficulty_, edges_, edgesToggle_})
-    fade(obj, 1);
   startTimer();
+}
+
+void GameScene::backToPlay() {
+  // A celebration cut short by the new board ends here, without the navigation
+  // its end would show: the board in play gets its tools instead.
+  if (celebration_) celebration_->teardown();
+  fade(previous_, 0);
+  fade(next_, 0);
+  core_.platform().tweens.cancel(finishedTime_);
+  finishedTime_->alpha = 0;
+  for (const auto& obj : std::vector<std::shared_ptr<engine::DisplayObject>>{home_, reset_, pieces_, difficulty_,
+                                                                              edges_, edgesToggle_})
+    fade(obj, 1, 1.0);
 }
 
 void GameScene::hideNavigation() {
@@ -580,7 +614,7 @@ void GameScene::hideNavigation() {
 }
 
 void GameScene::showNavigation() {
-  auto& g = app_.state();
+  auto& g = core_.state();
   navigationBlocked_ = false;
   puzzleCompleted_ = true;
   const int id = g.levelId.value_or(1);
@@ -597,32 +631,21 @@ void GameScene::showNavigation() {
 }
 
 void GameScene::changePicture(int step) {
-  auto& g = app_.state();
+  auto& g = core_.state();
   if (navigationBlocked_ || leaving_ || !board_) return;
   const int id = g.levelId.value_or(1) + step;
   const auto entry = entryAt(id);
   if (!entry) return;
-  // 1-2.
   navigationBlocked_ = true;
   stopTimer(true);
   musicRule();
   playNavigationSound();
-  fade(previous_, 0);
-  fade(next_, 0);
-  app_.platform().tweens.to(home_, {.time = kFadeMs, .xScale = 1.0, .yScale = 1.0});
-  app_.platform().tweens.to(reset_, {.time = kFadeMs, .xScale = 1.0, .yScale = 1.0});
-  for (const auto& obj : std::vector<std::shared_ptr<engine::DisplayObject>>{difficulty_, edges_, pieces_,
-                                                                              edgesToggle_})
-    fade(obj, 1);
-  // 3-4.
+  backToPlay();
   g.levelId = id;
   board_->destroy();
-  celebration_->teardown();
   requestAd();
   board_->initPuzzle(*entry, boardParams(), group_);
-  // 5.
   g.navigationChangedPuzzle = true;
-  finishedTime_->alpha = 0;
   toolsToFront();
   edgesButtonRule();
   startTimer();
@@ -634,17 +657,17 @@ bool GameScene::panelShowing() const { return panel_ && panel_->alpha > 0; }
 
 void GameScene::openPanel() {
   playNavigationSound();
-  close_->isVisible = app_.state().didEnterGameScene;
+  close_->isVisible = core_.state().didEnterGameScene;
   close_->alpha = 1;
-  app_.platform().tweens.to(panel_, {.time = kFadeMs, .alpha = 1.0, .easing = engine::Easing("outQuad")});
+  core_.platform().tweens.to(panel_, {.time = kFadeMs, .alpha = 1.0, .easing = engine::Easing("outQuad")});
 }
 
 void GameScene::closePanel() {
-  auto& g = app_.state();
-  app_.platform().tweens.to(panel_, {.time = kFadeMs, .alpha = 0.0});
+  auto& g = core_.state();
+  core_.platform().tweens.to(panel_, {.time = kFadeMs, .alpha = 0.0});
   if (!g.didEnterGameScene) {
     g.didEnterGameScene = true;
-    app_.userData().save();
+    core_.userData().save();
     buildFirstBoard();
     toolsToFront();
     edgesButtonRule();
@@ -675,9 +698,9 @@ bool GameScene::iconTouch(int i, engine::TouchEvent& e) {
 }
 
 void GameScene::choosePieces(int count) {
-  auto& g = app_.state();
-  auto& tweens = app_.platform().tweens;
-  const auto& screen = app_.screen();
+  auto& g = core_.state();
+  auto& tweens = core_.platform().tweens;
+  const auto& screen = core_.screen();
   int chosen = -1;
   for (std::size_t i = 0; i < std::size(kPieceCounts); ++i)
     if (kPieceCounts[i] == count) chosen = static_cast<int>(i);
@@ -706,10 +729,10 @@ void GameScene::choosePieces(int count) {
   // The new board.
   if (!g.didEnterGameScene) {
     g.didEnterGameScene = true;
-    app_.userData().save();
+    core_.userData().save();
     buildFirstBoard();
   }
-  celebration_->teardown();
+  backToPlay();
   board_->resetPieces(count, boardParams(), group_);
   toolsToFront();
   edgesButtonRule();
@@ -722,14 +745,14 @@ void GameScene::choosePieces(int count) {
                     .easing = engine::Easing("inBack"),
                     .onComplete = [this, alive] {
                       if (alive.expired()) return;
-                      app_.platform().tweens.to(panel_, {.time = 400, .alpha = 0.0, .onComplete = [this, alive] {
+                      core_.platform().tweens.to(panel_, {.time = 400, .alpha = 0.0, .onComplete = [this, alive] {
                                                            if (alive.expired()) return;
                                                            card_->xScale = card_->yScale = 1;
                                                            close_->alpha = 1;
-                                                           const double cx = app_.platform().stage.contentCenterX();
-                                                           const double cy = app_.platform().stage.contentCenterY();
+                                                           const double cx = core_.platform().stage.contentCenterX();
+                                                           const double cy = core_.platform().stage.contentCenterY();
                                                            for (std::size_t i = 0; i < icons_.size(); ++i) {
-                                                             app_.platform().tweens.cancel(icons_[i]);
+                                                             core_.platform().tweens.cancel(icons_[i]);
                                                              icons_[i]->x = cx - 240 + 60 * static_cast<double>(i + 1);
                                                              icons_[i]->y = cy;
                                                              icons_[i]->xScale = icons_[i]->yScale = 1;
@@ -750,21 +773,21 @@ bool GameScene::onKey(const engine::KeyEvent& key) {
 
 // ------------------------------------------------------------------ registration
 
-void registerGameScene(App& app, engine::InputManager& input, GameSceneServices services) {
-  app.platform().scenes.registerScene(kGameSceneName, [&app, &input, services] {
-    return std::make_unique<GameScene>(app, input, services);
+void registerGameScene(Core& core, engine::InputManager& input, GameSceneServices services) {
+  core.platform().scenes.registerScene(kGameSceneName, [&core, &input, services] {
+    return std::make_unique<GameScene>(core, input, services);
   });
 }
 
-void openGameScene(App& app, const GameSceneLaunch& launch) {
+void openGameScene(Core& core, const GameSceneLaunch& launch) {
   if (!launch.wanted()) return;
-  auto& g = app.state();
+  auto& g = core.state();
   auto params = std::make_shared<SceneParams>();
   const int level = std::max(1, *launch.level);
   g.levelId = level;
   if (launch.pack && engine::isSafeName(*launch.pack)) {
     params->appID = *launch.pack;
-    const bool shipped = app.platform().dirs.find("Resource/" + *launch.pack).has_value();
+    const bool shipped = core.platform().dirs.find("Resource/" + *launch.pack).has_value();
     params->isBundled = shipped;
     if (!shipped) {
       // An installed pack: its pictures as recorded.
@@ -775,7 +798,7 @@ void openGameScene(App& app, const GameSceneLaunch& launch) {
           params->levels = p.levels ? *p.levels : list;
         }
     } else {
-      const auto folder = app.platform().dirs.pathFor("Resource/" + *launch.pack + "/Levels");
+      const auto folder = core.platform().dirs.pathFor("Resource/" + *launch.pack + "/Levels");
       std::vector<LevelEntry> list;
       for (int i = 1;; ++i) {
         std::error_code ec;
@@ -789,10 +812,10 @@ void openGameScene(App& app, const GameSceneLaunch& launch) {
     // As if the count had been chosen on the panel: a fresh board of it.
     g.gameMode = *launch.pieces;
     g.didEnterGameScene = true;
-    SavePuzzle saves(app.platform().dirs, &g, &app.logger());
+    SavePuzzle saves(core.platform().dirs, &g, &core.logger());
     saves.clear(params->appID.value_or(""), level);
   }
-  app.platform().scenes.gotoScene(kGameSceneName, {.effect = "fade", .time = 100, .params = params});
+  core.platform().scenes.gotoScene(kGameSceneName, {.effect = "fade", .time = 100, .params = params});
 }
 
 namespace {
@@ -823,29 +846,6 @@ void registerGameSceneOptions(engine::CommandLine& cl, GameSceneLaunch& launch) 
                    throw std::invalid_argument("bad --pieces '" + v + "' (expected 6, 9, 12, 16, 30, 56 or 72)");
                  launch.pieces = *n;
                });
-}
-
-void addGameScene(AppModules& modules, engine::InputManager& input, const GameSceneLaunch& launch,
-                  std::function<GameSceneServices(App&)> makeServices) {
-  auto prior = modules.registerScenes;
-  modules.registerScenes = [prior, &input, launch, makeServices](App& app) {
-    if (prior) prior(app);
-    registerGameScene(app, input, makeServices ? makeServices(app) : GameSceneServices{});
-    if (!launch.wanted()) return;
-    // The intro hands over to the main menu: this once, a relay that puts the menu
-    // back and opens the picture.
-    auto done = std::make_shared<bool>(false);
-    app.platform().scenes.registerScene(kMenuSceneName, [&app, prior, launch, done] {
-      auto relay = std::make_unique<engine::FunctionScene>();
-      relay->onShow = [&app, prior, launch, done](engine::Scene&, engine::SceneEvent& e) {
-        if (!e.did() || *done) return;
-        *done = true;
-        if (prior) prior(app);
-        openGameScene(app, launch);
-      };
-      return relay;
-    });
-  };
 }
 
 }  // namespace game

@@ -8,7 +8,7 @@
 // saves the board when it is left (or the window is closed) and goes back to the
 // level scene.
 //
-//   registerGameScene(app, input);                         // once, at start-up
+//   registerGameScene(core, input, services);               // once, by the composition root
 //   scenes.gotoScene(kGameSceneName, {.effect = "fade", .time = 100, .params = sceneParams});
 //
 // The scene reads GlobalState levelId (the picture) and the shared SceneParams;
@@ -25,8 +25,9 @@
 #include "engine/input/input_manager.hpp"
 #include "engine/runtime/runtime.hpp"
 #include "engine/scene/scene_manager.hpp"
-#include "game/core/app.hpp"
-#include "game/menus/scene_params.hpp"
+#include "game/ads/ad_manager_api.hpp"
+#include "game/core/core.hpp"
+#include "game/core/scene_params.hpp"
 #include "game/puzzle/board.hpp"
 #include "game/puzzle/celebration.hpp"
 #include "game/puzzle/saved_board.hpp"
@@ -43,14 +44,17 @@ class CommandLine;
 
 namespace game {
 
-class App;
+class Core;
 class Toast;
 
-// What the game scene takes from modules outside the puzzle engine. Unset hooks
-// mean: no own photos (only the slot that adds one) and the app's own music.
+// What the game scene takes from modules above the puzzle engine, bound by the
+// composition root. Unset hooks mean: no own photos (only the slot that adds
+// one), the app's own music and no ads.
 struct GameSceneServices {
   std::function<std::vector<LevelEntry>()> loadUserPuzzles;
   std::function<std::string()> userPuzzlesMainPackage;
+  // The ad manager, once the start-up has made it (none before).
+  std::function<AdManagerApi*()> adManager;
 };
 
 class GameScene : public engine::Scene {
@@ -62,7 +66,7 @@ class GameScene : public engine::Scene {
   static constexpr double kAdDelayMs = 100;
   static constexpr int kPieceCounts[7] = {6, 9, 12, 16, 30, 56, 72};
 
-  GameScene(App& app, engine::InputManager& input, GameSceneServices services = {});
+  GameScene(Core& core, engine::InputManager& input, GameSceneServices services = {});
   ~GameScene() override;
 
   void create(engine::SceneEvent& event) override;
@@ -111,6 +115,9 @@ class GameScene : public engine::Scene {
   void playSound(const std::string& path);
   void startTimer();
   void stopTimer(bool reset);
+  // Every new board of the visit (reset, piece count, another picture): ends a
+  // celebration still running and brings back the tools of a board in play.
+  void backToPlay();
   void hideNavigation();
   void showNavigation();
   void changePicture(int step);
@@ -126,9 +133,10 @@ class GameScene : public engine::Scene {
                                              double x, double y, std::function<void()> action);
   std::optional<LevelEntry> entryAt(int levelId) const;
   BoardParams boardParams() const;
+  BoardServices boardServices();
   std::shared_ptr<Toast> toast(const std::string& text, std::function<void()> callback = {});
 
-  App& app_;
+  Core& core_;
   Platform p_;  // the platform's services, which outlive the app
   engine::InputManager& input_;
   GameSceneServices services_;
@@ -158,6 +166,9 @@ class GameScene : public engine::Scene {
   bool resetLock_ = false;
   bool leaving_ = false;
   bool boardBuilt_ = false;
+  // The navigation follows the celebration from the scene's creation until its
+  // slides are finished.
+  bool navigationHooked_ = false;
   double timerBase_ = 0;
   engine::ListenerId timerListener_ = 0;
   std::optional<engine::TimerId> adTimer_;
@@ -169,7 +180,7 @@ class GameScene : public engine::Scene {
 };
 
 // Registers the game scene under kGameSceneName.
-void registerGameScene(App& app, engine::InputManager& input, GameSceneServices services = {});
+void registerGameScene(Core& core, engine::InputManager& input, GameSceneServices services = {});
 
 // A developer entry: the game scene for one picture, straight from the command line.
 struct GameSceneLaunch {
@@ -184,13 +195,6 @@ void registerGameSceneOptions(engine::CommandLine& cl, GameSceneLaunch& launch);
 
 // Opens the game scene for the launch's picture: levelId, gameMode, a fresh board
 // for --pieces, the pack's SceneParams; the first-visit panel does not cover it.
-void openGameScene(App& app, const GameSceneLaunch& launch);
-
-// Registers the game scene with the app's scenes; with a launch, the start-up's
-// hand-over to the main menu opens the game scene instead (the menu is put back
-// for later visits).
-// makeServices (optional) builds the scene's services once the app exists.
-void addGameScene(AppModules& modules, engine::InputManager& input, const GameSceneLaunch& launch,
-                  std::function<GameSceneServices(App&)> makeServices = {});
+void openGameScene(Core& core, const GameSceneLaunch& launch);
 
 }  // namespace game

@@ -52,16 +52,14 @@ void WinCheck::winSequence(Manager& board, Celebration& celebration) {
   auto& g = s_.state;
   const int n = board.model().count();
   const int placed = board.model().placedCount();
-  // 1.
   if (g.LOG_LEVEL == 5 && s_.logger)
     s_.logger->warning("Game", "Logger in level 5, puzzle completes with single piece");
-  // 2-3. The whole picture.
+  // The whole picture.
   for (auto* piece : board.pieces()) piece->hideOutline();
   if (s_.logger) s_.logger->dump("Game", "DID WIN: " + std::to_string(placed) + "/" + std::to_string(n));
   if (board.colorPuzzle()) board.colorPuzzle()->alpha = 1;
-  // 4.
-  if (g.particlesStartCallback) g.particlesStartCallback();
-  // 5. The completion sound on the first free channel from 3; the channel gets its
+  if (s_.celebrationStarts) s_.celebrationStarts();
+  // The completion sound on the first free channel from 3; the channel gets its
   // volume back when the sound ends.
   if (s_.audio && completion_) {
     const int channel = s_.audio->findFreeChannel(kCompletionChannel);
@@ -76,17 +74,14 @@ void WinCheck::winSequence(Manager& board, Celebration& celebration) {
                                 }});
     }
   }
-  // 6. The celebration, or the navigation at once.
+  // The celebration, or the navigation at once.
   if (g.rewardSetting) celebration.start();
-  else if (g.particlesEndCallback) g.particlesEndCallback();
-  // 7.
-  if (!g.offlineMode && g.adManager) g.adManager->puzzleCount += 1;
-  // 8-9.
+  else if (s_.celebrationEnds) s_.celebrationEnds();
+  if (auto* ads = s_.adManager ? s_.adManager() : nullptr; ads && !g.offlineMode) ads->puzzleCount += 1;
   board.clearSavedBoard();
-  // 10. The first win ever tells the parent the celebration can be switched off.
+  // The first win ever tells the parent the celebration can be switched off.
   if (g.highestPieces.empty() && g.rewardSetting && s_.showToast)
     s_.showToast(s_.getString ? s_.getString(kDisableRewardsText) : std::string());
-  // 11.
   raiseHighestPieces(g.highestPieces, progressKey(g, board.appId()), board.levelId(), g.gameMode);
 }
 

@@ -27,6 +27,8 @@ class Logger;
 class Manager;
 class Celebration;
 
+class AdManagerApi;
+
 struct WinCheckServices {
   engine::Audio* audio = nullptr;
   const engine::BaseDirs& dirs;
@@ -36,6 +38,11 @@ struct WinCheckServices {
   std::function<void(const std::string& text)> showToast;
   // Texts by id.
   std::function<std::string(int id)> getString;
+  // As the board's: the host's navigation around the celebration.
+  std::function<void()> celebrationStarts;
+  std::function<void()> celebrationEnds;
+  // The ad manager, once the start-up has made it (none before, or unset).
+  std::function<AdManagerApi*()> adManager;
 };
 
 class WinCheck {

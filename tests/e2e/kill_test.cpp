@@ -48,7 +48,7 @@ struct Scenario {
 
 std::string playAndSave() {
   std::string s;
-  for (int t = 6000; t < 110000; t += 1500) {
+  for (int t = 6000; t < 1190000; t += 1500) {
     s += "at " + std::to_string(t) + " drag 300 300 " + std::to_string(200 + (t / 100) % 500) + " 200 300\n";
     s += "at " + std::to_string(t + 700) + " suspend\n";
     s += "at " + std::to_string(t + 900) + " resume\n";
@@ -58,7 +58,7 @@ std::string playAndSave() {
 
 std::string browseMenus() {
   std::string s;
-  for (int t = 5000; t < 110000; t += 2000) {
+  for (int t = 5000; t < 1190000; t += 2000) {
     s += "at " + std::to_string(t) + " tap " + std::to_string(100 + (t / 10) % 760) + " 320\n";
     s += "at " + std::to_string(t + 800) + " key back\n";
     s += "at " + std::to_string(t + 1200) + " suspend\n";
@@ -172,7 +172,7 @@ TEST_F(KillTest, AKillAtAnyInstantLosesNothingButTheWriteItCut) {
   for (int round = 0; round < rounds; ++round) {
     const Scenario& s = scenarios[static_cast<std::size_t>(round) % scenarios.size()];
     SCOPED_TRACE(s.name);
-    pid_t pid = start(s, 120000);
+    pid_t pid = start(s, 1200000);  // twenty virtual minutes: longer than any kill waits
     ASSERT_GT(pid, 0);
     const int delayUs = std::uniform_int_distribution<int>(0, 400000)(random);
     std::this_thread::sleep_for(std::chrono::microseconds(delayUs));

@@ -22,8 +22,8 @@
 
 #include "engine/display/display_object.hpp"
 #include "engine/testing/harness.hpp"
-#include "game/game_modules.hpp"
-#include "game/menus/scene_params.hpp"
+#include "game/app/app.hpp"
+#include "game/core/scene_params.hpp"
 
 namespace game {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "engine/audio/audio_backend.hpp"
 #include "engine/testing/harness.hpp"
-#include "game/game_modules.hpp"
+#include "game/app/app.hpp"
 #include "game/puzzle/game_scene.hpp"
 
 namespace game {
@@ -113,8 +113,8 @@ TEST_F(SolveTest, SixAndSeventyTwoPieceBoardsArePlayedToTheWin) {
     launch(c.level, c.pieces);
     ASSERT_FALSE(scene()->panelShowing()) << "the chosen count skips the first-visit chooser";
     ASSERT_EQ(board().model().count(), c.pieces);
-    ASSERT_NE(g().adManager, nullptr);
-    const int count = g().adManager->puzzleCount;
+    ASSERT_NE(app->adManager(), nullptr);
+    const int count = app->adManager()->puzzleCount;
     // Half the board, then the saved board holds the progress.
     auto pieces = board().pieces();
     for (std::size_t i = 0; i < pieces.size() / 2; ++i) dragHome(pieces[i]->index());
@@ -128,7 +128,7 @@ TEST_F(SolveTest, SixAndSeventyTwoPieceBoardsArePlayedToTheWin) {
     EXPECT_EQ(g().highestPieces[g().packageName][std::to_string(c.level)], std::to_string(c.pieces));
     EXPECT_EQ(g().completionPercentages[g().packageName][std::to_string(c.level)], "0");
     EXPECT_FALSE(savedBoard(c.level).contains("pieceTable")) << "the win cleared the saved board";
-    EXPECT_EQ(g().adManager->puzzleCount, count + 1);
+    EXPECT_EQ(app->adManager()->puzzleCount, count + 1);
     ++wins;
     app.reset();
   }

@@ -201,6 +201,32 @@ TEST_F(ScrollViewTest, ScrollToAlwaysCallsItsOnCompleteOnce) {
   EXPECT_EQ(done, 0);
 }
 
+TEST_F(ScrollViewTest, ALockedViewIgnoresTouchesAndItsAnimationRunsOn) {
+  int done = 0;
+  view->setIsLocked(true);
+  view->scrollToPosition({.x = -400.0, .time = 1000, .onComplete = [&] { ++done; }});
+  h.advance(300);
+  const double partway = view->getContentPosition().x;
+  h.touchBegin(7, 240, 160);
+  h.touchMove(7, 100, 160);
+  h.touchEnd(7, 100, 160);
+  EXPECT_EQ(done, 0) << "the touch must not end the animation";
+  h.advance(100);
+  EXPECT_LT(view->getContentPosition().x, partway) << "the band moves on";
+  h.advance(700);
+  EXPECT_EQ(done, 1);
+  EXPECT_DOUBLE_EQ(view->getContentPosition().x, -400);
+
+  // Unlocked again, a finger stops an animation as before.
+  view->setIsLocked(false, "horizontal");
+  done = 0;
+  view->scrollToPosition({.x = 0.0, .time = 1000, .onComplete = [&] { ++done; }});
+  h.advance(100);
+  h.touchBegin(8, 240, 160);
+  EXPECT_EQ(done, 1);
+  h.touchEnd(8, 240, 160);
+}
+
 TEST_F(ScrollViewTest, ContentOutsideTheViewTakesNoTouches) {
   int outside = 0;
   tiles[9]->onTouch = [&](TouchEvent&) { return ++outside > 0; };  // at 1040: off the view

@@ -7,9 +7,8 @@
 #include "engine/files/files.hpp"
 #include "engine/testing/harness.hpp"
 #include "game/ads/ad_manager.hpp"
-#include "game/ads/ads_modules.hpp"
 #include "game/ads/house_ad_manager.hpp"
-#include "game/core/app.hpp"
+#include "game/app/app.hpp"
 #include "game/promo/promo_loader.hpp"
 #include "tests/game/promo/promo_fixture.hpp"
 
@@ -40,34 +39,30 @@ TEST(PromoAndAdsStartUp, LoaderAtTheEndOfTheIntroAndTheManagerAfterIt) {
     o.resources = res;
     o.wallClockStart = 1767225600 + 9 * 86400;  // the 10th of January
     engine::testing::Harness h(o);
-    game::Settings settings = game::App::loadSettings(res, std::nullopt);
+    game::Settings settings = game::Core::loadSettings(res, std::nullopt);
     settings.promoUrlBase = server.base();
     settings.dlcUrlBase = server.base() + "dlc/";
-    game::AppModules modules;
-    modules.console = [](const std::string&) {};
-    game::installPromoAndAds(modules, h.engine());
-    auto& e = h.engine();
-    game::App app(game::Platform{e.runtime(), e.stage(), e.tweens(), e.scenes(), e.audio(), e.http(), e.profile(),
-                                 e.systemEvents(), e.native(), e.dirs()},
-                  settings, std::move(modules));
+    game::AppSeams seams;
+    seams.console = [](const std::string&) {};
+    game::App app(h.engine(), settings, {}, std::move(seams));
     h.start();
     h.step();
-    EXPECT_EQ(game::promoLoaderOf(app), nullptr);
-    EXPECT_EQ(app.state().adManager, nullptr);
+    EXPECT_EQ(app.promoLoader(), nullptr);
+    EXPECT_EQ(app.adManager(), nullptr);
 
-    ASSERT_TRUE(h.runUntil([&] { return game::promoLoaderOf(app) != nullptr; }, 2000));
+    ASSERT_TRUE(h.runUntil([&] { return app.promoLoader() != nullptr; }, 2000));
     const double loaderAt = h.now();
-    EXPECT_EQ(app.state().adManager, nullptr);
+    EXPECT_EQ(app.adManager(), nullptr);
     EXPECT_EQ(app.state().dlcUrlBase, server.base() + "dlc/");
-    ASSERT_TRUE(h.runUntil([&] { return app.state().adManager != nullptr; }, 1000));
+    ASSERT_TRUE(h.runUntil([&] { return app.adManager() != nullptr; }, 1000));
     EXPECT_NEAR(h.now() - loaderAt, 200, 20);
 
-    auto* manager = dynamic_cast<game::AdManager*>(app.state().adManager);
+    auto* manager = dynamic_cast<game::AdManager*>(app.adManager());
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->waterfall("interstitial"), (std::vector<std::string>{"admob", "house"}));
     EXPECT_EQ(manager->getConfigForAdType("menuScene")["appId"], 1);
 
-    game::PromoLoader* loader = game::promoLoaderOf(app);
+    game::PromoLoader* loader = app.promoLoader();
     ASSERT_TRUE(h.runUntil([&] { return !loader->isFetching(); }, 10000));
     EXPECT_EQ(loader->info().getValue("mainmenu.heading"), "Fetched");
     EXPECT_TRUE(engine::files::exists(h.dirs().caches / "promoConfig.json"));

@@ -1,6 +1,6 @@
 #pragma once
 // The game's core on a headless engine: fresh directories, a resource directory with
-// the shipped configuration, recording promo loader and ad manager.
+// the shipped configuration, intro hooks that record when they run.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 
 #include "engine/display/text.hpp"
 #include "engine/testing/harness.hpp"
-#include "game/core/app.hpp"
+#include "game/core/core.hpp"
 
 namespace game::coretest {
 
@@ -31,34 +31,12 @@ inline fs::path makeResources(const fs::path& root) {
   return res;
 }
 
+// What the intro's hooks saw: the log lines and the moments the promo loader and
+// the ad manager were started.
 struct Recorder {
   std::vector<std::string> lines;
   double promoInitAt = -1;
   double adManagerAt = -1;
-  bool adInitFlag = false;
-};
-
-class RecordingPromo : public PromoLoaderApi {
- public:
-  RecordingPromo(Recorder& r, engine::Runtime& rt) : r_(r), rt_(rt) {}
-  void init() override { r_.promoInitAt = rt_.now(); }
-
- private:
-  Recorder& r_;
-  engine::Runtime& rt_;
-};
-
-class RecordingAds : public AdsOffManager {
- public:
-  RecordingAds(Recorder& r, engine::Runtime& rt) : r_(r), rt_(rt) { r_.adManagerAt = rt_.now(); }
-  void init(bool checkConsent) override {
-    r_.adInitFlag = checkConsent;
-    AdsOffManager::init(checkConsent);
-  }
-
- private:
-  Recorder& r_;
-  engine::Runtime& rt_;
 };
 
 struct AppFixture : ::testing::Test {
@@ -67,7 +45,7 @@ struct AppFixture : ::testing::Test {
   fs::path documents;
   Recorder rec;
   std::unique_ptr<engine::testing::Harness> h;
-  std::unique_ptr<App> app;
+  std::unique_ptr<Core> core;
 
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -79,7 +57,7 @@ struct AppFixture : ::testing::Test {
     fs::create_directories(documents);
   }
   void TearDown() override {
-    app.reset();
+    core.reset();
     h.reset();
     fs::remove_all(root);
   }
@@ -93,7 +71,7 @@ struct AppFixture : ::testing::Test {
   engine::StandinSettings standins;
 
   void build(engine::DeviceProfile p, Settings settings = Settings{}) {
-    app.reset();
+    core.reset();
     h.reset();
     engine::testing::Harness::Options o;
     o.standins = standins;
@@ -102,11 +80,11 @@ struct AppFixture : ::testing::Test {
     const fs::path docs = documents;
     o.configure = [docs](engine::EngineOptions& eo) { eo.documents = docs; };
     h = std::make_unique<engine::testing::Harness>(o);
-    AppModules m;
-    m.console = [this](const std::string& s) { rec.lines.push_back(s); };
-    m.makePromoLoader = [this](App&) { return std::make_unique<RecordingPromo>(rec, h->runtime()); };
-    m.makeAdManager = [this](App&) { return std::make_unique<RecordingAds>(rec, h->runtime()); };
-    app = std::make_unique<App>(platformOf(*h), std::move(settings), std::move(m));
+    CoreHooks hooks;
+    hooks.console = [this](const std::string& s) { rec.lines.push_back(s); };
+    hooks.startPromo = [this] { rec.promoInitAt = h->runtime().now(); };
+    hooks.startAds = [this] { rec.adManagerAt = h->runtime().now(); };
+    core = std::make_unique<Core>(platformOf(*h), std::move(settings), std::move(hooks));
   }
 
   static Platform platformOf(engine::testing::Harness& hh) {

@@ -14,17 +14,43 @@ TEST_F(AppFixture, FirstRunWritesDefaultsAndEachStartCountsALaunchAndASession) {
   EXPECT_EQ(dataFile()["numberOfLaunches"], 0);
   EXPECT_EQ(dataFile()["sessions"], 1);
   start();
-  EXPECT_EQ(app->state().numberOfLaunches, 1);
-  EXPECT_EQ(app->state().sessions, 2);
-  EXPECT_FALSE(app->state().shouldPromptForIosReview);
+  EXPECT_EQ(core->state().numberOfLaunches, 1);
+  EXPECT_EQ(core->state().sessions, 2);
+  EXPECT_FALSE(core->state().shouldPromptForIosReview);
   h->engine().systemEvents().dispatch(engine::SystemEventType::applicationSuspend);
   EXPECT_EQ(dataFile()["numberOfLaunches"], 1);
 
   build(profile());
   start();
-  EXPECT_EQ(app->state().numberOfLaunches, 2);
-  EXPECT_EQ(app->state().sessions, 3);
-  EXPECT_EQ(app->state().UUID, dataFile()["uuid"].get<std::string>());
+  EXPECT_EQ(core->state().numberOfLaunches, 2);
+  EXPECT_EQ(core->state().sessions, 3);
+  EXPECT_EQ(core->state().UUID, dataFile()["uuid"].get<std::string>());
+}
+
+TEST_F(AppFixture, AShippedSettingsFileThatDoesNotDecodeIsLoggedAsAnError) {
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> spoil;
+  } cases[] = {
+      {"garbage", [](const fs::path& f) { std::ofstream(f) << "{not json"; }},
+      {"missing", [](const fs::path& f) { fs::remove(f); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.spoil(resources / Core::kSettingsFile);
+    rec.lines.clear();
+    build(profile(), Core::loadSettings(resources, std::nullopt));
+    bool logged = false;
+    for (const auto& line : rec.lines)
+      logged = logged || (line.rfind("!ERR", 0) == 0 && line.find("settings") != std::string::npos);
+    EXPECT_TRUE(logged) << "no error line among " << ::testing::PrintToString(rec.lines);
+  }
+  // The shipped file as it is: no such line.
+  fs::copy_file(fs::path(GLINTWOOD_SOURCE_DIR) / "resources/tree" / Core::kSettingsFile, resources / Core::kSettingsFile,
+                fs::copy_options::overwrite_existing);
+  rec.lines.clear();
+  build(profile(), Core::loadSettings(resources, std::nullopt));
+  for (const auto& line : rec.lines) EXPECT_EQ(line.find("shipped settings"), std::string::npos) << line;
 }
 
 TEST_F(AppFixture, TheStartClearsWhatWritesCutShortLeftBehind) {
@@ -49,7 +75,7 @@ TEST_F(AppFixture, StartUpRunsItsStepsInOrder) {
   p.companionAppPresent = true;
   p.androidApiLevel = 26;
   build(p);
-  auto& g = app->state();
+  auto& g = core->state();
   EXPECT_EQ(g.LOG_LEVEL, 4) << "DUMP on a device with the companion app";
   const std::size_t levels = lineIndex("Current LOG LEVELS:");
   const std::size_t market = lineIndex("[App] Market: google");
@@ -65,16 +91,14 @@ TEST_F(AppFixture, StartUpRunsItsStepsInOrder) {
   EXPECT_FALSE(g.vibrateSetting);
   EXPECT_EQ(g._disableVibrate, std::optional<bool>(true));
   // The developer check ran after the data was loaded: the overlay shows the saved type.
-  ASSERT_NE(app->deviceType().overlayText(), nullptr);
+  ASSERT_NE(core->deviceType().overlayText(), nullptr);
   EXPECT_EQ(g.devDeviceType, std::optional<std::string>("debug"));
   EXPECT_TRUE(g.developerEnableAds);
   // The configuration modules and the translations are in place.
   EXPECT_EQ(g.bgImages.level, "Resource/Images/Backgrounds/floor_menuscene.jpg");
   EXPECT_EQ(g.currentLocaleShort, "en");
   EXPECT_EQ(g.sessionTimeStamp, h->runtime().wallSeconds());
-  EXPECT_EQ(g.LOGGER, &app->logger());
-  ASSERT_NE(g.firebaseAnalytics, nullptr);
-  EXPECT_EQ(g.adManager, nullptr) << "the ad manager comes with the intro";
+  EXPECT_LT(rec.adManagerAt, 0) << "the ad manager comes with the intro";
 }
 
 TEST_F(AppFixture, LogLevelAndMarketByDevice) {
@@ -97,9 +121,9 @@ TEST_F(AppFixture, LogLevelAndMarketByDevice) {
     auto p = profile();
     c.edit(p);
     build(p);
-    EXPECT_EQ(app->state().LOG_LEVEL, c.level) << c.name;
-    EXPECT_EQ(static_cast<int>(app->logger().globalLevel()), c.level) << c.name;
-    EXPECT_EQ(app->state().Market, c.market) << c.name;
+    EXPECT_EQ(core->state().LOG_LEVEL, c.level) << c.name;
+    EXPECT_EQ(static_cast<int>(core->logger().globalLevel()), c.level) << c.name;
+    EXPECT_EQ(core->state().Market, c.market) << c.name;
   }
 }
 
@@ -109,54 +133,53 @@ TEST_F(AppFixture, IntroCheckpointsOnTheVirtualClock) {
   const double t0 = start();
   const double frame = h->runtime().frameMs();
   auto at = [&](double ms) { h->advance(t0 + ms - h->runtime().now()); };
-  auto logo = app->introLogo();
+  auto logo = core->introLogo();
   ASSERT_NE(logo, nullptr);
-  ASSERT_TRUE(app->introRunning());
-  EXPECT_DOUBLE_EQ(app->coverSide(), 2 * std::max(h->stage().actualContentWidth(), h->stage().actualContentHeight()));
+  ASSERT_TRUE(core->introRunning());
+  EXPECT_DOUBLE_EQ(core->coverSide(), 2 * std::max(h->stage().actualContentWidth(), h->stage().actualContentHeight()));
 
   at(100 + 2 * frame);
   EXPECT_DOUBLE_EQ(logo->alpha, 1);
   EXPECT_DOUBLE_EQ(logo->xScale, 1.3);
-  EXPECT_GE(app->splashChannel(), 2) << "the splash plays as soon as the logo is in";
-  EXPECT_THAT(app->splashSound(), ::testing::AnyOf("Resource/Sounds/splash1.mp3", "Resource/Sounds/splash2.mp3"));
+  EXPECT_GE(core->splashChannel(), 2) << "the splash plays as soon as the logo is in";
+  EXPECT_THAT(core->splashSound(), ::testing::AnyOf("Resource/Sounds/splash1.mp3", "Resource/Sounds/splash2.mp3"));
   EXPECT_NEAR(h->engine().audio().volume(1), 0.3, 1e-6);
   EXPECT_NEAR(h->engine().audio().volume(2), 1, 1e-6);
 
   at(1100 - 2 * frame);
   EXPECT_DOUBLE_EQ(logo->alpha, 1) << "the logo stays 1000 ms";
-  EXPECT_EQ(app->introNotice(), nullptr);
+  EXPECT_EQ(core->introNotice(), nullptr);
 
   at(1200 + 2 * frame);
   EXPECT_DOUBLE_EQ(logo->alpha, 0);
-  auto notice = app->introNotice();
+  auto notice = core->introNotice();
   ASSERT_NE(notice, nullptr);
   EXPECT_LT(notice->alpha, 1);
   EXPECT_LT(rec.promoInitAt, 0);
-  auto* text = h->findText(app->getString(133));
+  auto* text = h->findText(core->getString(133));
   ASSERT_NE(text, nullptr);
   EXPECT_LE(text->width() * text->xScale, 409.6 - 30 + 1e-6);
 
   at(1300 + 3 * frame);
   EXPECT_DOUBLE_EQ(notice->alpha, 1);
   EXPECT_NEAR(rec.promoInitAt - t0, 1300, 3 * frame);
-  EXPECT_EQ(app->state().adManager, nullptr);
+  EXPECT_LT(rec.adManagerAt, 0);
 
   at(1500 + 4 * frame);
-  ASSERT_NE(app->state().adManager, nullptr);
+  ASSERT_GE(rec.adManagerAt, 0);
   EXPECT_NEAR(rec.adManagerAt - t0, 1500, 4 * frame);
-  EXPECT_TRUE(rec.adInitFlag);
-  EXPECT_NE(h->scenes().currentSceneName(), App::kMenuScene);
+  EXPECT_NE(h->scenes().currentSceneName(), Core::kMenuScene);
 
   at(2300 - 5 * frame);
-  EXPECT_TRUE(app->introRunning());
+  EXPECT_TRUE(core->introRunning());
   at(2300 + 5 * frame);
-  EXPECT_FALSE(app->introRunning());
-  EXPECT_EQ(h->scenes().currentSceneName(), App::kMenuScene);
-  EXPECT_EQ(app->splashChannel(), 0);
+  EXPECT_FALSE(core->introRunning());
+  EXPECT_EQ(h->scenes().currentSceneName(), Core::kMenuScene);
+  EXPECT_EQ(core->splashChannel(), 0);
   EXPECT_EQ(countAudio("unload"), 1) << "the splash sound is released";
   h->advance(400);
   EXPECT_NE(h->findText("Glintwood"), nullptr);
-  EXPECT_EQ(app->loghandler().tracked()["scene"], "MenuScene - ");
+  EXPECT_EQ(core->loghandler().tracked()["scene"], "MenuScene - ");
 }
 
 TEST_F(AppFixture, MusicOffSoundOnDuringTheIntro) {
@@ -183,7 +206,7 @@ TEST_F(AppFixture, IosReviewPromptNeedsVersionAndSessions) {
     p.platformVersion = c.version;
     build(p);
     start();
-    EXPECT_EQ(app->state().shouldPromptForIosReview, c.expect) << c.version << " " << c.savedSessions;
+    EXPECT_EQ(core->state().shouldPromptForIosReview, c.expect) << c.version << " " << c.savedSessions;
   }
 }
 
@@ -210,8 +233,8 @@ TEST_F(AppFixture, SuspendAfterAMemoryWarning) {
     auto& events = h->engine().systemEvents();
     events.dispatch(engine::SystemEventType::memoryWarning);
     h->advance(c.warningBeforeMs);
-    app->state().gameMode = 30;
-    app->state().suspendedByAd = c.byAd;
+    core->state().gameMode = 30;
+    core->state().suspendedByAd = c.byAd;
     auto& audio = h->engine().audio();
     engine::PlayOptions music;
     music.channel = 1;
@@ -232,8 +255,8 @@ TEST_F(AppFixture, ClosingTheWindowKeepsTheData) {
     fs::remove(documents / "data.json");
     build(profile());
     start();
-    app->state().gameMode = 30;
-    app->state().suspendedByAd = byAd;
+    core->state().gameMode = 30;
+    core->state().suspendedByAd = byAd;
     h->engine().systemEvents().windowClosed();
     EXPECT_EQ(dataFile()["gameMode"], 30) << (byAd ? "ad on screen" : "no ad");
   }
@@ -246,7 +269,7 @@ TEST_F(AppFixture, ResumeRestartsAudioAfter500msUnlessSuspendedAgain) {
   auto& events = h->engine().systemEvents();
   events.dispatch(engine::SystemEventType::applicationSuspend);
   events.dispatch(engine::SystemEventType::applicationResume);
-  EXPECT_EQ(app->state().DlcPacksLoaded, 1);
+  EXPECT_EQ(core->state().DlcPacksLoaded, 1);
   const int before = countAudio("resume");
   h->advance(450);
   EXPECT_EQ(countAudio("resume"), before);
@@ -264,7 +287,7 @@ TEST_F(AppFixture, ResumeRestartsAudioAfter500msUnlessSuspendedAgain) {
 
 TEST_F(AppFixture, ScreenFollowsResizeInPlace) {
   build(profile());
-  const Screen& screen = app->screen();
+  const Screen& screen = core->screen();
   EXPECT_DOUBLE_EQ(screen.width, h->stage().actualContentWidth());
   h->stage().resize(1280, 720);
   EXPECT_DOUBLE_EQ(screen.width, h->stage().actualContentWidth());
@@ -278,7 +301,7 @@ TEST_F(AppFixture, FailingImmersiveModeIsIgnored) {
   start();
   h->engine().systemEvents().dispatch(engine::SystemEventType::applicationResume);
   h->advance(2400);
-  EXPECT_EQ(h->scenes().currentSceneName(), App::kMenuScene);
+  EXPECT_EQ(h->scenes().currentSceneName(), Core::kMenuScene);
 }
 
 TEST_F(AppFixture, SecretsNeverReachALogLine) {
@@ -292,8 +315,8 @@ TEST_F(AppFixture, SecretsNeverReachALogLine) {
   build(p, s);
   start();
   h->advance(3000);
-  app->loghandler().submit("logger");
-  app->unhandledErrorListener("x.cpp:1: y", "trace");
+  core->loghandler().submit("logger");
+  core->unhandledErrorListener("x.cpp:1: y", "trace");
   ASSERT_GT(rec.lines.size(), 10u);
   for (const auto& line : rec.lines) {
     EXPECT_EQ(line.find("ca-app-pub"), std::string::npos) << line;
@@ -303,12 +326,12 @@ TEST_F(AppFixture, SecretsNeverReachALogLine) {
 
 TEST_F(AppFixture, ErrorSceneRelaysToTheNamedScene) {
   build(profile());
-  h->scenes().gotoScene(App::kErrorScene, {.params = std::string(App::kMenuScene)});
+  h->scenes().gotoScene(Core::kErrorScene, {.params = std::string(Core::kMenuScene)});
   h->advance(100);
-  EXPECT_EQ(h->scenes().currentSceneName(), App::kMenuScene);
-  EXPECT_EQ(app->loghandler().tracked()["scene"], "ErrorScene - MenuScene - ");
+  EXPECT_EQ(h->scenes().currentSceneName(), Core::kMenuScene);
+  EXPECT_EQ(core->loghandler().tracked()["scene"], "ErrorScene - MenuScene - ");
   h->advance(100);
-  EXPECT_EQ(h->scenes().getScene(App::kErrorScene), nullptr) << "the relay removes itself once hidden";
+  EXPECT_EQ(h->scenes().getScene(Core::kErrorScene), nullptr) << "the relay removes itself once hidden";
 }
 
 TEST(ErrorMessageCut, KeepsFileLineAndText) {

@@ -77,7 +77,7 @@ struct ReportsFixture : AppFixture {
 
 TEST_F(ReportsFixture, ErrorsAABAGiveThreeReports) {
   build(profile(), settings());
-  app->logger().setLogLevel(LogLevel::Debug);
+  core->logger().setLogLevel(LogLevel::Debug);
   auto& rt = h->runtime();
   for (const char* m : {"/src/game/core/a.cpp:1: A", "/other/game/core/a.cpp:1: A", "C:\\x\\b.cpp:2: B",
                         "/src/game/core/a.cpp:1: A"}) {
@@ -106,19 +106,19 @@ TEST_F(ReportsFixture, ErrorsAABAGiveThreeReports) {
                                      R"(&md=[^&]*&pln=[^&]*&plv=[^&]*&cv=[^&]*&a=[^&]*)"));
   EXPECT_TRUE(anyLine("[Analytics] Logged error: a.cpp:1: A"));
   EXPECT_TRUE(h->runUntil([&] { return anyLine("[System] Error reporting done"); }, 5000));
-  EXPECT_EQ(app->state().logMessage, "a.cpp:1: A");
+  EXPECT_EQ(core->state().logMessage, "a.cpp:1: A");
 }
 
 TEST_F(ReportsFixture, EmptyCutMessageIsNeverReported) {
   build(profile(), settings());
-  EXPECT_FALSE(app->unhandledErrorListener("", "trace"));
-  EXPECT_EQ(app->errorReporter().reportsBuilt(), 0);
+  EXPECT_FALSE(core->unhandledErrorListener("", "trace"));
+  EXPECT_EQ(core->errorReporter().reportsBuilt(), 0);
 }
 
 TEST_F(ReportsFixture, FailedReportIsLoggedNotRetried) {
   server.status = 500;
   build(profile(), settings());
-  app->unhandledErrorListener("boom", "trace");
+  core->unhandledErrorListener("boom", "trace");
   ASSERT_TRUE(h->runUntil([&] { return anyLine("Error reporting failed"); }, 5000));
   h->advance(500);
   EXPECT_EQ(server.errors(), 1u);
@@ -136,11 +136,11 @@ TEST_F(ReportsFixture, SimulatorAndDeveloperDevicesSendNothing) {
     auto p = profile();
     c.edit(p);
     build(p, settings());
-    app->logger().setLogLevel(LogLevel::Debug);
-    EXPECT_FALSE(app->unhandledErrorListener("x/y.cpp:3: oops", "trace")) << c.name;
+    core->logger().setLogLevel(LogLevel::Debug);
+    EXPECT_FALSE(core->unhandledErrorListener("x/y.cpp:3: oops", "trace")) << c.name;
     EXPECT_TRUE(anyLine("!ERR : [Analytics] Error NOT logged (sim or debug): y.cpp:3: oops")) << c.name;
     EXPECT_TRUE(anyLine("[System] Reporting error to URL: " + server.base() + "/xp/errorhandler.php?")) << c.name;
-    EXPECT_TRUE(app->loghandler().submit("dump")) << c.name;
+    EXPECT_TRUE(core->loghandler().submit("dump")) << c.name;
   }
   h->advance(500);
   EXPECT_EQ(server.errors(), 0u);
@@ -150,8 +150,8 @@ TEST_F(ReportsFixture, SimulatorAndDeveloperDevicesSendNothing) {
 
 TEST_F(ReportsFixture, SceneTrailAndSubmissions) {
   build(profile(), settings());
-  app->logger().setLogLevel(LogLevel::Debug);
-  auto& lh = app->loghandler();
+  core->logger().setLogLevel(LogLevel::Debug);
+  auto& lh = core->loghandler();
   for (const char* s : {"MenuScene", "LevelScene", "MenuScene"}) EXPECT_TRUE(lh.track("scene", s));
   EXPECT_FALSE(lh.track("logger", "x")) << "reserved";
   EXPECT_FALSE(lh.set("logger", "x"));
@@ -167,7 +167,7 @@ TEST_F(ReportsFixture, SceneTrailAndSubmissions) {
   EXPECT_EQ(scene.find("s")->second, "MenuScene - LevelScene - MenuScene - ");
   EXPECT_EQ(scene.find("t")->second, "MenuScene - scene");
   EXPECT_EQ(scene.find("d")->second, "1");
-  EXPECT_EQ(scene.find("u")->second, app->state().UUID);
+  EXPECT_EQ(scene.find("u")->second, core->state().UUID);
   auto dumped = json::parse(server.logSubmissions[1].find("s")->second);
   EXPECT_EQ(dumped["answer"], 42);
   EXPECT_TRUE(anyLine("(Complete payload sent)"));
@@ -177,8 +177,8 @@ TEST_F(ReportsFixture, SceneTrailAndSubmissions) {
 
 TEST_F(ReportsFixture, TrackedTextThatIsNotUtf8IsSentNotThrownOn) {
   build(profile(), settings());
-  app->logger().setLogLevel(LogLevel::Debug);
-  auto& lh = app->loghandler();
+  core->logger().setLogLevel(LogLevel::Debug);
+  auto& lh = core->loghandler();
   const std::string bad = "photo\xff.jpg";
   bool ok = false;
   EXPECT_NO_THROW(ok = lh.set("picked", nlohmann::json::array({bad})));
@@ -192,9 +192,9 @@ TEST_F(ReportsFixture, TrackedTextThatIsNotUtf8IsSentNotThrownOn) {
 
 TEST_F(ReportsFixture, AnswerArrivingAfterTheLogHandlerWentDoesNothing) {
   build(profile(), settings());
-  app->logger().setLogLevel(LogLevel::Debug);
+  core->logger().setLogLevel(LogLevel::Debug);
   const Settings s = settings();
-  auto lh = std::make_unique<Loghandler>(app->state(), app->logger(), s, h->engine().profile(), &h->engine().http());
+  auto lh = std::make_unique<Loghandler>(core->state(), core->logger(), s, h->engine().profile(), &h->engine().http());
   ASSERT_TRUE(lh->track("scene", "MenuScene"));
   ASSERT_TRUE(lh->submit("scene"));
   lh.reset();
@@ -206,12 +206,12 @@ TEST_F(ReportsFixture, AnswerArrivingAfterTheLogHandlerWentDoesNothing) {
 
 TEST_F(ReportsFixture, LongDeviceLogIsCutToFitTheAddress) {
   build(profile(), settings());
-  app->logger().setLogLevel(LogLevel::Debug);
-  for (int i = 0; i < 100; ++i) app->logger().log("Filler", std::string(50, 'a' + i % 26), "\\ & %");
-  ASSERT_GT(app->logger().getLogString().size(), 5000u);
-  EXPECT_TRUE(app->loghandler().submit("logger"));
-  EXPECT_LE(app->loghandler().lastSubmissionUrl().size(), Loghandler::kMaxAddress);
-  EXPECT_GT(app->loghandler().lastSubmissionUrl().size(), Loghandler::kMaxAddress - 40);
+  core->logger().setLogLevel(LogLevel::Debug);
+  for (int i = 0; i < 100; ++i) core->logger().log("Filler", std::string(50, 'a' + i % 26), "\\ & %");
+  ASSERT_GT(core->logger().getLogString().size(), 5000u);
+  EXPECT_TRUE(core->loghandler().submit("logger"));
+  EXPECT_LE(core->loghandler().lastSubmissionUrl().size(), Loghandler::kMaxAddress);
+  EXPECT_GT(core->loghandler().lastSubmissionUrl().size(), Loghandler::kMaxAddress - 40);
   EXPECT_TRUE(anyLine("(Truncated payload sent)"));
   ASSERT_TRUE(h->runUntil([&] { return server.logs() >= 1; }, 5000));
   // The device log, newest line first.
@@ -235,28 +235,28 @@ TEST_F(AppFixture, DeveloperOverlayTogglesTheTestDeviceType) {
   auto p = profile();
   p.companionAppPresent = true;
   build(p);
-  auto& g = app->state();
-  auto text = app->deviceType().overlayText();
+  auto& g = core->state();
+  auto& device = core->deviceType();
+  auto text = core->deviceType().overlayText();
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->text(), "Test device: debug (tap to toggle)");
-  EXPECT_TRUE(g.isDebugDevice());
-  EXPECT_TRUE(g.noErrorReporting());
+  EXPECT_TRUE(device.isDebugDevice());
+  EXPECT_TRUE(device.noErrorReporting());
 
   ASSERT_TRUE(h->tap(*text));
   EXPECT_EQ(g.devDeviceType, std::optional<std::string>("noErrorReporting"));
   EXPECT_EQ(dataFile()["devDeviceType"], "noErrorReporting") << "each toggle saves";
-  EXPECT_FALSE(g.isDebugDevice());
-  EXPECT_TRUE(g.noErrorReporting());
+  EXPECT_FALSE(device.isDebugDevice());
+  EXPECT_TRUE(device.noErrorReporting());
   EXPECT_EQ(text->text(), "Test device: noErrorReporting (tap to toggle)");
 
   ASSERT_TRUE(h->tap(*text));
   EXPECT_EQ(g.devDeviceType, std::optional<std::string>("debug"));
-  EXPECT_TRUE(g.isDebugDevice());
+  EXPECT_TRUE(device.isDebugDevice());
 
   // A tap beside the text dismisses the overlay.
   h->tap(20, 20);
-  EXPECT_EQ(app->deviceType().overlay(), nullptr);
-  EXPECT_TRUE(g._devModeOverlay.expired());
+  EXPECT_EQ(core->deviceType().overlay(), nullptr);
 }
 
 TEST_F(AppFixture, DeveloperOverlayAppliesTheSavedTypeAndNotesApi27) {
@@ -265,11 +265,11 @@ TEST_F(AppFixture, DeveloperOverlayAppliesTheSavedTypeAndNotesApi27) {
   p.companionAppPresent = true;
   p.androidApiLevel = 27;
   build(p);
-  EXPECT_FALSE(app->state().isDebugDevice());
-  EXPECT_EQ(app->state().LOG_LEVEL, 4) << "the level follows the companion app, not the saved type";
-  EXPECT_EQ(app->deviceType().overlayText()->text(),
+  EXPECT_FALSE(core->deviceType().isDebugDevice());
+  EXPECT_EQ(core->state().LOG_LEVEL, 4) << "the level follows the companion app, not the saved type";
+  EXPECT_EQ(core->deviceType().overlayText()->text(),
             "Test device: noErrorReporting (tap to toggle)\nAds enabled for developer on Android API 27 ");
-  EXPECT_TRUE(app->state().developerEnableAds);
+  EXPECT_TRUE(core->state().developerEnableAds);
 }
 
 TEST_F(AppFixture, NoOverlayInTheSimulatorOrWithoutTheCompanionApp) {
@@ -286,10 +286,10 @@ TEST_F(AppFixture, NoOverlayInTheSimulatorOrWithoutTheCompanionApp) {
     auto p = profile();
     c.edit(p);
     build(p);
-    EXPECT_EQ(app->deviceType().overlay(), nullptr) << c.name;
-    EXPECT_FALSE(app->state().isDebugDevice()) << c.name;
-    EXPECT_EQ(app->state().noErrorReporting(), !c.reporting) << c.name;
-    EXPECT_FALSE(app->state().developerEnableAds) << c.name;
+    EXPECT_EQ(core->deviceType().overlay(), nullptr) << c.name;
+    EXPECT_FALSE(core->deviceType().isDebugDevice()) << c.name;
+    EXPECT_EQ(core->deviceType().noErrorReporting(), !c.reporting) << c.name;
+    EXPECT_FALSE(core->state().developerEnableAds) << c.name;
   }
 }
 
@@ -299,7 +299,7 @@ TEST_F(AppFixture, CompanionProbeByStore) {
   auto android = profile();
   android.installedApps = {s.companionPackageId};
   build(android);
-  EXPECT_TRUE(app->deviceType().companionInstalled());
+  EXPECT_TRUE(core->deviceType().companionInstalled());
 
   auto ios = profile();
   ios.platform = "ios";
@@ -307,12 +307,12 @@ TEST_F(AppFixture, CompanionProbeByStore) {
   ios.androidApiLevel = 0;
   ios.urlSchemes = {s.companionPackageId};
   build(ios);
-  EXPECT_TRUE(app->deviceType().companionInstalled());
+  EXPECT_TRUE(core->deviceType().companionInstalled());
 }
 
 TEST_F(AppFixture, MemoryWarningWindow) {
   build(profile());
-  auto& m = app->memoryWarningHandler();
+  auto& m = core->memoryWarningHandler();
   auto& events = h->engine().systemEvents();
   EXPECT_FALSE(m.shouldExitOnSuspend());
   events.dispatch(engine::SystemEventType::memoryWarning);
@@ -336,13 +336,13 @@ TEST_F(AppFixture, MemoryWarningWindowIsShorterInTheSimulatorAndNoExitOnIos) {
   auto sim = profile();
   sim.environment = "simulator";
   build(sim);
-  EXPECT_EQ(app->memoryWarningHandler().lowMemoryTimeoutInSeconds, 10);
+  EXPECT_EQ(core->memoryWarningHandler().lowMemoryTimeoutInSeconds, 10);
   auto ios = profile();
   ios.platform = "ios";
   build(ios);
   h->engine().systemEvents().dispatch(engine::SystemEventType::memoryWarning);
-  EXPECT_TRUE(app->memoryWarningHandler().hasRecentWarning());
-  EXPECT_FALSE(app->memoryWarningHandler().shouldExitOnSuspend());
+  EXPECT_TRUE(core->memoryWarningHandler().hasRecentWarning());
+  EXPECT_FALSE(core->memoryWarningHandler().shouldExitOnSuspend());
 }
 
 }  // namespace

@@ -163,6 +163,8 @@ TEST_F(LoggerFixture, DebugDeviceIsAskedOnEveryCallEvenWhenFiltered) {
 
 TEST(LoggerPaths, SourcePathsAreRelativeToTheTree) {
   EXPECT_EQ(Logger::relativeSource("game/core/app.cpp"), "game/core/app.cpp");
+  EXPECT_EQ(Logger::relativeSource("../../game/core/app.cpp"), "game/core/app.cpp");
+  EXPECT_EQ(Logger::relativeSource("./game/core/app.cpp"), "game/core/app.cpp");
   EXPECT_EQ(Logger::relativeSource("/home/builder/elsewhere/x.cpp"), "x.cpp");
 }
 

@@ -15,7 +15,7 @@ struct ToastFixture : AppFixture {
     AppFixture::SetUp();
     build(profile());
   }
-  ToastMessagingService& toasts() { return app->toasts(); }
+  ToastMessagingService& toasts() { return core->toasts(); }
   // The band's top edge in content coordinates.
   static double bandTop(const Toast& t) { return t.messageGroup()->y - t.bandHeight(); }
 };
@@ -27,9 +27,9 @@ TEST_F(ToastFixture, SingleToastSlidesInRestsAndSlidesOut) {
     ++called;
     calledAt = h->now();
   });
-  const double top = app->screen().minY;
+  const double top = core->screen().minY;
   EXPECT_DOUBLE_EQ(toast->messageGroup()->y, top) << "waits with its bottom edge at the top of the screen";
-  EXPECT_DOUBLE_EQ(toast->bg()->width(), app->screen().width);
+  EXPECT_DOUBLE_EQ(toast->bg()->width(), core->screen().width);
   EXPECT_DOUBLE_EQ(toast->bandHeight(), toast->messageText()->height() + 20);
 
   const double t0 = h->now();
@@ -62,8 +62,8 @@ TEST_F(ToastFixture, TwoToastsOverlapNewestOnTop) {
   h->advance(600);
   auto& top = *h->stage().topLevel();
   EXPECT_LT(top.indexOf(a->messageGroup().get()), top.indexOf(b->messageGroup().get()));
-  EXPECT_DOUBLE_EQ(bandTop(*a), app->screen().minY);
-  EXPECT_DOUBLE_EQ(bandTop(*b), app->screen().minY);
+  EXPECT_DOUBLE_EQ(bandTop(*a), core->screen().minY);
+  EXPECT_DOUBLE_EQ(bandTop(*b), core->screen().minY);
   h->advance(1000);  // 2600: a has gone, b rests
   EXPECT_TRUE(a->isGone());
   EXPECT_FALSE(b->isGone());
@@ -114,8 +114,8 @@ struct GateFixture : AppFixture {
       h->advance(2700);
       started = true;
     }
-    app->attachInput(h->input());
-    ParentLock::open(*app, [this] { ++ran; });
+    core->attachInput(h->input());
+    ParentLock::open(*core, [this] { ++ran; });
     h->advance(450);  // faded in
   }
   ParentLock* gate() { return h->scenes().getSceneAs<ParentLock>(ParentLock::kSceneName); }
@@ -137,7 +137,7 @@ TEST_F(GateFixture, RightDigitRunsTheActionAfterTheFadeOut) {
   h->advance(450);
   EXPECT_EQ(ran, 1);
   EXPECT_FALSE(gateShown());
-  EXPECT_TRUE(static_cast<bool>(app->state().parentLockCallback)) << "the slot keeps its action";
+  EXPECT_TRUE(static_cast<bool>(core->parentLockCallback())) << "the slot keeps its action";
 }
 
 TEST_F(GateFixture, WrongDigitCloseButtonAndBackKeyDoNothing) {

@@ -3,12 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
+#include <csignal>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <functional>
 #include <sstream>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "game/core/logger.hpp"
 
@@ -296,13 +299,51 @@ TEST_F(UserDataFixture, FailedSaveIsReportedAndLeavesTheOldFile) {
   auto u = make();
   u.init();
   const std::string before = readFile(dir / "data.json");
-  // A folder where the file should be: the rename cannot replace it.
-  fs::remove(dir / "data.json");
-  fs::create_directories(dir / "data.json" / "x");
-  EXPECT_FALSE(u.save());
-  fs::remove_all(dir / "data.json");
+  g.numberOfLaunches = 41;
+  {
+    // A disk that takes no more than a few bytes (a file-size limit holds for
+    // root too): the new file cannot be written.
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tiny = old;
+    tiny.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    const bool saved = u.save();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(saved);
+  }
+  EXPECT_EQ(readFile(dir / "data.json"), before) << "the old file stays whole";
   // Nothing half-written stays behind.
-  for (const auto& e : fs::directory_iterator(dir)) ADD_FAILURE() << "left behind: " << e.path();
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename() != "data.json") ADD_FAILURE() << "left behind: " << e.path();
+  // The next save, with room again, writes the new state.
+  EXPECT_TRUE(u.save());
+  EXPECT_EQ(fileJson()["numberOfLaunches"], 41);
+}
+
+TEST_F(UserDataFixture, CountersNearTheirLimitNeverOverflow) {
+  struct Case {
+    const char* stored;
+  } cases[] = {{"2147483647"}, {"2147483646"}, {"9007199254740991"}, {"1e300"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    writeFile(std::string(R"({"numberOfLaunches": )") + c.stored + R"(, "sessions": )" + c.stored +
+              R"(, "puzzlesCompleted": )" + c.stored + R"(, "cumulativeSecondsPlayed": )" + c.stored +
+              R"(, "noRatingSecondsPlayed": )" + c.stored + "}");
+    auto u = make();
+    u.init();
+    // Every start adds one to these: there must be room for it.
+    EXPECT_LT(g.numberOfLaunches, std::numeric_limits<int>::max());
+    EXPECT_LT(g.sessions, std::numeric_limits<int>::max());
+    EXPECT_LT(g.puzzlesCompleted, std::numeric_limits<int>::max());
+    EXPECT_GT(g.numberOfLaunches, 1000) << "a large count stays large";
+    now += 100;
+    ASSERT_TRUE(u.save());
+    EXPECT_GT(fileJson()["cumulativeSecondsPlayed"].get<std::int64_t>(), 0) << "play time never wraps";
+    EXPECT_GT(fileJson()["noRatingSecondsPlayed"].get<std::int64_t>(), 0);
+  }
 }
 
 TEST_F(UserDataFixture, DisableChildFeaturesStartsWithoutCelebration) {

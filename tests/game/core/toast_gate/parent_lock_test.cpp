@@ -34,7 +34,7 @@ struct ParentLockTest : AppFixture {
     build(p);
     start();
     h->advance(2700);  // the gate opens from the screens, after the intro
-    app->attachInput(h->input());
+    core->attachInput(h->input());
     h->scenes().registerScene("OtherScene", [] { return std::make_unique<engine::FunctionScene>(); });
   }
   void startApp() { startApp(profile()); }
@@ -49,7 +49,7 @@ struct ParentLockTest : AppFixture {
   // Opens the gate; with fadeIn, waits until it has faded in.
   void open(bool fadeIn = true) {
     openedAt = h->now();
-    ParentLock::open(*app, [this] { ++ran; });
+    ParentLock::open(*core, [this] { ++ran; });
     if (fadeIn) h->advance(ParentLock::kFadeMs + 20);
   }
   ParentLock* gate() { return h->scenes().getSceneAs<ParentLock>(ParentLock::kSceneName); }
@@ -106,7 +106,7 @@ TEST_F(ParentLockTest, OnlyTheRightDigitRunsTheActionAfterTheFadeOut) {
     EXPECT_FALSE(h->runtime().exitRequested());
     h->advance(ParentLock::kTimeoutMs + 1000);
     EXPECT_EQ(ran, c.expectRan) << "nothing late";
-    EXPECT_TRUE(static_cast<bool>(app->state().parentLockCallback)) << "the slot keeps its action";
+    EXPECT_TRUE(static_cast<bool>(core->parentLockCallback())) << "the slot keeps its action";
   }
 }
 
@@ -241,12 +241,13 @@ TEST_F(ParentLockTest, AwayFromAndroidTheGateDoesNotListenToKeys) {
 
 // The engine outlives the app: a gate still on screen is destroyed later, by the
 // scene manager, and must not reach back into the app then.
-TEST_F(ParentLockTest, AGateDestroyedAfterTheAppHasGoneTouchesNothingOfIt) {
+TEST_F(ParentLockTest, AnOpenGateGoesWithTheCoreAndTouchesNothingOfItAfter) {
   startApp();
   const auto listeners = h->input().keyListenerCount();
   open();
-  app.reset();
-  EXPECT_TRUE(h->scenes().removeScene(ParentLock::kSceneName));
+  core.reset();
+  EXPECT_EQ(h->scenes().getScene(ParentLock::kSceneName), nullptr) << "the core removes the gate it registered";
+  EXPECT_FALSE(h->scenes().hasScene(ParentLock::kSceneName));
   h->step(2);
   EXPECT_EQ(h->input().keyListenerCount(), listeners);
   EXPECT_FALSE(h->pressKey("deleteBack"));

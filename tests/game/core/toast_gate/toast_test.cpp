@@ -5,6 +5,7 @@
 
 #include "engine/display/shapes.hpp"
 #include "engine/display/stage.hpp"
+#include "engine/display/text.hpp"
 #include "tests/game/core/app_fixture.hpp"
 
 namespace game {
@@ -18,8 +19,8 @@ struct ToastTest : AppFixture {
     build(profile());
     h->step();
   }
-  ToastMessagingService& toasts() { return app->toasts(); }
-  double top() const { return app->screen().minY; }
+  ToastMessagingService& toasts() { return core->toasts(); }
+  double top() const { return core->screen().minY; }
   // Where the band's top edge is, in content units.
   static double bandTop(const Toast& t) { return t.messageGroup()->y - t.bandHeight(); }
   bool onStage(const Toast& t) {
@@ -249,7 +250,7 @@ TEST_F(ToastTest, AToastKeptAfterTheAppHasGoneDoesNothing) {
   shown->showDialogue();
   h->advance(1000);
   auto group = shown->messageGroup();
-  app.reset();
+  core.reset();
   EXPECT_TRUE(group->isRemoved());
   EXPECT_EQ(h->findText("waiting"), nullptr) << "toasts never shown go too";
   for (auto* t : {shown.get(), waiting.get()}) {
@@ -259,6 +260,32 @@ TEST_F(ToastTest, AToastKeptAfterTheAppHasGoneDoesNothing) {
   }
   h->advance(6000);
   EXPECT_EQ(calls, 0);
+}
+
+// Every toast the game shows, in every language, keeps to one line on the
+// narrowest screen (480 wide): a band of two lines would cover the top of the
+// board. The pack-error toasts carry a reason or a "?" after their text.
+TEST_F(ToastTest, EveryToastTextFitsOnOneLineInEveryLanguage) {
+  const struct {
+    int id;
+    const char* suffix;
+  } texts[] = {{19, ": unknown error"}, {23, ""}, {27, ""}, {29, "?"}, {33, "?"},
+               {34, ""},                {98, ""}, {120, ""}, {121, ""}};
+  ASSERT_DOUBLE_EQ(core->screen().width, 480);
+  for (const auto& language : Translation::supportedLocales()) {
+    for (const auto& t : texts) {
+      const std::string text = core->translation().getString(t.id, language) + t.suffix;
+      SCOPED_TRACE(language + " " + std::to_string(t.id) + ": " + text);
+      auto toast = toasts().createMessage(text);
+      const auto shown = toast->messageText();
+      // No taller than the same text set on one line at the normal size.
+      engine::Text oneLine(engine::TextOptions{.text = text, .fontSize = ToastMessagingService::kFontSize});
+      EXPECT_LE(toast->bandHeight(), oneLine.height() + 20 + 0.5);
+      EXPECT_GE(shown->options().fontSize, ToastMessagingService::kMinFontSize);
+      EXPECT_LE(toast->messageText()->width(), core->screen().width - 60 + 0.5);
+      toast->cleanUp();
+    }
+  }
 }
 
 }  // namespace

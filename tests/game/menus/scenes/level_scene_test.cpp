@@ -7,6 +7,7 @@
 
 #include "engine/audio/audio_backend.hpp"
 #include "engine/display/text.hpp"
+#include "game/core/parent_lock.hpp"
 #include "menus_fixture.hpp"
 
 namespace game::menustest {
@@ -115,6 +116,12 @@ TEST_F(LevelSceneTest, TheBackKeyPressedTwiceLeavesOnceAndStopsTheMusic) {
     scene->onCreate = [&menuBuilds](engine::Scene&, engine::SceneEvent&) { ++menuBuilds; };
     return scene;
   });
+  // Other keys (the volume keys of a phone) are not the scene's to take.
+  for (const char* other : {"volumeUp", "volumeDown", "a"}) {
+    SCOPED_TRACE(other);
+    EXPECT_FALSE(h->keyDown(other));
+    EXPECT_FALSE(h->keyUp(other));
+  }
   EXPECT_TRUE(h->keyDown("back"));
   EXPECT_TRUE(h->keyDown("back"));  // handled, though nothing more happens
   h->advance(300);
@@ -311,10 +318,14 @@ TEST_F(LevelSceneTest, TheCogOpensTheGateAndAWrongAnswerKeepsTheScene) {
   openLevels(own());
   ASSERT_TRUE(h->tap(*levelScene()->settingsButton()));
   h->advance(500);
-  EXPECT_EQ(h->scenes().topOverlayName(), "ParentLock");
-  app->state().parentLockCallback = nullptr;  // as a wrong digit leaves it
-  h->scenes().hideOverlay();
-  h->advance(100);
+  ASSERT_EQ(h->scenes().topOverlayName(), "ParentLock");
+  auto* gate = h->scenes().getSceneAs<ParentLock>(ParentLock::kSceneName);
+  ASSERT_NE(gate, nullptr);
+  const int wrong = gate->res == 9 ? 8 : gate->res + 1;
+  ASSERT_TRUE(h->tap("gateKey" + std::to_string(wrong)));
+  h->advance(500);  // past the gate's fade-out
+  EXPECT_TRUE(h->scenes().overlayNames().empty()) << "a wrong digit closes the gate";
+  EXPECT_EQ(h->scenes().currentSceneName(), kLevelSceneName);
   EXPECT_FALSE(levelScene()->isLeaving());
   tapTile(1);
   h->advance(300);

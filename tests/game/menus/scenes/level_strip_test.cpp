@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <optional>
 #include <vector>
 
+#include "game/menus/own_photo_list.hpp"
 #include "menus_fixture.hpp"
 
 namespace game::menustest {
@@ -154,11 +156,11 @@ TEST_F(StripScene, PublishesItsTilesInBuildOrderAndLeavesTheGapForThePromoTile) 
   build();
   toMenu();
   openLevels(ownPictures());
-  auto& items = app->state().items;
+  const auto items = tiles();
   ASSERT_EQ(items.size(), 30u);
-  const auto expected = layoutStrip(30, 6, app->screen().height, kPromo);
+  const auto expected = layoutStrip(30, 6, app->core().screen().height, kPromo);
   std::vector<int> ids;
-  for (auto& w : items) ids.push_back(static_cast<MenuItem*>(w.lock().get())->id);
+  for (auto* t : items) ids.push_back(t->id);
   std::vector<int> want;
   for (const auto& s : expected.slots)
     if (s.position) want.push_back(s.position);
@@ -170,7 +172,7 @@ TEST_F(StripScene, PublishesItsTilesInBuildOrderAndLeavesTheGapForThePromoTile) 
   const double promoLeft = promoTile->x - promoTile->anchorX * kPromo;
   EXPECT_DOUBLE_EQ(tile(16)->x + 162 + 20, promoLeft);
   EXPECT_DOUBLE_EQ(tile(14)->x, promoLeft + kPromo + 20);
-  EXPECT_DOUBLE_EQ(promoTile->y, app->screen().height / 2);
+  EXPECT_DOUBLE_EQ(promoTile->y, app->core().screen().height / 2);
   EXPECT_TRUE(tile(14)->onTopRow);
   EXPECT_EQ(tile(14)->column, 8);
 }
@@ -199,10 +201,11 @@ TEST_F(StripScene, OwnPhotosGetNoPromoTileAndNoOddCountWarning) {
   levelSceneAdConfig = {{"enabled", true}};
   promo.give = true;
   promo.width = kPromo;
-  services.loadUserPuzzles = [] {
-    std::vector<LevelEntry> l(3);
-    for (int i = 0; i < 3; ++i) l[i].id = i + 1, l[i].image = "empty";
-    return l;
+  // Two holes and the add slot.
+  beforeApp = [](const engine::BaseDirs& dirs) {
+    nlohmann::json list = nlohmann::json::array();
+    for (int i = 1; i <= 3; ++i) list.push_back({{"id", i}, {"image", "empty"}});
+    std::ofstream(dirs.documents / OwnPhotoList::kFileName) << list.dump();
   };
   build();
   toMenu();
@@ -237,7 +240,14 @@ TEST_F(StripScene, PreviewFromTheMenuEndsAtTheStartAndThenEnablesTheControls) {
   EXPECT_TRUE(tile(1)->noTouches);
   h->advance(500);
   EXPECT_FALSE(s->settingsButton()->isEnabled());
-  h->advance(700);
+  // A child's tap on the moving band neither stops it nor enables anything early.
+  const double partway = s->strip().getContentPosition().x;
+  h->tap(240, 160);
+  EXPECT_FALSE(s->backButton()->isEnabled());
+  EXPECT_FALSE(s->settingsButton()->isEnabled());
+  h->advance(100);
+  EXPECT_GT(s->strip().getContentPosition().x, partway) << "the band moves on";
+  h->advance(600);
   EXPECT_DOUBLE_EQ(s->strip().getContentPosition().x, 0);
   EXPECT_TRUE(s->backButton()->isEnabled());
   EXPECT_TRUE(s->settingsButton()->isEnabled());
@@ -254,7 +264,7 @@ TEST_F(StripScene, RemovingTheStripCancelsItsPreview) {
   std::weak_ptr<MenuItem> first = s->strip().tiles().front();
   s->strip().remove();
   EXPECT_FALSE(s->strip().previewRunning());
-  EXPECT_TRUE(app->state().items.empty());
+  EXPECT_TRUE(s->strip().tiles().empty());
   h->advance(1500);
   EXPECT_FALSE(s->backButton()->isEnabled());  // the preview's end never came
   EXPECT_TRUE(first.expired());
@@ -307,11 +317,13 @@ struct OwnPhotoStrip : MenusFixture {
     add.id = ++n;
     add.image = "empty";
     list.push_back(add);
-    services.loadUserPuzzles = [this] { return list; };
     services.showCustomSelect = [this](MenuItem& t) { added.push_back(std::to_string(t.id)); };
     services.deleteImage = [this](int id) { deleted.push_back(id); };
     const std::string photoKinds = kinds;
-    beforeApp = [photoKinds](const engine::BaseDirs& dirs) {
+    beforeApp = [photoKinds, records = list](const engine::BaseDirs& dirs) {
+      nlohmann::json file = nlohmann::json::array();
+      for (const auto& r : records) file.push_back({{"id", r.id}, {"image", *r.image}});
+      std::ofstream(dirs.documents / OwnPhotoList::kFileName) << file.dump();
       for (std::size_t i = 0; i < photoKinds.size(); ++i)
         if (photoKinds[i] == 'p')
           fs::copy_file(dirs.resource / "Resource/Levels/1.jpg",
@@ -341,8 +353,8 @@ TEST_F(OwnPhotoStrip, PhotosAreFramedAndTiltedInTurn) {
   }
   // Tile 1 stands at its centre: 81 right of the row start and 61 above the row line.
   EXPECT_DOUBLE_EQ(tile(1)->x, 50 + 81);
-  EXPECT_DOUBLE_EQ(tile(1)->y, app->screen().height / 2 - 10 - 61);
-  EXPECT_DOUBLE_EQ(tile(4)->y, app->screen().height / 2 + 10 + 61);
+  EXPECT_DOUBLE_EQ(tile(1)->y, app->core().screen().height / 2 - 10 - 61);
+  EXPECT_DOUBLE_EQ(tile(4)->y, app->core().screen().height / 2 + 10 + 61);
   EXPECT_TRUE(tile(6)->addCustom);
   EXPECT_FALSE(tile(6)->isCustom);
 }
@@ -390,7 +402,7 @@ TEST_F(OwnPhotoStrip, TheBottomRowStartsUnderTheFirstTile) {
   open("pppppp");  // seven records: 1 2 3 7 on top, 4 5 6 below
   ASSERT_EQ(tiles().size(), 7u);
   std::vector<int> ids;
-  for (auto& w : app->state().items) ids.push_back(static_cast<MenuItem*>(w.lock().get())->id);
+  for (auto* t : tiles()) ids.push_back(t->id);
   EXPECT_EQ(ids, (std::vector<int>{1, 2, 4, 3, 7, 5, 6}));
   EXPECT_DOUBLE_EQ(tile(4)->x, tile(1)->x);
   EXPECT_DOUBLE_EQ(tile(5)->x, tile(2)->x);

@@ -55,9 +55,9 @@ TEST_F(MenuSceneTest, ThePromoTileSlidesInAndOpensTheMoreGamesGrid) {
   ASSERT_NE(promo, nullptr);
   ASSERT_GT(promo->numChildren(), 0u);
   EXPECT_TRUE(app->state().showMoreGamesScene);
-  EXPECT_NEAR(promo->contentBounds().yMax, app->screen().maxY, 0.5);  // slid in
-  EXPECT_NEAR(promo->contentBounds().xMax, app->screen().maxX, 0.5);
-  ASSERT_NE(h->findText(app->getString(40)), nullptr);
+  EXPECT_NEAR(promo->contentBounds().yMax, app->core().screen().maxY, 0.5);  // slid in
+  EXPECT_NEAR(promo->contentBounds().xMax, app->core().screen().maxX, 0.5);
+  ASSERT_NE(h->findText(app->core().getString(40)), nullptr);
   auto* icon = h->findByName("promoIcon");
   ASSERT_NE(icon, nullptr);
   ASSERT_TRUE(h->tap(*icon));
@@ -137,8 +137,8 @@ TEST_P(MenuBackKey, ASecondPressWithinThreeSecondsLeaves) {
   auto& runtime = h->runtime();
   EXPECT_TRUE(h->pressKey("back"));
   EXPECT_FALSE(runtime.exitRequested());
-  ASSERT_EQ(app->toasts().runningCount(), 1u);
-  EXPECT_EQ(app->toasts().runningToasts()[0]->messageText()->text(), app->getString(c.toastText));
+  ASSERT_EQ(app->core().toasts().runningCount(), 1u);
+  EXPECT_EQ(app->core().toasts().runningToasts()[0]->messageText()->text(), app->core().getString(c.toastText));
   h->advance(c.gapMs);
   EXPECT_EQ(h->pressKey("back"), !c.leaves);
   EXPECT_EQ(runtime.exitRequested(), c.leaves);
@@ -170,7 +170,7 @@ TEST_F(MenuSceneTest, TheHiddenCornerStepsTheLogLevelAndSwallowsTouches) {
   ASSERT_EQ(g.LOG_LEVEL, 2);  // LOG on an ordinary device
   auto* corner = menuScene()->logLevelCorner();
   ASSERT_NE(corner, nullptr);
-  EXPECT_EQ(h->input().topObjectAt(app->screen().minX + 20, app->screen().minY + 20), corner);
+  EXPECT_EQ(h->input().topObjectAt(app->core().screen().minX + 20, app->core().screen().minY + 20), corner);
   struct Step {
     int level;
     LogLevel logger;
@@ -178,7 +178,7 @@ TEST_F(MenuSceneTest, TheHiddenCornerStepsTheLogLevelAndSwallowsTouches) {
   const Step steps[] = {{3, LogLevel::Log},   {4, LogLevel::Debug},   {5, LogLevel::Dump},
                         {1, LogLevel::Error}, {2, LogLevel::Warning}, {3, LogLevel::Log}};
   for (const auto& s : steps) {
-    h->tap(app->screen().minX + 20, app->screen().minY + 20);
+    h->tap(app->core().screen().minX + 20, app->core().screen().minY + 20);
     EXPECT_EQ(g.LOG_LEVEL, s.level);
     EXPECT_EQ(app->logger().globalLevel(), s.logger) << s.level;
   }
@@ -187,7 +187,7 @@ TEST_F(MenuSceneTest, TheHiddenCornerStepsTheLogLevelAndSwallowsTouches) {
     EXPECT_EQ(countLines(shown), 1) << shown;
   EXPECT_EQ(countLines("SET LOG LEVEL: 2"), 0);  // from ERROR; the last 3 from WARNING is silent too
   // A drag that starts there reaches nothing beneath either.
-  h->drag(app->screen().minX + 10, app->screen().minY + 10, app->screen().minX + 30, app->screen().minY + 30);
+  h->drag(app->core().screen().minX + 10, app->core().screen().minY + 10, app->core().screen().minX + 30, app->core().screen().minY + 30);
   EXPECT_EQ(g.LOG_LEVEL, 4);
   EXPECT_EQ(h->scenes().currentSceneName(), kMenuSceneName);
 }
@@ -215,8 +215,8 @@ TEST_P(MenuLayout, LargerDisplaysGetTheReducedLayout) {
   ASSERT_NE(cog, nullptr);
   EXPECT_NEAR(cog->contentBounds().width(), c.cog, 0.01);
   // Its right edge a fifth of its width inside the visible right edge, its top 3 below the top.
-  EXPECT_NEAR(cog->contentBounds().xMax, app->screen().maxX - c.cog / 5, 0.01);
-  EXPECT_NEAR(cog->contentBounds().yMin, app->screen().minY + 3, 0.01);
+  EXPECT_NEAR(cog->contentBounds().xMax, app->core().screen().maxX - c.cog / 5, 0.01);
+  EXPECT_NEAR(cog->contentBounds().yMin, app->core().screen().minY + 3, 0.01);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, MenuLayout,

@@ -15,10 +15,10 @@
 #include "engine/testing/harness.hpp"
 #include "engine/widgets/button.hpp"
 #include "engine/widgets/scroll_view.hpp"
-#include "game/core/app.hpp"
+#include "game/app/app.hpp"
 #include "game/menus/level_scene.hpp"
 #include "game/menus/menu_scene.hpp"
-#include "game/menus/scene_params.hpp"
+#include "game/core/scene_params.hpp"
 
 namespace game::menustest {
 
@@ -75,9 +75,10 @@ struct MenusFixture : ::testing::Test {
   void build(engine::testing::Harness::Options o = {}) {
     h = std::make_unique<engine::testing::Harness>(o);
     if (beforeApp) beforeApp(h->dirs());
-    AppModules m;
+    AppSeams m;
     m.console = [this](const std::string& s) { lines.push_back(s); };
-    m.makeAdManager = [this](App&) { return std::make_unique<ConfigAds>(*this); };
+    m.makeAdManager = [this] { return std::make_unique<ConfigAds>(*this); };
+    m.promoLoader = false;
     MenuServices s = services;
     if (!s.newPromoTile) {
       s.newPromoTile = [this](const nlohmann::json&, engine::ScrollView&) -> engine::DisplayPtr {
@@ -88,26 +89,23 @@ struct MenusFixture : ::testing::Test {
         return r;
       };
     }
-    m.registerScenes = [this, s](App& a) {
-      registerMenuScenes(a, s);
-      a.platform().scenes.registerScene(kGameSceneName, [this] {
-        auto scene = std::make_unique<engine::FunctionScene>();
-        scene->onCreate = [this](engine::Scene&, engine::SceneEvent& e) {
-          ++gameSceneVisits;
-          gameParams = e.paramsAs<SceneParams>();
-        };
-        // As the game does: the level scene is built afresh on return.
-        scene->onShow = [this](engine::Scene&, engine::SceneEvent& e) {
-          if (e.did()) h->scenes().removeHidden();
-        };
-        return scene;
-      });
-    };
+    m.menus = s;
     auto& e = h->engine();
-    app = std::make_unique<App>(Platform{e.runtime(), e.stage(), e.tweens(), e.scenes(), e.audio(), e.http(),
-                                         e.profile(), e.systemEvents(), e.native(), e.dirs()},
-                                App::loadSettings(e.dirs().resource, std::nullopt), std::move(m));
-    app->attachInput(h->input());
+    app = std::make_unique<App>(e, Core::loadSettings(e.dirs().resource, std::nullopt), GameSceneLaunch{},
+                                std::move(m));
+    // A stand-in for the game scene that records its visits.
+    e.scenes().registerScene(kGameSceneName, [this] {
+      auto scene = std::make_unique<engine::FunctionScene>();
+      scene->onCreate = [this](engine::Scene&, engine::SceneEvent& e) {
+        ++gameSceneVisits;
+        gameParams = e.paramsAs<SceneParams>();
+      };
+      // As the game does: the level scene is built afresh on return.
+      scene->onShow = [this](engine::Scene&, engine::SceneEvent& e) {
+        if (e.did()) h->scenes().removeHidden();
+      };
+      return scene;
+    });
   }
 
   // Start-up and the intro, up to the main menu with its buttons faded in.

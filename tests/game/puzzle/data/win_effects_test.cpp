@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
+#include "engine/particles/particle_system.hpp"
+#include "engine/runtime/runtime.hpp"
+
 namespace game {
 namespace {
 
@@ -225,26 +231,60 @@ TEST(WinEffects, EmissionLinesAreFixedByTheFirstScreen) {
 
 // Opacity over a particle's life from its set alone: sparks fade out within about
 // 1.5 s; streaming images are opaque after half a second and stay so.
+// The opacity of one particle of `params`, flown by the particle engine and
+// read when it reaches each of `agesMs` (its own age in ms); none once it has died. It
+// starts at `startOpacity` and stands still, so only its opacity curve and its
+// lifespan decide.
+std::vector<std::optional<double>> opacitiesAt(engine::ParticleParams params, double startOpacity,
+                                               const std::vector<double>& agesMs) {
+  engine::Runtime runtime;
+  auto layer = std::make_shared<engine::ParticleSystem>(runtime);
+  params.startOpacity = startOpacity;
+  params.opacitySpread = 0;
+  params.startSpeed = params.speedSpread = params.gravity = 0;
+  params.imagePath.clear();
+  layer->setVisibleBounds(engine::Bounds{-1e6, -1e6, 1e6, 1e6});
+  layer->createEmitter("E", 0, 0, 0);
+  layer->createParticleType("p", params);
+  layer->attach("p", "E", 1000, 1);
+  layer->startEmitter("E");
+  for (int frame = 0; frame < 10 && layer->particleCount() == 0; ++frame) {
+    runtime.step(1);
+    layer->update();
+  }
+  std::vector<std::optional<double>> out;
+  for (double age : agesMs) {
+    // Whole-millisecond frames until the particle is that old (or gone).
+    auto live = layer->particles();
+    while (!live.empty() && live.front().ageMs < age - 1e-9) {
+      runtime.step(1);
+      layer->update();
+      live = layer->particles();
+    }
+    out.push_back(live.empty() ? std::nullopt : std::optional<double>(live.front().opacity));
+  }
+  return out;
+}
+
 TEST(WinEffects, OpacityCurvesOfTheSets) {
   ParticleConfigGlobal catalogue(testScreen());
-  auto opacityAt = [](const ParticleParams& p, double startOpacity, double ms) {
-    double o = std::min(1.0, startOpacity);
-    double inMs = p.fadeOutRate == 0 ? ms : std::min(ms, p.fadeDelay);
-    o = std::min(1.0, o + p.fadeInRate * inMs / 1000);
-    if (p.fadeOutRate != 0 && ms > p.fadeDelay) o = std::min(1.0, o + p.fadeOutRate * (ms - p.fadeDelay) / 1000);
-    return o;
-  };
   for (const char* spark : {"p_pop", "p_bubblepop"}) {
-    const ParticleParams& p = *catalogue.params(spark);
-    double brightest = p.startOpacity + p.opacitySpread;
-    EXPECT_GT(opacityAt(p, brightest, 1499), 0) << spark;
-    EXPECT_LE(opacityAt(p, brightest, 1500), 0) << spark;
+    SCOPED_TRACE(spark);
+    const engine::ParticleParams& p = *catalogue.params(spark);
+    // Fully shown until its fade starts; even the brightest spark is gone by 1.5 s.
+    const auto o = opacitiesAt(p, p.startOpacity + p.opacitySpread, {500, 1500});
+    ASSERT_TRUE(o[0].has_value());
+    EXPECT_DOUBLE_EQ(*o[0], 1);
+    EXPECT_FALSE(o[1].has_value()) << "still alive at 1500 ms with opacity " << o[1].value_or(-1);
   }
   for (const char* stream : {"p_balloon", "p_bubble", "p_drop", "p_slideLeft"}) {
-    const ParticleParams& p = *catalogue.params(stream);
-    EXPECT_LT(opacityAt(p, p.startOpacity, 0), 1) << stream << " fades in";
-    EXPECT_EQ(opacityAt(p, p.startOpacity, 500), 1) << stream;
-    EXPECT_EQ(opacityAt(p, p.startOpacity, p.lifespan), 1) << stream;
+    SCOPED_TRACE(stream);
+    const engine::ParticleParams& p = *catalogue.params(stream);
+    const auto o = opacitiesAt(p, p.startOpacity, {1, 500, p.lifespan - 1});
+    ASSERT_TRUE(o[0] && o[1] && o[2]);
+    EXPECT_LT(*o[0], 1) << "fades in";
+    EXPECT_DOUBLE_EQ(*o[1], 1);
+    EXPECT_DOUBLE_EQ(*o[2], 1) << "fully shown until its end";
   }
 }
 

@@ -74,10 +74,12 @@ TEST_F(CelebrationTest, EveryEffectOfEverySetEndsOnceWithItsLimit) {
       ASSERT_EQ(fx->effectName(), name);
       EXPECT_EQ(fx->emitterName1(), "E1");
       EXPECT_EQ(fx->emitterName2().empty(), effect.subParticle.name.empty()) << name;
-      EXPECT_EQ(fx->particleLimit(), effect.name.size() == 2 ? 14 : 15) << package << " " << name;
       fx->start();
       runOut();
-      EXPECT_EQ(ends, 1) << package << " " << name << " ends, whatever its emission count";
+      EXPECT_EQ(ends, 1) << package << " " << name;
+      // Untouched, every emitted main particle dies on its own: the celebration
+      // must end at the death that reaches the limit, not by the all-gone fallback.
+      EXPECT_EQ(fx->deathCount(), fx->particleLimit()) << package << " " << name << ": emitted count";
       EXPECT_FALSE(fx->isRunning());
       h->advance(100);
       EXPECT_EQ(ends, 1) << "once only";

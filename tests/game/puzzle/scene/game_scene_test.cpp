@@ -110,11 +110,11 @@ TEST_F(GameSceneTest, ACountTappedOnTheChooserStartsAFreshBoardOfThatCount) {
   auto* icon = h->findByName("pieces30");
   ASSERT_NE(icon, nullptr);
   EXPECT_DOUBLE_EQ(icon->xScale, 1) << "the icons are back in their places";
-  EXPECT_DOUBLE_EQ(icon->x, app->platform().stage.contentCenterX() - 240 + 60 * 5);
+  EXPECT_DOUBLE_EQ(icon->x, core->platform().stage.contentCenterX() - 240 + 60 * 5);
 }
 
 TEST_F(GameSceneTest, SixPiecesHideTheEdgesButtonAndCentreTheOtherTwo) {
-  const double cx = app->screen().centerX;
+  const double cx = core->screen().centerX;
   const struct {
     int pieces;
     bool edges;
@@ -140,7 +140,7 @@ TEST_F(GameSceneTest, ResetNeedsASecondTapWhileItsToastShows) {
   ASSERT_TRUE(h->tap(*scene()->button("resetButton")));
   EXPECT_TRUE(model(first).rightPlace.state) << "one tap only warns";
   EXPECT_TRUE(scene()->resetArmed());
-  EXPECT_NE(h->findText(app->getString(121)), nullptr);
+  EXPECT_NE(h->findText(core->getString(121)), nullptr);
 
   h->advance(1000);
   ASSERT_TRUE(h->tap(*scene()->button("resetButton")));
@@ -223,6 +223,22 @@ TEST_F(GameSceneTest, ClosingTheWindowDuringAGameSavesTheBoard) {
   EXPECT_EQ(placed, 1);
 }
 
+TEST_F(GameSceneTest, ClosingTheWindowDuringTheLastSlideKeepsTheFinishedPicture) {
+  play(6);
+  auto pieces = board().pieces();
+  for (std::size_t i = 0; i + 1 < pieces.size(); ++i) place(pieces[i]->index());
+  h->advance(300);
+  place(pieces.back()->index());
+  // The window closes while the last piece still slides: suspend, then exit.
+  h->engine().quit();
+  EXPECT_FALSE(hasSavedBoard(1)) << "the win cleared the board";
+  const auto data = readJson(h->dirs().documents / "data.json");
+  ASSERT_TRUE(data.is_object()) << (h->dirs().documents / "data.json");
+  const std::string pack = g().packageName;
+  EXPECT_EQ(data.value(nlohmann::json::json_pointer("/highestPieces") / pack / "1", std::string()), "6") << "the best count reached the disk";
+  EXPECT_EQ(data.value(nlohmann::json::json_pointer("/completionPercentages") / pack / "1", std::string()), "0");
+}
+
 TEST_F(GameSceneTest, AnInterstitialIsAskedAfterEveryShowAndChangeOfPicture) {
   play(6);
   ASSERT_NE(ads, nullptr);
@@ -287,6 +303,55 @@ TEST_F(GameSceneTest, AWinHidesTheToolsAndTheCelebrationsEndShowsTheNavigation) 
   EXPECT_TRUE(scene()->navigationBlocked());
 }
 
+// A restart while the tools fade out at a win (a quick child) must still leave a
+// board in play with its tools: the celebration ends with the restart.
+TEST_F(GameSceneTest, ARestartDuringTheWinsFadeBringsTheToolsBack) {
+  struct Case {
+    const char* how;
+    std::function<void()> restart;
+    int pieces;
+  } cases[] = {
+      {"the reset button tapped twice",
+       [this] {
+         ASSERT_TRUE(h->tap(*scene()->button("resetButton")));
+         ASSERT_TRUE(h->tap(*scene()->button("resetButton")));
+       },
+       9},
+      {"a new piece count",
+       [this] {
+         ASSERT_TRUE(h->tap(*scene()->button("piecesButton")));
+         h->advance(100);
+         ASSERT_TRUE(h->tap("pieces12"));
+       },
+       12},
+  };
+  int level = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    play(9, level++);
+    solve();
+    ASSERT_TRUE(scene()->celebration().isRunning());
+    ASSERT_GT(scene()->button("resetButton")->alpha, 0) << "still fading";
+    c.restart();
+    h->advance(1500);
+    EXPECT_EQ(board().model().count(), c.pieces);
+    EXPECT_EQ(board().model().placedCount(), 0);
+    EXPECT_FALSE(scene()->celebration().isRunning());
+    for (const char* tool : {"homeButton", "resetButton", "difficultyButton", "piecesButton"}) {
+      SCOPED_TRACE(tool);
+      EXPECT_DOUBLE_EQ(scene()->button(tool)->alpha, 1);
+      EXPECT_DOUBLE_EQ(scene()->button(tool)->xScale, 1);
+    }
+    EXPECT_DOUBLE_EQ(scene()->button("nextButton")->alpha, 0);
+    EXPECT_DOUBLE_EQ(scene()->finishedTime()->alpha, 0);
+    EXPECT_TRUE(scene()->timerRunning());
+    // Home still leads home.
+    ASSERT_TRUE(h->tap(*scene()->button("homeButton")));
+    h->advance(300);
+    EXPECT_EQ(h->scenes().currentSceneName(), kLevelSceneName);
+  }
+}
+
 TEST_F(GameSceneTest, TwoSlidesEndingAfterTheLastPlacementWinOnce) {
   play(9);
   const int count = ads->puzzleCount;
@@ -315,7 +380,7 @@ TEST_F(GameSceneTest, TheNextPictureBringsTheEdgesButtonInLineWithItsSavedCount)
   ASSERT_TRUE(h->tap(*scene()->button("nextButton")));
   EXPECT_EQ(board().model().count(), 6);
   EXPECT_FALSE(scene()->button("edgesButton")->isVisible);
-  EXPECT_DOUBLE_EQ(scene()->button("piecesButton")->x, app->screen().centerX + 25);
+  EXPECT_DOUBLE_EQ(scene()->button("piecesButton")->x, core->screen().centerX + 25);
 }
 
 TEST_F(GameSceneTest, ThePictureOfTheLastLevelOffersOnlyPrevious) {
@@ -335,20 +400,20 @@ TEST_F(GameSceneTest, WithTheCelebrationOffTheNavigationShowsAtOnceWithoutPartic
   solve();
   EXPECT_FALSE(scene()->navigationBlocked());
   EXPECT_EQ(scene()->celebration().layer()->particleCount(), 0u);
-  EXPECT_EQ(h->findText(app->getString(120)), nullptr);
+  EXPECT_EQ(h->findText(core->getString(120)), nullptr);
   EXPECT_EQ(g().highestPieces[g().packageName]["1"], "6");
 }
 
 TEST_F(GameSceneTest, OnlyTheFirstWinEverShowsTheCelebrationToast) {
   play(6, 3);
   solve();
-  EXPECT_NE(h->findText(app->getString(120)), nullptr);
+  EXPECT_NE(h->findText(core->getString(120)), nullptr);
   h->advance(12000);
   ASSERT_TRUE(h->tap(*scene()->button("resetButton")));
   ASSERT_TRUE(h->tap(*scene()->button("resetButton")));
   settle();
   solve();
-  EXPECT_EQ(h->findText(app->getString(120)), nullptr) << "later wins say nothing";
+  EXPECT_EQ(h->findText(core->getString(120)), nullptr) << "later wins say nothing";
   EXPECT_EQ(plays("levelCompleted.mp3"), 2);
 }
 

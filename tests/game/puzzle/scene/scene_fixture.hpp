@@ -16,7 +16,7 @@
 
 #include "engine/audio/audio_backend.hpp"
 #include "engine/testing/harness.hpp"
-#include "game/core/app.hpp"
+#include "game/core/core.hpp"
 #include "game/puzzle/game_scene.hpp"
 
 namespace game::scenetest {
@@ -39,33 +39,36 @@ class GameSceneFixture : public ::testing::Test {
         !fs::exists(h->dirs().pathFor("Resource/Images/Pieces/72/72_sheet.json")) ||
         !fs::exists(h->dirs().pathFor("Configs/translations.json")))
       GTEST_SKIP() << "pictures, piece assets or configuration not built";
-    AppModules modules;
-    modules.console = [](const std::string&) {};
-    modules.makeAdManager = [this](App&) {
-      auto a = std::make_unique<RecordingAds>();
-      ads = a.get();
-      return a;
-    };
-    modules.registerScenes = [this](App& a) {
-      a.platform().scenes.registerScene(kLevelSceneName, [this] {
-        auto s = std::make_unique<engine::FunctionScene>();
-        s->onShow = [this](engine::Scene&, engine::SceneEvent& e) {
-          if (!e.did()) return;
-          ++levelSceneShows;
-          h->scenes().removeHidden();  // as the level scene does: the game is built afresh
-        };
-        return s;
-      });
-      registerGameScene(a, h->input());
-    };
-    app = std::make_unique<App>(platformOf(*h), App::loadSettings(h->dirs().resource, std::nullopt),
-                                std::move(modules));
-    app->attachInput(h->input());
+    CoreHooks hooks;
+    hooks.console = [](const std::string&) {};
+    hooks.startAds = [this] { ads = std::make_unique<RecordingAds>(); };
+    core = std::make_unique<Core>(platformOf(*h), Core::loadSettings(h->dirs().resource, std::nullopt),
+                                  std::move(hooks));
+    core->attachInput(h->input());
+    h->scenes().registerScene(kLevelSceneName, [this] {
+      auto s = std::make_unique<engine::FunctionScene>();
+      s->onShow = [this](engine::Scene&, engine::SceneEvent& e) {
+        if (!e.did()) return;
+        ++levelSceneShows;
+        h->scenes().removeHidden();  // as the level scene does: the game is built afresh
+      };
+      return s;
+    });
+    GameSceneServices services;
+    services.adManager = [this] { return ads.get(); };
+    registerGameScene(*core, h->input(), services);
     h->start();
     h->advance(2500);  // the intro hands over to the menu
   }
   void TearDown() override {
-    app.reset();
+    // The scenes go before the core they refer to.
+    if (h) {
+      for (const char* n : {kGameSceneName, kLevelSceneName}) {
+        h->scenes().removeScene(n);
+        h->scenes().unregisterScene(n);
+      }
+    }
+    core.reset();
     h.reset();
   }
 
@@ -75,7 +78,7 @@ class GameSceneFixture : public ::testing::Test {
                     e.systemEvents(), e.native(), e.dirs()};
   }
 
-  GlobalState& g() { return app->state(); }
+  GlobalState& g() { return core->state(); }
   GameScene* scene() { return h->scenes().getSceneAs<GameScene>(kGameSceneName); }
   Manager& board() { return *scene()->board(); }
   const PieceModel& model(int index) { return board().model().piece(index); }
@@ -170,8 +173,8 @@ class GameSceneFixture : public ::testing::Test {
   }
 
   std::unique_ptr<engine::testing::Harness> h;
-  std::unique_ptr<App> app;
-  RecordingAds* ads = nullptr;
+  std::unique_ptr<RecordingAds> ads;  // made at the intro, as the program does
+  std::unique_ptr<Core> core;
   std::shared_ptr<SceneParams> sceneParams;
   int levelSceneShows = 0;
   int completionChannel = -1;

@@ -1,4 +1,4 @@
-#include "game/core/app.hpp"
+#include "game/core/core.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,11 +7,11 @@
 
 #include "engine/device/device_profile.hpp"
 #include "engine/device/native_services.hpp"
-#include "engine/files/files.hpp"
 #include "engine/display/image.hpp"
 #include "engine/display/shapes.hpp"
 #include "engine/display/stage.hpp"
 #include "engine/display/text.hpp"
+#include "engine/files/files.hpp"
 #include "engine/net/http_client.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "game/core/parent_lock.hpp"
@@ -54,25 +54,32 @@ std::optional<double> leadingVersion(const std::string& text) {
 
 }  // namespace
 
-Settings App::loadSettings(const std::filesystem::path& resourceDir,
+Settings Core::loadSettings(const std::filesystem::path& resourceDir,
                            const std::optional<std::filesystem::path>& overlay, std::string* error) {
   Settings s;
-  std::string ignored;
-  s.overlayFile(resourceDir / kSettingsFile, &ignored);
+  std::string shippedError;
+  // Without the shipped file the game runs on built-in defaults (no ad ids, say):
+  // that is worth an error line, not a refusal to start.
+  if (!s.overlayFile(resourceDir / kSettingsFile, &shippedError))
+    s.problems.push_back("the shipped settings cannot be read: " + shippedError);
   if (overlay && !s.overlayFile(*overlay, error)) return s;
   return s;
 }
 
-App::App(Platform platform, Settings settings, AppModules modules)
-    : p_(platform), settings_(std::move(settings)), modules_(std::move(modules)) {
+Core::Core(Platform platform, Settings settings, CoreHooks hooks)
+    : p_(platform), settings_(std::move(settings)), hooks_(std::move(hooks)) {
   startUp();
 }
 
-App::~App() {
+Core::~Core() {
   alive_.reset();
+  for (const char* name : {kMenuScene, kErrorScene, ParentLock::kSceneName}) {
+    p_.scenes.removeScene(name);
+    p_.scenes.unregisterScene(name);
+  }
   if (systemListener_) p_.events.removeListener(*systemListener_);
   p_.runtime.setUnhandledErrorHandler(nullptr);
-  for (auto* t : {&resumeAudioTimer_, &adManagerTimer_, &handOverTimer_}) {
+  for (auto* t : {&resumeAudioTimer_, &adsTimer_, &handOverTimer_}) {
     if (*t) p_.runtime.cancelTimer(**t);
   }
   if (resizeListener_) p_.stage.removeResizeListener(resizeListener_);
@@ -82,58 +89,64 @@ App::~App() {
   for (auto& [path, handle] : sounds_) {
     if (handle) p_.audio.dispose(handle);
   }
-  if (auto overlay = g_._devModeOverlay.lock()) overlay->removeSelf();
-  g_.adManager = nullptr;
-  g_.firebaseAnalytics = nullptr;
-  g_.ga = nullptr;
-  g_.LOGGER = nullptr;
+  deviceType_.reset();
 }
 
-void App::startUp() {
-  // 1-2
+void Core::startUp() {
   cpuStart_ = std::clock();
   g_.logMessage = "";
-  // 3
-  if (modules_.loadFilterEffects) modules_.loadFilterEffects(*this);
-  // 4
+  chooseMarket();
+  // The desktop may hand web links to its own opener when the settings ask for it.
+  if (settings_.desktopUrlOpener) p_.native.settings().openWebLinks = true;
+  p_.native.hideStatusBar();
+  coverSide_ = 2 * std::max(p_.stage.actualContentWidth(), p_.stage.actualContentHeight());
+  const std::int64_t seconds = p_.runtime.wallSeconds();
+  random_.seed(static_cast<std::uint32_t>(seconds));
+  g_.sessionTimeStamp = seconds;
+  g_.ratingTimeStamp = seconds;
+  setUpLogger();
+  coreConfig_ = loadCoreConfig(g_, settings_, random_, seconds);
+  sceneOptions_ = loadEngineConfig(g_);
+  gameConfig_ = loadGameConfig(g_, settings_, platformName(p_.profile));
+  makeModules();
+  setAndroidImmersive();
+  chooseLogLevel();
+  // Before anything is read or written: what writes cut short by a kill left behind.
+  for (const auto* dir : {&p_.dirs.documents, &p_.dirs.caches})
+    if (int n = engine::files::removeTemporaries(*dir); n > 0)
+      logger_.warning("System", "Removed " + std::to_string(n) + " unfinished writes from", dir->string());
+  userData_->init();
+  deviceType_->check(*p_.stage.topLevel(), p_.stage.contentCenterX(), p_.stage.contentCenterY(),
+                     p_.stage.actualContentWidth(), p_.stage.actualContentHeight(), [this] { userData_->save(); });
+  applyDeviceRules();
+  registerDefaultScenes();
+  systemListener_ = p_.events.addListener([this](const engine::SystemEvent& e) { onSystemEvent(e); });
+  std::weak_ptr<bool> alive = alive_;
+  p_.runtime.setUnhandledErrorHandler([this, alive](const engine::UnhandledError& err) {
+    if (alive.expired()) return false;
+    return unhandledErrorListener(err.message, err.stackTrace);
+  });
+}
+
+void Core::chooseMarket() {
   g_.Market = p_.profile.targetStore;
   if (g_.Market == "none") {
     if (p_.profile.isIos()) g_.Market = "apple";
     else if (p_.profile.isAndroid()) g_.Market = "google";
   }
-  // The desktop may hand web links to its own opener when the settings ask for it.
-  if (settings_.desktopUrlOpener) p_.native.settings().openWebLinks = true;
-  // 5-6
-  p_.native.hideStatusBar();
-  coverSide_ = 2 * std::max(p_.stage.actualContentWidth(), p_.stage.actualContentHeight());
-  // 7
-  const std::int64_t seconds = p_.runtime.wallSeconds();
-  random_.seed(static_cast<std::uint32_t>(seconds));
-  g_.sessionTimeStamp = seconds;
-  g_.ratingTimeStamp = seconds;
-  // 8
-  std::weak_ptr<bool> alive = alive_;
-  g_.setAndroidImmersive = [this, alive] {
-    if (alive.expired() || !g_.immersive) return;
-    try {
-      p_.native.setAndroidImmersive();
-    } catch (...) {
-      // A system without the mode: nothing to do.
-    }
-  };
-  // 9
-  if (modules_.console) logger_.setConsole(modules_.console);
+}
+
+void Core::setUpLogger() {
+  if (hooks_.console) logger_.setConsole(hooks_.console);
   logger_.setSimulator(p_.profile.isSimulator());
   logger_.setPlatformFolder(p_.profile.platform);
-  g_.LOGGER = &logger_;
-  // 10
-  coreConfig_ = loadCoreConfig(g_, settings_, random_, seconds);
-  sceneOptions_ = loadEngineConfig(g_);
-  gameConfig_ = loadGameConfig(g_, settings_, platformName(p_.profile));
-  // 11
+  for (const auto& problem : settings_.problems) logger_.error("Core", problem);
+}
+
+void Core::makeModules() {
   deviceType_ = std::make_unique<DeviceType>(g_, logger_, p_.profile, p_.native, settings_);
-  logger_.setDebugDeviceQuery([this, alive] { return !alive.expired() && deviceType_ && deviceType_->isDebugDevice(); });
-  // 12
+  std::weak_ptr<bool> alive = alive_;
+  logger_.setDebugDeviceQuery([this, alive] { return !alive.expired() && isDebugDevice(); });
   userData_ = std::make_unique<UserData>(g_, logger_, p_.dirs.documents, gameConfig_,
                                          [this] { return p_.runtime.wallSeconds(); });
   translation_ = std::make_unique<Translation>(logger_, p_.dirs.resource / kTranslationsFile, p_.profile.locale);
@@ -141,13 +154,14 @@ void App::startUp() {
   screen_.refresh(metricsOf(p_.stage));
   resizeListener_ = p_.stage.addResizeListener([this](engine::Stage& s) { screen_.refresh(metricsOf(s)); });
   toasts_ = std::make_unique<ToastMessagingService>(p_.runtime, p_.tweens, p_.stage, screen_);
-  loghandler_ = std::make_unique<Loghandler>(g_, logger_, settings_, p_.profile, &p_.http);
-  errorReporter_ = std::make_unique<ErrorReporter>(g_, logger_, settings_, p_.profile, &p_.http);
+  loghandler_ = std::make_unique<Loghandler>(g_, logger_, settings_, p_.profile, &p_.http, deviceType_.get());
+  errorReporter_ = std::make_unique<ErrorReporter>(g_, logger_, settings_, p_.profile, &p_.http, deviceType_.get());
   memoryWarning_ = std::make_unique<MemoryWarningHandler>(logger_, p_.runtime, p_.events, p_.profile);
   memoryWarning_->init();
-  // 13
-  g_.setAndroidImmersive();
-  // 14
+}
+
+// The simulator logs more than a phone, a developer device everything.
+void Core::chooseLogLevel() {
   int level = 2;
   if (p_.profile.isSimulator()) level = 3;
   else if (deviceType_->isDebugDevice()) level = 4;
@@ -156,46 +170,29 @@ void App::startUp() {
   logger_.printLogLevels();
   logger_.debug("App", "Market: " + g_.Market);
   logger_.debug("App", "Package: " + g_.packageName);
-  // 15
-  // Before anything is read or written: what writes cut short by a kill left behind.
-  for (const auto* dir : {&p_.dirs.documents, &p_.dirs.caches})
-    if (int n = engine::files::removeTemporaries(*dir); n > 0)
-      logger_.warning("System", "Removed " + std::to_string(n) + " unfinished writes from", dir->string());
-  userData_->init();
-  // 16
-  deviceType_->check(*p_.stage.topLevel(), p_.stage.contentCenterX(), p_.stage.contentCenterY(),
-                     p_.stage.actualContentWidth(), p_.stage.actualContentHeight(), [this] { userData_->save(); });
-  // 17
+}
+
+void Core::applyDeviceRules() {
+  // Vibration crashes on these Android versions.
   if (!p_.profile.isSimulator() && p_.profile.isAndroid() &&
       (p_.profile.androidApiLevel == 26 || p_.profile.androidApiLevel == 27)) {
     logger_.debug("System", "Android API level " + std::to_string(p_.profile.androidApiLevel) + " - disabling vibrate");
     g_._disableVibrate = true;
     g_.vibrateSetting = false;
   }
-  // 18
   if (gameConfig_.showSettingsButton == false) g_.showSettingsButton = false;
-  // 19
-  if (!g_.offlineMode) {
-    if (gameConfig_.googleAnalyticsID && modules_.makeWebAnalytics) {
-      webAnalytics_ = modules_.makeWebAnalytics(*this);
-      g_.ga = webAnalytics_.get();
-    }
-    appAnalytics_ = modules_.makeAppAnalytics ? modules_.makeAppAnalytics(*this) : std::make_unique<NoAppAnalytics>();
-    g_.firebaseAnalytics = appAnalytics_.get();
-    if (appAnalytics_) appAnalytics_->init();
-  }
-  // Scenes the intro and the relay go to.
-  if (modules_.registerScenes) modules_.registerScenes(*this);
-  registerDefaultScenes();
-  // 20
-  systemListener_ = p_.events.addListener([this](const engine::SystemEvent& e) { onSystemEvent(e); });
-  p_.runtime.setUnhandledErrorHandler([this, alive](const engine::UnhandledError& err) {
-    if (alive.expired()) return false;
-    return unhandledErrorListener(err.message, err.stackTrace);
-  });
 }
 
-std::string App::gameFontPath() const {
+void Core::setAndroidImmersive() {
+  if (!g_.immersive) return;
+  try {
+    p_.native.setAndroidImmersive();
+  } catch (...) {
+    // A system without the mode: nothing to do.
+  }
+}
+
+std::string Core::gameFontPath() const {
   std::error_code ec;
   for (const auto& candidate : {p_.dirs.resource / g_.gameFont, p_.dirs.resource / "Resource/Fonts" / g_.gameFont,
                                 p_.dirs.resource / "Fonts" / g_.gameFont}) {
@@ -204,7 +201,7 @@ std::string App::gameFontPath() const {
   return engine::kSystemFontBold;
 }
 
-engine::SoundHandle App::sound(const std::string& relative) {
+engine::SoundHandle Core::sound(const std::string& relative) {
   auto it = sounds_.find(relative);
   if (it != sounds_.end()) return it->second;
   auto handle = p_.audio.loadSound(p_.dirs.resource / relative);
@@ -213,7 +210,7 @@ engine::SoundHandle App::sound(const std::string& relative) {
   return handle;
 }
 
-void App::registerDefaultScenes() {
+void Core::registerDefaultScenes() {
   ParentLock::registerScene(*this);
   if (!p_.scenes.hasScene(kMenuScene)) {
     // Until the main menu exists: its background and the game's name.
@@ -266,7 +263,7 @@ void App::registerDefaultScenes() {
   }
 }
 
-void App::onSystemEvent(const engine::SystemEvent& event) {
+void Core::onSystemEvent(const engine::SystemEvent& event) {
   logger_.dump("System", event.name());
   switch (event.type) {
     case engine::SystemEventType::applicationStart: onApplicationStart(); break;
@@ -277,8 +274,8 @@ void App::onSystemEvent(const engine::SystemEvent& event) {
   }
 }
 
-void App::onApplicationStart() {
-  g_.setAndroidImmersive();
+void Core::onApplicationStart() {
+  setAndroidImmersive();
   ++g_.numberOfLaunches;
   logger_.debug("Stats", "Launches: " + std::to_string(g_.numberOfLaunches));
   ++g_.sessions;
@@ -292,7 +289,7 @@ void App::onApplicationStart() {
   }
 }
 
-void App::onSuspend() {
+void Core::onSuspend() {
   if (memoryWarning_->shouldExitOnSuspend() && !g_.suspendedByAd) p_.native.requestExit();
   if (resumeAudioTimer_) {
     p_.runtime.cancelTimer(*resumeAudioTimer_);
@@ -304,15 +301,15 @@ void App::onSuspend() {
   if (!g_.suspendedByAd) userData_->save();
 }
 
-void App::onExit() {
+void Core::onExit() {
   // The data were saved on the suspend before, unless an ad was on screen then.
   if (saveSkippedOnSuspend_) userData_->save();
   saveSkippedOnSuspend_ = false;
 }
 
-void App::onResume() {
+void Core::onResume() {
   saveSkippedOnSuspend_ = false;
-  g_.setAndroidImmersive();
+  setAndroidImmersive();
   g_.DlcPacksLoaded = 1;
   if (resumeAudioTimer_) p_.runtime.cancelTimer(*resumeAudioTimer_);
   resumeAudioTimer_ = p_.runtime.after(500, [this] {
@@ -321,16 +318,16 @@ void App::onResume() {
   });
 }
 
-bool App::unhandledErrorListener(const std::string& message, const std::string& stackTrace) {
+bool Core::unhandledErrorListener(const std::string& message, const std::string& stackTrace) {
   return errorReporter_->unhandledErrorListener(message, stackTrace);
 }
 
-void App::applyAudioSettings() {
+void Core::applyAudioSettings() {
   p_.audio.setVolume(1, g_.musicSetting ? 0.3f : 0.0f);
   for (int c = 2; c <= p_.audio.channelCount(); ++c) p_.audio.setVolume(c, g_.soundSetting ? 1.0f : 0.0f);
 }
 
-void App::startIntro() {
+void Core::startIntro() {
   if (intro_) return;
   const double cx = p_.stage.contentCenterX();
   const double cy = p_.stage.contentCenterY();
@@ -369,7 +366,7 @@ void App::startIntro() {
                          }});
 }
 
-void App::introLogoEntered() {
+void Core::introLogoEntered() {
   applyAudioSettings();
   std::uniform_int_distribution<int> pick(1, 2);
   splashPath_ = "Resource/Sounds/splash" + std::to_string(pick(random_)) + ".mp3";
@@ -391,7 +388,7 @@ void App::introLogoEntered() {
                       }});
 }
 
-void App::introLogoGone() {
+void Core::introLogoGone() {
   if (!intro_) return;
   const double cx = p_.stage.contentCenterX();
   const double cy = p_.stage.contentCenterY();
@@ -424,19 +421,13 @@ void App::introLogoGone() {
                         }});
 }
 
-void App::introNoticeShown() {
-  if (!g_.offlineMode) {
-    promoLoader_ = modules_.makePromoLoader ? modules_.makePromoLoader(*this) : std::make_unique<NoPromoLoader>();
-    if (promoLoader_) promoLoader_->init();
-  }
+void Core::introNoticeShown() {
+  if (!g_.offlineMode && hooks_.startPromo) hooks_.startPromo();
   std::weak_ptr<bool> alive = alive_;
-  adManagerTimer_ = p_.runtime.after(200, [this, alive] {
+  adsTimer_ = p_.runtime.after(200, [this, alive] {
     if (alive.expired()) return;
-    adManagerTimer_.reset();
-    adManager_ = modules_.makeAdManager ? modules_.makeAdManager(*this) : std::make_unique<AdsOffManager>();
-    if (!adManager_) adManager_ = std::make_unique<AdsOffManager>();
-    g_.adManager = adManager_.get();
-    adManager_->init(true);
+    adsTimer_.reset();
+    if (hooks_.startAds) hooks_.startAds();
   });
   handOverTimer_ = p_.runtime.after(1000, [this, alive] {
     if (alive.expired()) return;
@@ -445,7 +436,7 @@ void App::introNoticeShown() {
   });
 }
 
-void App::introHandOver() {
+void Core::introHandOver() {
   if (intro_) {
     intro_->removeSelf();
     intro_.reset();
@@ -456,7 +447,8 @@ void App::introHandOver() {
     splash_ = {};
   }
   splashChannel_ = 0;
-  p_.scenes.gotoScene(kMenuScene, {.effect = "crossFade", .time = 300});
+  if (hooks_.handOver) hooks_.handOver();
+  else p_.scenes.gotoScene(kMenuScene, {.effect = "crossFade", .time = 300});
 }
 
 }  // namespace game

@@ -1,16 +1,20 @@
 #pragma once
-// The composition root of the game: owns GlobalState and the core modules and
-// runs the start-up in its constructor, in this order: the market and time stamps,
-// the logger, the three configuration modules, the developer-device module, the
-// user data, translations, log handler and memory-warning handler, the log level,
-// the saved data, the developer-device check, the vibration rule, analytics, and
-// finally the listeners for system events and unhandled errors. The platform posts
-// the application-start event after the constructor returns; it plays the intro,
-// which hands over to the main menu 2300 ms later.
+// The game's core: GlobalState and the modules every screen shares, made and
+// started in its constructor in this order: the market and time stamps, the
+// logger, the three configuration modules, the developer-device module, the user
+// data, translations, toasts, log handler and memory-warning handler, the log
+// level, the saved data, the developer-device check and the vibration rule; then
+// the parental gate, the error relay and the placeholder main menu are registered
+// and the listeners for system events and unhandled errors are added. The platform
+// posts the application-start event after the constructor returns; it plays the
+// intro, which calls the hooks: startPromo when the notice shows (1300 ms),
+// startAds 200 ms later, and handOver 1000 ms after the notice (by default the
+// main menu, 2300 ms).
 //
-//   engine::Engine engine(options);
-//   game::App app(game::Platform::of(engine), settings);
-//   return engine.run();
+//   game::Core core(platform, settings, {.handOver = [&] { ... }});
+//
+// Its destructor removes the scenes it registered and its listeners; scenes that
+// refer to it must be gone before it (game::App destroys them first).
 
 #include <ctime>
 #include <filesystem>
@@ -27,7 +31,6 @@
 #include "engine/files/paths.hpp"
 #include "engine/runtime/runtime.hpp"
 #include "engine/runtime/tweens.hpp"
-#include "game/ads/ad_manager_api.hpp"
 #include "game/core/config.hpp"
 #include "game/core/device_type.hpp"
 #include "game/core/global_state.hpp"
@@ -40,7 +43,7 @@
 #include "game/core/translation.hpp"
 #include "game/core/user_data.hpp"
 #include "game/core/utils.hpp"
-#include "game/promo/promo_loader_api.hpp"
+#include "game/core/platform.hpp"
 
 namespace engine {
 class Stage;
@@ -54,46 +57,30 @@ class Image;
 
 namespace game {
 
-// The platform services the game runs on.
-struct Platform {
-  engine::Runtime& runtime;
-  engine::Stage& stage;
-  engine::Tweens& tweens;
-  engine::SceneManager& scenes;
-  engine::Audio& audio;
-  engine::HttpClient& http;
-  const engine::DeviceProfile& profile;
-  engine::SystemEvents& events;
-  engine::NativeServices& native;
-  const engine::BaseDirs& dirs;
-};
-
-// Factories of the modules that later parts of the game provide; the defaults
-// answer that ads are off and load nothing.
-struct AppModules {
-  std::function<std::unique_ptr<PromoLoaderApi>(class App&)> makePromoLoader;
-  std::function<std::unique_ptr<AdManagerApi>(class App&)> makeAdManager;
-  std::function<std::unique_ptr<AppAnalyticsApi>(class App&)> makeAppAnalytics;
-  std::function<std::unique_ptr<WebAnalyticsApi>(class App&)> makeWebAnalytics;
-  // Defines the filter effects (start-up step 3).
-  std::function<void(class App&)> loadFilterEffects;
-  // Registers the game's scenes; the default registers the placeholder menu.
-  std::function<void(class App&)> registerScenes;
+// The intro's seams: what the rest of the program does at its moments.
+struct CoreHooks {
   // Where log lines go (stdout when unset).
   std::function<void(const std::string&)> console;
+  // The notice has faded in (not in offline builds): the promo loader starts.
+  std::function<void()> startPromo;
+  // 200 ms after the notice: the ad manager starts.
+  std::function<void()> startAds;
+  // 1000 ms after the notice, once the intro is gone; unset: the main menu with a
+  // 300 ms cross-fade.
+  std::function<void()> handOver;
 };
 
-class App {
+class Core {
  public:
   static constexpr const char* kMenuScene = "MenuScene";
   static constexpr const char* kErrorScene = "ErrorScene";
   static constexpr const char* kTranslationsFile = "Configs/translations.json";
   static constexpr const char* kSettingsFile = "Configs/settings.json";
 
-  App(Platform platform, Settings settings, AppModules modules = {});
-  ~App();
-  App(const App&) = delete;
-  App& operator=(const App&) = delete;
+  Core(Platform platform, Settings settings, CoreHooks hooks = {});
+  ~Core();
+  Core(const Core&) = delete;
+  Core& operator=(const Core&) = delete;
 
   // The shipped settings of a resource directory overlaid with an optional file;
   // `error` is set when the overlay file cannot be read.
@@ -115,8 +102,15 @@ class App {
   const SceneOptions& sceneOptions() const { return sceneOptions_; }
   const GameConfigRecord& gameConfig() const { return gameConfig_; }
   std::mt19937& random() { return random_; }
-  PromoLoaderApi* promoLoader() { return promoLoader_.get(); }
   ToastMessagingService& toasts() { return *toasts_; }
+
+  // Asks the platform for the immersive mode when the configuration wants it.
+  void setAndroidImmersive();
+  // What the developer-device module says (false before it is made).
+  bool isDebugDevice() const { return deviceType_ && deviceType_->isDebugDevice(); }
+
+  // The parental gate's guarded action (the slot keeps it after it ran).
+  std::function<void()>& parentLockCallback() { return parentLockCallback_; }
 
   // Keys reach the gate and the screens through the input manager.
   void attachInput(engine::InputManager& input) { input_ = &input; }
@@ -150,6 +144,11 @@ class App {
 
  private:
   void startUp();
+  void chooseMarket();
+  void setUpLogger();
+  void makeModules();
+  void chooseLogLevel();
+  void applyDeviceRules();
   void onApplicationStart();
   void onSuspend();
   void onResume();
@@ -164,7 +163,7 @@ class App {
 
   Platform p_;
   Settings settings_;
-  AppModules modules_;
+  CoreHooks hooks_;
   GlobalState g_;
   Logger logger_;
   std::mt19937 random_;
@@ -183,18 +182,15 @@ class App {
   std::unique_ptr<Loghandler> loghandler_;
   std::unique_ptr<ErrorReporter> errorReporter_;
   std::unique_ptr<MemoryWarningHandler> memoryWarning_;
-  std::unique_ptr<PromoLoaderApi> promoLoader_;
-  std::unique_ptr<AdManagerApi> adManager_;
-  std::unique_ptr<AppAnalyticsApi> appAnalytics_;
-  std::unique_ptr<WebAnalyticsApi> webAnalytics_;
   std::unique_ptr<ToastMessagingService> toasts_;
   engine::InputManager* input_ = nullptr;
+  std::function<void()> parentLockCallback_;
   std::map<std::string, engine::SoundHandle> sounds_;
 
   std::optional<engine::ListenerId> systemListener_;
   std::optional<engine::TimerId> resumeAudioTimer_;
   bool saveSkippedOnSuspend_ = false;
-  std::optional<engine::TimerId> adManagerTimer_;
+  std::optional<engine::TimerId> adsTimer_;
   std::optional<engine::TimerId> handOverTimer_;
 
   std::shared_ptr<engine::Group> intro_;

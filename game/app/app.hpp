@@ -1,0 +1,110 @@
+#pragma once
+// The composition root: every module the program is made of, made in order with
+// plain constructors and owned here, and the scenes it registers.
+//
+//   - Core: GlobalState, the logger, the configuration, the developer device, the
+//      user data, translations, toasts, the log handler and the memory-warning
+//      handler (see game/core/core.hpp for their start-up), the parental gate.
+//   - App analytics (not in offline builds).
+//   - The one own-photo list.
+//   - The menus module, then the scenes: main menu, level scene, game scene.
+//   - At the intro's notice (1300 ms): the promo loader (not in offline builds);
+//      200 ms later the ad manager, with the "admob" network on the engine's ad SDK
+//      and the "house" network on its stage.
+//   - The hand-over (2300 ms): the main menu, or with --level the game scene.
+//
+// The destructor goes the other way: the scenes it registered are destroyed and
+// their factories unregistered before any module they refer to.
+//
+//   engine::Engine engine(options);
+//   auto app = game::makeApp(engine, gameOptions, &error);
+//   return engine.run();
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/app/command_line.hpp"
+#include "engine/app/engine.hpp"
+#include "game/ads/ad_manager_api.hpp"
+#include "game/core/core.hpp"
+#include "game/menus/level_scene.hpp"
+#include "game/menus/menu_services.hpp"
+#include "game/menus/own_photo_list.hpp"
+#include "game/promo/promo_loader.hpp"
+#include "game/puzzle/game_scene.hpp"
+
+namespace game {
+
+// Options of the game itself, registered on the engine's command line.
+struct GameOptions {
+  std::optional<std::filesystem::path> settingsFile;
+  // --level N [--pack ID] [--pieces K]: start in the game scene on that picture.
+  GameSceneLaunch launch;
+};
+
+void registerGameOptions(engine::CommandLine& cl, GameOptions& options);
+
+// Where tests replace a part of the program.
+struct AppSeams {
+  // Where log lines go (stdout when unset).
+  std::function<void(const std::string&)> console;
+  // Makes the ad manager in place of the real one.
+  std::function<std::unique_ptr<AdManagerApi>()> makeAdManager;
+  // False: no promo loader (the menus then keep their own image record).
+  bool promoLoader = true;
+  // Screens the menus host (see MenuServices); the root's own entries (own photos,
+  // ads, promo) are kept.
+  MenuServices menus;
+};
+
+class App {
+ public:
+  App(engine::Engine& engine, Settings settings, GameSceneLaunch launch = {}, AppSeams seams = {});
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  Core& core() { return core_; }
+  GlobalState& state() { return core_.state(); }
+  Logger& logger() { return core_.logger(); }
+  OwnPhotoList& ownPhotos() { return ownPhotos_; }
+  MenusModule& menus() { return menus_; }
+  // Made at the intro's notice and 200 ms later; none before (and no loader offline).
+  PromoLoader* promoLoader() { return promo_.get(); }
+  AdManagerApi* adManager() { return ads_.get(); }
+  AppAnalyticsApi* appAnalytics() { return appAnalytics_.get(); }
+
+ private:
+  CoreHooks coreHooks();
+  MenuServices menuServices(MenuServices screens);
+  GameSceneServices gameSceneServices();
+  std::unique_ptr<AdManagerApi> makeAdManager();
+  void registerScene(const char* name, engine::SceneManager::Factory factory);
+
+  engine::Engine& engine_;
+  const GameSceneLaunch launch_;
+  AppSeams seams_;
+  Core core_;
+  std::unique_ptr<AppAnalyticsApi> appAnalytics_;
+  // No web-analytics client is built; the ad networks go without it.
+  std::unique_ptr<WebAnalyticsApi> webAnalytics_;
+  std::unique_ptr<PromoLoader> promo_;
+  std::unique_ptr<AdManagerApi> ads_;
+  OwnPhotoList ownPhotos_;
+  MenusModule menus_;
+  std::vector<std::string> scenes_;  // registered here, in order
+};
+
+// The platform services of an engine, as the game's modules take them.
+Platform platformOf(engine::Engine& engine);
+
+// Builds the app (running the start-up) on an engine. Answers nullptr with
+// `error` set when the settings cannot be read.
+std::unique_ptr<App> makeApp(engine::Engine& engine, const GameOptions& options, std::string* error = nullptr,
+                             AppSeams seams = {});
+
+}  // namespace game
