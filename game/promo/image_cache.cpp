@@ -32,24 +32,37 @@ ImageCache::~ImageCache() {
 }
 
 void ImageCache::decodeAside(const std::filesystem::path& file, std::function<void(bool, const std::string&)> done) {
+  decodeQueue_.push_back({file, std::move(done)});
+  startDecodes();
+}
+
+void ImageCache::startDecodes() {
   // Threads that ended are joined as new ones start; the destructor joins the rest.
   std::erase_if(decoders_, [](Decoder& d) {
     if (!d.done->load()) return false;
     d.thread.join();
     return true;
   });
-  std::weak_ptr<bool> alive = alive_;
-  engine::Runtime& runtime = env_.runtime;
-  auto ended = std::make_shared<std::atomic<bool>>(false);
-  std::thread worker([file, done = std::move(done), alive, ended, &runtime] {
-    std::string error;
-    const bool ok = engine::Bitmap::loadWithin(file, engine::ImageLimits::promo(), &error) != nullptr;
-    runtime.post([alive, done, ok, error] {
-      if (!alive.expired()) done(ok, error);
+  while (!decodeQueue_.empty() && runningDecodes_ < kMaxDownloadsInFlight) {
+    DecodeJob job = std::move(decodeQueue_.front());
+    decodeQueue_.pop_front();
+    ++runningDecodes_;
+    std::weak_ptr<bool> alive = alive_;
+    engine::Runtime& runtime = env_.runtime;
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    std::thread worker([this, job = std::move(job), alive, ended, &runtime] {
+      std::string error;
+      const bool ok = engine::Bitmap::loadWithin(job.file, engine::ImageLimits::promo(), &error) != nullptr;
+      runtime.post([this, alive, done = job.done, ok, error] {
+        if (alive.expired()) return;
+        --runningDecodes_;
+        done(ok, error);
+        startDecodes();
+      });
+      ended->store(true);
     });
-    ended->store(true);
-  });
-  decoders_.push_back({std::move(worker), ended});
+    decoders_.push_back({std::move(worker), ended});
+  }
 }
 
 bool ImageCache::isShipped(const std::string& fileName) const {

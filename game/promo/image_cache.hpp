@@ -71,7 +71,9 @@ class ImageCache {
   void download(const std::string& fileName, PromoImageKind kind);
   void finished(const std::string& fileName, PromoImageKind kind, const engine::DownloadEnd& end);
   // Decodes file on a worker; done(ok, error) runs on the event thread.
+  // At most kMaxDownloadsInFlight run at once; the rest wait in decodeQueue_.
   void decodeAside(const std::filesystem::path& file, std::function<void(bool ok, const std::string& error)> done);
+  void startDecodes();
   void stored(const std::string& fileName, bool ok);
 
   PromoEnv env_;
@@ -85,6 +87,12 @@ class ImageCache {
     std::shared_ptr<std::atomic<bool>> done;
   };
   std::vector<Decoder> decoders_;
+  struct DecodeJob {
+    std::filesystem::path file;
+    std::function<void(bool, const std::string&)> done;
+  };
+  std::deque<DecodeJob> decodeQueue_;
+  std::size_t runningDecodes_ = 0;
   std::function<void(const std::string&, bool)> listener_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
