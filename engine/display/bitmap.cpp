@@ -143,6 +143,12 @@ SDL_Surface* decodeJpegScaled(std::string_view bytes, int denominator, std::stri
 
 }  // namespace
 
+BitmapPtr Bitmap::loadFitting(const std::filesystem::path& file, int fitW, int fitH, std::string* error) {
+  auto bytes = files::readFile(file, error);
+  if (!bytes) return nullptr;
+  return decodeFitting(*bytes, fitW, fitH, error);
+}
+
 BitmapPtr Bitmap::decodeFitting(std::string_view bytes, int fitW, int fitH, std::string* error) {
   auto header = readImageHeader(bytes);
   if (!header) {

@@ -50,6 +50,9 @@ class Bitmap {
   // must be within ImageLimits::photoSource(). Safe on any thread.
   static std::shared_ptr<Bitmap> decodeFitting(std::string_view bytes, int fitW, int fitH,
                                                std::string* error = nullptr);
+  // Reads a file (without blocking) and decodes it as decodeFitting does.
+  static std::shared_ptr<Bitmap> loadFitting(const std::filesystem::path& file, int fitW, int fitH,
+                                             std::string* error = nullptr);
   // Like load, but shares one decoded copy among everyone asking for the same
   // file while any of them holds it.
   static std::shared_ptr<Bitmap> loadShared(const std::filesystem::path& file);
