@@ -17,7 +17,7 @@ struct PromoConfig {
   // The largest configuration taken, from the server or the cache; the shipped
   // one is a few KiB and one listing hundreds of apps some tens. A larger text is
   // refused before it is parsed, so that none holds the event thread for long.
-  static constexpr std::size_t kMaxConfigBytes = 256 * 1024;
+  static constexpr std::size_t kMaxConfigBytes = 128 * 1024;
   static constexpr const char* kDefaultIcon = "defaulticon.png";
   static constexpr const char* kDefaultPromoIcon = "defaultpromoicon.jpg";
   static constexpr const char* kDefaultConfigName = "promoConfig_glintwood.json";

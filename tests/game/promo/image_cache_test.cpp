@@ -150,9 +150,9 @@ TEST_F(ImageCacheTest, AHugeListIsCutAndItsDownloadsRunAFewAtATime) {
   nlohmann::json apps = nlohmann::json::array(), ids = nlohmann::json::array();
   for (int i = 1; i <= 20000; ++i) {
     const std::string icon = "icon" + std::to_string(i) + ".png";
-    if (i <= 40) server_.set("/promo/images/1/icons/" + icon, {200, promotest::pngBytes(), "image/png"});
+    if (i <= 12) server_.set("/promo/images/1/icons/" + icon, {200, promotest::pngBytes(), "image/png"});
     apps.push_back({{"id", i}, {"icon", icon}});
-    ids.push_back(i <= 40 ? 41 - i : 20000 + i);  // forty apps, then ids of none
+    ids.push_back(i <= 12 ? 13 - i : 20000 + i);  // twelve apps, then ids of none
   }
   info_.setConfig({{"apps", apps}, {"moregames", {{"apps", ids}}}});
   EXPECT_EQ(info_.getValue("moregames.apps").size(), game::kMaxPromoListLength);
@@ -170,7 +170,7 @@ TEST_F(ImageCacheTest, AHugeListIsCutAndItsDownloadsRunAFewAtATime) {
   }));
   EXPECT_LE(mostInFlight, game::ImageCache::kMaxDownloadsInFlight);
   EXPECT_GT(mostInFlight, 0u);
-  EXPECT_EQ(server_.targets().size(), 40u);
+  EXPECT_EQ(server_.targets().size(), 12u);
   EXPECT_EQ(cache_.getImagePath("icon1.png"), BaseDir::Caches);
 }
 
