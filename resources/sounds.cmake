@@ -50,6 +50,19 @@ foreach(line IN LISTS sound_lines)
   else()
     message(FATAL_ERROR "sounds.txt: unknown sound format of '${target}'")
   endif()
+  # A recipe listed again in the same format is copied from its first file: the
+  # music loops take a second each to synthesise.
+  set(first_key sound_first_${recipe}${ext})
+  if(DEFINED ${first_key})
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
+      COMMAND ${CMAKE_COMMAND} -E copy ${${first_key}} ${out}
+      DEPENDS ${${first_key}}
+      COMMENT "sound ${target}" VERBATIM)
+    list(APPEND sound_outputs ${out})
+    continue()
+  endif()
+  set(${first_key} ${out})
   add_custom_command(OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${wav_dir} ${out_dir}
     COMMAND $<TARGET_FILE:soundgen> ${recipe} ${wav}

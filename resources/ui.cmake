@@ -1,6 +1,7 @@
-# Interface art: renders the SVG drawings of resources/art/ui into the resource
-# directory, as listed in resources/art/ui/renders.txt. One command per file, so
-# Ninja renders them in parallel and re-renders only a drawing that changed.
+# Interface art: renders the SVG drawings of resources/art/ui (written by
+# tools/uiart/make_art.py, committed) into the resource directory, as listed in
+# resources/art/ui/renders.txt. One command per file, so Ninja renders them in
+# parallel and re-renders only a drawing that changed.
 find_program(GLINTWOOD_RSVG rsvg-convert REQUIRED)
 
 set(ui_art ${CMAKE_CURRENT_SOURCE_DIR}/art/ui)

@@ -61,6 +61,7 @@ Engine::Engine(EngineOptions options)
   alerts_ = std::make_unique<NativeAlerts>(*runtime_);
   ads_ = std::make_unique<AdSdkStandin>(*runtime_, options_.standins.ads);
   ads_->rememberConsentIn(dirs_.documents / "adsdk_consent.json");
+  ads_->setInput(input_.get());
   photos_ = std::make_unique<PhotoSource>(*runtime_, options_.standins.photos);
   storeReview_ = std::make_unique<StoreReview>(*runtime_, profile_);
   if (options_.standinOverlays) {
@@ -125,6 +126,7 @@ Engine::Engine(EngineOptions options)
       case ScriptAction::Kind::suspend: steps_.push_back({a.atMs, Step::suspend}); break;
       case ScriptAction::Kind::resume: steps_.push_back({a.atMs, Step::resume}); break;
       case ScriptAction::Kind::memoryWarning: steps_.push_back({a.atMs, Step::memoryWarning}); break;
+      case ScriptAction::Kind::dropFile: steps_.push_back({a.atMs, Step::dropFile, 0, 0, 0, a.path.string()}); break;
     }
   }
   std::stable_sort(steps_.begin(), steps_.end(), [](const Step& l, const Step& r) { return l.atMs < r.atMs; });
@@ -185,6 +187,7 @@ void Engine::deliverScript() {
       case Step::suspend: systemEvents_->suspend(); break;
       case Step::resume: systemEvents_->resume(); break;
       case Step::memoryWarning: systemEvents_->dispatch(SystemEventType::memoryWarning); break;
+      case Step::dropFile: photos_->fileDropped(s.key); break;
     }
   }
   for (std::size_t i = 0; i < runningDrags_.size();) {
@@ -309,6 +312,25 @@ void Engine::pollWindowEvents() {
           input_->touchEnded(InputManager::kMouseId, p.x, p.y);
         } else if (e.type == SDL_MOUSEMOTION && mouseDown_) {
           input_->touchMoved(InputManager::kMouseId, p.x, p.y);
+        }
+        break;
+      }
+      case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+        int mx = 0, my = 0, ww = 1, wh = 1;
+        SDL_GetMouseState(&mx, &my);
+        SDL_GetWindowSize(window_, &ww, &wh);
+        const Point p = stage_->windowToContent(mx * static_cast<double>(stage_->windowWidth()) / std::max(1, ww),
+                                                my * static_cast<double>(stage_->windowHeight()) / std::max(1, wh));
+        const double flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+        input_->wheel({p.x, p.y, flip * e.wheel.x, flip * e.wheel.y, (SDL_GetModState() & KMOD_SHIFT) != 0});
+        break;
+      }
+      case SDL_DROPFILE: {
+        if (e.drop.file) {
+          const std::filesystem::path file = std::filesystem::u8path(e.drop.file);
+          SDL_free(e.drop.file);
+          photos_->fileDropped(file);
         }
         break;
       }

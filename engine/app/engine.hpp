@@ -163,11 +163,11 @@ class Engine {
   // Scripted input, broken into touch steps delivered frame by frame.
   struct Step {
     double atMs;
-    enum Kind { began, moved, ended, keyDown, keyUp, suspend, resume, memoryWarning } kind;
+    enum Kind { began, moved, ended, keyDown, keyUp, suspend, resume, memoryWarning, dropFile } kind;
     TouchId id = 0;
     double x = 0, y = 0;
-    std::string key{};
-    int drag = -1;  // began: the index in drags_ of the drag it starts
+    std::string key{};  // the key name, or the dropped file's path
+    int drag = -1;      // began: the index in drags_ of the drag it starts
   };
   std::vector<Step> steps_;
   // Drags are moved as they run (see DragMotion); running_ holds the ones begun.

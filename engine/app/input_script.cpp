@@ -88,8 +88,17 @@ InputScript InputScript::parse(std::string_view text, std::string_view origin) {
       a.kind = ScriptAction::Kind::resume;
     } else if (verb == "memorywarning") {
       a.kind = ScriptAction::Kind::memoryWarning;
+    } else if (verb == "dropfile") {
+      a.kind = ScriptAction::Kind::dropFile;
+      // The rest of the line, spaces and all, trimmed at both ends.
+      std::string_view rest = line.substr(static_cast<std::size_t>(w[2].data() + w[2].size() - line.data()));
+      while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+      while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r')) rest.remove_suffix(1);
+      if (rest.empty()) fail("missing file path");
+      a.path = std::filesystem::u8path(rest);
+      expected = w.size();
     } else {
-      fail("unknown action '" + std::string(verb) + "' (tap, drag, key, suspend, resume, memorywarning)");
+      fail("unknown action '" + std::string(verb) + "' (tap, drag, key, suspend, resume, memorywarning, dropfile)");
     }
     if (w.size() > expected) fail("unexpected '" + std::string(w[expected]) + "'");
     script.actions.push_back(std::move(a));

@@ -8,6 +8,8 @@
 //   at 5000 suspend
 //   at 6000 resume
 //   at 7000 memorywarning
+//   at 8000 dropfile /home/me/Pictures/cat.jpg   # a file dropped onto the window
+// The path of dropfile is the rest of the line (it may hold spaces).
 //
 // Blank lines and text after '#' are ignored. Lines need not be in time order.
 
@@ -21,12 +23,13 @@
 namespace engine {
 
 struct ScriptAction {
-  enum class Kind { tap, drag, key, suspend, resume, memoryWarning };
+  enum class Kind { tap, drag, key, suspend, resume, memoryWarning, dropFile };
   Kind kind = Kind::tap;
   double atMs = 0;
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   double durationMs = 0;
   std::string keyName;
+  std::filesystem::path path;  // dropFile
   int line = 0;  // 1-based line in the script
 };
 

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/files/files.hpp"
+#include "engine/input/input_manager.hpp"
 #include "engine/util/json.hpp"
 
 #include <cmath>
@@ -21,6 +22,7 @@ AdSdkStandin::AdSdkStandin(Runtime& runtime, AdSdkSettings settings, Presenter* 
 
 AdSdkStandin::~AdSdkStandin() {
   *alive_ = false;
+  if (input_ && keyCapture_) input_->removeKeyListener(*keyCapture_);
   if (presenter_ && !showing_.empty()) presenter_->hideAd();
   if (presenter_ && formShowing_) presenter_->hideConsentForm();
 }
@@ -51,6 +53,45 @@ std::vector<std::string> AdSdkStandin::eventTrace() const {
   std::vector<std::string> out;
   for (const auto& e : events_) out.push_back(e.phase + " " + e.type + (e.isError ? " error" : ""));
   return out;
+}
+
+// --- the back key ---
+
+void AdSdkStandin::setInput(InputManager* input) {
+  if (input_ && keyCapture_) input_->removeKeyListener(*keyCapture_);
+  keyCapture_.reset();
+  input_ = input;
+  updateKeyCapture();
+}
+
+void AdSdkStandin::updateKeyCapture() {
+  if (!input_) return;
+  const bool wanted = !showing_.empty() || formShowing_ || backDownTaken_;
+  if (wanted && !keyCapture_) {
+    std::weak_ptr<bool> alive = alive_;
+    keyCapture_ = input_->captureKeys([this, alive](const KeyEvent& k) {
+      auto a = alive.lock();
+      return a && *a && backKey(k);
+    });
+  } else if (!wanted && keyCapture_) {
+    input_->removeKeyListener(*keyCapture_);
+    keyCapture_.reset();
+  }
+}
+
+bool AdSdkStandin::backKey(const KeyEvent& key) {
+  if (!key.isBackOrDelete()) return false;
+  if (key.phase == KeyPhase::up) {
+    if (!backDownTaken_ && showing_.empty() && !formShowing_) return false;
+    backDownTaken_ = false;
+    updateKeyCapture();
+    return true;
+  }
+  if (showing_.empty() && !formShowing_) return false;
+  calls_.push_back({"backKey", showing_.empty() ? std::string("ump") : showing_, {}, false, runtime_.now()});
+  backDownTaken_ = true;
+  if (showing_ == "interstitial" || (showing_ == "rewardedVideo" && rewardEarned_)) closeAd();
+  return true;
 }
 
 // --- start ---
@@ -124,6 +165,7 @@ void AdSdkStandin::show(const std::string& adType) {
   }
   showing_ = adType;
   rewardEarned_ = false;
+  updateKeyCapture();
 
   if (presenter_) {
     AdOverlayInfo info{adType, unit, testMode_,
@@ -189,6 +231,7 @@ void AdSdkStandin::finishShow(bool byHide) {
   cancelShowTimers();
   if (presenter_) presenter_->hideAd();
   if (std::exchange(suspendedApp_, false) && systemEvents_) systemEvents_->resume();
+  updateKeyCapture();
   deliver({"adsRequest", "closed", type, false, byHide ? "hidden" : ""});
 }
 
@@ -237,6 +280,7 @@ void AdSdkStandin::showConsentForm() {
   }
   formLoaded_ = false;  // a loaded form shows once
   formShowing_ = true;
+  updateKeyCapture();
   if (presenter_) {
     std::weak_ptr<bool> alive = alive_;
     presenter_->showConsentForm([this, alive](bool consent) {
@@ -265,6 +309,7 @@ bool AdSdkStandin::answerConsentForm(bool consent) {
     if (!written.ok) std::fprintf(stderr, "ads: cannot keep the consent decision: %s\n", written.error.c_str());
   }
   if (presenter_) presenter_->hideConsentForm();
+  updateKeyCapture();
   deliver({"adsRequest", "closed", "ump", false, consent ? "consent" : "refused"});
   return true;
 }

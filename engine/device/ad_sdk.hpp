@@ -21,6 +21,11 @@
 //                               showConsentForm shows it, and the answer sets the
 //                               consent status to "obtained" and sends
 //                               {phase "closed", type "ump"}.
+// The back key: while an ad or the consent form is on screen it belongs to that
+// overlay (setInput gives the stand-in the keys) and never reaches the app below:
+// it closes an interstitial, a rewarded video only once its reward has been earned
+// (before that the ad has no way out yet), and does nothing over the consent form,
+// which asks for an answer. The press is taken whole: its up is swallowed too.
 // Every event has the name "adsRequest". Events go to the listener on the event
 // thread, guarded like every other callback. Every call is recorded.
 
@@ -34,9 +39,12 @@
 #include "engine/device/presenter.hpp"
 #include "engine/device/standin_settings.hpp"
 #include "engine/device/system_events.hpp"
+#include "engine/input/input_events.hpp"
 #include "engine/runtime/runtime.hpp"
 
 namespace engine {
+
+class InputManager;
 
 struct AdEvent {
   std::string name = "adsRequest";
@@ -93,6 +101,10 @@ class AdSdkStandin {
   void setPresenter(Presenter* presenter) { presenter_ = presenter; }
   // The app's system events, for suspendAppWhileShown.
   void setSystemEvents(SystemEvents* events) { systemEvents_ = events; }
+  // Where the back key comes from (null: no keys). Set before anything shows.
+  void setInput(InputManager* input);
+  // The back key while an overlay is up; false when none is (the key is not taken).
+  bool backKey(const KeyEvent& key);
   const std::vector<Call>& calls() const { return calls_; }
   std::vector<Call> callsOf(const std::string& op) const;
   const std::vector<AdEvent>& events() const { return events_; }
@@ -119,11 +131,15 @@ class AdSdkStandin {
   void later(double ms, std::function<void()> fn);
   void finishShow(bool byHide);
   void cancelShowTimers();
+  void updateKeyCapture();
 
   Runtime& runtime_;
   AdSdkSettings settings_;
   Presenter* presenter_;
   SystemEvents* systemEvents_ = nullptr;
+  InputManager* input_ = nullptr;
+  std::optional<ListenerId> keyCapture_;
+  bool backDownTaken_ = false;  // the down of a press was taken; its up is too
   bool suspendedApp_ = false;
   Listener listener_;
   bool initCalled_ = false;

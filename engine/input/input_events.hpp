@@ -36,6 +36,13 @@ struct TapEvent {
   DisplayObject* target = nullptr;
 };
 
+// The mouse wheel (or a touchpad's scroll) over the window.
+struct WheelEvent {
+  double x = 0, y = 0;    // the pointer, content coordinates
+  double dx = 0, dy = 0;  // notches; dy > 0 when turned away from the user
+  bool shift = false;     // a shift key held
+};
+
 enum class KeyPhase { down, up };
 
 struct KeyEvent {

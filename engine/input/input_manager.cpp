@@ -313,3 +313,34 @@ bool InputManager::key(const KeyEvent& event) {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+ListenerId InputManager::addWheelListener(std::function<bool(const WheelEvent&)> fn) {
+  const ListenerId id = nextWheel_++;
+  wheelListeners_.emplace_back(id, std::move(fn));
+  return id;
+}
+
+bool InputManager::removeWheelListener(ListenerId id) {
+  auto it = std::find_if(wheelListeners_.begin(), wheelListeners_.end(), [id](const auto& l) { return l.first == id; });
+  if (it == wheelListeners_.end()) return false;
+  wheelListeners_.erase(it);
+  return true;
+}
+
+bool InputManager::wheel(const WheelEvent& event) {
+  // A copy: a listener may add or remove listeners while it runs.
+  const auto listeners = wheelListeners_;
+  for (auto it = listeners.rbegin(); it != listeners.rend(); ++it) {
+    const ListenerId id = it->first;
+    if (std::none_of(wheelListeners_.begin(), wheelListeners_.end(), [id](const auto& l) { return l.first == id; }))
+      continue;
+    bool handled = false;
+    runtime_.guarded([&] { handled = it->second && it->second(event); }, "wheel");
+    if (handled) return true;
+  }
+  return false;
+}
+
+}  // namespace engine

@@ -23,6 +23,9 @@
 // registration; the event is handled when any answers true. When neither the down nor the up of a press
 // was handled, the default handler runs at the up (for "back": leave the app).
 //
+// Wheel: wheel listeners hear the wheel, the newest first, until one answers true;
+// nothing else receives it.
+//
 // An exception escaping a listener is routed to the runtime's unhandled-error
 // path and counts as "not handled".
 
@@ -92,6 +95,12 @@ class InputManager {
   // Runs for a press whose down and up both went unhandled.
   void setDefaultKeyHandler(std::function<void(const KeyEvent&)> fn) { defaultKey_ = std::move(fn); }
 
+  // --- the mouse wheel ---
+  ListenerId addWheelListener(std::function<bool(const WheelEvent&)> fn);
+  bool removeWheelListener(ListenerId id);
+  // True when a listener handled it.
+  bool wheel(const WheelEvent& event);
+
   // --- hit testing ---
   // Objects under (x, y) that take touches (wantTap: those with onTap, else onTouch), top-down.
   std::vector<DisplayObject*> listenersAt(double x, double y, bool wantTap = false) const;
@@ -124,6 +133,8 @@ class InputManager {
   };
   std::vector<KeyListener> keyListeners_;
   ListenerId nextKey_ = 1;
+  std::vector<std::pair<ListenerId, std::function<bool(const WheelEvent&)>>> wheelListeners_;
+  ListenerId nextWheel_ = 1;
   std::set<std::string> downHandled_;    // keys whose down was handled
   std::set<std::string> downUnhandled_;  // keys down and not handled
   std::function<void(const KeyEvent&)> defaultKey_;

@@ -36,6 +36,14 @@ std::string idText(const nlohmann::json* v) {
   return engine::dumpJson(*v);
 }
 
+// A choice: a copy of the record carrying the marks of this one choice.
+PromoChoice marked(const nlohmann::json& app, bool openURL, bool appSpecificPromo) {
+  PromoChoice c{app, openURL, appSpecificPromo};
+  if (openURL) c.app["openURL"] = true;
+  if (appSpecificPromo) c.app["appSpecificPromo"] = true;
+  return c;
+}
+
 const nlohmann::json& recordOr(const nlohmann::json& obj, const char* key) {
   static const nlohmann::json empty = nlohmann::json::object();
   const nlohmann::json* v = engine::jsonFind(obj, key);
@@ -365,7 +373,8 @@ bool AdManager::checkAppForPromotion(const nlohmann::json& app, const std::strin
 }
 
 std::optional<PromoChoice> AdManager::getPromoAppInfo(const std::string& which) {
-  return getPromoAppInfo(which, "unknownScene", "");
+  std::string scene = env_.currentSceneName ? env_.currentSceneName() : std::string();
+  return getPromoAppInfo(which, scene.empty() ? "unknownScene" : scene, "");
 }
 
 std::optional<PromoChoice> AdManager::getPromoAppInfo(const std::string& targetIn, const std::string& sceneName,
@@ -377,13 +386,21 @@ std::optional<PromoChoice> AdManager::getPromoAppInfo(const std::string& targetI
   PromoInfo& promo = *env_.promo;
   env_.logger.debug(kPromoTag, "Showing promo in \"" + sceneName + "\"");
   const nlohmann::json* apps = engine::jsonFind(promo.getInfo(), "apps");
+  // Rules for this app: its listed packages, in order, before every other choice.
+  if (auto rule = env_.appSpecificPromotions.find(env_.g.packageName);
+      rule != env_.appSpecificPromotions.end() && apps && apps->is_array()) {
+    for (const auto& package : rule->second)
+      for (const auto& app : *apps)
+        if (engine::jsonGet(app, "package", "") == package && checkAppForPromotion(app, ""))
+          return marked(app, true, true);
+  }
   if (!env_.g.showMoreGamesScene) {
     env_.logger.debug(kPromoTag, "showMoreGamesScene = 0, finding focus app.");
     if (apps && apps->is_array() && !apps->empty() && checkAppForPromotion(apps->front(), "")) {
       const nlohmann::json& app = apps->front();
       env_.logger.debug(kPromoTag, "Focusing on " + engine::jsonGet(app, "name", "") + " (ID " +
                                        idText(engine::jsonFind(app, "id")) + ")");
-      return PromoChoice{app, true};
+      return marked(app, true, false);
     }
     env_.logger.debug(kPromoTag, "No focus app (either already installed or incorrectly configured)");
     env_.g.showMoreGamesScene = true;

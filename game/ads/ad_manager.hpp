@@ -46,6 +46,11 @@ struct AdsEnv {
   std::function<std::unique_ptr<AdService>(const std::string& network)> makeAdapter;
   // Shows a toast text (the simulator's pacing notice); may be empty.
   std::function<void(const std::string&)> toast;
+  // The current scene's name, for the promo choice's log line; may be empty.
+  std::function<std::string()> currentSceneName;
+  // Apps to promote before all others, by the running app's package id (no row
+  // applies to this app).
+  std::map<std::string, std::vector<std::string>> appSpecificPromotions;
 };
 
 class AdManager : public AdManagerApi {

@@ -15,6 +15,7 @@ namespace game {
 struct PromoChoice {
   nlohmann::json app;  // a PromoApp record of the promo configuration
   bool openURL = false;
+  bool appSpecificPromo = false;  // chosen by a rule for this app
 };
 
 class AdManagerApi {

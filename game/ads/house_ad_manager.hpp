@@ -1,77 +1,63 @@
 #pragma once
 // The "house" network: the maker's own promotion as an interstitial. Always ready
-// for interstitials, never for rewarded video. A show slides a full-screen house
-// overlay up over 500 ms; its close button removes it and calls the close
-// callback of that show exactly once (without a reward to skip: false); the back
-// key closes the newest overlay the same way. A callback
-// set for one show is not handed to the next one; overlays stack.
+// for interstitials, never for rewarded video; a load succeeds at once. A show
+// puts the more-games grid up as an overlay that slides up over 500 ms, in its
+// house-interstitial mode, with the close callback of that show: the grid calls it
+// exactly once (without a reward to skip: false) when it has gone, whichever way.
+// A callback set for one show is not handed to the next one. Overlays stack: a
+// show while a grid is up puts another grid above it (under a numbered scene
+// name); when no grid can be shown the callback runs at once, so nobody waits on
+// an ad that never came.
+//
+//   HouseAdManager house(scenes, [&] { return std::make_unique<MoreGamesScene>(services); });
+//   house.setCallback([](bool) { startDownload(); });
+//   house.show("interstitial");
 
-#include <filesystem>
 #include <functional>
-#include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/display/display_object.hpp"
-#include "engine/runtime/tweens.hpp"
-#include "engine/widgets/widget_env.hpp"
+#include "engine/scene/scene_manager.hpp"
 #include "game/ads/ad_service.hpp"
-
-namespace engine {
-class Stage;
-}
 
 namespace game {
 
-// One of the maker's apps on the house overlay: its name and the icon file to draw.
-struct HouseAdApp {
-  std::string name;
-  std::filesystem::path icon;
-};
+class MoreGamesScene;
 
 class HouseAdManager : public AdService {
  public:
   static constexpr const char* kNetwork = "house";
   static constexpr double kSlideMs = 500;
+  static constexpr int kMaxStacked = 8;
 
-  // `heading` is the overlay's title; `font` the game font's file; `apps` (may be
-  // empty) the apps shown in a row under the title, asked at each show.
-  HouseAdManager(engine::Stage& stage, engine::Tweens& tweens, engine::WidgetEnv widgets, std::string font,
-                 std::function<std::string()> heading, std::function<std::vector<HouseAdApp>()> apps = {});
+  // `makeGrid` makes a grid scene for the numbered names of stacked showings (and
+  // for the first name when nothing has registered it).
+  explicit HouseAdManager(engine::SceneManager& scenes, engine::SceneManager::Factory makeGrid = {});
+  // Takes down the grids it registered under numbered names, without their
+  // callbacks (the app is going).
   ~HouseAdManager() override;
 
-  void init(const std::string& key, const std::function<void(bool)>& initCallback) { if (initCallback) initCallback(true); }
+  void init(const std::string& key, const std::function<void(bool)>& initCallback) {
+    (void)key;
+    if (initCallback) initCallback(true);
+  }
   bool isLoaded(const std::string& adType) override { return adType == "interstitial"; }
   void load(const std::string& adType, const nlohmann::json& options, LoadListener listener) override;
   void show(const std::string& adType) override;
   void hide(const std::string&) override {}
   void setCallback(CloseCallback callback) override { callback_ = std::move(callback); }
 
-  // The overlays on screen, oldest first.
-  std::vector<std::shared_ptr<engine::Group>> overlays() const;
-  // Closes the newest overlay as its close button does; false when none is shown.
+  // The grids on screen as house interstitials, oldest first.
+  std::vector<MoreGamesScene*> overlays() const;
+  // Closes the newest grid as its close button does; false when none is shown.
   bool closeTop();
 
  private:
-  struct Shown {
-    std::weak_ptr<engine::Group> group;
-    CloseCallback callback;
-  };
-  void close(const std::shared_ptr<engine::Group>& group);
-  void listenForBack(bool on);
-
-  engine::Stage& stage_;
-  engine::Tweens& tweens_;
-  engine::WidgetEnv widgets_;
-  std::string font_;
-  std::function<std::string()> heading_;
-  std::function<std::vector<HouseAdApp>()> apps_;
+  engine::SceneManager& scenes_;
+  engine::SceneManager::Factory makeGrid_;
   CloseCallback callback_;
-  std::vector<Shown> shown_;
-  std::optional<std::uint64_t> keyListener_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::vector<std::string> registered_;
 };
 
 }  // namespace game

@@ -2,15 +2,19 @@
 // The composition root: every module the program is made of, made in order with
 // plain constructors and owned here, and the scenes it registers.
 //
+//   - The blur filter effects, defined before anything else starts.
 //   - Core: GlobalState, the logger, the configuration, the developer device, the
 //      user data, translations, toasts, the log handler and the memory-warning
 //      handler (see game/core/core.hpp for their start-up), the parental gate.
-//   - App analytics (not in offline builds).
-//   - The one own-photo list.
-//   - The menus module, then the scenes: main menu, level scene, game scene.
-//   - At the intro's notice (1300 ms): the promo loader (not in offline builds);
-//      200 ms later the ad manager, with the "admob" network on the engine's ad SDK
-//      and the "house" network on its stage.
+//   - Web analytics, only when a production tracking id is configured (not in
+//      offline builds); then app analytics (not in offline builds).
+//   - The one own-photo list, and the own photos' add menu, editor and delete mode.
+//   - The rating prompt, the menus module, then the scenes: main menu, level
+//      scene, settings window, game scene, reload scene, more-games grid.
+//   - At the intro's notice (1300 ms): the promo loader with the store links and
+//      the inline promo tiles (not in offline builds); 200 ms later the ad manager,
+//      with the "admob" network on the engine's ad SDK and the "house" network
+//      showing the more-games grid.
 //   - The hand-over (2300 ms): the main menu, or with --level the game scene.
 //
 // The destructor goes the other way: the scenes it registered are destroyed and
@@ -30,10 +34,17 @@
 #include "engine/app/command_line.hpp"
 #include "engine/app/engine.hpp"
 #include "game/ads/ad_manager_api.hpp"
+#include "game/ads/web_analytics.hpp"
 #include "game/core/core.hpp"
 #include "game/menus/level_scene.hpp"
 #include "game/menus/menu_services.hpp"
+#include "game/menus/own_photo_handler.hpp"
 #include "game/menus/own_photo_list.hpp"
+#include "game/menus/rating_popup.hpp"
+#include "game/menus/settings_scene.hpp"
+#include "game/promo/inline_ad.hpp"
+#include "game/promo/more_games_scene.hpp"
+#include "game/promo/promo_links.hpp"
 #include "game/promo/promo_loader.hpp"
 #include "game/puzzle/game_scene.hpp"
 
@@ -72,29 +83,47 @@ class App {
   GlobalState& state() { return core_.state(); }
   Logger& logger() { return core_.logger(); }
   OwnPhotoList& ownPhotos() { return ownPhotos_; }
+  UserPuzzleHandler& ownPhotoHandler() { return ownPhotoHandler_; }
   MenusModule& menus() { return menus_; }
   // Made at the intro's notice and 200 ms later; none before (and no loader offline).
   PromoLoader* promoLoader() { return promo_.get(); }
   AdManagerApi* adManager() { return ads_.get(); }
   AppAnalyticsApi* appAnalytics() { return appAnalytics_.get(); }
+  // Only with a production tracking id.
+  WebAnalytics* webAnalytics() { return webAnalytics_.get(); }
+  RatingPopup& ratingPopup() { return rating_; }
+  // Made with the promo loader; none before (and none offline).
+  PromoLinks* promoLinks() { return links_.get(); }
+  // The inline promo tile for a screen's scrolling list (the pack grid's tile
+  // passes its look); nothing before the promo loader exists.
+  PromoTileFactory promoTileFactory();
 
  private:
   CoreHooks coreHooks();
   MenuServices menuServices(MenuServices screens);
   GameSceneServices gameSceneServices();
+  SettingsSceneServices settingsSceneServices();
+  RatingPopupServices ratingPopupServices();
+  std::unique_ptr<WebAnalytics> makeWebAnalytics();
   std::unique_ptr<AdManagerApi> makeAdManager();
+  // A more-games grid, or nothing before the promo loader exists.
+  std::unique_ptr<engine::Scene> makeMoreGamesScene();
   void registerScene(const char* name, engine::SceneManager::Factory factory);
 
   engine::Engine& engine_;
   const GameSceneLaunch launch_;
   AppSeams seams_;
+  const bool filterEffects_;
   Core core_;
+  std::unique_ptr<WebAnalytics> webAnalytics_;
   std::unique_ptr<AppAnalyticsApi> appAnalytics_;
-  // No web-analytics client is built; the ad networks go without it.
-  std::unique_ptr<WebAnalyticsApi> webAnalytics_;
   std::unique_ptr<PromoLoader> promo_;
+  std::unique_ptr<PromoLinks> links_;
+  std::unique_ptr<InlineAd> inlineAd_;
   std::unique_ptr<AdManagerApi> ads_;
   OwnPhotoList ownPhotos_;
+  UserPuzzleHandler ownPhotoHandler_;
+  RatingPopup rating_;
   MenusModule menus_;
   std::vector<std::string> scenes_;  // registered here, in order
 };

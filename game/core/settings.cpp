@@ -38,6 +38,7 @@ void Settings::overlay(const nlohmann::json& j) {
   take(j, "analyticsHost", analyticsHost);
   take(j, "connectivityProbeUrl", connectivityProbeUrl);
   take(j, "amazonStoreHost", amazonStoreHost);
+  take(j, "appStoreHost", appStoreHost);
   take(j, "appleId", appleId);
   if (auto it = j.find("appleId"); it != j.end() && it->is_number_integer()) appleId = std::to_string(it->get<long long>());
   take(j, "companionPackageId", companionPackageId);
@@ -86,6 +87,7 @@ nlohmann::json Settings::redacted() const {
       {"analyticsHost", analyticsHost},
       {"connectivityProbeUrl", connectivityProbeUrl},
       {"amazonStoreHost", amazonStoreHost},
+      {"appStoreHost", appStoreHost},
       {"appleId", appleId},
       {"companionPackageId", companionPackageId},
       {"affiliateToken", affiliateToken.empty() ? "" : hidden},

@@ -28,6 +28,7 @@ struct Settings {
   std::string analyticsHost = "https://www.google-analytics.com";
   std::string connectivityProbeUrl = "https://www.google.com";
   std::string amazonStoreHost = "https://www.amazon.com";
+  std::string appStoreHost = "https://apps.apple.com";
   std::string appleId = "1000000331";
   std::string companionPackageId = "se.velmora.debughelper";
   std::string affiliateToken = "velmoraglint";

@@ -357,6 +357,9 @@ void GameScene::show(engine::SceneEvent& event) {
   if (!event.did()) return;
   auto& p = core_.platform();
   core_.logger().dump("Core", "Enter Scene");
+  // Web analytics name the screen by the picture's level id.
+  if (services_.webAnalytics && core_.state().levelId)
+    services_.webAnalytics->enterScene(std::to_string(*core_.state().levelId));
   // The level scene is built afresh on return.
   if (p.scenes.getScene(kLevelSceneName)) p.scenes.removeScene(kLevelSceneName);
   if (p.profile.isAndroid() && !keyListener_) {

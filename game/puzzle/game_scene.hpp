@@ -55,6 +55,8 @@ struct GameSceneServices {
   std::function<std::string()> userPuzzlesMainPackage;
   // The ad manager, once the start-up has made it (none before).
   std::function<AdManagerApi*()> adManager;
+  // The web-analytics client, when one runs.
+  WebAnalyticsApi* webAnalytics = nullptr;
 };
 
 class GameScene : public engine::Scene {

@@ -6,7 +6,8 @@
 // with an input script that plays a board, suspends (a save of the user data and
 // the board) and resumes, over and over, while the promo configuration and its
 // icons come from a server on 127.0.0.1; the run is killed at a random moment.
-// A clean start then follows, and the folders are checked.
+// A clean start then follows, and the folders are checked. GLINTWOOD_KILL_ROUNDS
+// sets the number of rounds (40).
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -165,7 +167,9 @@ TEST_F(KillTest, AKillAtAnyInstantLosesNothingButTheWriteItCut) {
       {"browse the menus", {}, browseMenus()},
   };
   // Rounds are cheap: a headless run moves its clock as fast as it can.
-  const int rounds = 40;
+  // GLINTWOOD_KILL_ROUNDS asks for more (scripts/test kill).
+  const char* asked = std::getenv("GLINTWOOD_KILL_ROUNDS");
+  const int rounds = asked && std::atoi(asked) > 0 ? std::atoi(asked) : 40;
   std::mt19937 random(std::random_device{}());
   int launches = 0;
   int killedMidRun = 0;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -11,6 +12,13 @@ namespace assetgen {
 namespace {
 
 constexpr int kGap = 2;
+// The search of a tight texture: climbers running side by side, the steps each
+// takes per round, the steps of one climb before it starts again, and the rounds
+// before giving up (about 20 s of searching).
+constexpr int kClimbers = 8;
+constexpr int kRoundSteps = 64;
+constexpr int kClimbSteps = 400;
+constexpr int kRounds = 10000;
 
 struct Rect {
   int x, y, w, h;
@@ -20,11 +28,14 @@ struct Rect {
 
 enum class Rule { ShortSide, LongSide, Area, BottomLeft };
 
-// Maximal-rectangles packing of the given sizes into a bin; empty when they do not fit.
+// Maximal-rectangles packing of the given sizes into a bin, in the given order.
+// Empty when they do not fit. With *missing given, a size that finds no room is
+// passed over and its area added to *missing, so a near miss can be scored.
 std::vector<Rect> maxRects(int binW, int binH, const std::vector<std::pair<int, int>>& sizes, const std::vector<int>& order,
-                           Rule rule) {
+                           Rule rule, long* missing = nullptr) {
   std::vector<Rect> freeRects{{0, 0, binW, binH}};
   std::vector<Rect> placed(sizes.size());
+  if (missing) *missing = 0;
   for (int idx : order) {
     auto [w, h] = sizes[idx];
     long bestA = std::numeric_limits<long>::max(), bestB = std::numeric_limits<long>::max();
@@ -42,7 +53,11 @@ std::vector<Rect> maxRects(int binW, int binH, const std::vector<std::pair<int, 
       }
       if (a < bestA || (a == bestA && b < bestB)) bestA = a, bestB = b, best = {f.x, f.y, w, h}, found = true;
     }
-    if (!found) return {};
+    if (!found) {
+      if (!missing) return {};
+      *missing += static_cast<long>(w) * h;
+      continue;
+    }
     placed[idx] = best;
     std::vector<Rect> next;
     for (const Rect& f : freeRects) {
@@ -63,6 +78,7 @@ std::vector<Rect> maxRects(int binW, int binH, const std::vector<std::pair<int, 
       if (!inside) freeRects.push_back(next[i]);
     }
   }
+  if (missing && *missing > 0) return {};
   return placed;
 }
 
@@ -100,27 +116,82 @@ std::vector<TexturePlace> packFrames(const Cut& cut) {
         return ma != mb ? ma > mb : a < b;
       },
   };
-  for (Rule rule : {Rule::ShortSide, Rule::BottomLeft, Rule::Area, Rule::LongSide})
-    for (const auto& less : sorts) {
-      std::vector<int> order(n);
-      for (int i = 0; i < n; ++i) order[i] = i;
-      std::sort(order.begin(), order.end(), less);
-      auto placed = maxRects(layout.sheetContentWidth - kGap, layout.sheetContentHeight - kGap, sizes, order, rule);
-      if (placed.empty()) continue;
-      for (int i = 0; i < n; ++i) out[i] = {placed[i].x + kGap, placed[i].y + kGap};
-      return out;
-    }
-  // Then shuffled orders, reproducibly.
-  std::mt19937 gen(static_cast<unsigned>(n));
-  for (int attempt = 0; attempt < 40000; ++attempt) {
+  const int binW = layout.sheetContentWidth - kGap, binH = layout.sheetContentHeight - kGap;
+  auto sorted = [&](const std::function<bool(int, int)>& less) {
     std::vector<int> order(n);
     for (int i = 0; i < n; ++i) order[i] = i;
-    std::shuffle(order.begin(), order.end(), gen);
-    Rule rule = static_cast<Rule>(attempt % 4);
-    auto placed = maxRects(layout.sheetContentWidth - kGap, layout.sheetContentHeight - kGap, sizes, order, rule);
-    if (placed.empty()) continue;
+    std::sort(order.begin(), order.end(), less);
+    return order;
+  };
+  auto take = [&](const std::vector<Rect>& placed) {
     for (int i = 0; i < n; ++i) out[i] = {placed[i].x + kGap, placed[i].y + kGap};
     return out;
+  };
+  // Frames that cannot fit however they are packed need no search.
+  long area = 0;
+  for (const auto& [w, h] : sizes) {
+    if (w > binW || h > binH) throw CutError("the frames of " + std::to_string(n) + " do not fit the packed texture");
+    area += static_cast<long>(w) * h;
+  }
+  if (area > static_cast<long>(binW) * binH)
+    throw CutError("the frames of " + std::to_string(n) + " do not fit the packed texture");
+  const Rule rules[] = {Rule::ShortSide, Rule::BottomLeft, Rule::Area, Rule::LongSide};
+  for (Rule rule : rules)
+    for (const auto& less : sorts) {
+      auto placed = maxRects(binW, binH, sizes, sorted(less), rule);
+      if (!placed.empty()) return take(placed);
+    }
+  // A tight texture: hill climbers start from the sorted orders and swap two
+  // frames at a time, keeping a swap that leaves no more area unplaced; a climb
+  // that stalls starts again from the next sorted order. Several climbers with
+  // their own seeds run side by side in rounds; after each round the lowest-
+  // numbered climber that found a fit wins, so the result depends only on the
+  // cut, never on the timing of the threads.
+  struct Climber {
+    std::mt19937 gen;
+    std::vector<int> order;
+    long missing = 0;
+    int start = 0, steps = 0;
+    std::vector<Rect> fit;
+  };
+  const int starts = 4 * static_cast<int>(sorts.size());
+  auto restart = [&](Climber& c) {
+    c.order = sorted(sorts[c.start % sorts.size()]);
+    c.steps = 0;
+    maxRects(binW, binH, sizes, c.order, rules[c.start / sorts.size() % 4], &c.missing);
+  };
+  auto climb = [&](Climber& c, int steps) {
+    std::uniform_int_distribution<int> pick(0, n - 1);
+    for (int k = 0; k < steps; ++k) {
+      if (c.steps++ == kClimbSteps) {
+        c.start = (c.start + 1) % starts;
+        restart(c);
+      }
+      const int a = pick(c.gen), b = pick(c.gen);
+      if (a == b) continue;
+      std::swap(c.order[a], c.order[b]);
+      long trial = 0;
+      c.fit = maxRects(binW, binH, sizes, c.order, rules[c.start / sorts.size() % 4], &trial);
+      if (!c.fit.empty()) return;
+      if (trial <= c.missing)
+        c.missing = trial;
+      else
+        std::swap(c.order[a], c.order[b]);
+    }
+  };
+  std::vector<Climber> climbers(kClimbers);
+  for (int i = 0; i < kClimbers; ++i) {
+    climbers[i].gen.seed(static_cast<unsigned>(n) * 99991u + static_cast<unsigned>(i));
+    climbers[i].start = i % starts;
+    restart(climbers[i]);
+  }
+  for (int round = 0; round < kRounds; ++round) {
+    std::vector<std::thread> threads;
+    for (int i = 1; i < kClimbers; ++i) threads.emplace_back([&, i] { climb(climbers[i], kRoundSteps); });
+    climb(climbers[0], kRoundSteps);
+    for (auto& t : threads) t.join();
+    for (const Climber& c : climbers)
+      if (!c.fit.empty()) return take(c.fit);
   }
   throw CutError("the frames of " + std::to_string(n) + " do not fit the packed texture");
 }

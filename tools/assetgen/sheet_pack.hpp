@@ -14,8 +14,9 @@ struct TexturePlace {
 };
 
 // Texture places per piece (index 0 is piece 1): the layout's fixed places, or a
-// packing with 2 pixel gaps into the layout's texture size. Throws CutError when
-// the frames do not fit.
+// packing with 2 pixel gaps into the layout's texture size. A tight texture is
+// searched by a few threads; the places depend only on the cut. Throws CutError
+// when the frames do not fit.
 std::vector<TexturePlace> packFrames(const Cut& cut);
 
 // The frame order of the table: piece names in numeric or text order.

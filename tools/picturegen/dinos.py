@@ -1,6 +1,6 @@
 """Friendly dinosaurs, feet on y = 0, facing right."""
 
-from svg import (INK, circle, ellipse, rect, path, poly, line, group, place, shade, face, eye, smile, cheeks, _f)
+from svgkit import (INK, circle, ellipse, rect, path, poly, line, group, place, shade, face, eye, smile, cheeks, _f)
 
 
 def _belly(d, c):

@@ -10,9 +10,11 @@ committed; the build renders them (resources/pictures.cmake).
 import os
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "svgkit"))
 
-from svg import Scene  # noqa: E402
+from svgkit import Scene  # noqa: E402
 import scenes_home  # noqa: E402
 import scenes_packs  # noqa: E402
 import icons  # noqa: E402
@@ -33,8 +35,7 @@ def write(path, build):
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "resources", "art", "pictures")
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "..", "resources", "art", "pictures")
     for i, build in enumerate(scenes_home.SCENES, 1):
         write(os.path.join(out, "levels", f"{i}.svg"), build)
     for pack, scenes in scenes_packs.PACKS.items():

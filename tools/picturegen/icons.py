@@ -1,29 +1,27 @@
-"""Icons of the pack grid, one per entry of the pack list (3:2, like the pictures)."""
+"""Icons of the pack grid, one per entry of the pack list (3:2, like the pictures).
 
-from svg import *
-from nature import *
-from animals import *
-from vehicles import *
-from seasons import *
+Most icons are one of their pack's own scenes; the scene modules never import
+this one."""
+
+from svgkit import circle, face, group, path, place, poly, rect, star_points
+from nature import hills, sky
+from props import camera
+import scenes_babies
+import scenes_bugs
+import scenes_castles
+import scenes_cats
+import scenes_dogs
+import scenes_fantasy
+import scenes_frogs
 import scenes_home
+import scenes_horses
+import scenes_kittens
+import scenes_landscapes
+import scenes_night
 import scenes_packs
-
-
-def castle(x, y, s=1.0, wall="#e8d8f8", roof="#ff5d8f"):
-    return place(group(
-        rect(-130, -160, 70, 160, wall, 4), rect(60, -160, 70, 160, wall, 4), rect(-70, -120, 140, 120, wall, 4),
-        poly([(-140, -156), (-95, -240), (-50, -156)], roof, 4), poly([(50, -156), (95, -240), (140, -156)], roof, 4),
-        rect(-40, -200, 80, 84, wall, 4), poly([(-50, -196), (0, -280), (50, -196)], roof, 4),
-        path("M-26,0 L-26,-54 Q0,-80 26,-54 L26,0 Z", "#a0683a", 4),
-        *[rect(px, -130, 18, 26, "#9fe0ff", 3.5, 8) for px in (-106, 88)], rect(-9, -170, 18, 26, "#9fe0ff", 3.5, 8),
-        line(0, -280, 0, -316, 4), poly([(0, -316), (30, -306), (0, -296)], "#ffd23f", 3)), x, y, s)
-
-
-def camera(x, y, s=1.0):
-    return place(group(
-        rect(-120, -70, 240, 150, "#3b7dd8", 5, 22), rect(-50, -100, 100, 40, "#3b7dd8", 5, 10),
-        circle(0, 5, 56, "#e8f0ff", 5), circle(0, 5, 36, "#2b3550", 4), circle(-12, -8, 10, "#ffffff", 0),
-        rect(70, -50, 30, 20, "#ffd23f", 4, 5), circle(-84, -40, 10, "#ff4d4d", 3.5)), x, y, s)
+import scenes_ponies
+import scenes_puppies
+import scenes_robots
 
 
 def icon_userpuzzles(sc):
@@ -48,72 +46,58 @@ def icon_default(sc):
 
 
 def icon_cubs(sc):
-    import scenes_babies
     scenes_babies.b_bears(sc)
 
 
 def icon_owls(sc):
-    import scenes_night
     scenes_night.n_owl_moon(sc)
 
 
 def icon_bugs(sc):
-    import scenes_bugs
     scenes_bugs.b_party(sc)
 
 
 def icon_dogs(sc):
-    import scenes_dogs
     scenes_dogs.g_doghouse(sc)
 
 
 def icon_dogs2(sc):
-    import scenes_puppies
     scenes_puppies.p_toys(sc)
 
 
 def icon_unicorn(sc):
-    import scenes_fantasy
     scenes_fantasy.m_cloud_rainbow(sc)
 
 
 def icon_horses(sc):
-    import scenes_horses
     scenes_horses.h_pony_crown(sc)
 
 
 def icon_horses2(sc):
-    import scenes_ponies
     scenes_ponies.y_rainbow_manes(sc)
 
 
 def icon_cats(sc):
-    import scenes_cats
     scenes_cats.c_kittens(sc)
 
 
 def icon_cats2(sc):
-    import scenes_kittens
     scenes_kittens.k_yarn_tangle(sc)
 
 
 def icon_robots(sc):
-    import scenes_robots
     scenes_robots.r_family(sc)
 
 
 def icon_castle(sc):
-    import scenes_castles
     scenes_castles.c_dragon_friend(sc)
 
 
 def icon_landscape(sc):
-    import scenes_landscapes
     scenes_landscapes.l_lake(sc)
 
 
 def icon_partner(sc):
-    import scenes_frogs
     scenes_frogs.f_lily(sc)
 
 

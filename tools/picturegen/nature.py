@@ -3,7 +3,7 @@
 import math
 import random
 
-from svg import (INK, W, H, circle, ellipse, rect, path, poly, line, group, place, star_points, shade, face, smile,
+from svgkit import (INK, W, H, circle, ellipse, rect, path, poly, line, group, place, star_points, shade, face, smile,
                  eye, _f)
 
 

@@ -1,7 +1,8 @@
 """The baby animals pack: little ones with their mothers."""
 
-from svg import *
-from nature import *
+from svgkit import circle, ellipse, eye, group, INK, path, place, poly, rect, shade, smile
+from nature import (acacia, bamboo, bubbles, butterfly, carrot, cloud, fence, fern, flowers, ground, hills, leaf, lily,
+                    moon, rainbow, rock, seaweed, shell, sky, stars, sun, SUNSET, tree, water)
 from animals import critter, elephant, giraffe, penguin, owl, duck, hen, chick, frog, horse, bird, mushroom
 from sea import whale, turtle, fish
 from scenes_night import hedgehog

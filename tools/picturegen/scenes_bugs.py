@@ -3,8 +3,9 @@
 import math
 import random
 
-from svg import *
-from nature import *
+from svgkit import cheeks, circle, ellipse, eye, group, INK, line, path, place, poly, rect, shade, smile, star_points
+from nature import (bush, cloud, flag, flowers, grass_tufts, ground, hills, honey_pot, lily, moon, puddle, rainbow,
+                    raindrops, sky, stars, sun, tree)
 from animals import bee, ladybird, snail, frog, mushroom, duck
 from nature import butterfly as _butterfly
 from scenes_cats import sunflower

@@ -2,8 +2,9 @@
 
 import math
 
-from svg import *
-from nature import *
+from svgkit import circle, ellipse, face, group, INK, line, path, place, poly, rect, star_points
+from nature import (bush, butterfly, cloud, flag, flowers, ground, hills, moon, NIGHT, rainbow, sky, snowflakes, stars,
+                    sun, SUNSET, water)
 from animals import horse, critter, owl
 from vehicles import balloon, boat
 from seasons import snowman

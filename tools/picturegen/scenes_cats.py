@@ -2,13 +2,14 @@
 
 import math
 
-from svg import *
-from nature import *
-from animals import *
-from vehicles import *
+from svgkit import circle, ellipse, group, line, path, place, poly, rect, shade, star_points
+from nature import (ball, bubbles, bush, butterfly, cheese, city, cloud, flag, flower, flowers, ground, hills, leaf,
+                    moon, mountains, NIGHT, puddle, raindrops, sky, snowflakes, stars, sun, SUNSET, tree, water, WINTER)
+from animals import bee, bird, critter, duck
+from vehicles import boat, rocket
+from seasons import leaf_pile, pumpkin, snowman
 from sea import fish
 from space import planet, comet
-from seasons import *
 
 GINGER = "#ff9f4a"
 GREY = "#b0b0bb"

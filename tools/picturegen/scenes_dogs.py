@@ -3,12 +3,14 @@
 import math
 import random
 
-from svg import *
-from nature import *
-from animals import *
-from vehicles import *
+from svgkit import circle, ellipse, group, INK, line, path, place, poly, rect, shade, star_points
+from nature import (ball, barn, bush, butterfly, carrot, city, cloud, fence, flag, flower, flowers, ground, hills,
+                    house, lily, moon, mountains, NIGHT, palm_island, rails, road, shell, sky, snowflakes, stars, sun,
+                    tree, water, WINTER)
+from animals import bird, chick, critter, duck, frog, owl
+from vehicles import boat, car, car_face, fire_engine, train, wheel
+from seasons import sled
 from sea import fish
-from seasons import *
 from dinos import egg
 
 TAN = "#d9a066"

@@ -2,12 +2,15 @@
 
 import math
 
-from svg import *
-from nature import *
+from svgkit import (cheeks, circle, ellipse, eye, face, group, INK, line, path, place, poly, rect, shade, smile,
+                    star_points, W)
+from nature import (butterfly, cloud, flowers, ground, hills, lily, moon, mountains, rainbow, sky, snowflakes, stars,
+                    sun, SUNSET, tree)
 from animals import horse, critter, owl, mushroom, snail
 from dinos import egg
 from seasons import child
 from scenes_bugs import dragonfly, big_flower, stem
+from props import castle
 from scenes_dogs import crown, book
 
 PINK_MANE = "#ff8fd0"
@@ -131,7 +134,6 @@ def m_forest(sc):
 
 
 def m_castle(sc):
-    from icons import castle
     sc.add(sky(sc, "#ffd0e8", "#fff6fa"), cloud(130, 90), cloud(650, 70, 0.8), castle(560, 380, 1.0),
            ground(sc, 380, "#8fd46a"), unicorn(230, 490, 0.95, "#ffffff", "#b06cff"), flowers(603, 430, 508, 8))
 
@@ -148,7 +150,6 @@ def m_night(sc):
 
 
 def m_dragon_castle(sc):
-    from icons import castle
     sc.add(sky(sc, "#8fd8ff", "#fff0e0"), castle(600, 390, 0.8), ground(sc, 390, "#8fd46a"), dragon(300, 490, 1.6),
            flowers(606, 440, 508, 6))
 
@@ -257,7 +258,6 @@ def m_fairy_dragonfly(sc):
 
 
 def m_sky_castle(sc):
-    from icons import castle
     sc.add(sky(sc, "#7ac8ff", "#f0f8ff"), sun(100, 80, 40), cloud_island(sc, 420, 430, 1.3),
            castle(420, 420, 1.0, "#fff6d0", "#3bb0ff"), fairy(670, 220, 0.6), cloud(150, 300, 0.8))
 

@@ -1,13 +1,15 @@
 """The partner pack: eighteen days of a little green frog."""
 
-from svg import *
-from nature import *
+from svgkit import circle, ellipse, group, INK, line, path, place, poly, rect
+from nature import (bubbles, butterfly, cloud, coral, flag, flowers, ground, hills, lily, moon, puddle, rainbow,
+                    seaweed, sky, snowflakes, stars, sun, SUNSET, tree, water)
 from animals import frog, snail, duck, bee, ladybird, mushroom
 from vehicles import balloon, boat
 from sea import fish, starfish, crab
 from seasons import sandcastle, bucket
 from scenes_bugs import dragonfly, firefly, big_leaf, caterpillar
 from scenes_dogs import crown, book, cake as _cake, campfire
+from props import castle
 from scenes_cats import party_balloon
 
 GREEN = "#5cc94a"
@@ -45,7 +47,6 @@ def f_fishing(sc):
 
 
 def f_king(sc):
-    from icons import castle
     sc.add(sky(sc, "#c8b0ff", "#fff0fa"), castle(600, 400, 0.8), ground(sc, 400, "#8fd46a"),
            rect(200, 420, 360, 20, "#e8302e", 0), frog_with(380, 470, 1.5, extra=place(crown(), 0, 40, 0.8)),
            flag(100, 440, 0.8, "#ffd23f"))

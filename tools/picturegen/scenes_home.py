@@ -1,12 +1,14 @@
 """The app's own thirty pictures: the farm, the sea, space and the seasons."""
 
-from svg import *
-from nature import *
-from animals import *
-from vehicles import *
-from sea import *
-from space import *
-from seasons import *
+from svgkit import circle, ellipse, group, line, path, place, poly, rect
+from nature import (ball, barn, bubbles, bush, butterfly, cloud, coral, DAY, fence, flag, flowers, grass_tufts, ground,
+                    hay, hills, house, leaf, lily, moon, MORNING, mountains, NIGHT, palm_island, puddle, rainbow,
+                    raindrops, rock, seaweed, shell, sky, snowflakes, SPACE, stars, sun, SUNSET, tree, water, WINTER)
+from animals import bee, bird, chick, critter, duck, frog, hen, horse, penguin, snail
+from vehicles import boat, rocket, submarine, tractor, ufo
+from sea import crab, dolphin, fish, jellyfish, octopus, seahorse, shark, starfish, turtle, whale
+from space import alien, astronaut, comet, planet, satellite
+from seasons import bucket, child, kite, leaf_pile, pumpkin, sandcastle, sled, snowman, umbrella_beach
 from dinos import egg
 
 

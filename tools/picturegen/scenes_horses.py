@@ -2,12 +2,14 @@
 
 import math
 
-from svg import *
-from nature import *
+from svgkit import circle, ellipse, face, group, line, path, place, poly, rect, star_points
+from nature import (ball, barn, butterfly, cloud, fence, flag, flowers, ground, hay, hills, leaf, moon, MORNING,
+                    mountains, NIGHT, rainbow, rock, shell, sky, stars, sun, SUNSET, tree, water, WINTER)
 from animals import horse, critter, hen, chick, bird
 from vehicles import wheel, balloon
 from seasons import child, leaf_pile
 from nature import snowflakes as _snow
+from props import castle
 from scenes_cats import flowerpot
 
 BAY = "#a0683a"
@@ -215,7 +217,6 @@ def h_autumn(sc):
 
 
 def h_royal(sc):
-    from icons import castle
     sc.add(sky(sc, "#b8d8ff", "#fff0f8"), castle(620, 380, 0.8), ground(sc, 380, "#8fd46a"),
            rect(-10, 420, 790, 50, "#e8d8b0", 4), royal_carriage(180, 470, 1.0),
            place(group(horse(0, 0, 1.0, WHITEH, "#ffd23f"), path("M60,-230 l10,-20 l10,20 Z", "#ffd23f", 3)), 420, 470, 0.9))

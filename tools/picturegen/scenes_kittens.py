@@ -2,8 +2,9 @@
 
 import math
 
-from svg import *
-from nature import *
+from svgkit import circle, ellipse, group, line, path, place, rect
+from nature import (bubbles, butterfly, cloud, flower, ground, hills, house, leaf, lily, moon, rails, road, sky,
+                    snowflakes, stars, sun, SUNSET, tree)
 from animals import critter, duck, bird, mushroom, snail, ladybird
 from vehicles import car, train, boat, balloon
 from sea import fish

@@ -3,8 +3,10 @@
 import math
 import random
 
-from svg import *
-from nature import *
+from svgkit import circle, ellipse, eye, group, INK, line, path, place, poly, rect, smile
+from nature import (acacia, bamboo, butterfly, city, cloud, flowers, ground, hills, house, leaf, lighthouse, moon,
+                    mountains, palm_island, rails, rainbow, road, shell, sky, snowflakes, stars, sun, SUNSET, tree,
+                    volcano, water)
 from animals import critter, duck, penguin, owl, horse, bird, giraffe, frog
 from vehicles import balloon, boat, train, car
 from sea import whale, fish, dolphin

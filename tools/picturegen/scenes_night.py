@@ -2,8 +2,9 @@
 
 import math
 
-from svg import *
-from nature import *
+from svgkit import circle, ellipse, eye, group, INK, line, path, place, poly, rect, smile
+from nature import (city, cloud, grass_tufts, ground, hills, house, lighthouse, lily, moon, mountains, rails, road, sky,
+                    snowflakes, stars, tree, water)
 from animals import critter, owl, frog, penguin, snail, mushroom
 from vehicles import car, train, boat, airplane, balloon, rocket
 from seasons import child, snowman

@@ -2,14 +2,31 @@
 
 import random
 
-from svg import *
-from nature import *
-from animals import *
-from vehicles import *
-from sea import *
-from space import *
-from seasons import *
-from dinos import *
+from svgkit import circle, ellipse, eye, group, INK, line, path, place, poly, rect, shade
+from nature import (acacia, ball, bamboo, bush, butterfly, carrot, cheese, city, cloud, DAY, fern, flag, flower,
+                    flowers, grass_tufts, ground, hay, hills, honey_pot, house, leaf, lighthouse, lily, moon, MORNING,
+                    mountains, NIGHT, rails, rainbow, road, rock, shell, sky, snowflakes, stars, sun, SUNSET, tree,
+                    volcano, water, WINTER)
+from animals import bee, bird, critter, elephant, frog, giraffe, horse, ladybird, mushroom, owl, penguin, snail
+from vehicles import (airplane, ambulance, balloon, boat, bus, car, car_face, digger, fire_engine, helicopter,
+                      ice_cream_van, mixer, police_car, race_car, scooter, tractor, train, truck, wheel, window)
+from sea import fish
+from seasons import bucket, child, leaf_pile, snowman
+from dinos import ankylo, egg, longneck, ptero, stego, trex, trike
+from scenes_cats import CATS
+from scenes_dogs import DOGS
+from scenes_bugs import BUGS
+from scenes_horses import HORSES
+from scenes_frogs import FROGS
+from scenes_fantasy import FANTASY
+from scenes_night import NIGHT_PACK
+from scenes_robots import ROBOTS
+from scenes_castles import CASTLES
+from scenes_landscapes import LANDSCAPES
+from scenes_babies import BABIES
+from scenes_kittens import KITTENS
+from scenes_puppies import PUPPIES
+from scenes_ponies import PONIES
 
 JUNGLE = ("#7fd6c8", "#e8fbe0")
 
@@ -561,20 +578,6 @@ ANIMALS = [a_lion, a_elephant, a_giraffe, a_monkey, a_panda, a_bear_honey, a_fox
            a_penguins, a_frog, a_tiger, a_koala, a_cat_yarn, a_dog_park, a_mouse, a_garden_bugs, a_polar, a_birds,
            a_hippo, a_croc, a_zebra, a_squirrel, a_flamingos]
 
-from scenes_cats import CATS  # noqa: E402
-from scenes_dogs import DOGS  # noqa: E402
-from scenes_bugs import BUGS  # noqa: E402
-from scenes_horses import HORSES  # noqa: E402
-from scenes_frogs import FROGS  # noqa: E402
-from scenes_fantasy import FANTASY  # noqa: E402
-from scenes_night import NIGHT_PACK  # noqa: E402
-from scenes_robots import ROBOTS  # noqa: E402
-from scenes_castles import CASTLES  # noqa: E402
-from scenes_landscapes import LANDSCAPES  # noqa: E402
-from scenes_babies import BABIES  # noqa: E402
-from scenes_kittens import KITTENS  # noqa: E402
-from scenes_puppies import PUPPIES  # noqa: E402
-from scenes_ponies import PONIES  # noqa: E402
 
 PACKS = {
     "se.velmora.puzzle.whiskerly.free": CATS,

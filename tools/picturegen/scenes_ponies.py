@@ -1,7 +1,8 @@
 """The ponies pack: little horses with bright manes, and the children who look after them."""
 
-from svg import *
-from nature import *
+from svgkit import circle, ellipse, group, line, path, place, poly, rect, star_points
+from nature import (barn, butterfly, carrot, cloud, fence, flower, flowers, ground, hills, house, leaf, moon, MORNING,
+                    puddle, rainbow, shell, sky, snowflakes, stars, sun, SUNSET, tree, water)
 from animals import horse, critter, hen, chick, duck, bird, mushroom
 from vehicles import balloon, wheel
 from seasons import child, snowman, pumpkin, kite

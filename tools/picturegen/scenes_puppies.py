@@ -1,7 +1,8 @@
 """The puppies pack: little dogs in twos and threes."""
 
-from svg import *
-from nature import *
+from svgkit import circle, ellipse, group, path, place, rect
+from nature import (ball, barn, butterfly, city, cloud, flowers, ground, hills, leaf, lily, moon, MORNING, puddle,
+                    rainbow, road, sky, snowflakes, stars, sun, tree, water)
 from animals import critter, duck, bird, mushroom, snail, ladybird, chick, frog
 from vehicles import car, truck, boat, balloon, fire_engine
 from seasons import snowman, sled, kite, pumpkin, sandcastle, bucket, umbrella_beach

@@ -2,8 +2,10 @@
 
 import math
 
-from svg import *
-from nature import *
+from svgkit import circle, ellipse, group, line, path, place, poly, rect, shade, smile, star_points
+from nature import (ball, barn, bubbles, butterfly, city, cloud, coral, flag, flower, ground, hills, house, leaf,
+                    lighthouse, moon, MORNING, mountains, rails, raindrops, road, seaweed, sky, snowflakes, SPACE,
+                    stars, sun, tree, water)
 from animals import critter, bird, duck
 from vehicles import car, wheel, rocket, airplane, boat, train, ufo
 from sea import fish, octopus

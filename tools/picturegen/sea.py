@@ -2,7 +2,7 @@
 
 import math
 
-from svg import (INK, circle, ellipse, rect, path, poly, line, group, place, shade, face, eye, smile, cheeks, _f)
+from svgkit import (INK, circle, ellipse, rect, path, poly, line, group, place, shade, face, eye, smile, cheeks, _f)
 
 
 def fish(x, y, s=1.0, colour="#ff9f1c", stripes="#ffffff", flip=False):
@@ -58,7 +58,7 @@ def crab(x, y, s=1.0, colour="#ff5d4d"):
 
 
 def starfish(x, y, s=1.0, colour="#ffb02e", rot=0):
-    from svg import star_points
+    from svgkit import star_points
     pts = star_points(0, 0, 42, 20)
     return place(group(poly(pts, colour, 4), eye(-8, -4, 5, sw=2), eye(8, -4, 5, sw=2), smile(0, 6, 6, 4, 2.5)),
                  x, y, s, rot=rot)

@@ -1,6 +1,6 @@
 """Weather people and things of the seasons."""
 
-from svg import (INK, circle, ellipse, rect, path, poly, line, group, place, shade, face, eye, smile, cheeks, _f)
+from svgkit import (INK, circle, ellipse, rect, path, poly, line, group, place, shade, face, eye, smile, cheeks, _f)
 
 
 def snowman(x, y, s=1.0, scarf="#e8302e", hat="#3b3b4a"):

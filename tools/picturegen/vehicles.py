@@ -2,7 +2,7 @@
 
 import math
 
-from svg import (INK, circle, ellipse, rect, path, poly, line, group, place, shade, face, eye, smile, cheeks, _f,
+from svgkit import (INK, circle, ellipse, rect, path, poly, line, group, place, shade, face, eye, smile, cheeks, _f,
                  star_points)
 
 

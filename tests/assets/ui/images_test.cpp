@@ -245,11 +245,11 @@ TEST_F(UiImages, NoticePictureHasALightBandForItsText) {
 
 namespace {
 
-// The SVG files are written by make_art.py; a drawing edited by hand would be
+// The SVG files are written by tools/uiart/make_art.py; a drawing edited by hand would be
 // lost the next time the script runs.
 TEST(UiDrawings, MatchTheScriptThatDrawsThem) {
-  std::string cmd = "cd \"" + (assets::sourceDir() / "resources/art/ui").string() +
-                    "\" && python3 -B make_art.py --check 2>&1";
+  std::string cmd = "python3 -B \"" + (assets::sourceDir() / "tools/uiart/make_art.py").string() +
+                    "\" --check 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   ASSERT_NE(p, nullptr);
   std::string out;

@@ -190,9 +190,8 @@ TEST_F(AdMobTest, TheConsentFormLoadsOnceAndItsCloseCallsNoAdCallback) {
   EXPECT_EQ(adapter_->consentObtained(), false);  // read once per run
 }
 
-TEST_F(AdsTest, HouseOverlayCallsItsOwnCallbackOnce) {
-  game::HouseAdManager house(h_.stage(), h_.tweens(), h_.engine().widgetEnv(), engine::kSystemFont,
-                             [] { return std::string("More games"); });
+TEST_F(AdsTest, HouseGridsStackAndEachCallsItsOwnCallbackOnce) {
+  game::HouseAdManager house(h_.scenes(), gridFactory());
   EXPECT_TRUE(house.isLoaded("interstitial"));
   EXPECT_FALSE(house.isLoaded("rewardedVideo"));
   std::vector<std::string> loads;
@@ -209,17 +208,51 @@ TEST_F(AdsTest, HouseOverlayCallsItsOwnCallbackOnce) {
   house.show("interstitial");
   h_.advance(600);  // slid up
   ASSERT_EQ(house.overlays().size(), 3u);
-  EXPECT_EQ(house.overlays()[0]->y, 0);
+  EXPECT_EQ(house.overlays()[0]->view()->y, 0);
+  EXPECT_EQ(h_.scenes().overlayNames(),
+            (std::vector<std::string>{"MoreGamesScene", "MoreGamesScene#2", "MoreGamesScene#3"}));
 
-  ASSERT_TRUE(h_.tap("houseAdClose"));  // the newest overlay is on top
+  ASSERT_TRUE(h_.tap("moreGamesClose"));  // the newest grid is on top
+  h_.advance(100);
   EXPECT_EQ(closes, std::vector<std::string>{"third"});
   ASSERT_TRUE(house.closeTop());
+  h_.advance(100);
   EXPECT_EQ(closes, std::vector<std::string>{"third"});
   ASSERT_TRUE(h_.pressKey("back"));  // the back key closes the newest one, and goes no further
+  h_.advance(100);
   EXPECT_EQ(closes, (std::vector<std::string>{"third", "first"}));
   EXPECT_TRUE(house.overlays().empty());
   EXPECT_FALSE(house.closeTop());
   EXPECT_EQ(h_.input().keyListenerCount(), 0u);
+  EXPECT_FALSE(h_.runtime().exitRequested());
+}
+
+TEST_F(AdsTest, TheHouseAdapterTakesDownItsStackedGridsWhenItGoes) {
+  h_.scenes().registerScene(game::MoreGamesScene::kSceneName, gridFactory());
+  int closed = 0;
+  {
+    game::HouseAdManager house(h_.scenes(), gridFactory());
+    house.show("interstitial");
+    house.setCallback([&](bool) { ++closed; });
+    house.show("interstitial");
+    h_.advance(600);
+    ASSERT_EQ(house.overlays().size(), 2u);
+  }
+  // The numbered grid went without its callback; the first name is not the adapter's.
+  EXPECT_EQ(closed, 0);
+  EXPECT_EQ(h_.scenes().overlayNames(), std::vector<std::string>{"MoreGamesScene"});
+  EXPECT_FALSE(h_.scenes().hasScene("MoreGamesScene#2"));
+  EXPECT_TRUE(h_.scenes().hasScene("MoreGamesScene"));
+}
+
+TEST_F(AdsTest, AHouseShowThatCannotShowCallsItsCallbackAtOnce) {
+  game::HouseAdManager house(h_.scenes());  // nothing registered under the grid's name
+  int closed = 0;
+  house.setCallback([&](bool skipped) { closed += skipped ? 100 : 1; });
+  house.show("interstitial");
+  EXPECT_EQ(closed, 1);
+  house.show("interstitial");  // the callback served the one show
+  EXPECT_EQ(closed, 1);
 }
 
 }  // namespace

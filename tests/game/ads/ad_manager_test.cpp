@@ -3,60 +3,77 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "tests/game/ads/ads_fixture.hpp"
 
 namespace {
 
 using adstest::AdsTest;
 
-TEST_F(AdsTest, NoAdRulesPerStoreApiLevelAndLocale) {
-  const struct {
-    const char* name;
-    const char* store;
-    const char* platform;
-    const char* environment;
-    int api;
-    bool developerEnableAds;
-    const char* locale;
-    bool networkAds;
-  } cases[] = {
-      {"google", "google", "android", "device", 33, false, "en_US", true},
-      {"samsung", "samsung", "android", "device", 33, false, "de_DE", true},
-      {"amazon", "amazon", "android", "device", 33, false, "en_US", false},
-      {"apple", "apple", "ios", "device", 0, false, "en_US", false},
-      {"API 27", "google", "android", "device", 27, false, "en_US", false},
-      {"API 27 on a developer device", "google", "android", "device", 27, true, "en_US", true},
-      {"API 26", "google", "android", "device", 26, false, "en_US", true},
-      {"API 28", "google", "android", "device", 28, false, "en_US", true},
-      {"API 27 in the simulator", "google", "android", "simulator", 27, false, "en_US", false},
-      {"uk_UA", "google", "android", "device", 33, false, "uk_UA", false},
-      {"en-UA", "google", "android", "device", 33, false, "en-UA", false},
-      {"ru_UA", "google", "android", "device", 33, false, "ru_UA", false},
-      {"a script and Ukraine", "google", "android", "device", 33, false, "sr_Latn_UA", false},
-      {"uk without a region", "google", "android", "device", 33, false, "uk", true},
-      {"Ukrainian in Poland", "google", "android", "device", 33, false, "uk_PL", true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    g_.Market = c.store;
-    profile_.platform = c.platform;
-    profile_.environment = c.environment;
-    profile_.androidApiLevel = c.api;
-    profile_.locale = c.locale;
-    g_.developerEnableAds = c.developerEnableAds;
-    setPromoConfig(nullptr);  // the built-in record
-    auto& m = makeManager();
-    m.init(true);
-    const bool simulator = std::string(c.environment) == "simulator";
-    EXPECT_EQ(m.noAdMarket(), !c.networkAds && !simulator);
-    EXPECT_EQ(!m.waterfall("interstitial").empty(), !m.noAdMarket());
-    EXPECT_EQ(m.initedNetworks().size() == 2, c.networkAds);  // "house" and a started "admob"
-    // The promo tiles show everywhere; the pacing runs too.
-    EXPECT_EQ(m.getConfigForAdType("menuScene").value("appId", 0), 9);
-    EXPECT_EQ(m.getConfigForAdType("levelScene").value("appId", 0), 8);
-    EXPECT_TRUE(m.areAdsEnabled());
-  }
+struct NoAdRuleCase {
+  const char* name;
+  const char* store;
+  const char* platform;
+  const char* environment;
+  int api;
+  bool developerEnableAds;
+  const char* locale;
+  bool networkAds;
+};
+
+// Each case on a fresh engine: the ad SDK starts once per process, as on a phone.
+const NoAdRuleCase kNoAdRuleCases[] = {
+    {"google", "google", "android", "device", 33, false, "en_US", true},
+    {"samsung", "samsung", "android", "device", 33, false, "de_DE", true},
+    {"amazon", "amazon", "android", "device", 33, false, "en_US", false},
+    {"apple", "apple", "ios", "device", 0, false, "en_US", false},
+    {"API 27", "google", "android", "device", 27, false, "en_US", false},
+    {"API 27 on a developer device", "google", "android", "device", 27, true, "en_US", true},
+    {"API 26", "google", "android", "device", 26, false, "en_US", true},
+    {"API 28", "google", "android", "device", 28, false, "en_US", true},
+    {"API 27 in the simulator", "google", "android", "simulator", 27, false, "en_US", false},
+    {"uk_UA", "google", "android", "device", 33, false, "uk_UA", false},
+    {"en-UA", "google", "android", "device", 33, false, "en-UA", false},
+    {"ru_UA", "google", "android", "device", 33, false, "ru_UA", false},
+    {"a script and Ukraine", "google", "android", "device", 33, false, "sr_Latn_UA", false},
+    {"uk without a region", "google", "android", "device", 33, false, "uk", true},
+    {"Ukrainian in Poland", "google", "android", "device", 33, false, "uk_PL", true},
+};
+
+class NoAdRules : public AdsTest, public ::testing::WithParamInterface<NoAdRuleCase> {};
+
+TEST_P(NoAdRules, PerStoreApiLevelAndLocale) {
+  const NoAdRuleCase& c = GetParam();
+  g_.Market = c.store;
+  profile_.platform = c.platform;
+  profile_.environment = c.environment;
+  profile_.androidApiLevel = c.api;
+  profile_.locale = c.locale;
+  g_.developerEnableAds = c.developerEnableAds;
+  setPromoConfig(nullptr);  // the built-in record
+  auto& m = makeManager();
+  m.init(true);
+  h_.advance(2000);  // the SDK answers its start on a later frame
+  const bool simulator = std::string(c.environment) == "simulator";
+  EXPECT_EQ(m.noAdMarket(), !c.networkAds && !simulator);
+  EXPECT_EQ(!m.waterfall("interstitial").empty(), !m.noAdMarket());
+  // The ad SDK itself was started exactly where network ads run, and answered.
+  EXPECT_EQ(sdk().callsOf("init").size(), c.networkAds ? 1u : 0u);
+  EXPECT_EQ(admob() != nullptr && admob()->didInit(), c.networkAds);
+  // The promo tiles show everywhere; the pacing runs too.
+  EXPECT_EQ(m.getConfigForAdType("menuScene").value("appId", 0), 9);
+  EXPECT_EQ(m.getConfigForAdType("levelScene").value("appId", 0), 8);
+  EXPECT_TRUE(m.areAdsEnabled());
 }
+
+INSTANTIATE_TEST_SUITE_P(AdsTest, NoAdRules, ::testing::ValuesIn(kNoAdRuleCases),
+                         [](const ::testing::TestParamInfo<NoAdRuleCase>& info) {
+                           std::string name;
+                           for (char ch : std::string(info.param.name))
+                             if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
+                           return name;
+                         });
 
 TEST_F(AdsTest, ChoosesThePromoSettingsWholeElseTheBuiltInRecord) {
   setPromoConfig(nlohmann::json::object());

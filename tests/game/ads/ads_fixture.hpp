@@ -19,7 +19,10 @@
 #include "game/core/logger.hpp"
 #include "game/core/settings.hpp"
 #include "game/promo/promo_data.hpp"
+#include "game/promo/image_cache.hpp"
+#include "game/promo/more_games_scene.hpp"
 #include "game/promo/promo_info.hpp"
+#include "game/promo/promo_links.hpp"
 
 namespace adstest {
 
@@ -43,7 +46,11 @@ class AdsTest : public ::testing::Test {
   AdsTest()
       : h_(harnessOptions()),
         data_(promoEnv()),
-        promo_(promoEnv(), data_) {
+        promo_(promoEnv(), data_),
+        images_(promoEnv(), promo_),
+        links_(g_, logger_, &promo_, h_.engine().native(), settings_) {
+    screen_.width = screen_.maxX = 480;
+    screen_.height = screen_.maxY = 320;
     profile_ = h_.engine().profile();
     g_.Market = "google";
     g_.packageName = "se.velmora.puzzle.glintwood.free";
@@ -74,14 +81,22 @@ class AdsTest : public ::testing::Test {
     env.makeAdapter = [this](const std::string& network) -> std::unique_ptr<game::AdService> {
       if (network == "admob")
         return std::make_unique<game::AdMobAdManager>(h_.runtime(), h_.engine().ads(), g_, logger_);
-      if (network == "house")
-        return std::make_unique<game::HouseAdManager>(h_.stage(), h_.tweens(), h_.engine().widgetEnv(),
-                                                      engine::kSystemFont, [] { return std::string("More games"); });
+      if (network == "house") return std::make_unique<game::HouseAdManager>(h_.scenes(), gridFactory());
       return nullptr;
     };
     env.toast = [this](const std::string& text) { toasts_.push_back(text); };
     manager_ = std::make_unique<game::AdManager>(std::move(env));
     return *manager_;
+  }
+
+  // The more-games grid that the house network shows.
+  engine::SceneManager::Factory gridFactory() {
+    return [this]() -> std::unique_ptr<engine::Scene> {
+      return std::make_unique<game::MoreGamesScene>(game::MoreGamesServices{
+          g_, logger_, promo_, images_, links_, screen_, h_.stage(), h_.dirs(), profile_, h_.engine().native(),
+          h_.tweens(), h_.engine().widgetEnv(), h_.engine().audio(), [](int) { return std::string("More games"); },
+          [](std::function<void()>) {}, [](const std::string&, const std::string&) {}, engine::kSystemFont});
+    };
   }
 
   engine::AdSdkStandin& sdk() { return h_.engine().ads(); }
@@ -108,6 +123,9 @@ class AdsTest : public ::testing::Test {
   game::GameConfigRecord gameConfig_;
   game::PromoData data_;
   game::PromoInfo promo_;
+  game::ImageCache images_;
+  game::PromoLinks links_;
+  game::Screen screen_;
   std::unique_ptr<game::AdManager> manager_;
   std::vector<std::string> lines_;
   std::vector<std::string> toasts_;

@@ -103,4 +103,66 @@ TEST_F(PromoChoiceTest, RandomTriesEachAppOnceWithTheKey) {
   EXPECT_FALSE(m.getPromoAppInfo("random").has_value());
 }
 
+TEST_F(PromoChoiceTest, EveryAppInstalledAdvancesTheRotationOncePerRecord) {
+  auto& m = makeManager();
+  g_.promoLastGame = 2;
+  for (const char* p : {"se.velmora.critterly", "se.velmora.stompadon", "se.velmora.motorby"}) install(p);
+  std::filesystem::remove(h_.dirs().documents / "promodata.json");
+  EXPECT_FALSE(m.getPromoAppInfo("current").has_value());
+  // Three records, three steps of the three-long rotation: back where it started, and saved.
+  EXPECT_EQ(g_.promoLastGame, 2);
+  auto saved = engine::files::readFile(h_.dirs().documents / "promodata.json");
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(nlohmann::json::parse(*saved)["promoLastGame"], g_.promoLastGame);
+}
+
+TEST_F(PromoChoiceTest, TheRotationCarriesOnAfterARestart) {
+  {
+    auto& m = makeManager();
+    g_.promoLastGame = 1;
+    install("se.velmora.critterly");
+    ASSERT_EQ(m.getPromoAppInfo("current")->app["id"], 2);
+  }
+  // A new run: the promo data is read back from its file, the loader takes its step.
+  game::GlobalState fresh;
+  fresh.Market = "google";
+  fresh.packageName = g_.packageName;
+  fresh.showMoreGamesScene = true;
+  game::PromoEnv env{fresh, logger_, h_.runtime(), h_.engine().http(), h_.dirs(), profile_, settings_, random_};
+  game::PromoData data(env);
+  data.init();
+  EXPECT_EQ(fresh.promoLastGame, 2);
+  game::PromoInfo info(env, data);
+  info.setConfig(promo_.getInfo());
+  ASSERT_TRUE(info.selectNextPromoGame());
+  EXPECT_EQ(info.getCurrentPromoGameId(), nlohmann::json(3));
+}
+
+TEST_F(PromoChoiceTest, ARuleForThisAppComesFirstAndIsMarked) {
+  auto& m = makeManager();
+  EXPECT_FALSE(m.getPromoAppInfo("current")->appSpecificPromo);  // no rule for this app
+  manager_.reset();
+  game::AdsEnv env{g_, logger_, h_.runtime(), profile_, h_.engine().native(), gameConfig_, random_, &promo_, {}, {}};
+  env.appSpecificPromotions[g_.packageName] = {"se.velmora.nowhere", "se.velmora.motorby", "se.velmora.stompadon"};
+  env.currentSceneName = [] { return std::string("MenuScene"); };
+  game::AdManager ruled(std::move(env));
+  auto choice = ruled.getPromoAppInfo("random");
+  ASSERT_TRUE(choice.has_value());
+  EXPECT_EQ(choice->app["id"], 3);
+  EXPECT_TRUE(choice->openURL);
+  EXPECT_TRUE(choice->appSpecificPromo);
+  EXPECT_EQ(choice->app["appSpecificPromo"], true);
+  EXPECT_TRUE(logged("Showing promo in \"MenuScene\""));
+  // The configuration's own record carries no mark.
+  EXPECT_FALSE(promo_.getAppInfo(3)->contains("appSpecificPromo"));
+  // A later draw of the same record by another rule carries none either.
+  install("se.velmora.motorby");
+  install("se.velmora.stompadon");
+  auto next = ruled.getPromoAppInfo("random");
+  ASSERT_TRUE(next.has_value());
+  EXPECT_EQ(next->app["id"], 1);
+  EXPECT_FALSE(next->appSpecificPromo);
+  EXPECT_FALSE(next->app.contains("openURL"));
+}
+
 }  // namespace

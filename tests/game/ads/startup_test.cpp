@@ -8,6 +8,7 @@
 #include "engine/testing/harness.hpp"
 #include "game/ads/ad_manager.hpp"
 #include "game/ads/house_ad_manager.hpp"
+#include "game/promo/more_games_scene.hpp"
 #include "game/app/app.hpp"
 #include "game/promo/promo_loader.hpp"
 #include "tests/game/promo/promo_fixture.hpp"
@@ -68,7 +69,7 @@ TEST(PromoAndAdsStartUp, LoaderAtTheEndOfTheIntroAndTheManagerAfterIt) {
     EXPECT_TRUE(engine::files::exists(h.dirs().caches / "promoConfig.json"));
     EXPECT_EQ(server.targetsUnder("/promo/promoConfig_glintwood.json?").size(), 1u);
 
-    // The house overlay shows the apps of the house list with their shipped icons.
+    // The house interstitial shows the apps of the house list with their shipped icons.
     h.advance(1000);
     auto* house = dynamic_cast<game::HouseAdManager*>(manager->adapter("house"));
     ASSERT_NE(house, nullptr);
@@ -77,13 +78,19 @@ TEST(PromoAndAdsStartUp, LoaderAtTheEndOfTheIntroAndTheManagerAfterIt) {
     house->show("interstitial");
     h.advance(600);
     ASSERT_EQ(house->overlays().size(), 1u);
-    std::size_t icons = 0;
-    for (std::size_t i = 0; i < house->overlays()[0]->numChildren(); ++i)
-      if (house->overlays()[0]->child(i)->name == "houseAdIcon") ++icons;
-    EXPECT_EQ(icons, 4u);
+    std::vector<std::string> shown;
+    for (const auto& item : house->overlays()[0]->items()) shown.push_back(item.iconFile);
+    // The shipped groups decide: [1, 4] and [2, 3] (Buzzleaf's icon is an experiment's draw).
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[0], "critterly.png");
+    EXPECT_EQ(shown[2], "stompadon.png");
+    EXPECT_EQ(shown[3], "motorby.png");
     EXPECT_NE(h.findText("Stompadon"), nullptr);
-    ASSERT_TRUE(h.tap("houseAdClose"));
+    ASSERT_TRUE(house->closeTop());
+    EXPECT_FALSE(closed);  // once the grid has faded out
+    h.advance(100);
     EXPECT_TRUE(closed);
+    EXPECT_TRUE(house->overlays().empty());
   }
   fs::remove_all(root);
 }

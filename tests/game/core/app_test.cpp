@@ -68,6 +68,28 @@ TEST_F(AppFixture, TheStartClearsWhatWritesCutShortLeftBehind) {
   EXPECT_TRUE(fs::exists(documents / "data.json"));
 }
 
+TEST_F(AppFixture, TheScreenFollowsTheStageAndItsSafeArea) {
+  auto p = profile();
+  p.safeArea = {.top = 10, .left = 20, .bottom = 5, .right = 30};
+  build(p);
+  const Screen& screen = core->screen();  // kept by the screens, refreshed in place
+  EXPECT_DOUBLE_EQ(screen.minX, 0);
+  EXPECT_DOUBLE_EQ(screen.maxX, 480);
+  EXPECT_DOUBLE_EQ(screen.safe.minX, 20);
+  EXPECT_DOUBLE_EQ(screen.safe.maxX, 450);
+  EXPECT_DOUBLE_EQ(screen.safe.minY, 10);
+  EXPECT_DOUBLE_EQ(screen.safe.maxY, 315);
+
+  // A wider window: the visible area grows sideways around the content.
+  h->stage().resize(1280, 600);
+  const double visible = 1280 / (600.0 / 320);
+  EXPECT_NEAR(screen.width, visible, 1e-9);
+  EXPECT_NEAR(screen.minX, (480 - visible) / 2, 1e-9);
+  EXPECT_NEAR(screen.safe.minX, (480 - visible) / 2 + 20, 1e-9);
+  EXPECT_NEAR(screen.safe.maxX, (480 + visible) / 2 - 30, 1e-9);
+  EXPECT_DOUBLE_EQ(screen.safe.maxY, 315);
+}
+
 TEST_F(AppFixture, StartUpRunsItsStepsInOrder) {
   // A developer device on Android 8.0 (API 26) whose saved file wants vibration.
   writeData({{"vibrateSetting", true}, {"sessions", 4}});

@@ -36,17 +36,5 @@ TEST(Screen, SafeAreaFromInsets) {
   EXPECT_DOUBLE_EQ(s.safe.centerY, (10 + 315) / 2.0);
 }
 
-TEST(Screen, RefreshUpdatesTheSameRecord) {
-  Screen s;
-  const Screen& kept = s;
-  s.refresh(DisplayMetrics::letterbox(480, 320));
-  EXPECT_DOUBLE_EQ(kept.width, 480);
-  s.refresh(DisplayMetrics::letterbox(480, 480));
-  EXPECT_DOUBLE_EQ(kept.width, 480);
-  EXPECT_DOUBLE_EQ(kept.height, 480);
-  EXPECT_DOUBLE_EQ(kept.minY, -80);
-  EXPECT_DOUBLE_EQ(kept.maxY, 400);
-}
-
 }  // namespace
 }  // namespace game

@@ -66,10 +66,12 @@ class PromoServer {
   std::string base() const { return server_.url("/promo/"); }
 
  private:
-  testsupport::LoopbackServer server_;
   std::mutex mutex_;
   std::map<std::string, Answer> answers_;
   std::vector<std::string> targets_;
+  // Last, so it is destroyed first: its thread stops before the answers, the
+  // recorded targets and the mutex its handler uses go away.
+  testsupport::LoopbackServer server_;
 };
 
 inline std::string pngBytes() {

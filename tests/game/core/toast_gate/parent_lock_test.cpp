@@ -1,6 +1,8 @@
 // The parental gate through the headless runtime: answers by touch, back key and
 // time-out; the gate going away by other paths; the back key kept from the scene below.
 
+#include <set>
+
 #include "engine/display/bitmap.hpp"
 #include "engine/input/input_manager.hpp"
 #include "game/core/parent_lock.hpp"
@@ -95,6 +97,7 @@ TEST_F(ParentLockTest, OnlyTheRightDigitRunsTheActionAfterTheFadeOut) {
     c.answer(*this);
     ASSERT_NE(gate(), nullptr);
     EXPECT_TRUE(gate()->block);
+    EXPECT_EQ(gate()->success, c.expectRan == 1);
     EXPECT_FALSE(gateListed()) << "closing at once";
     EXPECT_EQ(ran, 0) << "nothing runs before the fade-out has ended";
     h->advance(ParentLock::kFadeMs - 60);
@@ -108,6 +111,46 @@ TEST_F(ParentLockTest, OnlyTheRightDigitRunsTheActionAfterTheFadeOut) {
     EXPECT_EQ(ran, c.expectRan) << "nothing late";
     EXPECT_TRUE(static_cast<bool>(core->parentLockCallback())) << "the slot keeps its action";
   }
+}
+
+// The question adds a number from 1 to 5 and one from 1 to 4, is shown as
+// "a + b = ?", and is drawn anew each time the gate opens.
+TEST_F(ParentLockTest, TheQuestionAddsTwoSmallNumbersAndChangesEachTime) {
+  startApp();
+  std::set<std::pair<int, int>> seen;
+  for (int i = 0; i < 30; ++i) {
+    SCOPED_TRACE(i);
+    open();
+    ASSERT_NE(gate(), nullptr);
+    ASSERT_GE(gate()->val1, 1);
+    ASSERT_LE(gate()->val1, 5);
+    ASSERT_GE(gate()->val2, 1);
+    ASSERT_LE(gate()->val2, 4);
+    EXPECT_EQ(gate()->res, gate()->val1 + gate()->val2);
+    EXPECT_EQ(gate()->question(), std::to_string(gate()->val1) + " + " + std::to_string(gate()->val2) + " = ?");
+    seen.insert({gate()->val1, gate()->val2});
+    ASSERT_TRUE(h->tap("gateClose"));
+    h->advance(ParentLock::kFadeMs + 100);
+  }
+  EXPECT_GT(seen.size(), 3u);
+}
+
+// On a test device (the companion app installed) the gate always asks 1 + 1.
+TEST_F(ParentLockTest, ATestDeviceAlwaysAsksOnePlusOne) {
+  auto p = profile();
+  p.companionAppPresent = true;
+  startApp(p);
+  h->tap(5, 5);  // the test-device notice lies above everything: dismiss it first
+  h->advance(500);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    open();
+    ASSERT_NE(gate(), nullptr);
+    EXPECT_EQ(gate()->question(), "1 + 1 = ?");
+    tapKey(2);
+    h->advance(ParentLock::kFadeMs + 100);
+  }
+  EXPECT_EQ(ran, 3);
 }
 
 TEST_F(ParentLockTest, OpeningPlaysTheBlockedSoundOnAFreeChannelFromTwo) {

@@ -86,6 +86,22 @@ TEST_F(ToastTest, LeftAloneItSlidesInForHalfASecondRestsAndIsGoneAfterTwoAndAHal
   EXPECT_EQ(calls, 1);
 }
 
+// The band is as wide as the screen when the toast is made and as high as its text
+// with 10 units above and below; a later resize leaves a made toast alone.
+TEST_F(ToastTest, TheBandSpansTheScreenAtCreationAndFitsItsText) {
+  auto before = toasts().createMessage("Tap again to start over");
+  const double w = before->bg()->width();
+  EXPECT_DOUBLE_EQ(w, core->screen().width);
+  EXPECT_DOUBLE_EQ(before->bandHeight(), before->messageText()->height() + 20);
+  h->stage().resize(1600, 640);
+  auto after = toasts().createMessage("b");
+  EXPECT_DOUBLE_EQ(before->bg()->width(), w);
+  EXPECT_GT(after->bg()->width(), w);
+  EXPECT_DOUBLE_EQ(after->bg()->width(), core->screen().width);
+  before->cleanUp();
+  after->cleanUp();
+}
+
 TEST_F(ToastTest, TwoToastsShareThePlaceNewestOnTopAndEachKeepsItsOwnClock) {
   std::vector<std::pair<char, double>> done;
   const double t0 = h->now();

@@ -10,6 +10,7 @@
 #include "game/core/logger.hpp"
 #include "game/puzzle/board.hpp"
 #include "game/puzzle/sheet_info.hpp"
+#include "tests/game/puzzle/board/board_harness_fixture.hpp"
 
 namespace game {
 namespace {
@@ -34,35 +35,17 @@ std::uint32_t over(std::uint32_t a, std::uint32_t b, double opacity) {
   return ::testing::AssertionSuccess();
 }
 
-class BoardLookTest : public ::testing::Test {
+class BoardLookTest : public testing::BoardHarnessFixture {
  protected:
   void SetUp() override {
-    h = std::make_unique<engine::testing::Harness>(engine::testing::Harness::Options{});
-    if (!fs::exists(h->dirs().pathFor("Resource/Levels/1.jpg")) ||
-        !fs::exists(h->dirs().pathFor("Resource/Images/Pieces/9/9_sheet.json")))
-      GTEST_SKIP() << "pictures or piece assets not built";
-    g.pieces = {{"9", {3, 3, 0.5}}, {"72", {9, 8, 0.6}}};
-    g.packageName = "app";
+    rng.seed(5);
+    withAudio = false;
+    BoardHarnessFixture::SetUp();
     g.gameSceneBgColor = Rgb{0.2, 0.4, 0.6};
-    screen.refresh(DisplayMetrics::letterbox(h->stage().windowWidth(), h->stage().windowHeight()));
-    host = engine::make<engine::Group>(h->stage().scenes().get());
-    saves = std::make_unique<SavePuzzle>(h->dirs(), &g, nullptr);
-    logger.setConsole([](const std::string&) {});
-    h->start();
   }
-  void TearDown() override {
-    board.reset();
-    if (host) host->removeSelf();
-  }
+  // A board of that count, dropped in and settled.
   Manager& build(int pieces) {
-    g.gameMode = pieces;
-    board = std::make_unique<Manager>(BoardServices{
-        .runtime = h->runtime(), .tweens = h->tweens(), .input = h->input(), .audio = nullptr, .dirs = h->dirs(),
-        .state = g, .screen = screen, .rng = rng, .saves = *saves, .logger = &logger,
-        .contentScale = h->stage().contentScale(), .simulator = true, .deviceModel = "", .saveUserData = {}});
-    LevelEntry level;
-    level.id = 1;
-    board->initWithLevelConfig(host, level, BoardParams{});
+    BoardHarnessFixture::build(pieces);
     h->advance(2500);
     return *board;
   }
@@ -73,14 +56,6 @@ class BoardLookTest : public ::testing::Test {
     return surface->stats().bitmapDraws - before;
   }
 
-  std::unique_ptr<engine::testing::Harness> h;
-  GlobalState g;
-  Screen screen;
-  Logger logger;
-  std::mt19937 rng{5};
-  std::unique_ptr<SavePuzzle> saves;
-  std::shared_ptr<engine::Group> host;
-  std::unique_ptr<Manager> board;
   std::unique_ptr<engine::SdlRenderer> surface = engine::SdlRenderer::offscreen(960, 640);
 };
 

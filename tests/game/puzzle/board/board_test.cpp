@@ -10,63 +10,15 @@
 
 #include "engine/testing/harness.hpp"
 #include "game/core/logger.hpp"
+#include "tests/game/puzzle/board/board_harness_fixture.hpp"
 
 namespace game {
 namespace {
 
 namespace fs = std::filesystem;
 
-LevelEntry levelEntry(int id) {
-  LevelEntry e;
-  e.id = id;
-  return e;
-}
-
-class BoardTest : public ::testing::Test {
+class BoardTest : public testing::BoardHarnessFixture {
  protected:
-  virtual engine::testing::Harness::Options harnessOptions() { return {}; }
-
-  void SetUp() override {
-    h = std::make_unique<engine::testing::Harness>(harnessOptions());
-    if (!fs::exists(h->dirs().pathFor("Resource/Levels/1.jpg")) ||
-        !fs::exists(h->dirs().pathFor("Resource/Images/Pieces/72/72_sheet.json")))
-      GTEST_SKIP() << "pictures or piece assets not built";
-    g.pieces = {{"6", {3, 2, 0.5}},  {"9", {3, 3, 0.5}},  {"12", {4, 3, 0.5}}, {"16", {4, 4, 0.5}},
-                {"30", {6, 5, 0.5}}, {"56", {8, 7, 0.6}}, {"72", {9, 8, 0.6}}};
-    g.packageName = "app";
-    screen.refresh(DisplayMetrics::letterbox(h->stage().windowWidth(), h->stage().windowHeight()));
-    host = engine::make<engine::Group>(h->stage().scenes().get());
-    saves = std::make_unique<SavePuzzle>(h->dirs(), &g, nullptr);
-    logger.setConsole([](const std::string&) {});
-    h->start();
-  }
-  void TearDown() override {
-    board.reset();
-    if (host) host->removeSelf();
-  }
-
-  Manager& build(int pieces, int level = 1, bool simulator = true) {
-    g.gameMode = pieces;
-    board = std::make_unique<Manager>(BoardServices{
-        .runtime = h->runtime(),
-        .tweens = h->tweens(),
-        .input = h->input(),
-        .audio = &h->engine().audio(),
-        .dirs = h->dirs(),
-        .state = g,
-        .screen = screen,
-        .rng = rng,
-        .saves = *saves,
-        .logger = &logger,
-        .contentScale = h->stage().contentScale(),
-        .simulator = simulator,
-        .deviceModel = "",
-        .saveUserData = [this] { ++userDataSaves; },
-    });
-    board->setWinSequence([this] { ++wins; });
-    board->initWithLevelConfig(host, levelEntry(level), params);
-    return *board;
-  }
   void settle() { h->advance(2500); }
 
   const PieceModel& model(int index) { return board->model().piece(index); }
@@ -90,18 +42,6 @@ class BoardTest : public ::testing::Test {
     h->touchEnd(id, x, y);
   }
   std::string progress() { return g.completionPercentages["app"]["1"]; }
-
-  std::unique_ptr<engine::testing::Harness> h;
-  GlobalState g;
-  Screen screen;
-  Logger logger;
-  std::mt19937 rng{11};
-  BoardParams params;
-  std::unique_ptr<SavePuzzle> saves;
-  std::shared_ptr<engine::Group> host;
-  std::unique_ptr<Manager> board;
-  int wins = 0;
-  int userDataSaves = 0;
 };
 
 TEST_F(BoardTest, BuildsEveryCountAndDropsThePiecesIn) {

@@ -352,6 +352,59 @@ TEST_F(GameSceneTest, ARestartDuringTheWinsFadeBringsTheToolsBack) {
   }
 }
 
+// Own photos: after a win, previous and next walk the photos, and the slot that
+// adds a photo is no picture to go to.
+TEST_F(GameSceneTest, AfterAWinOnAnOwnPhotoTheAddSlotIsNoNextPicture) {
+  for (const char* name : {"1700000001.jpg", "1700000002.jpg"}) {
+    auto photo = engine::Bitmap::create(768, 512);
+    photo->fill(0xff3080c0);
+    ASSERT_TRUE(photo->saveJpg(h->dirs().documents / name, 90));
+  }
+  GameSceneServices services;
+  services.adManager = [this] { return ads.get(); };
+  services.loadUserPuzzles = [] {
+    return std::vector<LevelEntry>{{1, "random", std::string("1700000001.jpg"), std::nullopt},
+                                   {2, "random", std::string("1700000002.jpg"), std::nullopt},
+                                   {3, "random", std::string("empty"), std::nullopt}};
+  };
+  registerGameScene(*core, h->input(), services);
+  auto params = std::make_shared<SceneParams>();
+  params->appID = kUserPuzzles;
+  params->isBundled = true;
+  g().didEnterGameScene = true;
+  g().gameMode = 6;
+  enter(2, params);
+  settle();
+  ASSERT_TRUE(board().hasBoard()) << "the photo became a board";
+  solve();
+  ASSERT_TRUE(stepUntil([&] { return !scene()->navigationBlocked(); }, 20000));
+  h->advance(300);
+  EXPECT_DOUBLE_EQ(scene()->button("previousButton")->alpha, 1) << "photo 1 is a picture";
+  EXPECT_DOUBLE_EQ(scene()->button("nextButton")->alpha, 0) << "the add slot is not";
+  EXPECT_FALSE(readJson(savedFile(2, kUserPuzzles)).contains("pieceTable")) << "the win cleared the photo's board";
+  EXPECT_EQ(g().highestPieces[kUserPuzzles]["2"], "6");
+}
+
+TEST_F(GameSceneTest, ABoardSavedInEdgesModeComesBackWithItsIndicator) {
+  for (bool edges : {true, false}) {
+    SCOPED_TRACE(edges ? "edges mode on" : "edges mode off");
+    const int level = edges ? 1 : 2;
+    play(9, level);
+    if (edges) ASSERT_TRUE(h->tap(*scene()->button("edgesButton")));
+    h->advance(600);
+    ASSERT_EQ(h->findByName("edgesToggle")->isVisible, edges);
+    place(board().pieces().front()->index());
+    leave();
+    enter(level);
+    settle();
+    EXPECT_EQ(h->findByName("edgesToggle")->isVisible, edges) << "the indicator follows the restored board";
+    int hidden = 0;
+    for (const auto& m : board().model().pieces()) hidden += m.hidden;
+    EXPECT_EQ(hidden > 0, edges) << "inner pieces hidden as saved";
+    leave();
+  }
+}
+
 TEST_F(GameSceneTest, TwoSlidesEndingAfterTheLastPlacementWinOnce) {
   play(9);
   const int count = ads->puzzleCount;

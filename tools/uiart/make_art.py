@@ -1,16 +1,25 @@
 #!/usr/bin/env python3
 """Writes the SVG sources of the interface art (buttons, badges, backgrounds,
-particles, avatars, promo images). Run `python3 -B make_art.py` after changing a
-drawing (`--check` only reports drawings that differ); the build renders the SVG
-files listed in renders.txt."""
+particles, avatars, promo images) into resources/art/ui (committed).
+
+    python3 -B tools/uiart/make_art.py [--check]
+
+Run it after changing a drawing; `--check` writes nothing and lists the
+drawings whose committed SVG differs (exit status 1). The build only renders the
+SVG files listed in resources/art/ui/renders.txt (resources/ui.cmake), so Python
+is not needed to build the game."""
 import math
 import os
 import random
-
-from svgkit import (INK, PALETTE, WHITE, face, pill_button, rgrad, round_button, star_points, svg, text,
-                    vgrad)
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "svgkit"))
+
+from svgkit import (PALETTE, UI_INK, WHITE, flat_face, pill_button, rgrad, round_button, star_polygon,  # noqa: E402
+                    svg, text, vgrad)
+
+ART_DIR = os.path.normpath(os.path.join(HERE, "..", "..", "resources", "art", "ui"))
 OUT = {}
 
 
@@ -208,7 +217,7 @@ for n, cols, rows, colour in COUNTS:
             f'<rect x="5" y="4" width="90" height="88" rx="20" fill="url(#face)" stroke="#fff" stroke-width="4"/>'
             f'<rect x="{x0}" y="{y0}" width="{w}" height="{h}" rx="6" fill="#ffffff" opacity="0.35"/>'
             f'<path d="{" ".join(grid)}" stroke="#ffffff" stroke-width="2" opacity="0.8"/>'
-            + text(50, 64, fs, str(n), fill=INK, extra='opacity="0.3" transform="translate(0,3)"')
+            + text(50, 64, fs, str(n), fill=UI_INK, extra='opacity="0.3" transform="translate(0,3)"')
             + text(50, 64, fs, str(n), fill="#ffffff", extra=f'stroke="{dark}" stroke-width="2.5" paint-order="stroke"'))
     put(f"buttons/count_{n}.svg", svg(100, 100, body, defs=vgrad("face", light, base)))
 
@@ -264,7 +273,7 @@ put("buttons/bubble.svg", svg(742, 237,
     '<path d="M40,12 L640,12 Q700,12 700,60 L700,130 Q700,150 712,162 L736,190 L690,176 Q670,225 640,225 '
     'L40,225 Q8,225 8,193 L8,44 Q8,12 40,12 Z" fill="#000" opacity="0.15" transform="translate(0,6)"/>'
     '<path d="M40,12 L640,12 Q700,12 700,60 L700,130 Q700,150 712,162 L736,190 L690,176 Q670,225 640,225 '
-    f'L40,225 Q8,225 8,193 L8,44 Q8,12 40,12 Z" fill="#fff" stroke="{INK}" stroke-width="6" stroke-linejoin="round"/>'))
+    f'L40,225 Q8,225 8,193 L8,44 Q8,12 40,12 Z" fill="#fff" stroke="{UI_INK}" stroke-width="6" stroke-linejoin="round"/>'))
 
 
 # Store badges: dark rounded plates with a small mark and the store's name.
@@ -297,7 +306,7 @@ def particle(name, body, defs=""):
 
 
 def outline(w=3):
-    return f'stroke="{INK}" stroke-width="{w}" stroke-linejoin="round"'
+    return f'stroke="{UI_INK}" stroke-width="{w}" stroke-linejoin="round"'
 
 
 def balloon(colour):
@@ -325,7 +334,7 @@ particle("ballp", '<circle cx="50" cy="50" r="44" fill="url(#w)"/>',
          .replace('<stop offset="0" stop-color="#ffffff"/>', '<stop offset="0" stop-color="#ffffff"/><stop offset="0.45" stop-color="#ffffff"/>'))
 particle("bubblep", '<circle cx="50" cy="50" r="40" fill="#ffffff" fill-opacity="0.25" stroke="#fff" stroke-width="9"/>'
          '<circle cx="36" cy="36" r="8" fill="#fff"/>')
-particle("starp", f'<polygon points="{star_points(50, 52, 46, 20)}" fill="#fff" stroke="#fff" stroke-width="6" stroke-linejoin="round"/>')
+particle("starp", f'<polygon points="{star_polygon(50, 52, 46, 20)}" fill="#fff" stroke="#fff" stroke-width="6" stroke-linejoin="round"/>')
 particle("ghostp", '<path d="M22,90 L22,44 Q22,12 50,12 Q78,12 78,44 L78,90 L68,80 L59,90 L50,80 L41,90 L32,80 Z" fill="#fff"/>'
          '<circle cx="40" cy="44" r="6" fill="#d8d8d8"/><circle cx="60" cy="44" r="6" fill="#d8d8d8"/>')
 particle("bonep", '<g transform="rotate(-30 50 50)" fill="#fff"><rect x="22" y="42" width="56" height="16" rx="6"/>'
@@ -350,7 +359,7 @@ def strawberry(extra_face=True):
                     for x, y in ((34, 46), (50, 42), (66, 46), (28, 60), (42, 58), (58, 58), (72, 60), (38, 72), (62, 72), (50, 80)))
     leaves = ('<path d="M50,32 L36,20 L46,24 L50,12 L54,24 L64,20 Z" fill="#5cc13b" '
               f'{outline(2.5)}/>')
-    f = face(50, 60, 0.8, cheeks=False) if extra_face else ""
+    f = flat_face(50, 60, 0.8, cheeks=False) if extra_face else ""
     return body + seeds + leaves + f, rgrad("f", "#ff7a7a", "#e0283a", cx=0.4, cy=0.35, r=0.7)
 
 
@@ -363,18 +372,18 @@ particle("banana",
          '<path d="M18,30 Q22,76 70,82 Q86,82 88,72 Q60,74 44,56 Q32,42 30,26 Z" fill="url(#y)" '
          f'{outline(2.5)}/>'
          f'<path d="M30,26 L26,16 L32,14 L35,25 Z" fill="#8a6a2a" {outline(2)}/>'
-         '<path d="M86,72 L90,78" stroke="#5a3a10" stroke-width="4" stroke-linecap="round"/>' + face(52, 64, 0.7, cheeks=False),
+         '<path d="M86,72 L90,78" stroke="#5a3a10" stroke-width="4" stroke-linecap="round"/>' + flat_face(52, 64, 0.7, cheeks=False),
          vgrad("y", "#fff38a", "#ffcf2e"))
 particle("apple",
          '<path d="M50,30 C36,18 14,24 16,50 C18,76 36,92 50,84 C64,92 82,76 84,50 C86,24 64,18 50,30 Z" '
          f'fill="url(#a)" {outline(2.5)}/>'
          '<path d="M50,30 Q50,20 56,12" stroke="#7a4a1a" stroke-width="4" fill="none" stroke-linecap="round"/>'
          f'<path d="M54,20 Q66,8 78,16 Q68,28 54,20 Z" fill="#5cc13b" {outline(2)}/>'
-         '<ellipse cx="32" cy="44" rx="5" ry="9" fill="#fff" opacity="0.5" transform="rotate(-20 32 44)"/>' + face(50, 58, 0.8),
+         '<ellipse cx="32" cy="44" rx="5" ry="9" fill="#fff" opacity="0.5" transform="rotate(-20 32 44)"/>' + flat_face(50, 58, 0.8),
          rgrad("a", "#b8f07a", "#5cc13b", cx=0.4, cy=0.35, r=0.7))
 
 particle("bigstar",
-         f'<polygon points="{star_points(50, 54, 46, 21)}" fill="url(#st)" {outline(3)}/>' + face(50, 56, 0.85),
+         f'<polygon points="{star_polygon(50, 54, 46, 21)}" fill="url(#st)" {outline(3)}/>' + flat_face(50, 56, 0.85),
          rgrad("st", "#fff5a0", "#ffc21a", cx=0.45, cy=0.4, r=0.6))
 
 
@@ -390,7 +399,7 @@ def snowflake_arms(colour, width):
 particle("snowflake", snowflake_arms("#5aa8e0", 10) + snowflake_arms("#ffffff", 5) +
          '<circle cx="50" cy="50" r="7" fill="#fff" stroke="#5aa8e0" stroke-width="2.5"/>')
 particle("Scene_01_05_particle", snowflake_arms("#3a7fd0", 11) + snowflake_arms("#e8f6ff", 6) +
-         f'<polygon points="{star_points(50, 50, 12, 6, 6)}" fill="#fff" stroke="#3a7fd0" stroke-width="2"/>')
+         f'<polygon points="{star_polygon(50, 50, 12, 6, 6)}" fill="#fff" stroke="#3a7fd0" stroke-width="2"/>')
 
 particle("leaf",
          '<path d="M50,92 L50,70" stroke="#8a5a20" stroke-width="4" stroke-linecap="round"/>'
@@ -410,11 +419,11 @@ for i in range(16):
     c = cols[i % len(cols)]
     rays.append(f'<path d="M{x0:.1f},{y0:.1f} L{x1:.1f},{y1:.1f}" stroke="{c}" stroke-width="6" stroke-linecap="round"/>'
                 f'<circle cx="{x1:.1f}" cy="{y1:.1f}" r="4.5" fill="{c}"/>')
-particle("firework", "".join(rays) + f'<polygon points="{star_points(50, 50, 15, 7)}" fill="#fff38a" {outline(2)}/>')
+particle("firework", "".join(rays) + f'<polygon points="{star_polygon(50, 50, 15, 7)}" fill="#fff38a" {outline(2)}/>')
 
 petals = "".join(f'<ellipse cx="50" cy="24" rx="12" ry="20" fill="#fff" {outline(2.5)} transform="rotate({i * 45} 50 50)"/>'
                  for i in range(8))
-particle("flower", petals + f'<circle cx="50" cy="50" r="15" fill="#ffd23f" {outline(2.5)}/>' + face(50, 52, 0.55, cheeks=False))
+particle("flower", petals + f'<circle cx="50" cy="50" r="15" fill="#ffd23f" {outline(2.5)}/>' + flat_face(50, 52, 0.55, cheeks=False))
 
 
 def gift(colour, ribbon):
@@ -453,7 +462,7 @@ def cookie(shape):
                 '<circle cx="50" cy="44" r="3.5" fill="#f0524f"/><circle cx="50" cy="56" r="3.5" fill="#5cc13b"/>')
     elif shape == "heart":
         body = f'<path d="{HEART}"'
-        deco = f'<path d="M50,76 C26,60 18,46 20,34 C22,22 38,20 50,34 C62,20 78,22 80,34 C82,46 74,60 50,76 Z" {icing} stroke-dasharray="6 5"/>' + face(50, 46, 0.7, cheeks=False, ink="#5a3010")
+        deco = f'<path d="M50,76 C26,60 18,46 20,34 C22,22 38,20 50,34 C62,20 78,22 80,34 C82,46 74,60 50,76 Z" {icing} stroke-dasharray="6 5"/>' + flat_face(50, 46, 0.7, cheeks=False, ink="#5a3010")
     else:
         body = '<path d="' + " ".join(
             ("M" if i == 0 else "L") + f"{50 + (42 if i % 2 == 0 else 22) * math.cos(math.radians(i * 30 - 90)):.1f},"
@@ -536,7 +545,7 @@ particle("spider",
          + "".join(f'<path d="M50,56 Q{50 + s * 28},{36 + i * 10} {50 + s * 44},{46 + i * 14}" stroke="#2b3a55" '
                    'stroke-width="4" fill="none" stroke-linecap="round"/>' for s in (-1, 1) for i in range(4))
          + f'<ellipse cx="50" cy="58" rx="22" ry="20" fill="#7035a8" {outline()}/>'
-         + f'<circle cx="50" cy="36" r="13" fill="#a35de0" {outline()}/>' + face(50, 38, 0.6, cheeks=False, eye_gap=6))
+         + f'<circle cx="50" cy="36" r="13" fill="#a35de0" {outline()}/>' + flat_face(50, 38, 0.6, cheeks=False, eye_gap=6))
 particle("skull",
          f'<path d="M20,44 Q20,10 50,10 Q80,10 80,44 Q80,60 70,64 L70,80 Q70,86 64,86 L36,86 Q30,86 30,80 L30,64 Q20,60 20,44 Z" fill="#fbfbf4" {outline()}/>'
          '<ellipse cx="38" cy="46" rx="9" ry="10" fill="#2b3a55"/><ellipse cx="62" cy="46" rx="9" ry="10" fill="#2b3a55"/>'
@@ -550,12 +559,12 @@ particle("witch",
          f'<path d="M34,66 Q40,40 54,40 Q66,42 66,64 Z" fill="#7035a8" {outline()}/>'
          f'<circle cx="50" cy="34" r="13" fill="#a5e86b" {outline()}/>'
          f'<path d="M26,26 L74,20 Q64,24 60,22 L48,2 L42,24 Z" fill="#2b3a55" {outline(2)}/>'
-         + face(48, 36, 0.55, eye_gap=5.5))
+         + flat_face(48, 36, 0.55, eye_gap=5.5))
 particle("head",
          f'<rect x="22" y="18" width="56" height="66" rx="14" fill="#8fd36b" {outline()}/>'
          '<path d="M22,34 L22,22 Q22,16 30,16 L70,16 Q78,16 78,22 L78,34 L68,28 L58,34 L50,26 L42,34 L32,28 Z" fill="#2b3a55"/>'
          f'<rect x="12" y="54" width="12" height="8" rx="3" fill="#a9b6c4" {outline(2)}/><rect x="76" y="54" width="12" height="8" rx="3" fill="#a9b6c4" {outline(2)}/>'
-         + face(50, 56, 1.0) + '<path d="M36,72 L64,72" stroke="#2b3a55" stroke-width="0"/>'
+         + flat_face(50, 56, 1.0) + '<path d="M36,72 L64,72" stroke="#2b3a55" stroke-width="0"/>'
          '<path d="M30,42 L38,46 M70,42 L62,46" stroke="#2b3a55" stroke-width="2.5" stroke-linecap="round"/>')
 
 
@@ -593,8 +602,8 @@ particle("Scene_09_particle_1",
                    for c in range(3) for r in range(3))
          + f'<path d="M18,60 L82,60 L82,78 Q82,86 74,86 L26,86 Q18,86 18,78 Z" fill="#f0524f" {outline(3)} transform="rotate(-10 50 50)"/>')
 particle("Scene_10_11_13_14_particles",
-         f'<polygon points="{star_points(50, 54, 46, 22)}" fill="url(#gs)" {outline(3)}/>'
-         f'<polygon points="{star_points(50, 54, 24, 11)}" fill="#fff38a" opacity="0.7"/>',
+         f'<polygon points="{star_polygon(50, 54, 46, 22)}" fill="url(#gs)" {outline(3)}/>'
+         f'<polygon points="{star_polygon(50, 54, 24, 11)}" fill="#fff38a" opacity="0.7"/>',
          rgrad("gs", "#fff5a0", "#ffb300", r=0.6))
 particle("Scene_12_17_particle_2",
          '<path d="M34,64 Q40,30 60,14 Q66,36 68,62" stroke="#3a8a22" stroke-width="4" fill="none" stroke-linecap="round"/>'
@@ -604,7 +613,7 @@ particle("Scene_12_17_particle_2",
          rgrad("ch", "#ff6f7a", "#c01f35", cx=0.4, cy=0.35, r=0.7))
 particle("Scene_12_particle_3",
          f'<circle cx="50" cy="54" r="36" fill="url(#bb)" {outline(3)}/>'
-         f'<polygon points="{star_points(50, 26, 11, 5)}" fill="#1a2a60" {outline(2)}/>'
+         f'<polygon points="{star_polygon(50, 26, 11, 5)}" fill="#1a2a60" {outline(2)}/>'
          '<ellipse cx="36" cy="44" rx="8" ry="5" fill="#fff" opacity="0.5" transform="rotate(-30 36 44)"/>',
          rgrad("bb", "#7a9aff", "#2a3f9a", cx=0.4, cy=0.35, r=0.7))
 particle("Scene_16_particles",
@@ -657,7 +666,7 @@ def sun(x, y, r):
     rays = "".join(f'<path d="M{x + (r + 6) * math.cos(math.radians(a)):.1f},{y + (r + 6) * math.sin(math.radians(a)):.1f} '
                    f'L{x + (r + 18) * math.cos(math.radians(a)):.1f},{y + (r + 18) * math.sin(math.radians(a)):.1f}" '
                    'stroke="#ffe27a" stroke-width="5" stroke-linecap="round"/>' for a in range(0, 360, 30))
-    return rays + f'<circle cx="{x}" cy="{y}" r="{r}" fill="#ffd23f" stroke="#ffe9a0" stroke-width="4"/>' + face(x, y + 2, r / 22)
+    return rays + f'<circle cx="{x}" cy="{y}" r="{r}" fill="#ffd23f" stroke="#ffe9a0" stroke-width="4"/>' + flat_face(x, y + 2, r / 22)
 
 
 def meadow(seed, sky_top, sky_bottom, hill_far, hill_near, extra=""):
@@ -698,7 +707,7 @@ confetti = "".join(
     f'fill="{rnd.choice(["#ffd23f", "#ff7eb6", "#8ef0e6", "#fff", "#a5e86b"])}" opacity="0.8" '
     f'transform="rotate({rnd.uniform(0, 180):.0f} {240} {160})"/>' for _ in range(90))
 put("backgrounds/splash.svg", svg(480, 320, '<rect width="480" height="320" fill="url(#g)"/>' + confetti
-    + "".join(f'<polygon points="{star_points(x, y, 7, 3)}" fill="#fff" opacity="0.8"/>'
+    + "".join(f'<polygon points="{star_polygon(x, y, 7, 3)}" fill="#fff" opacity="0.8"/>'
               for x, y in ((60, 60), (420, 80), (100, 260), (380, 250), (240, 40))),
     defs=vgrad("g", "#5ab8ff", "#b58cff")))
 
@@ -725,18 +734,18 @@ put("backgrounds/enviro.svg", svg(1024, 733,
     '<path d="M-120,-60 Q-80,-110 -20,-100 Q10,-60 -30,-30 Q-60,0 -100,-10 Q-130,-30 -120,-60 Z" fill="#5cc13b"/>'
     '<path d="M30,-130 Q90,-120 120,-60 Q90,-40 60,-60 Q30,-80 30,-130 Z" fill="#5cc13b"/>'
     '<path d="M-40,70 Q20,40 90,80 Q60,130 0,140 Q-50,120 -40,70 Z" fill="#5cc13b"/>'
-    + face(0, 10, 4.0) + '</g>'
+    + flat_face(0, 10, 4.0) + '</g>'
     '<path d="M430,140 Q470,90 512,150 Q470,170 430,140 Z" fill="#5cc13b" stroke="#2b3a55" stroke-width="5"/>'
     '<rect x="40" y="645" width="944" height="80" rx="40" fill="#fffbea" opacity="0.92" stroke="#e6dcb8" stroke-width="4"/>',
     defs=vgrad("sky", "#7ccbff", "#e6f7ff") + rgrad("earth", "#8fd3ff", "#2f7fd0", cx=0.4, cy=0.35, r=0.7)))
 
 # The studio logo.
 put("backgrounds/Logo_color_medium.svg", svg(410, 265,
-    f'<g transform="translate(205,78)"><polygon points="{star_points(0, 0, 62, 30)}" fill="url(#st)" stroke="{INK}" '
-    'stroke-width="6" stroke-linejoin="round"/>' + face(0, 4, 1.3) + '</g>'
+    f'<g transform="translate(205,78)"><polygon points="{star_polygon(0, 0, 62, 30)}" fill="url(#st)" stroke="{UI_INK}" '
+    'stroke-width="6" stroke-linejoin="round"/>' + flat_face(0, 4, 1.3) + '</g>'
     '<circle cx="120" cy="50" r="8" fill="#ff7eb6"/><circle cx="296" cy="40" r="6" fill="#3a9df0"/>'
     '<circle cx="300" cy="112" r="7" fill="#5cc13b"/><circle cx="108" cy="118" r="6" fill="#ff9a2e"/>'
-    + text(205, 232, 92, "Velmora", fill="url(#word)", extra=f'stroke="{INK}" stroke-width="7" paint-order="stroke" letter-spacing="2"'),
+    + text(205, 232, 92, "Velmora", fill="url(#word)", extra=f'stroke="{UI_INK}" stroke-width="7" paint-order="stroke" letter-spacing="2"'),
     defs=rgrad("st", "#fff5a0", "#ffc21a", cx=0.45, cy=0.4, r=0.6) +
     '<linearGradient id="word" x1="0" y1="0" x2="1" y2="0"><stop offset="0" stop-color="#f0524f"/><stop offset="0.3" stop-color="#ff9a2e"/>'
     '<stop offset="0.55" stop-color="#5cc13b"/><stop offset="0.8" stop-color="#3a9df0"/><stop offset="1" stop-color="#a35de0"/></linearGradient>'))
@@ -757,7 +766,7 @@ def promo_mascot(kind):
                        for a in range(0, 360, 30))
         return (mane + f'<circle cx="50" cy="52" r="32" fill="#ffc46b" {outline()}/>'
                 '<circle cx="28" cy="26" r="8" fill="#ffc46b"/><circle cx="72" cy="26" r="8" fill="#ffc46b"/>'
-                + face(50, 52, 1.2) + '<ellipse cx="50" cy="56" rx="5" ry="3.5" fill="#8a4a1a"/>')
+                + flat_face(50, 52, 1.2) + '<ellipse cx="50" cy="56" rx="5" ry="3.5" fill="#8a4a1a"/>')
     if kind == "dino":
         return (f'<path d="M18,86 Q14,40 44,26 Q70,14 84,34 Q92,48 80,58 Q70,64 60,62 L62,86 Z" fill="#5cc13b" {outline()}/>'
                 + "".join(f'<path d="M{30 + i * 12},{30 - i * 3} L{36 + i * 12},{16 - i * 3} L{42 + i * 12},{28 - i * 4} Z" fill="#ffd23f" {outline(2)}/>' for i in range(3))
@@ -876,8 +885,8 @@ def unicorn_avatar(f2):
                    for i, c in enumerate(mane_cols))
     mouth = ('<ellipse cx="200" cy="118" rx="8" ry="6" fill="#8a2a4a"/>' if f2 else
              '<path d="M190,116 Q200,124 210,114" stroke="#2b3a55" stroke-width="4" fill="none" stroke-linecap="round"/>')
-    sparkle = (f'<polygon points="{star_points(236, 30, 14, 5, 4)}" fill="#ffd23f"/><polygon points="{star_points(214, 8, 8, 3, 4)}" fill="#ff7eb6"/>' if f2 else
-               f'<polygon points="{star_points(232, 40, 9, 3.5, 4)}" fill="#ffd23f"/>')
+    sparkle = (f'<polygon points="{star_polygon(236, 30, 14, 5, 4)}" fill="#ffd23f"/><polygon points="{star_polygon(214, 8, 8, 3, 4)}" fill="#ff7eb6"/>' if f2 else
+               f'<polygon points="{star_polygon(232, 40, 9, 3.5, 4)}" fill="#ffd23f"/>')
     return ('<path d="M66,180 Q30,176 22,210 Q40,200 50,214 Q56,196 70,200" fill="#a35de0"/>'
             f'<path d="M60,150 Q56,120 96,120 L170,124 Q200,130 196,172 Q192,200 170,202 L80,202 Q58,196 60,150 Z" fill="#fff" {outline(5)}/>'
             + "".join(f'<rect x="{x}" y="190" width="22" height="46" rx="9" fill="#fff" {outline(5)}/>'
@@ -905,11 +914,10 @@ sheet("avatars/fairytale_unicorn_256.svg", 256, 242, unicorn_avatar, 256, 242)
 
 # ----------------------------------------------------------------- write ---
 if __name__ == "__main__":
-    import sys
     check = "--check" in sys.argv[1:]  # report drawings that differ from this script, write nothing
     stale = []
     for name, content in sorted(OUT.items()):
-        path = os.path.join(HERE, name)
+        path = os.path.join(ART_DIR, name)
         if os.path.exists(path) and open(path).read() == content:
             continue  # unchanged: keep its time stamp, so the build renders nothing again
         stale.append(name)

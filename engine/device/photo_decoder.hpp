@@ -1,0 +1,27 @@
+#pragma once
+// Decoding a photo that the picker or the camera handed over, for editing on the
+// screen. The file is outside input: anything may be in it.
+//
+//   std::string why;
+//   if (auto bitmap = decodePhoto(result.image, &why)) editor.open(bitmap);
+//
+// Contract: the size is read from the file's header before any pixels are
+// decoded. A JPEG larger than kMaxPhotoSide on a side is decoded at a reduced
+// scale (1/2, 1/4 or 1/8) so that it fits; a PNG, BMP or GIF larger than that is
+// refused, as is a JPEG that does not fit even at 1/8. An empty file, a file of
+// another kind, a file that is cut off or corrupt gives nullptr and the reason in
+// `error`. The result never holds more than kMaxPhotoSide by kMaxPhotoSide pixels.
+// Runs on the calling thread; no shared state.
+
+#include <filesystem>
+#include <string>
+
+#include "engine/display/bitmap.hpp"
+
+namespace engine {
+
+inline constexpr int kMaxPhotoSide = 4096;
+
+BitmapPtr decodePhoto(const std::filesystem::path& file, std::string* error = nullptr);
+
+}  // namespace engine

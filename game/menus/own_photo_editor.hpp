@@ -1,0 +1,107 @@
+#pragma once
+// The own-photo editor: the player frames a photo by panning, turning and
+// zooming it inside a 307.2 by 204.8 frame (0.8 of a 384 by 256 picture), then
+// accepts or goes back.
+//
+//   OwnPhotoEditor editor(input, dirs, area, bitmap);
+//   editor.onBack = [&] { ... };
+//   editor.onAccept = [&] { saveFrame(editor.frame()); };
+//   stage.topLevel()->insert(editor.group());
+//
+// Gestures: every finger that comes down on the photo gets a tracking dot that
+// takes the focus of its touch. With two or more fingers the photo turns by the
+// mean change of the fingers' angles about their centre and scales by the mean
+// ratio of their distances to it, its centre held at the frame's centre; one
+// finger pans it. A lifted finger's dot goes. With a mouse the wheel zooms about
+// the frame's centre and the wheel with shift held turns, both as a pinch would;
+// a drag pans (the mouse is one finger).
+//
+// Contract: event thread only. Multitouch is on from construction until close()
+// or destruction. The object removes its display group and its wheel listener
+// when closed or destroyed; callbacks run on touch ends, never after close().
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/display/bitmap.hpp"
+#include "engine/display/display_object.hpp"
+#include "engine/files/paths.hpp"
+#include "engine/input/input_events.hpp"
+#include "engine/runtime/runtime.hpp"
+
+namespace engine {
+class Container;
+class Image;
+class InputManager;
+}  // namespace engine
+
+namespace game {
+
+// The visible area the editor covers, in content units.
+struct EditorArea {
+  double minX = 0, minY = 0, width = 480, height = 320;
+  double centerX() const { return minX + width / 2; }
+  double centerY() const { return minY + height / 2; }
+};
+
+class OwnPhotoEditor {
+ public:
+  static constexpr double kFrameWidth = 307.2;
+  static constexpr double kFrameHeight = 204.8;
+  static constexpr double kButtonSide = 50;
+  static constexpr double kButtonOffset = 188.6;  // from the frame's centre
+  // A wheel notch zooms by this factor; with shift it turns by this many degrees.
+  static constexpr double kWheelZoom = 1.1;
+  static constexpr double kWheelTurn = 15;
+
+  OwnPhotoEditor(engine::InputManager& input, const engine::BaseDirs& dirs, const EditorArea& area,
+                 engine::BitmapPtr photo, double contentScale = 1);
+  ~OwnPhotoEditor();
+  OwnPhotoEditor(const OwnPhotoEditor&) = delete;
+  OwnPhotoEditor& operator=(const OwnPhotoEditor&) = delete;
+
+  std::function<void()> onBack;
+  std::function<void()> onAccept;
+
+  // The editor's whole display (frame, photo, help, buttons) to put on the stage.
+  const std::shared_ptr<engine::Group>& group() const { return group_; }
+  // The clipping container: what a saved picture shows.
+  engine::Container& frame() const { return *frame_; }
+  engine::Image& photo() const { return *photo_; }
+  bool isOpen() const { return open_; }
+  std::size_t dotCount() const { return dots_.size(); }
+
+  // The same transform a pinch makes: turns by degrees and scales by zoom, the
+  // photo's centre put at the frame's centre.
+  void turnAndZoom(double degrees, double zoom);
+  bool wheel(const engine::WheelEvent& event);
+
+  // Multitouch off, the display and the listeners gone; idempotent.
+  void close();
+
+ private:
+  struct Dot {
+    engine::TouchId id = 0;
+    std::shared_ptr<engine::DisplayObject> marker;
+    double x = 0, y = 0;
+    double angle = 0, distance = 0, prevAngle = 0, prevDistance = 0;
+  };
+  bool photoTouched(engine::TouchEvent& e);
+  bool dotTouched(engine::TouchEvent& e);
+  engine::Point meanOfDots() const;
+  void updateDots(engine::Point centre);
+  void removeDot(engine::TouchId id);
+
+  engine::InputManager& input_;
+  std::shared_ptr<engine::Group> group_;
+  std::shared_ptr<engine::Container> frame_;
+  std::shared_ptr<engine::Image> photo_;
+  std::vector<Dot> dots_;
+  engine::Point reference_{};
+  std::optional<engine::ListenerId> wheelListener_;
+  bool open_ = true;
+};
+
+}  // namespace game

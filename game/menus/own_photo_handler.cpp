@@ -1,0 +1,321 @@
+#include "game/menus/own_photo_handler.hpp"
+
+#include <algorithm>
+#include <system_error>
+
+#include "engine/device/photo_decoder.hpp"
+#include "engine/display/container.hpp"
+#include "engine/display/image.hpp"
+#include "engine/render/sdl_renderer.hpp"
+#include "game/menus/level_scene.hpp"
+#include "game/menus/level_tile.hpp"
+#include "game/menus/reload_scene.hpp"
+
+namespace game {
+
+namespace {
+constexpr const char* kTag = "Custom Images";
+constexpr const char* kBack = "Resource/Images/Buttons/customBack.png";
+constexpr const char* kLibrary = "Resource/Images/Buttons/customPhotoLibrary.png";
+constexpr const char* kCamera = "Resource/Images/Buttons/customCamera.png";
+constexpr const char* kDelete = "Resource/Images/Buttons/customDelete.png";
+}  // namespace
+
+UserPuzzleHandler::UserPuzzleHandler(OwnPhotoDeps deps)
+    : deps_(deps), boards_(deps.dirs, &deps.state, &deps.logger) {}
+
+UserPuzzleHandler::~UserPuzzleHandler() {
+  *alive_ = false;
+  // The panels and the editor take their display and the multitouch with them.
+  editor_.reset();
+  retiredEditor_.reset();
+  if (keyListener_) deps_.input.removeKeyListener(*keyListener_);
+  if (systemListener_) deps_.events.removeListener(*systemListener_);
+}
+
+EditorArea UserPuzzleHandler::area() const {
+  const auto& s = deps_.screen;
+  if (s.width > 0 && s.height > 0) return {s.minX, s.minY, s.width, s.height};
+  const auto& st = deps_.stage;
+  return {st.screenOriginX(), st.screenOriginY(), st.actualContentWidth(), st.actualContentHeight()};
+}
+
+void UserPuzzleHandler::listenToBackKey() {
+  if (keyListener_) return;
+  keyListener_ = deps_.input.addKeyListener([this](const engine::KeyEvent& k) {
+    if (k.isBackOrDelete() && k.phase == engine::KeyPhase::down) {
+      closeEditor();
+      closeConfirmation();
+      closeMenu();
+    }
+    // Unhandled: the scene's own back handling runs too.
+    return false;
+  });
+}
+
+void UserPuzzleHandler::endDeleteMode() {
+  if (auto* scene = deps_.scenes.getSceneAs<LevelScene>(kLevelSceneName)) {
+    scene->setDeleteActive(false);
+  } else {
+    deps_.state.puzzleDeleteMode = false;
+  }
+  deps_.state.puzzleDeleteMode = false;
+  toggleDelete(false);
+}
+
+void UserPuzzleHandler::toggleDelete(bool state) {
+  auto* scene = deps_.scenes.getSceneAs<LevelScene>(kLevelSceneName);
+  if (!scene) return;
+  for (const auto& item : scene->strip().tiles()) {
+    if (!item) continue;
+    if (auto icon = item->deleteIcon.lock()) {
+      icon->isVisible = state;
+      icon->toFront();
+    }
+  }
+}
+
+// --- the add-photo menu ---
+
+void UserPuzzleHandler::showCustomSelect(MenuItem& tile) {
+  listenToBackKey();
+  if (deps_.state.puzzleDeleteMode) endDeleteMode();
+  slot_ = tile.id;
+  closeMenu();
+  retiredMenu_.reset();
+  const double scale = deps_.stage.contentScale();
+  menu_ = std::make_unique<OwnPhotoPanel>(
+      deps_.dirs, area(), OwnPhotoPanel::Shape{240, 100, 8},
+      std::vector<OwnPhotoPanel::ButtonSpec>{
+          {"customBack", kBack, -78, [this] { closeMenu(); }},
+          {"customPhotoLibrary", kLibrary, 0, [this] { openPhotoLibrary(); }},
+          {"customCamera", kCamera, 78, [this] { openCamera(); }},
+      },
+      "addPhotoMenu", scale);
+  menu_->onVeilTouched = [this] { closeMenu(); };
+  deps_.stage.topLevel()->insert(menu_->group());
+}
+
+void UserPuzzleHandler::closeMenu() {
+  if (!menu_) return;
+  menu_->close();
+  retiredMenu_ = std::move(menu_);
+}
+
+void UserPuzzleHandler::showAlert(int message) {
+  auto& t = deps_.translation;
+  deps_.alerts.showAlert(t.getString(kAlertTitle), t.getString(message), {t.getString(kAlertOk)});
+}
+
+void UserPuzzleHandler::toast(const std::string& text) {
+  if (auto t = deps_.toasts.createMessage(text)) t->showDialogue();
+}
+
+void UserPuzzleHandler::openPhotoLibrary() {
+  if (!deps_.photos.hasSource(engine::PhotoSourceKind::photoLibrary)) {
+    showAlert(kNoPhotoLibrary);
+    return;
+  }
+  std::weak_ptr<bool> alive = alive_;
+  deps_.photos.selectPhoto([this, alive](const engine::PhotoResult& r) {
+    if (auto a = alive.lock(); a && *a) photoDelivered(r);
+  });
+}
+
+void UserPuzzleHandler::openCamera() {
+  auto& photos = deps_.photos;
+  std::weak_ptr<bool> alive = alive_;
+  auto capture = [this, alive] {
+    deps_.photos.capturePhoto([this, alive](const engine::PhotoResult& r) {
+      if (auto a = alive.lock(); a && *a) photoDelivered(r);
+    });
+  };
+  if (photos.hasCameraPermission() && photos.hasSource(engine::PhotoSourceKind::camera)) {
+    capture();
+  } else if (photos.hasSource(engine::PhotoSourceKind::camera) && photos.canShowPermissionRequest()) {
+    photos.requestPermissions({"Camera"}, [alive, capture](const engine::PermissionResult& r) {
+      auto a = alive.lock();
+      if (!a || !*a) return;
+      const auto& granted = r.grantedAppPermissions;
+      // A refused permission does nothing more; the menu stays.
+      if (std::find(granted.begin(), granted.end(), "Camera") != granted.end()) capture();
+    });
+  } else {
+    showAlert(kNoCamera);
+  }
+}
+
+// --- the editor ---
+
+void UserPuzzleHandler::photoDelivered(const engine::PhotoResult& result) {
+  // Cancelled, or the menu went meanwhile (the back key): nothing happens.
+  if (!result.completed || !menu_ || editor_) return;
+  std::string why;
+  auto bitmap = engine::decodePhoto(result.image, &why);
+  if (!bitmap) {
+    deps_.logger.warning(kTag, "cannot use the photo", result.image.filename().string(), why);
+    showAlert(kNoPhotoLibrary);
+    return;
+  }
+  suspended_ = false;
+  if (!systemListener_) {
+    systemListener_ = deps_.events.addListener([this](const engine::SystemEvent& e) { onSystemEvent(e); });
+  }
+  menu_->setVeilAlpha(1);
+  retiredEditor_.reset();
+  editor_ = std::make_unique<OwnPhotoEditor>(deps_.input, deps_.dirs, area(), bitmap, deps_.stage.contentScale());
+  editor_->onBack = [this] { closeEditor(); };
+  editor_->onAccept = [this] { accept(); };
+  deps_.stage.topLevel()->insert(editor_->group());
+  const auto& photo = editor_->photo();
+  deps_.logger.debug(kTag, "frame", OwnPhotoEditor::kFrameWidth, OwnPhotoEditor::kFrameHeight, "photo",
+                     bitmap->width(), bitmap->height(), "ratios", OwnPhotoEditor::kFrameWidth / bitmap->width(),
+                     OwnPhotoEditor::kFrameHeight / bitmap->height(), "new size", photo.width(), photo.height());
+}
+
+void UserPuzzleHandler::onSystemEvent(const engine::SystemEvent& e) {
+  if (!editor_) return;
+  if (e.type == engine::SystemEventType::applicationSuspend) suspended_ = true;
+  if (e.type == engine::SystemEventType::applicationResume) closeEditor();
+}
+
+void UserPuzzleHandler::closeEditor() {
+  if (!editor_) return;
+  editor_->close();
+  retiredEditor_ = std::move(editor_);
+  if (systemListener_) deps_.events.removeListener(*systemListener_);
+  systemListener_.reset();
+  if (menu_) menu_->setVeilAlpha(OwnPhotoPanel::kVeilAlpha);
+}
+
+void UserPuzzleHandler::accept() {
+  if (!editor_) return;
+  deps_.input.setMultitouch(false);
+  if (suspended_) {
+    // The app went away while the photo was framed: nothing is kept.
+    closeMenu();
+    closeEditor();
+    return;
+  }
+  auto& levels = deps_.list.levels();
+  if (slot_ < 1 || slot_ > static_cast<int>(levels.size())) {
+    deps_.logger.error(kTag, "no slot to fill:", slot_);
+    closeMenu();
+    closeEditor();
+    return;
+  }
+  const std::string name = deps_.list.freePhotoName(deps_.runtime.wallSeconds());
+  const auto file = deps_.dirs.documents / name;
+  engine::SnapshotOptions shot;
+  shot.pixelWidth = kPhotoWidth;
+  shot.pixelHeight = kPhotoHeight;
+  shot.background = engine::Color::rgb(1, 1, 1);
+  const bool written = engine::saveSnapshotJpg(editor_->frame(), file, 1.0, shot);
+  closeMenu();
+  closeEditor();
+  if (!written) {
+    deps_.logger.error(kTag, "cannot save the photo", name);
+    toast(kSaveFailed);
+    return;
+  }
+  const auto before = levels;
+  levels[static_cast<std::size_t>(slot_ - 1)].image = name;
+  if (levels.back().image.value_or(OwnPhotoList::kEmpty) != OwnPhotoList::kEmpty) {
+    LevelEntry add;
+    add.id = static_cast<int>(levels.size()) + 1;
+    add.image = OwnPhotoList::kEmpty;
+    levels.push_back(add);
+  }
+  if (!save()) {
+    // Nothing changed: the list as it was, and no photo file of a record that is not there.
+    deps_.list.levels() = before;
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+  }
+}
+
+// --- deleting ---
+
+bool UserPuzzleHandler::deleteImage(int id) {
+  listenToBackKey();
+  const auto& levels = deps_.list.levels();
+  // Never the add slot, never a record that is not there.
+  if (id < 1 || id >= static_cast<int>(levels.size())) return true;
+  if (confirmation()) return true;
+  if (levels[static_cast<std::size_t>(id - 1)].image.value_or(OwnPhotoList::kEmpty) == OwnPhotoList::kEmpty) {
+    deleteRecord(id);
+    return true;
+  }
+  pendingDelete_ = id;
+  retiredConfirm_.reset();
+  confirm_ = std::make_unique<OwnPhotoPanel>(
+      deps_.dirs, area(), OwnPhotoPanel::Shape{180, 100, 6},
+      std::vector<OwnPhotoPanel::ButtonSpec>{
+          {"deleteCancel", kBack, -40, [this] { closeConfirmation(); }},
+          {"deleteConfirm", kDelete, 40, [this] { confirmDelete(); }},
+      },
+      "deleteConfirmation", deps_.stage.contentScale());
+  confirm_->onVeilTouched = [this] { closeConfirmation(); };
+  deps_.stage.topLevel()->insert(confirm_->group());
+  return true;
+}
+
+void UserPuzzleHandler::closeConfirmation() {
+  if (!confirm_) return;
+  confirm_->close();
+  retiredConfirm_ = std::move(confirm_);
+}
+
+void UserPuzzleHandler::confirmDelete() {
+  if (!confirmation()) return;
+  deleteRecord(pendingDelete_);
+}
+
+void UserPuzzleHandler::deleteRecord(int id) {
+  auto& g = deps_.state;
+  const PhotoDeletion d = deps_.list.deleteRecord(id, g.completionPercentages, g.highestPieces, boards_);
+  closeConfirmation();
+  closeMenu();
+  if (!d.written) {
+    toast(kSaveFailed);
+    return;
+  }
+  deps_.userData.save();
+  // The list is on disk already; the rest of a save follows.
+  reload(d.imageToRemove);
+}
+
+// --- saving and reloading ---
+
+bool UserPuzzleHandler::save(std::optional<std::string> imageToRemove) {
+  if (auto written = deps_.list.save(); !written) {
+    toast(kSaveFailed);
+    return false;
+  }
+  reload(std::move(imageToRemove));
+  return true;
+}
+
+void UserPuzzleHandler::reload(std::optional<std::string> imageToRemove) {
+  auto& g = deps_.state;
+  // The rebuilt level scene opens where the player was.
+  if (auto* scene = deps_.scenes.getSceneAs<LevelScene>(kLevelSceneName)) {
+    const auto pos = scene->strip().getContentPosition();
+    g.scrollPositionX = pos.x;
+    g.scrollPositionY = pos.y;
+  }
+  if (deps_.list.levels().size() == 1 && g.puzzleDeleteMode) endDeleteMode();
+  userPuzzleDeleted_ = true;
+  auto params = std::make_shared<ReloadParams>();
+  params->imageToRemove = std::move(imageToRemove);
+  deps_.scenes.gotoScene(kReloadSceneName, {.effect = "none", .time = 0, .params = params});
+}
+
+void UserPuzzleHandler::reloaded(const std::optional<std::string>& imageToRemove) {
+  userPuzzleDeleted_ = false;
+  deps_.scenes.removeHidden();
+  // removePhoto checks the name, keeps a file a record still names, and logs.
+  if (imageToRemove && *imageToRemove != OwnPhotoList::kEmpty) deps_.list.removePhoto(*imageToRemove);
+}
+
+}  // namespace game

@@ -1,0 +1,160 @@
+#pragma once
+// The player's own photo puzzles: the add-photo menu of an own-photo slot, the
+// editor that frames a photo from the photo library or the camera, accepting it
+// as a 768 by 512 JPEG, and the delete mode that removes photos with their
+// progress and saved boards. Every change of the list is written and ends in the
+// reload scene, which rebuilds the level scene.
+//
+//   UserPuzzleHandler photos({runtime, stage, scenes, input, events, photoSource, alerts, dirs,
+//                             state, logger, translation, userData, toasts, screen, list});
+//   services.showCustomSelect = [&](MenuItem& t) { photos.showCustomSelect(t); };
+//   registerScene(kReloadSceneName, [&] { return std::make_unique<ReloadScene>(photos, scenes); });
+//
+// Contract: one per run, on the event thread; it owns none of the services it is
+// given and must be destroyed before them (the composition root does that). The
+// menu, the editor and the confirmation are groups on the stage's top level,
+// above the level scene. From its first use it listens to the back key: a press
+// closes whichever of them are open and leaves the key unhandled, so the scene's
+// own back handling runs as well. While the editor is open it watches system
+// events: a suspend marks the editor, the resume closes it, and an accept after
+// a suspend saves nothing.
+//
+// Faults: a photo that cannot be decoded (not an image, empty, cut off, too large)
+// gives the photo-library alert and changes nothing. A new photo gets a name no
+// file and no record uses. When the list cannot be written nothing changes (the
+// new JPEG is removed again; a deletion moves no progress and no saved board)
+// and a toast says so.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/device/native_alert.hpp"
+#include "engine/device/photo_source.hpp"
+#include "engine/device/system_events.hpp"
+#include "engine/display/stage.hpp"
+#include "engine/files/paths.hpp"
+#include "engine/input/input_manager.hpp"
+#include "engine/runtime/runtime.hpp"
+#include "engine/scene/scene_manager.hpp"
+#include "game/core/global_state.hpp"
+#include "game/core/logger.hpp"
+#include "game/core/screen.hpp"
+#include "game/core/toast.hpp"
+#include "game/core/translation.hpp"
+#include "game/core/user_data.hpp"
+#include "game/menus/own_photo_editor.hpp"
+#include "game/menus/own_photo_list.hpp"
+#include "game/menus/own_photo_panel.hpp"
+#include "game/puzzle/saved_board.hpp"
+
+namespace game {
+
+class MenuItem;
+
+struct OwnPhotoDeps {
+  engine::Runtime& runtime;
+  engine::Stage& stage;
+  engine::SceneManager& scenes;
+  engine::InputManager& input;
+  engine::SystemEvents& events;
+  engine::PhotoSource& photos;
+  engine::NativeAlerts& alerts;
+  const engine::BaseDirs& dirs;
+  GlobalState& state;
+  Logger& logger;
+  Translation& translation;
+  UserData& userData;
+  ToastMessagingService& toasts;
+  const Screen& screen;
+  OwnPhotoList& list;
+};
+
+class UserPuzzleHandler {
+ public:
+  // Alert texts by translation index.
+  static constexpr int kAlertTitle = 80;
+  static constexpr int kAlertOk = 112;
+  static constexpr int kNoCamera = 113;
+  static constexpr int kNoPhotoLibrary = 114;
+  // The saved picture, in pixels.
+  static constexpr int kPhotoWidth = 768;
+  static constexpr int kPhotoHeight = 512;
+  static constexpr const char* kSaveFailed = "Your photos could not be saved. Nothing was changed.";
+
+  explicit UserPuzzleHandler(OwnPhotoDeps deps);
+  ~UserPuzzleHandler();
+  UserPuzzleHandler(const UserPuzzleHandler&) = delete;
+  UserPuzzleHandler& operator=(const UserPuzzleHandler&) = delete;
+
+  OwnPhotoList& list() { return deps_.list; }
+
+  // --- what the level strip and the level scene call ---
+  // The add-photo menu for the slot of an add tile (or of a photo whose file is
+  // gone); ends delete mode first.
+  void showCustomSelect(MenuItem& tile);
+  // A touch that ended on the delete icon of record `id`: a hole goes at once, a
+  // photo after a confirmation. Answers true (the touch is taken).
+  bool deleteImage(int id);
+  // Shows or hides the delete icon of every tile of the level scene's strip, each
+  // brought to the front.
+  void toggleDelete(bool state);
+  // True from a save of the list until the reload scene shows.
+  bool userPuzzleDeleted() const { return userPuzzleDeleted_; }
+
+  // Writes the list, keeps the strip's position and goes to the reload scene
+  // (which then removes imageToRemove). False (with a toast, nothing changed on
+  // disk) when the list cannot be written.
+  bool save(std::optional<std::string> imageToRemove = std::nullopt);
+  // The reload scene has shown: removes the photo file no record names any more.
+  void reloaded(const std::optional<std::string>& imageToRemove);
+
+  // --- the steps a player takes (the buttons call these; so can tests) ---
+  void openPhotoLibrary();
+  void openCamera();
+  // The picker's or the camera's answer.
+  void photoDelivered(const engine::PhotoResult& result);
+  void accept();
+  void closeEditor();
+  void closeMenu();
+  void closeConfirmation();
+  void confirmDelete();
+
+  // --- inspection ---
+  OwnPhotoPanel* addMenu() const { return menu_ && menu_->isOpen() ? menu_.get() : nullptr; }
+  OwnPhotoEditor* editor() const { return editor_ && editor_->isOpen() ? editor_.get() : nullptr; }
+  OwnPhotoPanel* confirmation() const { return confirm_ && confirm_->isOpen() ? confirm_.get() : nullptr; }
+  int slotBeingFilled() const { return slot_; }
+  bool suspendedWhileEditing() const { return suspended_; }
+
+ private:
+  EditorArea area() const;
+  void listenToBackKey();
+  void endDeleteMode();
+  // The steps of a save after the list is written.
+  void reload(std::optional<std::string> imageToRemove);
+  void deleteRecord(int id);
+  void showAlert(int message);
+  void toast(const std::string& text);
+  void onSystemEvent(const engine::SystemEvent& e);
+
+  OwnPhotoDeps deps_;
+  SavePuzzle boards_;
+  bool userPuzzleDeleted_ = false;
+  int slot_ = 0;
+  int pendingDelete_ = 0;
+  bool suspended_ = false;
+  // Closed panels and editors wait here until the next one opens, so a callback
+  // that closes its own panel returns into a live object.
+  std::unique_ptr<OwnPhotoPanel> menu_, confirm_, retiredMenu_, retiredConfirm_;
+  std::unique_ptr<OwnPhotoEditor> editor_, retiredEditor_;
+  std::optional<engine::ListenerId> keyListener_;
+  std::optional<engine::ListenerId> systemListener_;
+  // Answers of the picker, camera and permission request outlive nothing: they
+  // hold this token weakly.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace game

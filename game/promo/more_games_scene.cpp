@@ -1,0 +1,516 @@
+#include "game/promo/more_games_scene.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/display/bitmap.hpp"
+#include "engine/display/image.hpp"
+#include "engine/display/shapes.hpp"
+#include "engine/display/text.hpp"
+#include "engine/files/files.hpp"
+#include "engine/input/input_manager.hpp"
+#include "engine/util/json.hpp"
+#include "engine/widgets/button.hpp"
+#include "engine/widgets/scroll_view.hpp"
+#include "game/core/utils.hpp"
+#include "game/promo/image_cache.hpp"
+#include "game/promo/promo_config.hpp"
+#include "game/promo/promo_info.hpp"
+#include "game/promo/promo_links.hpp"
+#include "game/promo/promo_utils.hpp"
+
+namespace game {
+
+namespace {
+const char* kTag = "Promo";
+constexpr double kDragSlop = 10;
+
+double numberOr(const nlohmann::json& obj, const char* key, double fallback) {
+  const nlohmann::json* v = engine::jsonFind(obj, key);
+  return v && v->is_number() ? v->get<double>() : fallback;
+}
+
+std::string idText(const nlohmann::json& id) { return id.is_string() ? id.get<std::string>() : id.dump(); }
+
+bool isZero(const nlohmann::json* v) { return v && v->is_number() && v->get<double>() == 0; }
+
+bool sameId(const nlohmann::json& a, const nlohmann::json& b) {
+  if (a.is_number() && b.is_number()) return a.get<double>() == b.get<double>();
+  return a == b;
+}
+}  // namespace
+
+MoreGamesScene::MoreGamesScene(MoreGamesServices services) : s_(std::move(services)) {}
+
+MoreGamesScene::~MoreGamesScene() {
+  listenForKeys(false);
+  if (navigation_.id) s_.audio.dispose(navigation_);
+}
+
+engine::ScrollView* MoreGamesScene::scrollView() const { return scroll_.lock().get(); }
+
+void MoreGamesScene::create(engine::SceneEvent&) {}
+
+void MoreGamesScene::clear() {
+  for (auto& w : popIns_)
+    if (auto o = w.lock()) s_.tweens.cancel(o.get());
+  popIns_.clear();
+  view()->removeAll();
+  items_.clear();
+  headings_.clear();
+  filteredOut_ = 0;
+}
+
+void MoreGamesScene::show(engine::SceneEvent& event) {
+  if (event.will()) {
+    auto p = event.paramsAs<MoreGamesParams>();
+    params_ = p ? *p : MoreGamesParams{};
+    // The parameters are shared by every scene: the callback belongs to this showing only.
+    if (p) p->callback = nullptr;
+    build();
+    if (auto sv = scroll_.lock()) sv->setContentPosition(0, 0);
+    listenForKeys(true);
+    return;
+  }
+  if (s_.track) s_.track("scene", kSceneName);
+  leaving_ = false;
+}
+
+void MoreGamesScene::hide(engine::SceneEvent& event) {
+  if (event.will()) {
+    for (auto& w : popIns_)
+      if (auto o = w.lock()) s_.tweens.cancel(o.get());
+    popIns_.clear();
+    if (navigation_.id) s_.audio.dispose(navigation_);
+    navigation_ = {};
+    return;
+  }
+  listenForKeys(false);
+  if (params_.actAsInterstitial) runCallback();
+}
+
+void MoreGamesScene::destroy(engine::SceneEvent&) {
+  listenForKeys(false);
+  runCallback();
+}
+
+void MoreGamesScene::runCallback() {
+  if (auto cb = std::exchange(params_.callback, nullptr)) cb();
+}
+
+// ------------------------------------------------------------------ building
+
+void MoreGamesScene::build() {
+  clear();
+  leaving_ = false;
+  built_ = true;
+  const nlohmann::json& d = s_.g.promoDefaults;
+  iconSize_ = numberOr(d, "iconSize", 80);
+  const double W = s_.screen.width;
+  const std::string imageDir = engine::jsonGet(d, "imageDir", PromoConfig::kImageDir);
+
+  if (!navigation_.id) navigation_ = s_.audio.loadSound(s_.dirs.resource / "Resource/Sounds/navigation.mp3");
+
+  iconsPerRow_ = std::max(1, Utils::howManyEntriesFit(1.3 * iconSize_, 10, 20, W));
+  s_.g.promoDefaults["iconsPerRow"] = iconsPerRow_;
+  step_ = W / (iconsPerRow_ + 1);
+
+  // Background: cached, shipped, or the plain colour.
+  const nlohmann::json bgValue = s_.info.getValue("moregames.background", "");
+  const std::string bgFile = bgValue.is_string() ? bgValue.get<std::string>() : "";
+  if (engine::isSafeName(bgFile)) {
+    if (PromoUtils::fileExists(s_.dirs, bgFile, engine::BaseDir::Caches)) {
+      s_.images.setImagePath(bgFile, engine::BaseDir::Caches);
+      s_.logger.dump(kTag, "Found " + bgFile + " in cache dir");
+    } else if (PromoUtils::androidImageFileExists(s_.dirs, imageDir + bgFile)) {
+      s_.images.setImagePath(bgFile, engine::BaseDir::Resource);
+      s_.logger.dump(kTag, "Found " + bgFile + " in resource dir");
+    }
+  }
+  auto bg = PromoUtils::loadBackground(*view(), s_.stage, s_.dirs, bgFile, s_.images.getImagePath(bgFile));
+  bg->name = "moreGamesBackground";
+
+  // Title.
+  const nlohmann::json headingValue = s_.info.getValue("mainmenu.heading");
+  const std::string heading = headingValue.is_string() && !headingValue.get_ref<const std::string&>().empty()
+                                  ? headingValue.get<std::string>()
+                                  : (s_.getString ? s_.getString(40) : std::string());
+  engine::TextOptions to;
+  to.text = heading;
+  to.font = s_.gameFont;  // promoFont names the game font, whose file the app resolves
+  to.fontSize = numberOr(d, "titleFontSize", 22);
+  to.width = W;
+  to.align = engine::TextAlign::Center;
+  auto title = std::make_shared<engine::EmbossedText>(to);
+  title->name = "moreGamesTitle";
+  title->setFillColor(engine::Color{0, 0, 0, 1});
+  title->setEmbossColor(engine::Color{1, 1, 1, 1}, engine::Color{0, 0, 0, 1});
+  const double titleH = title->height();
+  title->x = W / 2;
+  title->y = titleH;
+
+  // Close button: top right, inside the safe area.
+  engine::ButtonOptions bo;
+  bo.id = "moreGamesClose";
+  bo.defaultFile = s_.dirs.resource / "Resource/Images/Buttons/close.png";
+  bo.width = 40;
+  bo.height = 40;
+  std::weak_ptr<bool> alive = alive_;
+  bo.onRelease = [this, alive](engine::ButtonEvent&) {
+    if (!alive.expired()) close(!params_.actAsInterstitial);
+  };
+  auto closeButton = engine::Button::create(nullptr, s_.widgets, std::move(bo));
+  closeButton->name = "moreGamesClose";
+  closeButton->x = W - 40 - s_.profile.safeArea.right / 4 + 20;
+  closeButton->y = s_.profile.safeArea.top / 1.5 + 20;
+
+  // The scroll view of the whole screen; the close button and the title scroll with the grid.
+  engine::ScrollViewOptions so;
+  so.id = "moreGamesScroll";
+  so.left = s_.screen.minX;
+  so.top = s_.screen.minY;
+  so.width = W;
+  so.height = s_.screen.height;
+  so.hideBackground = true;
+  so.horizontalScrollDisabled = true;
+  auto scroll = engine::ScrollView::create(view().get(), s_.widgets, so);
+  scroll->name = "moreGamesScroll";
+  scroll_ = scroll;
+  scroll->insert(closeButton);
+  scroll->insert(title);
+
+  // The list of apps.
+  nlohmann::json list = s_.info.getValue("moregames.apps");
+  if (params_.actAsInterstitial) {
+    const nlohmann::json alt = s_.info.getValue("gridinterstitial.apps");
+    if (alt.is_array()) list = alt;
+  }
+  if (!list.is_array()) {
+    s_.logger.debug(kTag, "'moregames' section not found in promo config file");
+    return;
+  }
+
+  x_ = 0;
+  y_ = 2 * (title->y + titleH / 2);
+  count_ = 0;
+  anyShown_ = false;
+  int n = 1;
+
+  const nlohmann::json groups = s_.info.getValue("moregames.groups");
+  bool grouped = false;
+  if (groups.is_array()) {
+    for (const auto& group : groups)
+      if (group.is_array() && !group.empty()) grouped = true;
+  }
+  if (grouped) {
+    title->y -= 15;
+    for (const auto& group : groups) {
+      if (!group.is_array() || group.empty()) continue;
+      std::optional<std::string> pending = engine::jsonGet(group.front().is_object() ? group.front() : nlohmann::json::object(),
+                                                           "group", "");
+      for (const auto& entry : group) {
+        const nlohmann::json* id = entry.is_object() ? engine::jsonFind(entry, "id") : nullptr;
+        const std::size_t before = items_.size();
+        if (id) addApp(*id, n, pending);
+        if (items_.size() > before) pending.reset();
+        ++n;
+      }
+    }
+  } else {
+    const auto current = s_.info.getCurrentPromoGameId(params_.actAsInterstitial);
+    if (current) addApp(*current, 1, std::nullopt);
+    n = 2;
+    for (const auto& id : list) {
+      if (current && sameId(id, *current)) continue;
+      addApp(id, n, std::nullopt);
+      ++n;
+    }
+  }
+  s_.logger.debug(kTag, "Filtered Out " + std::to_string(filteredOut_) + " apps");
+  if (!items_.empty()) scroll->setScrollHeight(items_.back().y + iconSize_ + 4);
+}
+
+bool MoreGamesScene::leftOutByStore(const nlohmann::json& app) const {
+  const std::string& market = s_.g.Market;
+  const bool self = engine::jsonGet(app, "package", "") == s_.g.packageName;
+  // This app itself is never offered, on any store.
+  if (self) return true;
+  const bool known = market == "google" || market == "amazon" || market == "apple";
+  if (!known || !engine::jsonFind(app, "google")) return false;
+  if (market == "google") return isZero(engine::jsonFind(app, "google"));
+  if (market == "amazon") return isZero(engine::jsonFind(app, "amazon"));
+  return isZero(engine::jsonFind(app, "apple")) || isZero(engine::jsonFind(app, "appleid"));
+}
+
+bool MoreGamesScene::isInstalled(const std::string& package) const {
+  if (!engine::NativeServices::isPackageId(package)) return false;
+  const std::string& market = s_.g.Market;
+  if (market == "google" || market == "amazon") {
+    if (s_.profile.isSimulator()) return false;
+    return s_.native.loadInstalledAppIcon(package).has_value();
+  }
+  return s_.native.canOpenUrl(package + "://");
+}
+
+void MoreGamesScene::placeHeading(const std::string& text) {
+  auto scroll = scroll_.lock();
+  const double W = s_.screen.width;
+  const double s = (W - 40) / 1200;
+  auto bar = engine::Image::createRect(nullptr, s_.dirs.resource / "Promo/Images/header.png", 1200 * s, 90 * s);
+  bar->name = "moreGamesHeadingBar";
+  bar->x = W / 2;
+  bar->y = y_;
+  bar->alpha = 0.5;
+  scroll->insert(bar);
+  auto label = std::make_shared<engine::Text>(text, s_.gameFont, 16);
+  label->name = "moreGamesHeading";
+  label->anchorX = 0;
+  label->x = bar->x - 0.48 * (1200 * s);
+  label->y = y_ - 2;
+  scroll->insert(label);
+  headings_.emplace_back(text, y_);
+}
+
+void MoreGamesScene::addApp(const nlohmann::json& id, int n, const std::optional<std::string>& heading) {
+  const nlohmann::json* rec = s_.info.getAppInfo(id);
+  if (!rec || !rec->is_object()) {
+    s_.logger.warning(kTag, "No app info for id '" + idText(id) + "'");
+    return;
+  }
+  const nlohmann::json& app = *rec;
+  if (leftOutByStore(app)) return;
+  const std::string package = engine::jsonGet(app, "package", "");
+  if (isInstalled(package)) {
+    s_.logger.debug(kTag, "App with package name  " + package + " installed, not showing");
+    ++filteredOut_;
+    return;
+  }
+
+  // Icon file: the record's icon, or the drawn variant of its experiment.
+  std::string file = engine::jsonGet(app, "icon", "");
+  nlohmann::json tap = {{"package", app.value("package", nlohmann::json())},
+                        {"appleid", app.value("appleid", nlohmann::json())},
+                        {"override", app.value("override", nlohmann::json())},
+                        {"name", app.value("name", nlohmann::json())}};
+  if (const nlohmann::json* exp = s_.info.getExperimentData(id)) {
+    auto it = s_.g.abExperiments.find(package);
+    if (it != s_.g.abExperiments.end() && !it->second.filename.empty()) {
+      file = it->second.filename;
+      s_.logger.debug(kTag, "A/B test: Using icon variant: " + file);
+      tap["experiment"] = engine::jsonGet(*exp, "name", "");
+      tap["file"] = file;
+    }
+  }
+
+  // Placement.
+  const bool twoPerRow = iconsPerRow_ == 2;
+  const double first = (twoPerRow ? 0.8 : 0.7) * step_;
+  const double next = (twoPerRow ? 1.4 : 1.2) * step_;
+  if (heading) {
+    count_ = 1;
+    x_ = 0;
+    y_ = anyShown_ ? y_ + 1.2 * iconSize_ : 70;
+    placeHeading(*heading);
+    y_ += 0.8 * iconSize_;
+  } else {
+    ++count_;
+  }
+  if (count_ > iconsPerRow_) {
+    count_ = 1;
+    x_ = first;
+    y_ += 1.4 * iconSize_;
+  } else {
+    x_ += count_ == 1 ? first : next;
+  }
+  anyShown_ = true;
+
+  auto scroll = scroll_.lock();
+  const std::string imageDir = engine::jsonGet(s_.g.promoDefaults, "imageDir", PromoConfig::kImageDir);
+  // Image: cached, shipped, or the placeholder.
+  std::filesystem::path path;
+  if (engine::isSafeName(file) && PromoUtils::fileExists(s_.dirs, file, engine::BaseDir::Caches)) {
+    s_.images.setImagePath(file, engine::BaseDir::Caches);
+    path = s_.dirs.caches / file;
+  } else if (engine::isSafeName(file) && PromoUtils::androidImageFileExists(s_.dirs, imageDir + file)) {
+    s_.images.setImagePath(file, engine::BaseDir::Resource);
+    path = s_.dirs.resource / imageDir / file;
+  } else {
+    s_.logger.warning(kTag, "Icon " + file + " not found, using placeholder");
+    file = PromoConfig::kDefaultIcon;
+    path = s_.dirs.resource / imageDir / file;
+  }
+  engine::BitmapPtr bitmap = engine::Bitmap::load(path);
+  if (!bitmap) {
+    s_.logger.warning(kTag, "Image '" + file + "' not found, or not downloaded yet, showing generic icon");
+    file = PromoConfig::kDefaultIcon;
+    bitmap = engine::Bitmap::load(s_.dirs.resource / PromoConfig::kImageDir / PromoConfig::kDefaultIcon);
+  }
+
+  std::vector<std::shared_ptr<engine::DisplayObject>> pops;
+  std::shared_ptr<engine::RoundedRect> frame;
+  std::shared_ptr<engine::Text> adText;
+  if (numberOr(app, "pubid", 0) == 9) {
+    frame = std::make_shared<engine::RoundedRect>(1.1 * iconSize_, 1.35 * iconSize_, 10.0);
+    frame->name = "moreGamesFrame";
+    frame->setFillColor(engine::Color{1, 1, 1, 0.8f});
+    frame->strokeWidth = 1;
+    frame->setStrokeColor(engine::Color{0, 0, 0, 0.2f});
+    frame->x = x_;
+    frame->y = y_ + 7;
+    scroll->insert(frame);
+    adText = std::make_shared<engine::Text>(s_.getString ? s_.getString(41) : std::string(), engine::kSystemFont, 8);
+    adText->name = "moreGamesAdvertisement";
+    adText->setFillColor(engine::Color{0, 0, 0, 1});
+    adText->x = x_;
+    adText->y = y_ - 0.55 * iconSize_;
+    scroll->insert(adText);
+  }
+
+  auto icon = std::make_shared<engine::Image>(bitmap, iconSize_, iconSize_);
+  icon->name = "moreGamesIcon";
+  icon->x = x_;
+  icon->y = y_;
+  scroll->insert(icon);
+
+  engine::TextOptions lo;
+  lo.text = engine::jsonGet(app, "name", "");
+  lo.fontSize = numberOr(s_.g.promoDefaults, "iconFontSize", 12);
+  lo.width = 1.3 * iconSize_;
+  lo.align = engine::TextAlign::Center;
+  auto label = std::make_shared<engine::EmbossedText>(lo);
+  label->name = "moreGamesLabel";
+  label->setFillColor(engine::Color{0, 0, 0, 1});
+  label->setEmbossColor(engine::Color{1, 1, 1, 1}, engine::Color{0, 0, 0, 1});
+  label->x = x_;
+  label->y = y_ + iconSize_ / 2 + 0.55 * label->height();
+  scroll->insert(label);
+
+  if (frame) {
+    frame->setWidth(label->width() + 2);
+    if (label->height() > 20) {
+      frame->setHeight(frame->height() + 14);
+      frame->y += 8;
+    }
+    pops.push_back(frame);
+    pops.push_back(adText);
+  }
+  pops.push_back(icon);
+  pops.push_back(label);
+
+  std::weak_ptr<bool> alive = alive_;
+  for (auto* item : {static_cast<engine::DisplayObject*>(icon.get()), static_cast<engine::DisplayObject*>(label.get())}) {
+    item->onTouch = [this, alive, tap](engine::TouchEvent& e) { return alive.expired() ? false : onItemTouch(e, tap); };
+  }
+  for (auto& o : pops) {
+    o->xScale = o->yScale = 0.001;
+    s_.tweens.to(o, {.time = 200, .delay = n * 50.0, .xScale = 1.0, .yScale = 1.0, .easing = engine::Easing("outBack")});
+    popIns_.push_back(o);
+  }
+  items_.push_back(Item{id, x_, y_, n, file});
+}
+
+// ------------------------------------------------------------------ touches and keys
+
+bool MoreGamesScene::onItemTouch(engine::TouchEvent& e, const nlohmann::json& tap) {
+  engine::DisplayObject* item = e.target;
+  engine::InputManager* input = s_.widgets.input;
+  switch (e.phase) {
+    case engine::TouchPhase::began:
+      if (input) input->setFocus(item, e.id);
+      item->xScale = item->yScale = 0.9;
+      return true;
+    case engine::TouchPhase::moved:
+      if (!e.isFocused) return true;
+      if (std::abs(e.x - e.xStart) > kDragSlop || std::abs(e.y - e.yStart) > kDragSlop) {
+        if (input) input->releaseFocus(e.id);
+        item->xScale = item->yScale = 1;
+        if (auto sv = scroll_.lock()) sv->takeFocus(e);
+      }
+      return true;
+    case engine::TouchPhase::ended:
+      if (!e.isFocused) return true;
+      if (navigation_.id) s_.audio.play(navigation_, {.channel = s_.audio.findFreeChannel(2)});
+      if (input) input->releaseFocus(e.id);
+      item->xScale = item->yScale = 1;
+      onTapItem(tap);
+      return true;
+    case engine::TouchPhase::cancelled:
+      if (input) input->releaseFocus(e.id);
+      item->xScale = item->yScale = 1;
+      return true;
+  }
+  return true;
+}
+
+void MoreGamesScene::onTapItem(const nlohmann::json& tap) {
+  const std::string& market = s_.g.Market;
+  const std::string target = PromoLinks::targetOf(tap, market);
+  if (tap.contains("experiment"))
+    s_.logger.debug(kTag, "A/B test: click - " + engine::jsonGet(tap, "experiment", "") + ", " + target + ", " +
+                              engine::jsonGet(tap, "file", ""));
+  if (target.empty()) return;
+  const std::string overrideUrl = engine::jsonGet(tap, "override", "");
+  const nlohmann::json gate = s_.info.getValue(market == "apple" ? "moregames.appleparentgate" : "moregames.parentgate");
+  PromoLinks& links = s_.links;
+  auto open = [&links, overrideUrl, target] { links.openLink(overrideUrl, target, kSource); };
+  if (gate.is_number() && gate.get<double>() == 1 && s_.openGate) {
+    s_.openGate(open);
+  } else {
+    open();
+  }
+}
+
+void MoreGamesScene::close(bool sound) {
+  if (leaving_) return;
+  engine::SceneManager* scenes = manager();
+  if (!scenes) return;
+  leaving_ = true;
+  if (params_.actAsInterstitial) {
+    scenes->hideOverlay(sceneName(), "fade", kCloseFadeMs);
+    return;
+  }
+  if (sound && navigation_.id) s_.audio.play(navigation_, {.channel = s_.audio.findFreeChannel(2)});
+  scenes->gotoPrevious({.effect = "fade", .time = kCloseFadeMs});
+}
+
+bool MoreGamesScene::onKey(const engine::KeyEvent& key) {
+  if (!key.isBackOrDelete()) return false;
+  if (key.phase == engine::KeyPhase::down) {
+    backDownTaken_ = true;
+    close(false);
+  } else {
+    backDownTaken_ = false;
+  }
+  return true;
+}
+
+void MoreGamesScene::swallowPendingUp() {
+  // The grid goes while the key that closed it is still down: its up belongs to
+  // the same press and must not reach the screen beneath either.
+  engine::InputManager* input = s_.widgets.input;
+  if (!input || !std::exchange(backDownTaken_, false)) return;
+  auto id = std::make_shared<engine::ListenerId>(0);
+  *id = input->captureKeys([input, id](const engine::KeyEvent& k) {
+    if (!k.isBackOrDelete()) return false;
+    if (k.phase == engine::KeyPhase::up) input->removeKeyListener(*id);
+    return true;
+  });
+}
+
+void MoreGamesScene::listenForKeys(bool on) {
+  engine::InputManager* input = s_.widgets.input;
+  if (!input) return;
+  if (!on) {
+    if (keyListener_) {
+      input->removeKeyListener(*keyListener_);
+      swallowPendingUp();
+    }
+    keyListener_.reset();
+    return;
+  }
+  if (keyListener_) return;
+  std::weak_ptr<bool> alive = alive_;
+  keyListener_ = input->captureKeys([this, alive](const engine::KeyEvent& k) { return !alive.expired() && onKey(k); });
+}
+
+}  // namespace game
