@@ -67,8 +67,11 @@ CommandLine::CommandLine() {
       [this](const std::string& v) { options_.documents = v; });
   add("caches", "DIR", "caches directory", [this](const std::string& v) { options_.caches = v; });
   add("temp", "DIR", "temporary directory", [this](const std::string& v) { options_.temp = v; });
-  add("resources", "DIR", "resource directory (what ships with the game)",
-      [this](const std::string& v) { options_.resources = v; });
+  add("resources", "DIR", "resource directory (what ships with the game)", [this](const std::string& v) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(v, ec)) throw std::invalid_argument("--resources " + v + " is not a folder");
+    options_.resources = v;
+  });
   add("profile", "FILE", "device profile (JSON) laid over the desktop default",
       [this](const std::string& v) { options_.profile = DeviceProfile::fromFile(v, options_.profile); });
   add("store", "NAME", "target store: google, amazon, samsung, apple or none",

@@ -114,14 +114,9 @@ Engine::Engine(EngineOptions options)
       }
       case ScriptAction::Kind::drag: {
         TouchId id = nextId++;
-        steps_.push_back({a.atMs, Step::began, id, a.x1, a.y1, {}});
-        const int n = std::max(1, static_cast<int>(std::ceil(a.durationMs / frame)));
-        for (int k = 1; k <= n; ++k) {
-          const double share = static_cast<double>(k) / n;
-          steps_.push_back({a.atMs + k * frame, Step::moved, id, a.x1 + (a.x2 - a.x1) * share,
-                            a.y1 + (a.y2 - a.y1) * share, {}});
-        }
-        steps_.push_back({a.atMs + (n + 1) * frame, Step::ended, id, a.x2, a.y2, {}});
+        drags_.emplace_back(a, frame);
+        steps_.push_back({a.atMs, Step::began, id, a.x1, a.y1, {}, static_cast<int>(drags_.size() - 1)});
+        headlessEndMs_ = std::max(headlessEndMs_, drags_.back().endMs());
         break;
       }
       case ScriptAction::Kind::key:
@@ -182,7 +177,10 @@ void Engine::deliverScript() {
   while (nextStep_ < steps_.size() && steps_[nextStep_].atMs <= now) {
     const Step s = steps_[nextStep_++];
     switch (s.kind) {
-      case Step::began: input_->touchBegan(s.id, s.x, s.y); break;
+      case Step::began:
+        input_->touchBegan(s.id, s.x, s.y);
+        if (s.drag >= 0) runningDrags_.emplace_back(s.id, static_cast<std::size_t>(s.drag));
+        break;
       case Step::moved: input_->touchMoved(s.id, s.x, s.y); break;
       case Step::ended: input_->touchEnded(s.id, s.x, s.y); break;
       case Step::keyDown: input_->keyDown(s.key); break;
@@ -191,6 +189,17 @@ void Engine::deliverScript() {
       case Step::resume: systemEvents_->resume(); break;
       case Step::memoryWarning: systemEvents_->dispatch(SystemEventType::memoryWarning); break;
       case Step::dropFile: photos_->fileDropped(s.key); break;
+    }
+  }
+  for (std::size_t i = 0; i < runningDrags_.size();) {
+    auto [id, index] = runningDrags_[i];
+    DragMotion& drag = drags_[index];
+    if (auto p = drag.moveDue(now)) input_->touchMoved(id, p->x, p->y);
+    if (drag.finished(now)) {
+      input_->touchEnded(id, drag.action().x2, drag.action().y2);
+      runningDrags_.erase(runningDrags_.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
     }
   }
 }
@@ -364,7 +373,7 @@ int Engine::run() {
     while (!ended_) {
       stepFrame();
       if (!bounded && runtime_->now() + 1e-6 >= headlessEndMs_ && nextStep_ >= steps_.size() &&
-          nextShot_ >= shots_.size()) {
+          runningDrags_.empty() && nextShot_ >= shots_.size()) {
         quit();
       }
     }

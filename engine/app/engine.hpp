@@ -173,8 +173,12 @@ class Engine {
     TouchId id = 0;
     double x = 0, y = 0;
     std::string key{};  // the key name, or the dropped file's path
+    int drag = -1;      // began: the index in drags_ of the drag it starts
   };
   std::vector<Step> steps_;
+  // Drags are moved as they run (see DragMotion); running_ holds the ones begun.
+  std::vector<DragMotion> drags_;
+  std::vector<std::pair<TouchId, std::size_t>> runningDrags_;
   std::size_t nextStep_ = 0;
   std::size_t nextShot_ = 0;
   std::vector<ScreenshotRequest> shots_;

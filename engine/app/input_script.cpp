@@ -1,5 +1,7 @@
 #include "engine/app/input_script.hpp"
 
+#include "engine/files/files.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -107,15 +109,10 @@ InputScript InputScript::parse(std::string_view text, std::string_view origin) {
 }
 
 InputScript InputScript::load(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::error_code ec;
-  if (!in || std::filesystem::is_directory(file, ec)) {
-    throw std::runtime_error("cannot read input script " + file.string());
-  }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) throw std::runtime_error("cannot read input script " + file.string());
-  return parse(ss.str(), file.string());
+  std::string error;
+  auto text = files::readFile(file, &error);
+  if (!text) throw std::runtime_error("cannot read input script " + file.string() + ": " + error);
+  return parse(*text, file.string());
 }
 
 double InputScript::endMs() const {
@@ -123,5 +120,27 @@ double InputScript::endMs() const {
   for (const auto& a : actions) end = std::max(end, a.atMs + a.durationMs);
   return end;
 }
+
+DragMotion::DragMotion(const ScriptAction& drag, double frameMs)
+    : drag_(drag), frameMs_(frameMs > 0 ? frameMs : 1) {
+  // Counted in 64 bits and clamped: 10^10 ms is 6*10^8 frames, beyond that the
+  // count only has to stay finite.
+  const double n = std::ceil(std::max(0.0, drag.durationMs) / frameMs_);
+  moves_ = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::min(n, 1e15)));
+}
+
+std::optional<DragMotion::Point> DragMotion::moveDue(double nowMs) {
+  const double frames = std::floor((nowMs - drag_.atMs) / frameMs_ + 1e-6);
+  if (!(frames >= 1)) return std::nullopt;
+  const std::int64_t due = frames >= static_cast<double>(moves_) ? moves_ : static_cast<std::int64_t>(frames);
+  if (due <= given_) return std::nullopt;
+  given_ = due;
+  const double share = static_cast<double>(due) / static_cast<double>(moves_);
+  return Point{drag_.x1 + (drag_.x2 - drag_.x1) * share, drag_.y1 + (drag_.y2 - drag_.y1) * share};
+}
+
+bool DragMotion::finished(double nowMs) const { return given_ >= moves_ && nowMs + 1e-6 >= endMs(); }
+
+double DragMotion::endMs() const { return drag_.atMs + static_cast<double>(moves_ + 1) * frameMs_; }
 
 }  // namespace engine

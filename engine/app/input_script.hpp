@@ -13,7 +13,9 @@
 //
 // Blank lines and text after '#' are ignored. Lines need not be in time order.
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +42,37 @@ struct InputScript {
   static InputScript load(const std::filesystem::path& file);
   // Frame-clock time of the last thing the script does (0 for an empty script).
   double endMs() const;
+};
+
+// A scripted drag as it runs. Its moves, one a frame, are made when they fall due,
+// never listed in advance: a drag of 10^9 ms costs what a short one does.
+//
+//   DragMotion drag(action, frameMs);           // the touch begins at action.atMs
+//   each frame: if (auto p = drag.moveDue(now)) touchMoved(p->x, p->y);
+//               if (drag.finished(now)) touchEnded(action.x2, action.y2);
+//
+// The k-th of n moves (n = duration / frame, at least 1) comes at atMs + k frames
+// and goes k/n of the way; the touch ends one frame after the last. A frame that
+// passes over several moves gives only the latest.
+class DragMotion {
+ public:
+  struct Point {
+    double x, y;
+  };
+  DragMotion(const ScriptAction& drag, double frameMs);
+  // The move due by nowMs that was not given yet; nullopt when there is none.
+  std::optional<Point> moveDue(double nowMs);
+  // True once every move was given and the touch is due to end.
+  bool finished(double nowMs) const;
+  // Frame-clock time the touch ends.
+  double endMs() const;
+  const ScriptAction& action() const { return drag_; }
+
+ private:
+  ScriptAction drag_;
+  double frameMs_;
+  std::int64_t moves_;
+  std::int64_t given_ = 0;
 };
 
 }  // namespace engine

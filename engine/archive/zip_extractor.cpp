@@ -107,9 +107,9 @@ bool mergeInto(const fs::path& from, const fs::path& to, std::string& error) {
       if (!mergeInto(src, dst, error)) return false;
       continue;
     }
-    fs::rename(src, dst, ec);
-    if (ec) {
-      error = "move failed: " + ec.message();
+    // files::move syncs both folders, so that the pack stays in place after a power cut.
+    if (auto moved = files::move(src, dst); !moved) {
+      error = "move failed: " + moved.error;
       return false;
     }
   }
@@ -256,6 +256,9 @@ ZipResult extractImpl(const fs::path& archive, const fs::path& destination, cons
     if (why.empty() && written != p.size) why = "entry shorter than declared";
     int closed = zip_fclose(zf);
     if (why.empty() && closed != 0) why = "corrupt entry";
+    // On disk before the pack is moved into place: a power cut must not leave an
+    // installed pack with empty pictures.
+    if (why.empty() && ::fsync(fd) != 0) why = std::string("write failed: ") + std::strerror(errno);
     if (::close(fd) != 0 && why.empty()) why = std::string("write failed: ") + std::strerror(errno);
     if (!why.empty()) {
       cleanup();

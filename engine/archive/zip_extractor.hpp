@@ -25,10 +25,14 @@ namespace engine {
 
 class Runtime;
 
+// What an archive may hold, checked against its directory before anything is
+// written and against the bytes as they are inflated. The defaults fit a pack of
+// pictures (a few hundred pictures and thumbnails of a few MiB each) with room to
+// spare, and no more.
 struct ZipLimits {
-  std::size_t maxEntries = 10000;
-  std::uint64_t maxTotalBytes = 2ull << 30;   // sum of the uncompressed sizes
-  std::uint64_t maxEntryBytes = 1ull << 30;
+  std::size_t maxEntries = 1000;
+  std::uint64_t maxTotalBytes = 512ull << 20;  // sum of the uncompressed sizes
+  std::uint64_t maxEntryBytes = 32ull << 20;
 };
 
 struct ZipResult {

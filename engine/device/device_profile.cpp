@@ -10,6 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/files/files.hpp"
+#include "engine/util/json.hpp"
+
 namespace engine {
 
 namespace {
@@ -147,17 +150,16 @@ DeviceProfile DeviceProfile::desktopDefault() {
 }
 
 DeviceProfile DeviceProfile::fromFile(const std::filesystem::path& file, DeviceProfile base) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read the device profile " + file.string());
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  if (in.bad()) throw std::runtime_error("cannot read the device profile " + file.string());
-  return fromJsonText(buf.str(), std::move(base), file.string());
+  std::string error;
+  auto text = files::readFile(file, &error);
+  if (!text) throw std::runtime_error("cannot read the device profile " + file.string() + ": " + error);
+  return fromJsonText(*text, std::move(base), file.string());
 }
 
 DeviceProfile DeviceProfile::fromJsonText(std::string_view text, DeviceProfile base, std::string_view origin) {
-  json doc = json::parse(text.begin(), text.end(), nullptr, false);
-  if (doc.is_discarded()) throw std::runtime_error(std::string(origin) + ": not valid JSON");
+  auto parsed = parseJson(text);
+  if (!parsed) throw std::runtime_error(std::string(origin) + ": not valid JSON");
+  json doc = std::move(*parsed);
   if (!doc.is_object()) throw std::runtime_error(std::string(origin) + ": must hold a JSON object");
 
   DeviceProfile p = std::move(base);

@@ -286,11 +286,13 @@ void StagePresenter::buildPickerPage() {
       }
       return true;
     });
-    // A small copy only: camera photos are large, and the picker shows eight.
-    if (BitmapPtr full = Bitmap::load(file); full && full->width() > 0 && full->height() > 0) {
+    // A small copy only: camera photos are large, and the picker shows eight. They
+    // are scaled down while decoded, so that a 12000 by 9000 photo stays small.
+    const double px = std::max(1.0, stage_.contentScale());
+    if (BitmapPtr full = Bitmap::loadFitting(file, static_cast<int>(thumbW * px), static_cast<int>(thumbH * px));
+        full && full->width() > 0 && full->height() > 0) {
       const double s = std::min(thumbW / full->width(), thumbH / full->height());
       const double w = full->width() * s, h = full->height() * s;
-      const double px = std::max(1.0, stage_.contentScale());
       BitmapPtr small = scaleBitmap(*full, nullptr, std::max(1, static_cast<int>(std::lround(w * px))),
                                     std::max(1, static_cast<int>(std::lround(h * px))));
       if (small) {

@@ -6,10 +6,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <csetjmp>
 #include <cstdio>
 #include <map>
 #include <mutex>
 #include <vector>
+
+#include <jpeglib.h>
+
+#include "engine/files/files.hpp"
 
 #include "engine/display/alpha_map.hpp"
 #include "engine/display/display_object.hpp"
@@ -52,14 +57,133 @@ BitmapPtr Bitmap::create(int w, int h) {
 }
 
 BitmapPtr Bitmap::load(const std::filesystem::path& file) {
-  ensureImageLib();
-  SDL_Surface* s = IMG_Load(file.string().c_str());
-  if (!s) {
-    std::fprintf(stderr, "image: cannot load %s: %s\n", file.string().c_str(), IMG_GetError());
+  std::string error;
+  auto b = loadWithin(file, ImageLimits::general(), &error);
+  if (!b) std::fprintf(stderr, "image: cannot load %s: %s\n", file.string().c_str(), error.c_str());
+  return b;
+}
+
+BitmapPtr Bitmap::loadWithin(const std::filesystem::path& file, const ImageLimits& limits, std::string* error) {
+  auto bytes = files::readFile(file, error);
+  if (!bytes) return nullptr;
+  return decode(*bytes, limits, error);
+}
+
+BitmapPtr Bitmap::decode(std::string_view bytes, const ImageLimits& limits, std::string* error) {
+  auto fail = [&](std::string why) -> BitmapPtr {
+    if (error) *error = std::move(why);
     return nullptr;
+  };
+  auto header = readImageHeader(bytes);
+  if (!header) return fail("not a PNG or JPEG image");
+  if (!limits.admits(*header)) return fail(describeRefusal(*header, limits));
+  ensureImageLib();
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(std::min<std::size_t>(bytes.size(), INT32_MAX)));
+  SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  if (!s) return fail(IMG_GetError());
+  // The decoder's own idea of the size is what counts.
+  if (!limits.admits({header->format, s->w, s->h})) {
+    SDL_FreeSurface(s);
+    return fail("the decoded size differs from the header");
   }
   auto b = std::make_shared<Bitmap>(s);
-  if (!b->surface()) return nullptr;
+  if (!b->surface()) return fail("out of memory");
+  return b;
+}
+
+namespace {
+
+struct JpegFailure {
+  jpeg_error_mgr mgr;
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+void jpegFailed(j_common_ptr info) {
+  auto* f = reinterpret_cast<JpegFailure*>(info->err);
+  (*info->err->format_message)(info, f->message);
+  std::longjmp(f->jump, 1);
+}
+
+// Decodes with libjpeg at 1/denominator of the size into surface (created here).
+// Plain C data only between setjmp and longjmp.
+SDL_Surface* decodeJpegScaled(std::string_view bytes, int denominator, std::string* error) {
+  jpeg_decompress_struct info{};
+  JpegFailure failure{};
+  SDL_Surface* volatile surface = nullptr;
+  info.err = jpeg_std_error(&failure.mgr);
+  failure.mgr.error_exit = jpegFailed;
+  if (setjmp(failure.jump)) {
+    if (error) *error = failure.message;
+    jpeg_destroy_decompress(&info);
+    if (surface) SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data())), static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&info, TRUE);
+  info.scale_num = 1;
+  info.scale_denom = static_cast<unsigned>(denominator);
+  info.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&info);
+  surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(info.output_width), static_cast<int>(info.output_height),
+                                           24, SDL_PIXELFORMAT_RGB24);
+  if (!surface) {
+    if (error) *error = "out of memory";
+    jpeg_destroy_decompress(&info);
+    return nullptr;
+  }
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = static_cast<unsigned char*>(surface->pixels) + info.output_scanline * surface->pitch;
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return surface;
+}
+
+}  // namespace
+
+BitmapPtr Bitmap::loadFitting(const std::filesystem::path& file, int fitW, int fitH, std::string* error) {
+  auto bytes = files::readFile(file, error);
+  if (!bytes) return nullptr;
+  return decodeFitting(*bytes, fitW, fitH, error);
+}
+
+BitmapPtr Bitmap::decodeFitting(std::string_view bytes, int fitW, int fitH, std::string* error) {
+  auto header = readImageHeader(bytes);
+  if (!header) {
+    if (error) *error = "not a PNG or JPEG image";
+    return nullptr;
+  }
+  const ImageLimits source = ImageLimits::photoSource();
+  if (!source.admits(*header)) {
+    if (error) *error = describeRefusal(*header, source);
+    return nullptr;
+  }
+  int denominator = 1;
+  if (header->format == ImageHeader::Format::jpeg) {
+    while (denominator < 8 && header->width / (denominator * 2) >= fitW && header->height / (denominator * 2) >= fitH)
+      denominator *= 2;
+    // libjpeg rounds up: the scaled size is ceil(side / denominator).
+    while (denominator < 8 && !ImageLimits::general().admits({header->format, (header->width + denominator - 1) / denominator,
+                                                              (header->height + denominator - 1) / denominator}))
+      denominator *= 2;
+  }
+  if (denominator == 1) return decode(bytes, ImageLimits::general(), error);
+  const ImageHeader scaled{header->format, (header->width + denominator - 1) / denominator,
+                           (header->height + denominator - 1) / denominator};
+  if (!ImageLimits::general().admits(scaled)) {
+    if (error) *error = describeRefusal(scaled, ImageLimits::general());
+    return nullptr;
+  }
+  SDL_Surface* s = decodeJpegScaled(bytes, denominator, error);
+  if (!s) return nullptr;
+  auto b = std::make_shared<Bitmap>(s);
+  if (!b->surface()) {
+    if (error) *error = "out of memory";
+    return nullptr;
+  }
   return b;
 }
 

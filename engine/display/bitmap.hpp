@@ -8,6 +8,9 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
+
+#include "engine/display/image_header.hpp"
 
 struct SDL_Surface;
 
@@ -31,8 +34,27 @@ class Bitmap {
 
   // A transparent bitmap (nullptr for sizes below 1).
   static std::shared_ptr<Bitmap> create(int w, int h);
-  // Decodes a PNG or JPEG; nullptr with a line on stderr when it cannot.
+  // Decodes a PNG or JPEG within ImageLimits::general(); nullptr with a line on
+  // stderr when it cannot. The file is read without blocking (files::readFile).
   static std::shared_ptr<Bitmap> load(const std::filesystem::path& file);
+  // Decodes a PNG or JPEG whose header is within limits; nullptr with the reason
+  // in *error otherwise (not an image, too large, does not decode). Nothing is
+  // decoded before the size is known. Safe on any thread.
+  static std::shared_ptr<Bitmap> decode(std::string_view bytes, const ImageLimits& limits,
+                                        std::string* error = nullptr);
+  // Reads a file and decodes it as decode does.
+  static std::shared_ptr<Bitmap> loadWithin(const std::filesystem::path& file, const ImageLimits& limits,
+                                            std::string* error = nullptr);
+  // Decodes a large JPEG scaled down while it is decoded (by 1/2, 1/4 or 1/8: the
+  // most that still covers fitW by fitH), so that a 12000 by 9000 photo never
+  // takes its full size in memory; the result is at most ImageLimits::general().
+  // A PNG, or a JPEG that needs no scaling, decodes as decode does. The source
+  // must be within ImageLimits::photoSource(). Safe on any thread.
+  static std::shared_ptr<Bitmap> decodeFitting(std::string_view bytes, int fitW, int fitH,
+                                               std::string* error = nullptr);
+  // Reads a file (without blocking) and decodes it as decodeFitting does.
+  static std::shared_ptr<Bitmap> loadFitting(const std::filesystem::path& file, int fitW, int fitH,
+                                             std::string* error = nullptr);
   // Like load, but shares one decoded copy among everyone asking for the same
   // file while any of them holds it.
   static std::shared_ptr<Bitmap> loadShared(const std::filesystem::path& file);

@@ -18,12 +18,15 @@ namespace {
 
 std::string errnoText(int err) { return std::strerror(err); }
 
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr std::size_t kSuffixLength = 10;
+
 // Writes all of data to fd; false with errno set on failure.
-bool writeAll(int fd, std::string_view data) {
+bool writeAll(int fd, std::string_view data, const SystemCalls& sys = SystemCalls::real()) {
   const char* p = data.data();
   std::size_t left = data.size();
   while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
+    ssize_t n = sys.write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -45,7 +48,7 @@ void syncDirectory(const fs::path& dir) {
 std::string randomSuffix() {
   static thread_local std::mt19937_64 rng{std::random_device{}()};
   static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-  std::string s(10, '0');
+  std::string s(kSuffixLength, '0');
   for (char& c : s) c = digits[rng() % 36];
   return s;
 }
@@ -54,7 +57,7 @@ std::string randomSuffix() {
 int openTemporaryBeside(const fs::path& target, fs::path& tmp) {
   fs::path dir = target.parent_path();
   for (int attempt = 0; attempt < 16; ++attempt) {
-    tmp = dir / ("." + target.filename().string() + ".tmp-" + randomSuffix());
+    tmp = dir / ("." + target.filename().string() + std::string(kTemporaryMark) + randomSuffix());
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -63,6 +66,15 @@ int openTemporaryBeside(const fs::path& target, fs::path& tmp) {
 }
 
 }  // namespace
+
+const SystemCalls& SystemCalls::real() {
+  static const SystemCalls calls{
+      [](int fd, const void* data, std::size_t size) { return ::write(fd, data, size); },
+      [](int fd) { return ::fsync(fd); },
+      [](const char* from, const char* to) { return ::rename(from, to); },
+  };
+  return calls;
+}
 
 bool exists(const fs::path& path) {
   std::error_code ec;
@@ -87,13 +99,19 @@ std::optional<std::string> readFile(const fs::path& path, std::string* error) {
     if (error) *error = errnoText(err);
     return std::nullopt;
   };
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer for
+  // ever. A regular file ignores the flag.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return fail(errno);
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+  if (::fstat(fd, &st) != 0) {
+    int err = errno;
     ::close(fd);
-    return fail(err ? err : EINVAL);
+    return fail(err);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
   }
   std::string out;
   if (st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
@@ -125,7 +143,7 @@ Result writeFile(const fs::path& path, std::string_view data) {
   return ok ? Result::success() : Result::failure(errnoText(err));
 }
 
-Result writeFileAtomic(const fs::path& path, std::string_view data) {
+Result writeFileAtomic(const fs::path& path, std::string_view data, const SystemCalls& sys) {
   if (path.filename().empty()) return Result::failure(errnoText(EISDIR));
   fs::path tmp;
   int fd = openTemporaryBeside(path, tmp);
@@ -135,14 +153,14 @@ Result writeFileAtomic(const fs::path& path, std::string_view data) {
     ::unlink(tmp.c_str());
     return Result::failure(errnoText(err));
   };
-  if (!writeAll(fd, data)) return abandon(errno);
-  if (::fsync(fd) != 0) return abandon(errno);
+  if (!writeAll(fd, data, sys)) return abandon(errno);
+  if (sys.fsync(fd) != 0) return abandon(errno);
   if (::close(fd) != 0) {
     int err = errno;
     ::unlink(tmp.c_str());
     return Result::failure(errnoText(err));
   }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+  if (sys.rename(tmp.c_str(), path.c_str()) != 0) {
     int err = errno;
     ::unlink(tmp.c_str());
     return Result::failure(errnoText(err));
@@ -152,11 +170,12 @@ Result writeFileAtomic(const fs::path& path, std::string_view data) {
 }
 
 Result copyFile(const fs::path& from, const fs::path& to) {
-  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (in < 0) return Result::failure(errnoText(errno));
   struct stat st {};
   if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-    int err = S_ISDIR(st.st_mode) ? EISDIR : (errno ? errno : EINVAL);
+    int err = errno;
+    if (err == 0 || S_ISDIR(st.st_mode)) err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     ::close(in);
     return Result::failure(errnoText(err));
   }
@@ -195,11 +214,16 @@ Result copyFile(const fs::path& from, const fs::path& to) {
     ::unlink(tmp.c_str());
     return Result::failure(errnoText(err));
   }
+  syncDirectory(to.parent_path());
   return Result::success();
 }
 
 Result move(const fs::path& from, const fs::path& to) {
-  if (::rename(from.c_str(), to.c_str()) == 0) return Result::success();
+  if (::rename(from.c_str(), to.c_str()) == 0) {
+    syncDirectory(to.parent_path());
+    if (from.parent_path() != to.parent_path()) syncDirectory(from.parent_path());
+    return Result::success();
+  }
   if (errno != EXDEV) return Result::failure(errnoText(errno));
   std::error_code ec;
   if (fs::is_directory(from, ec)) {
@@ -245,6 +269,27 @@ std::vector<std::string> list(const fs::path& dir) {
   for (; !ec && it != end; it.increment(ec)) names.push_back(it->path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+bool isTemporaryName(std::string_view name) {
+  // "." + target name + ".tmp-" + suffix
+  if (name.size() < 1 + kTemporaryMark.size() + kSuffixLength || name.front() != '.') return false;
+  std::string_view mark = name.substr(name.size() - kSuffixLength - kTemporaryMark.size(), kTemporaryMark.size());
+  if (mark != kTemporaryMark) return false;
+  std::string_view suffix = name.substr(name.size() - kSuffixLength);
+  return suffix.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyz") == std::string_view::npos;
+}
+
+int removeTemporaries(const fs::path& dir) {
+  int removed = 0;
+  for (const auto& name : list(dir)) {
+    if (!isTemporaryName(name)) continue;
+    std::error_code ec;
+    // Only files: a folder of that name is not ours.
+    if (!fs::is_regular_file(fs::symlink_status(dir / name, ec))) continue;
+    if (fs::remove(dir / name, ec)) ++removed;
+  }
+  return removed;
 }
 
 fs::path uniquePath(const fs::path& dir, std::string_view prefix) {

@@ -8,8 +8,11 @@
 // directory, are flushed to disk, and replace the target with one rename. When any
 // step fails the old file is left as it was and the failure is reported.
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,18 +34,33 @@ bool isDirectory(const std::filesystem::path& path);
 // Size in bytes of a regular file, nullopt otherwise.
 std::optional<std::uint64_t> fileSize(const std::filesystem::path& path);
 
-// The whole content of a regular file; nullopt when it cannot be read.
+// The whole content of a regular file; nullopt when it cannot be read. The file is
+// opened without blocking and checked to be a regular file before anything is
+// read, so a FIFO, a device or a socket in a file's place fails at once ("Invalid
+// argument", or the error opening it gave) and a folder says "Is a directory".
 std::optional<std::string> readFile(const std::filesystem::path& path, std::string* error = nullptr);
+
+// The system calls that writes go through. The defaults are the real ones; tests
+// pass their own to make any step fail (a full disk, an I/O error). Each returns
+// as its system call does, with errno set on failure.
+struct SystemCalls {
+  std::function<ssize_t(int fd, const void* data, std::size_t size)> write;
+  std::function<int(int fd)> fsync;
+  std::function<int(const char* from, const char* to)> rename;
+  static const SystemCalls& real();
+};
 
 // Writes in place (truncates, then writes). Prefer writeFileAtomic for anything
 // that must survive a failure.
 Result writeFile(const std::filesystem::path& path, std::string_view data);
 // Writes through a temporary file in the same directory, fsync and rename.
-Result writeFileAtomic(const std::filesystem::path& path, std::string_view data);
+Result writeFileAtomic(const std::filesystem::path& path, std::string_view data,
+                       const SystemCalls& sys = SystemCalls::real());
 
 // Copies a regular file; the target is replaced atomically (temporary + rename).
 Result copyFile(const std::filesystem::path& from, const std::filesystem::path& to);
-// Moves a file or folder; across file systems a file is copied then removed.
+// Moves a file or folder; across file systems a file is copied then removed. The
+// folders on both sides are synced, so that a move survives a power cut.
 Result move(const std::filesystem::path& from, const std::filesystem::path& to);
 // Removes a file or an empty folder. A missing path is a failure.
 Result remove(const std::filesystem::path& path);
@@ -53,6 +71,12 @@ Result makeDirectories(const std::filesystem::path& path);
 
 // Names of the entries of a folder, sorted; empty when it cannot be read.
 std::vector<std::string> list(const std::filesystem::path& dir);
+
+// True for the names writeFileAtomic and copyFile give their temporary files.
+bool isTemporaryName(std::string_view name);
+// Removes the temporary files a write cut short (a kill, a power cut) left in dir;
+// call it at start, before any write to dir begins. Gives how many were removed.
+int removeTemporaries(const std::filesystem::path& dir);
 
 // A name for a new temporary entry in dir that did not exist when asked
 // ("<prefix><random>").

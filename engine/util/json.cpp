@@ -1,11 +1,35 @@
 #include "engine/util/json.hpp"
 
+#include "engine/files/files.hpp"
+
 namespace engine {
 
 std::optional<nlohmann::json> parseJson(std::string_view text) {
-  nlohmann::json j = nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-  if (j.is_discarded()) return std::nullopt;
+  // The parser itself keeps its open containers on the heap; the callback drops
+  // any container opened below the bound, so the tree built never exceeds it.
+  bool tooDeep = false;
+  auto bound = [&tooDeep](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+    if (event != nlohmann::json::parse_event_t::object_start && event != nlohmann::json::parse_event_t::array_start)
+      return true;
+    // depth counts the containers already open around the one starting.
+    if (depth + 1 > kMaxJsonDepth) tooDeep = true;
+    return !tooDeep;
+  };
+  nlohmann::json j = nlohmann::json::parse(text.begin(), text.end(), bound, /*allow_exceptions=*/false);
+  if (tooDeep || j.is_discarded()) return std::nullopt;
   return j;
+}
+
+std::optional<nlohmann::json> readJsonObjectFile(const std::filesystem::path& file, std::string* error) {
+  std::string why;
+  auto text = files::readFile(file, &why);
+  if (!text) {
+    if (error) *error = why;
+    return std::nullopt;
+  }
+  auto doc = parseJsonObject(*text);
+  if (!doc && error) *error = parseJson(*text) ? "not a JSON object" : "not valid JSON";
+  return doc;
 }
 
 std::optional<nlohmann::json> parseJsonObject(std::string_view text) {

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <string>
@@ -28,10 +29,21 @@
 
 namespace engine {
 
-// Decodes a whole text; nullopt when it is not valid JSON. Never throws.
+// The deepest nesting of arrays and objects a text from outside may have. The
+// program's own files nest a few levels; anything deeper is refused while it is
+// parsed, so that no later copy, comparison or dump of a value (all recursive)
+// can run out of stack.
+inline constexpr int kMaxJsonDepth = 64;
+
+// Decodes a whole text; nullopt when it is not valid JSON or nests deeper than
+// kMaxJsonDepth. Never throws. Callers treat nullopt as a corrupt text.
 std::optional<nlohmann::json> parseJson(std::string_view text);
 // Decodes a whole text that must be a JSON object; nullopt otherwise.
 std::optional<nlohmann::json> parseJsonObject(std::string_view text);
+// Reads a whole regular file and decodes it as a JSON object (see files::readFile
+// and parseJsonObject); nullopt otherwise, with the reason in *error when given
+// ("Is a directory", "not valid JSON", ...).
+std::optional<nlohmann::json> readJsonObjectFile(const std::filesystem::path& file, std::string* error = nullptr);
 // Encodes a value; invalid UTF-8 in strings is replaced rather than thrown on.
 // indent < 0 gives the compact form.
 std::string dumpJson(const nlohmann::json& value, int indent = -1);

@@ -11,6 +11,7 @@
 #include "engine/display/shapes.hpp"
 #include "engine/display/stage.hpp"
 #include "engine/display/text.hpp"
+#include "engine/files/files.hpp"
 #include "engine/net/http_client.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "game/core/parent_lock.hpp"
@@ -108,6 +109,10 @@ void Core::startUp() {
   makeModules();
   setAndroidImmersive();
   chooseLogLevel();
+  // Before anything is read or written: what writes cut short by a kill left behind.
+  for (const auto* dir : {&p_.dirs.documents, &p_.dirs.caches})
+    if (int n = engine::files::removeTemporaries(*dir); n > 0)
+      logger_.warning("System", "Removed " + std::to_string(n) + " unfinished writes from", dir->string());
   userData_->init();
   // The first file is on disk at once; later saves are written behind.
   userData_->setWriter(&fileWriter_);

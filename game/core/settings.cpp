@@ -3,6 +3,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/files/files.hpp"
+#include "engine/util/json.hpp"
+
 namespace game {
 namespace {
 
@@ -54,19 +57,18 @@ void Settings::overlay(const nlohmann::json& j) {
 }
 
 bool Settings::overlayFile(const std::filesystem::path& file, std::string* error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot read settings file " + file.string();
+  std::string why;
+  auto text = engine::files::readFile(file, &why);
+  if (!text) {
+    if (error) *error = "cannot read settings file " + file.string() + ": " + why;
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  auto j = nlohmann::json::parse(ss.str(), nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
+  auto j = engine::parseJsonObject(*text);
+  if (!j) {
     if (error) *error = "settings file " + file.string() + " is not a JSON object";
     return false;
   }
-  overlay(j);
+  overlay(*j);
   return true;
 }
 

@@ -3,12 +3,15 @@
 #include <uuid/uuid.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
 #include "engine/files/files.hpp"
+#include "engine/util/json.hpp"
 #include "game/core/logger.hpp"
 
 namespace game {
@@ -126,12 +129,6 @@ json progressToJson(const ProgressMap& m) {
     out[pack] = std::move(l);
   }
   return out;
-}
-
-std::string readAll(std::ifstream& in) {
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
 }
 
 }  // namespace
@@ -274,20 +271,19 @@ void UserData::load() {
     save();
     return;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in || !std::filesystem::is_regular_file(path, ec)) {
-    in.close();
-    keepAside("cannot be read");
+  std::string error;
+  const auto content = engine::files::readFile(path, &error);
+  if (!content) {
+    keepAside(error == std::strerror(EISDIR) ? "is a directory" : "cannot be read (" + error + ")");
     return;
   }
-  const std::string content = readAll(in);
-  in.close();
-  json j = json::parse(content, nullptr, false);
-  if (content.empty() || j.is_discarded() || !j.is_object()) {
-    keepAside(content.empty() ? "is empty" : "does not decode");
+  // Refused when nested beyond the bound the JSON helpers keep, like any corrupt text.
+  const auto j = engine::parseJsonObject(*content);
+  if (!j) {
+    keepAside(content->empty() ? "is empty" : "does not decode");
     return;
   }
-  fromJson(j);
+  fromJson(*j);
 }
 
 void UserData::fromJson(const json& j) {

@@ -1,6 +1,7 @@
 #include "game/promo/image_cache.hpp"
 
 #include "engine/display/bitmap.hpp"
+#include "engine/display/image_header.hpp"
 #include "engine/files/files.hpp"
 #include "engine/util/json.hpp"
 #include "game/promo/promo_config.hpp"
@@ -14,10 +15,54 @@ const char* kCacheTag = "ImageCache";
 constexpr const char* kIncomingPrefix = ".incoming-";
 
 bool decodes(const std::filesystem::path& file) { return engine::Bitmap::load(file) != nullptr; }
+
+// The header alone, read on the event thread: cheap, and enough to refuse what
+// is plainly not a promo image.
+bool plausible(const std::filesystem::path& file) {
+  auto bytes = engine::files::readFile(file);
+  if (!bytes) return false;
+  auto header = engine::readImageHeader(*bytes);
+  return header && engine::ImageLimits::promo().admits(*header);
+}
 }  // namespace
 
 ImageCache::~ImageCache() {
   for (const auto& [name, id] : pending_) env_.http.cancel(id);
+  for (auto& d : decoders_) d.thread.join();
+}
+
+void ImageCache::decodeAside(const std::filesystem::path& file, std::function<void(bool, const std::string&)> done) {
+  decodeQueue_.push_back({file, std::move(done)});
+  startDecodes();
+}
+
+void ImageCache::startDecodes() {
+  // Threads that ended are joined as new ones start; the destructor joins the rest.
+  std::erase_if(decoders_, [](Decoder& d) {
+    if (!d.done->load()) return false;
+    d.thread.join();
+    return true;
+  });
+  while (!decodeQueue_.empty() && runningDecodes_ < kMaxDownloadsInFlight) {
+    DecodeJob job = std::move(decodeQueue_.front());
+    decodeQueue_.pop_front();
+    ++runningDecodes_;
+    engine::Runtime& runtime = env_.runtime;
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    // Made here, called on the event thread: a cache gone by then hears nothing.
+    auto deliver = lifetime_.guard([this, done = job.done](bool ok, const std::string& error) {
+      --runningDecodes_;
+      done(ok, error);
+      startDecodes();
+    });
+    std::thread worker([file = job.file, deliver = std::move(deliver), ended, &runtime] {
+      std::string error;
+      const bool ok = engine::Bitmap::loadWithin(file, engine::ImageLimits::promo(), &error) != nullptr;
+      runtime.post([deliver, ok, error] { deliver(ok, error); });
+      ended->store(true);
+    });
+    decoders_.push_back({std::move(worker), ended});
+  }
 }
 
 bool ImageCache::isShipped(const std::string& fileName) const {
@@ -40,17 +85,50 @@ void ImageCache::check(const std::string& fileName, PromoImageKind kind) {
     env_.logger.warning(kTag, "Ignoring promo image with an unsafe name '" + fileName + "'");
     return;
   }
+  const bool shipped = isShipped(fileName);
   if (engine::files::exists(*cached)) {
-    setImagePath(fileName, engine::BaseDir::Caches);
+    if (plausible(*cached)) {
+      setImagePath(fileName, engine::BaseDir::Caches);
+      // Checked in full aside; a file that does not decode is replaced.
+      decodeAside(*cached, [this, fileName, kind, shipped](bool ok, const std::string& error) {
+        if (ok) return;
+        env_.logger.warning(kTag, "cached image '" + fileName + "' does not decode (" + error + "), fetching it again");
+        engine::files::remove(env_.dirs.caches / fileName);
+        if (shipped) setImagePath(fileName, engine::BaseDir::Resource);
+        else locations_.erase(fileName);
+        download(fileName, kind);
+      });
+      return;
+    }
+    env_.logger.warning(kTag, "cached image '" + fileName + "' is not an image we take, fetching it again");
+    engine::files::remove(*cached);
+    if (shipped) setImagePath(fileName, engine::BaseDir::Resource);
+    download(fileName, kind);
     return;
   }
-  if (isShipped(fileName)) {
+  if (shipped) {
     env_.logger.debug(kCacheTag, "Bundle HIT for '" + fileName + "'");
     setImagePath(fileName, engine::BaseDir::Resource);
     return;
   }
-  if (pending_.count(fileName)) return;  // already on its way
   env_.logger.log(kTag, "Cache MISS, Bundle MISS for '" + fileName + "', downloading");
+  download(fileName, kind);
+}
+
+void ImageCache::download(const std::string& fileName, PromoImageKind kind) {
+  if (pending_.count(fileName) || checking_.count(fileName)) return;  // already on its way
+  for (const auto& w : waiting_)
+    if (w.fileName == fileName) return;
+  waiting_.push_back({fileName, kind});
+  startNext();
+}
+
+void ImageCache::startNext() {
+  if (waiting_.empty() || pending_.size() >= kMaxDownloadsInFlight) return;
+  const Wanted next = waiting_.front();
+  waiting_.pop_front();
+  const std::string& fileName = next.fileName;
+  const PromoImageKind kind = next.kind;
   const std::string base = kind == PromoImageKind::Variant      ? info_.getIconsURL(true)
                            : kind == PromoImageKind::Background ? info_.getBackgroundsURL()
                                                                 : info_.getIconsURL(false);
@@ -58,25 +136,39 @@ void ImageCache::check(const std::string& fileName, PromoImageKind kind) {
   const auto incoming = env_.dirs.caches / (kIncomingPrefix + fileName);
   const auto id = env_.http.download(
       base + promo::encodeUriComponent(fileName), incoming, nullptr,
-      lifetime_.guard([this, fileName](const engine::DownloadEnd& end) { finished(fileName, end); }));
+      lifetime_.guard([this, fileName, kind](const engine::DownloadEnd& end) { finished(fileName, kind, end); }));
   pending_[fileName] = id;
 }
 
-void ImageCache::finished(const std::string& fileName, const engine::DownloadEnd& end) {
+void ImageCache::finished(const std::string& fileName, PromoImageKind, const engine::DownloadEnd& end) {
   pending_.erase(fileName);
   const auto incoming = env_.dirs.caches / (kIncomingPrefix + fileName);
-  bool ok = false;
   if (end.isError) {
     env_.logger.error(kTag, "Network error - download failed for '" + fileName + "'", end.status);
-  } else if (!decodes(incoming)) {
-    env_.logger.error(kTag, "downloaded image '" + fileName + "' does not decode, discarded");
-  } else if (auto r = engine::files::move(incoming, env_.dirs.caches / fileName); !r) {
-    env_.logger.error(kTag, "downloaded image '" + fileName + "' could not be stored:", r.error);
-  } else {
-    setImagePath(fileName, engine::BaseDir::Caches);
-    ok = true;
+    engine::files::removeAll(incoming);
+    stored(fileName, false);
+    return;
   }
-  if (!ok) engine::files::removeAll(incoming);
+  checking_.insert(fileName);
+  decodeAside(incoming, [this, fileName, incoming](bool decoded, const std::string& error) {
+    checking_.erase(fileName);
+    bool ok = false;
+    if (!decoded) {
+      env_.logger.error(kTag, "downloaded image '" + fileName + "' does not decode, discarded:", error);
+    } else if (auto r = engine::files::move(incoming, env_.dirs.caches / fileName); !r) {
+      env_.logger.error(kTag, "downloaded image '" + fileName + "' could not be stored:", r.error);
+    } else {
+      setImagePath(fileName, engine::BaseDir::Caches);
+      ok = true;
+    }
+    if (!ok) engine::files::removeAll(incoming);
+    stored(fileName, ok);
+  });
+  startNext();
+}
+
+void ImageCache::stored(const std::string& fileName, bool ok) {
+  startNext();
   if (listener_) listener_(fileName, ok);
 }
 

@@ -5,7 +5,12 @@
 // name (no separator, no leading dot); any other counts as missing and is never
 // requested. A download counts only when it is a 2xx answer that decodes as an
 // image; it lands under its name with a rename, so a failure leaves the cache as
-// it was.
+// it was. At most kMaxDownloadsInFlight downloads run at once, the rest wait their
+// turn. Downloaded and cached images are decoded on a worker thread, within
+// ImageLimits::promo(), and the outcome posted back to the event thread; a cached
+// image that does not decode is removed and fetched again, and the shipped one of
+// that name (when there is one) stands in meanwhile. Call everything on the event
+// thread; the destructor waits for the decodes running.
 
 #include <functional>
 #include <map>
@@ -13,6 +18,10 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
+#include <atomic>
+#include <deque>
 
 #include "engine/files/paths.hpp"
 #include "engine/net/http_client.hpp"
@@ -42,8 +51,12 @@ class ImageCache {
   std::optional<engine::BaseDir> getImagePath(const std::string& fileName) const;
   void setImagePath(const std::string& fileName, engine::BaseDir dir);
 
-  // Downloads still running.
-  std::size_t pendingDownloads() const { return pending_.size(); }
+  static constexpr std::size_t kMaxDownloadsInFlight = 4;
+
+  // Downloads asked for and not ended yet (running, waiting or being checked).
+  std::size_t pendingDownloads() const { return pending_.size() + waiting_.size() + checking_.size(); }
+  // Downloads running now.
+  std::size_t downloadsInFlight() const { return pending_.size(); }
   // Called after each download has ended (tests, screens that wait for a file).
   void setDownloadListener(std::function<void(const std::string& fileName, bool ok)> fn) { listener_ = std::move(fn); }
 
@@ -51,12 +64,36 @@ class ImageCache {
   bool isShipped(const std::string& fileName) const;
 
  private:
-  void finished(const std::string& fileName, const engine::DownloadEnd& end);
+  struct Wanted {
+    std::string fileName;
+    PromoImageKind kind;
+  };
+  void startNext();
+  void download(const std::string& fileName, PromoImageKind kind);
+  void finished(const std::string& fileName, PromoImageKind kind, const engine::DownloadEnd& end);
+  // Decodes file on a worker; done(ok, error) runs on the event thread.
+  // At most kMaxDownloadsInFlight run at once; the rest wait in decodeQueue_.
+  void decodeAside(const std::filesystem::path& file, std::function<void(bool ok, const std::string& error)> done);
+  void startDecodes();
+  void stored(const std::string& fileName, bool ok);
 
   PromoEnv env_;
   PromoInfo& info_;
   std::map<std::string, engine::BaseDir> locations_;
   std::map<std::string, engine::RequestId> pending_;
+  std::deque<Wanted> waiting_;
+  std::set<std::string> checking_;  // downloaded, being decoded
+  struct Decoder {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  std::vector<Decoder> decoders_;
+  struct DecodeJob {
+    std::filesystem::path file;
+    std::function<void(bool, const std::string&)> done;
+  };
+  std::deque<DecodeJob> decodeQueue_;
+  std::size_t runningDecodes_ = 0;
   std::function<void(const std::string&, bool)> listener_;
   engine::Lifetime lifetime_;  // last: downloads finishing later find it gone
 };

@@ -2,6 +2,7 @@
 // Defaults of the promo screens and of the promo server's layout, set into
 // GlobalState once per run (before the configuration replaces some of them).
 
+#include <cstddef>
 #include <string>
 
 #include "game/core/global_state.hpp"
@@ -13,6 +14,10 @@ struct PromoConfig {
   static constexpr const char* kImageDir = "Promo/Bundle/Images/";
   static constexpr const char* kBundledConfig = "Promo/Bundle/promoConfig.json";
   static constexpr const char* kConfigFile = "promoConfig.json";
+  // The largest configuration taken, from the server or the cache; the shipped
+  // one is a few KiB and one listing hundreds of apps some tens. A larger text is
+  // refused before it is parsed, so that none holds the event thread for long.
+  static constexpr std::size_t kMaxConfigBytes = 128 * 1024;
   static constexpr const char* kDefaultIcon = "defaulticon.png";
   static constexpr const char* kDefaultPromoIcon = "defaultpromoicon.jpg";
   static constexpr const char* kDefaultConfigName = "promoConfig_glintwood.json";

@@ -25,6 +25,21 @@ void PromoInfo::init() {
 void PromoInfo::setConfig(nlohmann::json config) {
   config_ = config.is_object() ? std::move(config) : nlohmann::json::object();
   memo_.clear();
+  // Lists from outside are bounded: every one of them is walked on the event thread.
+  for (const char* path : {"apps", "moregames.apps", "mainmenu.apps", "gridinterstitial.apps"}) {
+    auto* list = const_cast<nlohmann::json*>(engine::jsonPath(config_, path));
+    if (!list || !list->is_array() || list->size() <= kMaxPromoListLength) continue;
+    env_.logger.warning(kTag, std::string("'") + path + "' lists " + std::to_string(list->size()) + " entries; kept the first " +
+                                  std::to_string(kMaxPromoListLength));
+    list->erase(list->begin() + static_cast<std::ptrdiff_t>(kMaxPromoListLength), list->end());
+  }
+  appIndex_.clear();
+  if (const nlohmann::json* apps = engine::jsonFind(config_, "apps"); apps && apps->is_array()) {
+    for (std::size_t i = 0; i < apps->size(); ++i) {
+      const nlohmann::json* appId = engine::jsonFind((*apps)[i], "id");
+      if (appId && appId->is_number()) appIndex_.emplace(appId->get<double>(), i);
+    }
+  }
 }
 
 nlohmann::json PromoInfo::getValue(const std::string& path, const nlohmann::json& fallback) {
@@ -49,11 +64,9 @@ const nlohmann::json* PromoInfo::getAppInfo(const nlohmann::json& id) {
     env_.logger.error(kTag, "'apps' section not found or is empty in promo config file");
     return nullptr;
   }
-  if (!id.is_null()) {
-    for (const auto& app : *apps) {
-      const nlohmann::json* appId = engine::jsonFind(app, "id");
-      if (appId && appId->is_number() && id.is_number() && *appId == id) return &app;
-    }
+  if (id.is_number()) {
+    if (auto it = appIndex_.find(id.get<double>()); it != appIndex_.end() && it->second < apps->size())
+      return &(*apps)[it->second];
   }
   env_.logger.error(kTag, "App ID " + idText(id) + " not found or is empty in promo config file");
   return nullptr;

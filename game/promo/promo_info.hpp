@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -18,6 +19,10 @@
 #include "game/promo/promo_env.hpp"
 
 namespace game {
+
+// The most entries any list of the configuration keeps ("apps" and the lists of
+// ids naming them); a configuration from the server listing more is cut to this.
+inline constexpr std::size_t kMaxPromoListLength = 500;
 
 class PromoInfo {
  public:
@@ -63,6 +68,9 @@ class PromoInfo {
   PromoData& data_;
   nlohmann::json config_ = nlohmann::json::object();
   std::map<std::string, nlohmann::json> memo_;
+  // Numeric app id -> index in "apps", built once per configuration (the first of
+  // equal ids wins, as a scan would find it).
+  std::unordered_map<double, std::size_t> appIndex_;
   bool defaultsLoaded_ = false;
 };
 

@@ -44,6 +44,10 @@ bool PromoLoader::hasCoreValues(const nlohmann::json& config) {
 bool PromoLoader::load(const std::string& fileName, const std::filesystem::path& dir) {
   auto text = engine::files::readFile(dir / fileName);
   if (!text) return false;
+  if (text->size() > PromoConfig::kMaxConfigBytes) {
+    env_.logger.error(kTag, "Promo config " + fileName + " is too large, ignored");
+    return false;
+  }
   auto doc = engine::parseJsonObject(*text);
   if (!doc) {
     env_.logger.error(kTag, "Error parsing JSON");
@@ -141,6 +145,10 @@ void PromoLoader::fetched(const engine::DownloadEnd& end) {
     return;
   }
   auto text = engine::files::readFile(incoming);
+  if (text && text->size() > PromoConfig::kMaxConfigBytes) {
+    env_.logger.error(kTag, "The promo config from the server is too large");
+    text.reset();
+  }
   auto doc = text ? engine::parseJsonObject(*text) : std::nullopt;
   if (!doc || !hasCoreValues(*doc)) {
     env_.logger.error(kTag, "Error parsing JSON");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <charconv>
 #include <cstdio>
+#include <stdexcept>
 
 #include "engine/app/command_line.hpp"
 #include "engine/device/device_profile.hpp"
@@ -814,15 +815,21 @@ std::optional<int> wholeNumber(const std::string& text) {
 
 void registerGameSceneOptions(engine::CommandLine& cl, GameSceneLaunch& launch) {
   cl.addOption("level", "N", "start in the game on picture N (a developer entry)", [&launch](const std::string& v) {
-    if (auto n = wholeNumber(v); n && *n >= 1) launch.level = *n;
+    auto n = wholeNumber(v);
+    if (!n || *n < 1) throw std::invalid_argument("bad --level '" + v + "' (expected a picture number, 1 or more)");
+    launch.level = *n;
   });
   cl.addOption("pack", "ID", "with --level: a picture of a shipped or installed pack",
                [&launch](const std::string& v) {
-                 if (engine::isSafeName(v)) launch.pack = v;
+                 if (!engine::isSafeName(v)) throw std::invalid_argument("bad --pack '" + v + "' (expected a pack id)");
+                 launch.pack = v;
                });
   cl.addOption("pieces", "K", "with --level: a fresh board of K pieces (6, 9, 12, 16, 30, 56 or 72)",
                [&launch](const std::string& v) {
-                 if (auto n = wholeNumber(v); n && BoardModel::isPieceCount(*n)) launch.pieces = *n;
+                 auto n = wholeNumber(v);
+                 if (!n || !BoardModel::isPieceCount(*n))
+                   throw std::invalid_argument("bad --pieces '" + v + "' (expected 6, 9, 12, 16, 30, 56 or 72)");
+                 launch.pieces = *n;
                });
 }
 

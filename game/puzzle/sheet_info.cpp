@@ -7,6 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/files/files.hpp"
+#include "engine/util/json.hpp"
+
 namespace game {
 namespace {
 
@@ -73,25 +76,24 @@ std::optional<SheetInfo> SheetInfo::load(const engine::BaseDirs& dirs, int piece
 }
 
 std::optional<SheetInfo> SheetInfo::loadFile(const std::filesystem::path& file, std::string* error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    fail(error, "cannot read the piece table " + file.string());
+  std::string why;
+  auto text = engine::files::readFile(file, &why);
+  if (!text) {
+    fail(error, "cannot read the piece table " + file.string() + ": " + why);
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  std::string why;
-  auto info = parse(text.str(), &why);
+  auto info = parse(*text, &why);
   if (!info) fail(error, "piece table " + file.string() + ": " + why);
   return info;
 }
 
 std::optional<SheetInfo> SheetInfo::parse(std::string_view text, std::string* error) {
-  json doc = json::parse(text.begin(), text.end(), nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  auto parsed = engine::parseJsonObject(text);
+  if (!parsed) {
     fail(error, "not a JSON object");
     return std::nullopt;
   }
+  const json& doc = *parsed;
   auto sheetIt = doc.find("sheet");
   if (sheetIt == doc.end() || !sheetIt->is_object()) {
     fail(error, "no sheet");

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 namespace engine {
 namespace {
 
@@ -32,7 +34,7 @@ TEST_F(CommandLineTest, EngineOptionsAreParsed) {
   auto script = write("in.txt", "at 100 tap 10 20\nat 200 key back\n");
   auto r = parse(cl, {"--headless", "--screenshot", "a.png", "--at", "1000", "--screenshot=b.png", "--at=2500",
                       "--input-script", script.string(), "--quit-at", "30000", "--window", "1280x800",
-                      "--documents", "/d", "--caches", "/c", "--temp", "/t", "--resources", "/r"});
+                      "--documents", "/d", "--caches", "/c", "--temp", "/t", "--resources", dir.string()});
   ASSERT_TRUE(r.run) << r.message;
   const EngineOptions& o = cl.options();
   EXPECT_TRUE(o.headless);
@@ -48,7 +50,7 @@ TEST_F(CommandLineTest, EngineOptionsAreParsed) {
   EXPECT_EQ(o.documents, "/d");
   EXPECT_EQ(o.caches, "/c");
   EXPECT_EQ(o.temp, "/t");
-  EXPECT_EQ(o.resources, "/r");
+  EXPECT_EQ(o.resources, dir);
   EXPECT_EQ(o.audio, false);  // headless plays nothing
   EXPECT_EQ(o.executable, "/usr/bin/glintwood");
 }
@@ -76,6 +78,10 @@ TEST_F(CommandLineTest, BadInputGivesExitCodeTwoWithAMessage) {
   auto missing = (dir / "none.txt").string();
   auto badScript = write("bad.txt", "at 100 tap 10\n").string();
   auto badProfile = write("bad.json", "{not json").string();
+  // A FIFO would block a blocking open for ever; a folder is not a file.
+  const auto fifo = (dir / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const auto folder = dir.string();
   struct Case {
     std::vector<std::string> args;
     std::string inMessage;
@@ -96,6 +102,11 @@ TEST_F(CommandLineTest, BadInputGivesExitCodeTwoWithAMessage) {
       {{"--store", "itunes"}, "itunes"},
       {{"--api-level", "abc"}, "abc"},
       {{"--profile", badProfile}, "bad.json"},
+      {{"--input-script", fifo}, "cannot read input script"},
+      {{"--input-script", folder}, "Is a directory"},
+      {{"--profile", fifo}, "cannot read the device profile"},
+      {{"--profile", folder}, "Is a directory"},
+      {{"--resources", missing}, "is not a folder"},
   };
   for (const auto& c : cases) {
     CommandLine cl;

@@ -61,5 +61,48 @@ TEST(InputScript, MalformedLinesNameTheLine) {
   EXPECT_THROW(InputScript::load("/nonexistent/script.txt"), std::runtime_error);
 }
 
+ScriptAction dragOf(double atMs, double durationMs) {
+  ScriptAction a;
+  a.kind = ScriptAction::Kind::drag;
+  a.atMs = atMs;
+  a.x1 = 0, a.y1 = 10, a.x2 = 100, a.y2 = 10;
+  a.durationMs = durationMs;
+  return a;
+}
+
+TEST(DragMotion, MovesOneAFrameAndEndsTheFrameAfterTheLast) {
+  DragMotion drag(dragOf(1000, 40), 10);  // 4 moves
+  std::vector<double> xs;
+  double endedAt = -1;
+  for (double now = 1000; now <= 1100 && endedAt < 0; now += 10) {
+    if (auto p = drag.moveDue(now)) xs.push_back(p->x);
+    if (drag.finished(now)) endedAt = now;
+  }
+  EXPECT_EQ(xs, (std::vector<double>{25, 50, 75, 100}));
+  EXPECT_EQ(endedAt, 1050);
+  EXPECT_EQ(drag.endMs(), 1050);
+  // A zero-length drag still moves once.
+  DragMotion quick(dragOf(0, 0), 10);
+  EXPECT_EQ(quick.moveDue(10)->x, 100);
+  EXPECT_TRUE(quick.finished(20));
+}
+
+TEST(DragMotion, AVeryLongDragCostsNothingInAdvance) {
+  for (double duration : {1e9, 1e10, 1e12}) {
+    SCOPED_TRACE(duration);
+    DragMotion drag(dragOf(0, duration), 1000.0 / 60);
+    auto first = drag.moveDue(1000.0 / 60);
+    ASSERT_TRUE(first);
+    EXPECT_GT(first->x, 0);
+    EXPECT_LT(first->x, 1e-3);
+    EXPECT_FALSE(drag.finished(1e6));
+    // A frame that skips ahead gives only the latest move.
+    auto later = drag.moveDue(duration / 2);
+    ASSERT_TRUE(later);
+    EXPECT_NEAR(later->x, 50, 1);
+    EXPECT_FALSE(drag.moveDue(duration / 2));
+  }
+}
+
 }  // namespace
 }  // namespace engine

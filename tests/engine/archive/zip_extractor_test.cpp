@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include "engine/files/files.hpp"
@@ -161,6 +162,91 @@ TEST_F(ZipTest, LimitsAreCheckedBeforeAnythingIsWritten) {
     if (c.refused) {
       EXPECT_TRUE(treeOf(root_.path()).empty());
     }
+  }
+}
+
+// The default limits are those of a pack of pictures: tested at their edges.
+TEST_F(ZipTest, TheDefaultLimitsFitAPackOfPictures) {
+  const ZipLimits limits;
+  EXPECT_EQ(limits.maxEntryBytes, 32u << 20);
+  EXPECT_EQ(limits.maxTotalBytes, 512u << 20);
+  EXPECT_EQ(limits.maxEntries, 1000u);
+  const std::string entryAtLimit(limits.maxEntryBytes, '\0');
+  auto oneEntry = [&](std::size_t size) {
+    int err = 0;
+    const auto path = work_.path() / "one.zip";
+    zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    zip_file_add(za, "1.png", zip_source_buffer(za, entryAtLimit.data(), size, 0), 0);
+    zip_close(za);
+    return path;
+  };
+  auto many = [&](std::size_t count, std::size_t size, const char* name) {
+    int err = 0;
+    const auto path = work_.path() / name;
+    zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    for (std::size_t i = 0; i < count; ++i)
+      zip_file_add(za, (std::to_string(i) + ".png").c_str(), zip_source_buffer(za, entryAtLimit.data(), size, 0), 0);
+    zip_close(za);
+    return path;
+  };
+  struct Case {
+    const char* what;
+    std::function<std::filesystem::path()> make;
+    bool refused;
+    const char* error = "";
+  } cases[] = {
+      {"an entry at the limit", [&] { return oneEntry(limits.maxEntryBytes); }, false},
+      {"an entry one byte over", [&] {
+         static const std::string over(limits.maxEntryBytes + 1, '\0');
+         int err = 0;
+         const auto path = work_.path() / "over.zip";
+         zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+         zip_file_add(za, "1.png", zip_source_buffer(za, over.data(), over.size(), 0), 0);
+         zip_close(za);
+         return path;
+       }, true, "entry too large"},
+      {"entries at the count limit", [&] { return many(limits.maxEntries, 1, "count.zip"); }, false},
+      {"one entry over the count", [&] { return many(limits.maxEntries + 1, 1, "count1.zip"); }, true,
+       "too many entries"},
+      // Sixteen full entries make the total; one byte more is refused before anything
+      // is written. The sizes are those the archive's directory declares: written
+      // small and declared large, as a hostile archive would.
+      {"one byte over the total", [&] {
+         int err = 0;
+         const auto path = work_.path() / "total.zip";
+         zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+         for (int i = 0; i < 17; ++i) {
+           auto idx = zip_file_add(za, (std::to_string(i) + ".png").c_str(), zip_source_buffer(za, "x", 1, 0), 0);
+           zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), ZIP_CM_STORE, 0);
+         }
+         zip_close(za);
+         std::string bytes = files::readFile(path).value_or("");
+         // The uncompressed size sits at 22 in each local header and at 24 in each
+         // entry of the central directory.
+         auto declare = [&](const char* signature, std::size_t offset) {
+           int entry = 0;
+           for (std::size_t at = bytes.find(signature, 0, 4); at != std::string::npos;
+                at = bytes.find(signature, at + 4, 4)) {
+             const std::uint32_t size = entry++ < 16 ? static_cast<std::uint32_t>(limits.maxEntryBytes) : 1;
+             for (int k = 0; k < 4; ++k) bytes[at + offset + k] = static_cast<char>(size >> (8 * k));
+           }
+           return entry;
+         };
+         EXPECT_EQ(declare("PK\x03\x04", 22), 17);
+         EXPECT_EQ(declare("PK\x01\x02", 24), 17);
+         files::writeFile(path, bytes);
+         return path;
+       }, true, "archive too large"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    files::removeAll(dest_);
+    const auto zip = c.make();
+    ZipResult r = extractZip(zip, dest_);
+    EXPECT_EQ(r.isError, c.refused) << r.error;
+    EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+    if (c.refused) EXPECT_FALSE(std::filesystem::exists(dest_));
+    files::remove(zip);
   }
 }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 
 #include <sys/resource.h>
@@ -142,6 +145,91 @@ TEST(Files, CopyMoveRemoveListMkdir) {
   EXPECT_TRUE(files::removeAll(dir / "a"));
   EXPECT_TRUE(files::removeAll(dir / "a"));  // already gone
   EXPECT_TRUE(treeOf(dir.path()).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Files, ReadingWhatIsNotARegularFileFailsAtOnce) {
+  ScratchDir dir;
+  const auto fifo = dir.path() / "data.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  std::filesystem::create_directory(dir.path() / "folder");
+  struct Case {
+    std::filesystem::path path;
+    const char* error;
+  } cases[] = {
+      {fifo, "Invalid argument"},  // would wait for a writer for ever if opened blocking
+      {dir.path() / "folder", "Is a directory"},
+      {"/dev/null", "Invalid argument"},
+      {dir.path() / "missing", "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    std::string error;
+    EXPECT_FALSE(files::readFile(c.path, &error));
+    EXPECT_EQ(error, c.error);
+  }
+  EXPECT_FALSE(files::copyFile(fifo, dir.path() / "copy"));
+}
+
+// Every step of an atomic write fails in turn, with a full disk and an I/O error:
+// each time the old content stays, the failure is told and nothing is left over.
+TEST(Files, EachFailingStepOfAnAtomicWriteKeepsTheOldFile) {
+  enum class Step { write, fsync, rename };
+  for (Step step : {Step::write, Step::fsync, Step::rename}) {
+    for (int err : {ENOSPC, EIO}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(step)) + " " + std::strerror(err));
+      ScratchDir dir;
+      const auto target = dir.path() / "data.json";
+      ASSERT_TRUE(files::writeFile(target, "old"));
+      files::SystemCalls sys = files::SystemCalls::real();
+      int writes = 0;
+      if (step == Step::write) {
+        // A short first write, then the failure: the partial data must not count.
+        sys.write = [&](int fd, const void* data, std::size_t size) -> ssize_t {
+          if (writes++ == 0) return ::write(fd, data, std::min<std::size_t>(size, 3));
+          errno = err;
+          return -1;
+        };
+      } else if (step == Step::fsync) {
+        sys.fsync = [&](int) { errno = err; return -1; };
+      } else {
+        sys.rename = [&](const char*, const char*) { errno = err; return -1; };
+      }
+      auto r = files::writeFileAtomic(target, "the new content", sys);
+      EXPECT_FALSE(r);
+      EXPECT_EQ(r.error, std::strerror(err));
+      EXPECT_EQ(slurp(target), "old");
+      EXPECT_EQ(files::list(dir.path()), std::vector<std::string>{"data.json"});
+    }
+  }
+}
+
+TEST(Files, TemporariesLeftByACutWriteAreRemovedAndNothingElse) {
+  ScratchDir dir;
+  const std::vector<std::string> ours = {".data.json.tmp-0123456789", ".board.json.tmp-abcdefghij"};
+  const std::vector<std::string> others = {"data.json", ".data.json.tmp-short", "data.json.tmp-0123456789x",
+                                           ".x.tmp-ABCDEFGHIJ", "notes.tmp-0123456789"};
+  for (const auto& n : ours) ASSERT_TRUE(files::writeFile(dir.path() / n, "x"));
+  for (const auto& n : others) ASSERT_TRUE(files::writeFile(dir.path() / n, "x"));
+  std::filesystem::create_directory(dir.path() / ".folder.tmp-0123456789");
+  for (const auto& n : ours) EXPECT_TRUE(files::isTemporaryName(n)) << n;
+  EXPECT_EQ(files::removeTemporaries(dir.path()), 2);
+  auto left = files::list(dir.path());
+  for (const auto& n : ours) EXPECT_EQ(std::count(left.begin(), left.end(), n), 0) << n;
+  EXPECT_EQ(left.size(), others.size() + 1);
+  EXPECT_EQ(files::removeTemporaries(dir.path() / "missing"), 0);
+  // The names writeFileAtomic itself gives are recognised.
+  files::SystemCalls sys = files::SystemCalls::real();
+  std::string made;
+  sys.rename = [&](const char* from, const char* to) {
+    made = std::filesystem::path(from).filename().string();
+    return ::rename(from, to);
+  };
+  ASSERT_TRUE(files::writeFileAtomic(dir.path() / "data.json", "{}", sys));
+  EXPECT_TRUE(files::isTemporaryName(made)) << made;
 }
 
 }  // namespace

@@ -88,3 +88,37 @@ TEST(DumpJson, InvalidUtf8IsReplacedNotThrown) {
 }
 
 }  // namespace
+
+static std::string nested(int depth, char open, char close, const std::string& inner = "1") {
+  return std::string(static_cast<std::size_t>(depth), open) + inner + std::string(static_cast<std::size_t>(depth), close);
+}
+
+TEST(ParseJson, RefusesNestingBeyondTheBoundAtAnyDepth) {
+  struct Case {
+    int depth;
+    char open, close;
+    bool decodes;
+  } cases[] = {
+      {1, '[', ']', true},
+      {engine::kMaxJsonDepth, '[', ']', true},
+      {engine::kMaxJsonDepth + 1, '[', ']', false},
+      // Deep enough to overflow the stack of any recursive copy or dump.
+      {100000, '[', ']', false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.depth);
+    EXPECT_EQ(parseJson(nested(c.depth, c.open, c.close)).has_value(), c.decodes);
+  }
+  // Objects count as arrays do, also when mixed.
+  std::string objects;
+  for (int i = 0; i < engine::kMaxJsonDepth + 1; ++i) objects += i % 2 ? "[" : R"({"a":)";
+  objects += "1";
+  for (int i = engine::kMaxJsonDepth; i >= 0; --i) objects += i % 2 ? "]" : "}";
+  ASSERT_TRUE(json::accept(objects));
+  EXPECT_FALSE(parseJson(objects));
+  EXPECT_FALSE(engine::parseJsonObject(R"({"apps":)" + nested(60000, '[', ']') + "}"));
+  // A wide but shallow text is fine.
+  std::string wide = "[";
+  for (int i = 0; i < 20000; ++i) wide += (i ? ",[1]" : "[1]");
+  EXPECT_TRUE(parseJson(wide + "]"));
+}

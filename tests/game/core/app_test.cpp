@@ -53,6 +53,21 @@ TEST_F(AppFixture, AShippedSettingsFileThatDoesNotDecodeIsLoggedAsAnError) {
   for (const auto& line : rec.lines) EXPECT_EQ(line.find("shipped settings"), std::string::npos) << line;
 }
 
+TEST_F(AppFixture, TheStartClearsWhatWritesCutShortLeftBehind) {
+  // Leftovers of a kill in the middle of a save; the caches folder is the engine's.
+  std::ofstream(documents / ".data.json.tmp-0a1b2c3d4e") << "{\"half";
+  std::ofstream(documents / "notes.txt") << "not ours";
+  build(profile());
+  const fs::path caches = h->engine().dirs().caches;
+  fs::create_directories(caches);
+  std::ofstream(caches / ".promoConfig.json.tmp-zzzzzzzzzz") << "{";
+  build(profile());
+  EXPECT_FALSE(fs::exists(documents / ".data.json.tmp-0a1b2c3d4e"));
+  EXPECT_FALSE(fs::exists(caches / ".promoConfig.json.tmp-zzzzzzzzzz"));
+  EXPECT_TRUE(fs::exists(documents / "notes.txt"));
+  EXPECT_TRUE(fs::exists(documents / "data.json"));
+}
+
 TEST_F(AppFixture, TheScreenFollowsTheStageAndItsSafeArea) {
   auto p = profile();
   p.safeArea = {.top = 10, .left = 20, .bottom = 5, .right = 30};

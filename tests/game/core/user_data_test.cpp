@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <limits>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "game/core/logger.hpp"
 
@@ -140,7 +142,12 @@ TEST_F(UserDataFixture, UnreadableFileIsKeptAsideNotOverwritten) {
   struct Case {
     const char* name;
     std::string content;
-  } cases[] = {{"not json", "this is {not json"}, {"empty", ""}, {"array", "[1,2,3]"}, {"string", "\"text\""}};
+  } cases[] = {{"not json", "this is {not json"},
+               {"empty", ""},
+               {"array", "[1,2,3]"},
+               {"string", "\"text\""},
+               // Deep enough to overflow the stack of any recursive copy or dump of it.
+               {"nested deep", R"({"gameMode":9,"fillData":)" + std::string(60000, '[') + std::string(60000, ']') + "}"}};
   for (const auto& c : cases) {
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -159,6 +166,30 @@ TEST_F(UserDataFixture, UnreadableFileIsKeptAsideNotOverwritten) {
     ASSERT_TRUE(u.save());
     EXPECT_EQ(fileJson()["gameMode"], 6);
     EXPECT_EQ(readFile(aside), c.content) << "the kept copy survives the save";
+  }
+}
+
+TEST_F(UserDataFixture, WhatIsNotARegularFileIsKeptAsideWithoutWaiting) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+  } cases[] = {
+      {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+      {"folder", [](const fs::path& p) { fs::create_directory(p); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    c.make(dir / "data.json");
+    g = GlobalState{};
+    g.sessionTimeStamp = now;
+    auto u = make();
+    u.init();  // a blocking open of the FIFO would never return
+    EXPECT_EQ(g.sessions, 1);
+    EXPECT_EQ(u.keptAside(), dir / ("data.json.bad-" + std::to_string(now)));
+    ASSERT_TRUE(u.save());
+    EXPECT_EQ(fileJson()["gameMode"], 6);
   }
 }
 

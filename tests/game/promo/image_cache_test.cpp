@@ -1,6 +1,9 @@
 // Promo images: where each is found, and the prefetch against a loopback server.
 
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
 
 #include "game/promo/image_cache.hpp"
 #include "game/promo/promo_info.hpp"
@@ -107,6 +110,94 @@ TEST_F(ImageCacheTest, AFileNamedTwiceIsRequestedOnce) {
                                      "moregames": {"apps": [1, 2]}})"));
   EXPECT_EQ(server_.targets().size(), 1u);
   EXPECT_EQ(cache_.getImagePath("shared.png"), BaseDir::Caches);
+}
+
+// Sixteen thousand pixels a side in a few kilobytes: a one-bit grey PNG of zeros.
+std::string bombPng() {
+  auto be32 = [](std::uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+  auto chunk = [&](const std::string& type, const std::string& data) {
+    std::string body = type + data;
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+    return be32(static_cast<std::uint32_t>(data.size())) + body + be32(static_cast<std::uint32_t>(crc));
+  };
+  const std::uint32_t side = 16000;
+  std::string raw((1 + side / 8) * side, '\0');
+  uLongf size = compressBound(static_cast<uLong>(raw.size()));
+  std::string packed(size, '\0');
+  compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+            static_cast<uLong>(raw.size()), 9);
+  packed.resize(size);
+  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", be32(side) + be32(side) + std::string("\x01\0\0\0\0", 5)) +
+         chunk("IDAT", packed) + chunk("IEND", "");
+}
+
+TEST_F(ImageCacheTest, ADecompressionBombIsRefusedAndNotCached) {
+  server_.set("/promo/images/1/icons/bomb.png", {200, bombPng(), "image/png"});
+  bool ended = false, ok = true;
+  cache_.setDownloadListener([&](const std::string&, bool result) {
+    ended = true;
+    ok = result;
+  });
+  cache_.check("bomb.png");
+  ASSERT_TRUE(wait([&] { return ended; }));
+  EXPECT_FALSE(ok);
+  EXPECT_FALSE(cache_.getImagePath("bomb.png").has_value());
+  EXPECT_TRUE(engine::files::list(dirs_.caches).empty());
+  EXPECT_TRUE(logged("16000x16000 is over the limit"));
+}
+
+TEST_F(ImageCacheTest, AHugeListIsCutAndItsDownloadsRunAFewAtATime) {
+  nlohmann::json apps = nlohmann::json::array(), ids = nlohmann::json::array();
+  for (int i = 1; i <= 20000; ++i) {
+    const std::string icon = "icon" + std::to_string(i) + ".png";
+    if (i <= 12) server_.set("/promo/images/1/icons/" + icon, {200, promotest::pngBytes(), "image/png"});
+    apps.push_back({{"id", i}, {"icon", icon}});
+    ids.push_back(i <= 12 ? 13 - i : 20000 + i);  // twelve apps, then ids of none
+  }
+  info_.setConfig({{"apps", apps}, {"moregames", {{"apps", ids}}}});
+  EXPECT_EQ(info_.getValue("moregames.apps").size(), game::kMaxPromoListLength);
+  EXPECT_EQ(info_.getInfo()["apps"].size(), game::kMaxPromoListLength);
+  ASSERT_NE(info_.getAppInfo(7), nullptr);
+  EXPECT_EQ((*info_.getAppInfo(7))["icon"], "icon7.png");
+  EXPECT_EQ(info_.getAppInfo(20000), nullptr);  // cut from the list
+  std::size_t mostInFlight = 0;
+  cache_.setDownloadListener([&](const std::string&, bool) {});
+  cache_.fetchImages();
+  mostInFlight = cache_.downloadsInFlight();
+  ASSERT_TRUE(wait([&] {
+    mostInFlight = std::max(mostInFlight, cache_.downloadsInFlight());
+    return cache_.pendingDownloads() == 0;
+  }));
+  EXPECT_LE(mostInFlight, game::ImageCache::kMaxDownloadsInFlight);
+  EXPECT_GT(mostInFlight, 0u);
+  EXPECT_EQ(server_.targets().size(), 12u);
+  EXPECT_EQ(cache_.getImagePath("icon1.png"), BaseDir::Caches);
+}
+
+TEST_F(ImageCacheTest, ACachedImageThatDoesNotDecodeIsRemovedAndFetchedAgain) {
+  const struct {
+    const char* name;
+    std::string cached;
+  } cases[] = {
+      {"not an image", "garbage"},
+      {"a cut image", promotest::pngBytes().substr(0, 40)},  // a header, but no pixels
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_.set("/promo/images/1/icons/critterly.png", {200, promotest::pngBytes(), "image/png"});
+    engine::files::writeFile(dirs_.caches / "critterly.png", c.cached);
+    bool ended = false, ok = false;
+    cache_.setDownloadListener([&](const std::string&, bool result) {
+      ended = true;
+      ok = result;
+    });
+    cache_.check("critterly.png");
+    EXPECT_EQ(cache_.getImagePath("critterly.png"), c.cached == "garbage" ? BaseDir::Resource : BaseDir::Caches);
+    ASSERT_TRUE(wait([&] { return ended; }));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(cache_.getImagePath("critterly.png"), BaseDir::Caches);
+    EXPECT_EQ(engine::files::readFile(dirs_.caches / "critterly.png"), promotest::pngBytes());
+  }
 }
 
 }  // namespace

@@ -88,11 +88,16 @@ TEST_F(PromoLoaderTest, FirstStartUsesTheShippedCopyAndWritesPromoData) {
 TEST_F(PromoLoaderTest, MissingOrCorruptCacheFallsBackToTheShippedCopy) {
   nlohmann::json cached = bundledJson();
   cached["mainmenu"]["heading"] = "From the cache";
+  nlohmann::json huge = cached;
+  huge["padding"] = std::string(game::PromoConfig::kMaxConfigBytes, ' ');
+  const std::string nested = R"({"moregames":{"apps":)" + std::string(100000, '[') + std::string(100000, ']') + "}}";
   const struct {
     const char* name;
     std::optional<std::string> cache;
     const char* heading;
   } cases[] = {
+      {"larger than any configuration", huge.dump(), "(translated)"},
+      {"nested 100,000 deep", nested, "(translated)"},
       {"no cache", std::nullopt, "(translated)"},
       {"not JSON", std::string("{\"globalconfig\": "), "(translated)"},
       {"a JSON array", std::string("[1, 2]"), "(translated)"},
@@ -171,6 +176,12 @@ TEST_F(PromoLoaderTest, AFailedFetchLeavesTheCacheAndTheDayAsTheyWere) {
       {"a JSON list", {200, "[1,2,3]"}},
       {"no core values", {200, noCore.dump()}},
       {"an empty rotation", {200, emptyRotation.dump()}},
+      {"larger than any configuration", {200, [&] {
+         nlohmann::json huge = *engine::parseJsonObject(remoteConfig());
+         huge["padding"] = std::string(game::PromoConfig::kMaxConfigBytes, ' ');
+         return huge.dump();
+       }()}},
+      {"nested 100,000 deep", {200, R"({"moregames":{"apps":)" + std::string(100000, '[') + std::string(100000, ']') + "}}"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/app/command_line.hpp"
 #include "engine/display/text.hpp"
 #include "game/core/toast.hpp"
 #include "scene_fixture.hpp"
@@ -22,6 +23,40 @@ TEST(GameSceneTime, FinishedTimeIsMinutesAndTwoDigitSeconds) {
 }
 
 using GameSceneTest = GameSceneFixture;
+
+TEST(GameSceneOptions, BadValuesExitWithCodeTwoAndSayWhy) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string inMessage;
+  } cases[] = {
+      {{"--level", "abc"}, "bad --level 'abc'"},
+      {{"--level", "0"}, "bad --level '0'"},
+      {{"--level", "-3"}, "bad --level"},
+      {{"--pieces", "13"}, "bad --pieces '13'"},
+      {{"--pieces", "nine"}, "bad --pieces"},
+      {{"--pack", "../../etc"}, "bad --pack '../../etc'"},
+      {{"--pack", ""}, "bad --pack"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front() + " " + c.args.back());
+    engine::CommandLine cl;
+    GameSceneLaunch launch;
+    registerGameSceneOptions(cl, launch);
+    std::vector<std::string> args{"glintwood"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto r = cl.parse(args);
+    EXPECT_FALSE(r.run);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.message.find(c.inMessage), std::string::npos) << r.message;
+  }
+  engine::CommandLine cl;
+  GameSceneLaunch launch;
+  registerGameSceneOptions(cl, launch);
+  ASSERT_TRUE(cl.parse({"glintwood", "--level", "3", "--pieces", "12", "--pack", "se.example.pack"}).run);
+  EXPECT_EQ(launch.level, 3);
+  EXPECT_EQ(launch.pieces, 12);
+  EXPECT_EQ(launch.pack, "se.example.pack");
+}
 
 TEST_F(GameSceneTest, TheFirstVisitOpensOnTheChooserAndTheBackKeyStartsTheDefaultBoard) {
   ASSERT_FALSE(g().didEnterGameScene);
