@@ -4,7 +4,10 @@
 
 namespace engine::files {
 
-FileWriter::FileWriter(WriteFn write) : writeFn_(write ? std::move(write) : WriteFn(writeFileAtomic)) {
+FileWriter::FileWriter(WriteFn write)
+    : writeFn_(write ? std::move(write) : WriteFn([](const std::filesystem::path& path, std::string_view data) {
+        return writeFileAtomic(path, data);
+      })) {
   worker_ = std::thread([this] { run(); });
 }
 
