@@ -6,6 +6,7 @@
 #include "engine/util/json.hpp"
 #include "game/promo/promo_config.hpp"
 #include "game/promo/promo_info.hpp"
+#include "game/promo/promo_utils.hpp"
 
 namespace game {
 
@@ -78,6 +79,30 @@ std::optional<engine::BaseDir> ImageCache::getImagePath(const std::string& fileN
 }
 
 void ImageCache::setImagePath(const std::string& fileName, engine::BaseDir dir) { locations_[fileName] = dir; }
+
+ImageCache::Picture ImageCache::loadPicture(const std::string& fileName, const std::string& imageDir,
+                                            const std::string& placeholder) {
+  const auto& dirs = env_.dirs;
+  if (engine::isSafeName(fileName)) {
+    if (PromoUtils::fileExists(dirs, fileName, engine::BaseDir::Caches)) {
+      if (auto bitmap = engine::Bitmap::load(dirs.caches / fileName)) {
+        setImagePath(fileName, engine::BaseDir::Caches);
+        return {bitmap, fileName};
+      }
+    }
+    if (PromoUtils::androidImageFileExists(dirs, imageDir + fileName)) {
+      if (auto bitmap = engine::Bitmap::load(dirs.resource / imageDir / fileName)) {
+        setImagePath(fileName, engine::BaseDir::Resource);
+        return {bitmap, fileName};
+      }
+    }
+  }
+  env_.logger.debug("Promo", "Image '" + fileName + "' is not there or does not load, showing the placeholder");
+  setImagePath(placeholder, engine::BaseDir::Resource);
+  auto bitmap = engine::Bitmap::load(dirs.resource / imageDir / placeholder);
+  if (!bitmap) bitmap = engine::Bitmap::load(dirs.resource / PromoConfig::kImageDir / placeholder);
+  return {bitmap, placeholder};
+}
 
 void ImageCache::check(const std::string& fileName, PromoImageKind kind) {
   auto cached = engine::safeJoin(env_.dirs.caches, fileName);

@@ -23,6 +23,7 @@
 #include <atomic>
 #include <deque>
 
+#include "engine/display/bitmap.hpp"
 #include "engine/files/paths.hpp"
 #include "engine/net/http_client.hpp"
 #include "engine/runtime/handle.hpp"
@@ -50,6 +51,15 @@ class ImageCache {
   // BaseDir::Resource (under "Promo/Bundle/Images/"); nullopt when unknown.
   std::optional<engine::BaseDir> getImagePath(const std::string& fileName) const;
   void setImagePath(const std::string& fileName, engine::BaseDir dir);
+  // A promo picture ready to show: the cached copy, else the one shipped under
+  // `imageDir`, else the shipped `placeholder`, whichever first decodes (a broken
+  // download never shows as a blank); where it came from is recorded as by
+  // setImagePath. The bitmap is null when not even the placeholder loads.
+  struct Picture {
+    engine::BitmapPtr bitmap;
+    std::string file;  // the file drawn: fileName or the placeholder
+  };
+  Picture loadPicture(const std::string& fileName, const std::string& imageDir, const std::string& placeholder);
 
   static constexpr std::size_t kMaxDownloadsInFlight = 4;
 

@@ -130,25 +130,9 @@ engine::GroupPtr InlineAd::make(const nlohmann::json& config, engine::ScrollView
   }
   const std::string imageDir = engine::jsonGet(s_.g.promoDefaults, "imageDir", PromoConfig::kImageDir);
   const std::string placeholder = packGrid ? PromoConfig::kDefaultPromoIcon : PromoConfig::kDefaultIcon;
-  std::filesystem::path path;
-  if (engine::isSafeName(file) && PromoUtils::fileExists(s_.dirs, file, engine::BaseDir::Caches)) {
-    s_.images.setImagePath(file, engine::BaseDir::Caches);
-    path = s_.dirs.caches / file;
-  } else if (engine::isSafeName(file) && PromoUtils::androidImageFileExists(s_.dirs, imageDir + file)) {
-    s_.images.setImagePath(file, engine::BaseDir::Resource);
-    path = s_.dirs.resource / imageDir / file;
-  } else {
-    s_.logger.debug(kPromoTag, "Inline ad: Level Scene Ad icon " + file + " not found, using placeholder");
-    file = placeholder;
-    s_.images.setImagePath(file, engine::BaseDir::Resource);
-    path = s_.dirs.resource / imageDir / file;
-  }
-  engine::BitmapPtr bitmap = engine::Bitmap::load(path);
-  if (!bitmap && file != placeholder) {
-    // A cached file that does not decode (a broken download) shows the placeholder.
-    s_.logger.warning(kPromoTag, "Image '" + file + "' does not load, showing the placeholder");
-    bitmap = engine::Bitmap::load(s_.dirs.resource / PromoConfig::kImageDir / placeholder);
-  }
+  auto shown = s_.images.loadPicture(file, imageDir, placeholder);
+  engine::BitmapPtr bitmap = shown.bitmap;
+  file = shown.file;
   if (!bitmap) {
     s_.logger.debug(kAdsTag, "Inline ad: Some problem with more button");
     return nullptr;

@@ -326,24 +326,9 @@ void MoreGamesScene::addApp(const nlohmann::json& id, int n, const std::optional
   auto scroll = scroll_.lock();
   const std::string imageDir = engine::jsonGet(s_.g.promoDefaults, "imageDir", PromoConfig::kImageDir);
   // Image: cached, shipped, or the placeholder.
-  std::filesystem::path path;
-  if (engine::isSafeName(file) && PromoUtils::fileExists(s_.dirs, file, engine::BaseDir::Caches)) {
-    s_.images.setImagePath(file, engine::BaseDir::Caches);
-    path = s_.dirs.caches / file;
-  } else if (engine::isSafeName(file) && PromoUtils::androidImageFileExists(s_.dirs, imageDir + file)) {
-    s_.images.setImagePath(file, engine::BaseDir::Resource);
-    path = s_.dirs.resource / imageDir / file;
-  } else {
-    s_.logger.warning(kTag, "Icon " + file + " not found, using placeholder");
-    file = PromoConfig::kDefaultIcon;
-    path = s_.dirs.resource / imageDir / file;
-  }
-  engine::BitmapPtr bitmap = engine::Bitmap::load(path);
-  if (!bitmap) {
-    s_.logger.warning(kTag, "Image '" + file + "' not found, or not downloaded yet, showing generic icon");
-    file = PromoConfig::kDefaultIcon;
-    bitmap = engine::Bitmap::load(s_.dirs.resource / PromoConfig::kImageDir / PromoConfig::kDefaultIcon);
-  }
+  auto picture = s_.images.loadPicture(file, imageDir, PromoConfig::kDefaultIcon);
+  engine::BitmapPtr bitmap = picture.bitmap;
+  file = picture.file;
 
   std::vector<std::shared_ptr<engine::DisplayObject>> pops;
   std::shared_ptr<engine::RoundedRect> frame;

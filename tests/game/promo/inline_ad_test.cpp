@@ -117,7 +117,7 @@ TEST_F(InlineAdTest, LevelStripTileIsARandomAcceptableAppOrNone) {
   ASSERT_NE(pic, nullptr);
   EXPECT_DOUBLE_EQ(pic->width(), 125);
   EXPECT_EQ(images_.getImagePath("defaulticon.png"), engine::BaseDir::Resource);
-  EXPECT_TRUE(logged("Inline ad: Level Scene Ad icon wordlet.png not found, using placeholder"));
+  EXPECT_TRUE(logged("Image 'wordlet.png' is not there or does not load, showing the placeholder"));
   EXPECT_DOUBLE_EQ(findIn(*tile, "promoTilePanel")->width(), 180);
   EXPECT_DOUBLE_EQ(findIn(*tile, "promoTileBadge")->y, 0.65 * 125);
   EXPECT_DOUBLE_EQ(pic->y, -42.0 / 4);  // google's badge is 42 high
@@ -230,14 +230,16 @@ TEST_F(InlineAdTest, ADragOfElevenUnitsScrollsTheGridAndOpensNothing) {
   EXPECT_EQ(opened().size(), 1u);
 }
 
-TEST_F(InlineAdTest, PicturesThatDoNotLoadShowThePlaceholder) {
+TEST_F(InlineAdTest, PicturesThatDoNotLoadShowTheShippedOneOrThePlaceholder) {
+  // A broken download in the caches: the copy the app ships shows instead.
   engine::files::writeFile(h_.dirs().caches / "stompadon_promo.jpg", "broken download");
   auto tile = inlineAd().make({{"enabled", true}, {"appId", 2}}, scroll_.get(), ui_);
   ASSERT_NE(tile, nullptr);
   auto* pic = picture(*tile);
   ASSERT_NE(pic, nullptr);
   EXPECT_TRUE(pic->isLoaded());
-  EXPECT_TRUE(logged("Image 'stompadon_promo.jpg' does not load, showing the placeholder"));
+  EXPECT_EQ(images_.getImagePath("stompadon_promo.jpg"), engine::BaseDir::Resource);
+  EXPECT_FALSE(logged("Image 'stompadon_promo.jpg' is not there or does not load, showing the placeholder"));
 }
 
 }  // namespace

@@ -196,8 +196,9 @@ TEST_F(ScreensTest, IconsFromTheServerAndThePlaceholderForOnesThatFail) {
   for (const auto& item : gr->items()) files[item.id.dump()] = item.iconFile;
   EXPECT_EQ(files["9"], "wordlet.png");
   EXPECT_EQ(images_.getImagePath("wordlet.png"), engine::BaseDir::Caches);
-  EXPECT_EQ(files["4"], "defaulticon.png");
-  EXPECT_TRUE(logged("Image 'buzzleaf.png' not found, or not downloaded yet, showing generic icon"));
+  // The broken download is passed over for the copy the app ships.
+  EXPECT_EQ(files["4"], "buzzleaf.png");
+  EXPECT_EQ(images_.getImagePath("buzzleaf.png"), engine::BaseDir::Resource);
   EXPECT_EQ(files["2"], "stompadon.png");
 }
 
