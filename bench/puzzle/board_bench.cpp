@@ -14,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/files/file_writer.hpp"
 #include "engine/testing/harness.hpp"
 #include "game/core/screen.hpp"
 #include "game/puzzle/board.hpp"
@@ -30,6 +31,8 @@ struct Rig {
   GlobalState g;
   Screen screen;
   std::mt19937 rng{1};
+  // Boards are written behind, as in the program.
+  engine::files::FileWriter writer;
   std::unique_ptr<SavePuzzle> saves;
   std::shared_ptr<engine::Group> host;
   std::unique_ptr<Manager> board;
@@ -39,7 +42,7 @@ struct Rig {
                 {"30", {6, 5, 0.5}}, {"56", {8, 7, 0.6}}, {"72", {9, 8, 0.6}}};
     screen.refresh(DisplayMetrics::letterbox(h.stage().windowWidth(), h.stage().windowHeight()));
     host = engine::make<engine::Group>(h.stage().scenes().get());
-    saves = std::make_unique<SavePuzzle>(h.dirs(), &g, nullptr);
+    saves = std::make_unique<SavePuzzle>(h.dirs(), &g, nullptr, &writer);
     board = std::make_unique<Manager>(BoardServices{.runtime = h.runtime(), .tweens = h.tweens(), .input = h.input(),
                                                     .audio = nullptr, .dirs = h.dirs(), .state = g, .screen = screen,
                                                     .rng = rng, .saves = *saves, .logger = nullptr,
@@ -292,6 +295,62 @@ void BM_DropWithSnapSearch(benchmark::State& state) {
   state.SetLabel(grouped ? "a group of two" : "a single piece");
 }
 BENCHMARK(BM_DropWithSnapSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The frame of one drop on a 72-piece board: a piece carried from its tray to the
+// table and let go there; the frame that delivers the touch's end runs the snap
+// search and saves the board (written behind). Reports the frame's time.
+void BM_DropFrame(benchmark::State& state) {
+  Rig rig;
+  if (!rig.ready()) {
+    state.SkipWithError("pictures not built");
+    return;
+  }
+  rig.build(72);
+  rig.h.advance(3000);  // the pieces have dropped into their trays
+  const auto writesBefore = rig.writer.writesDone();
+  double total = 0;
+  int drops = 0, turn = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto& model = rig.board->model();
+    // A piece still in a tray, carried to the middle of the board, off its place.
+    int index = -1;
+    for (int k = 0; k < model.count() && index < 0; ++k) {
+      const int i = (turn + k) % model.count();
+      if (!model.piece(i).isDropped && !model.piece(i).rightPlace.state) index = i;
+    }
+    ++turn;
+    if (index < 0) {
+      rig.board->destroy();
+      rig.build(72);
+      rig.h.advance(3000);
+      state.ResumeTiming();
+      continue;
+    }
+    const auto* view = rig.board->piece(index)->view().get();
+    const auto& p = model.piece(index);
+    const double x = view->x + p.width * view->xScale / 2, y = view->y + p.height * view->yScale / 2;
+    const auto centre = rig.board->boardCentre();
+    const double tx = centre.x - 120 + (turn % 7) * 40, ty = centre.y - 80 + (turn % 5) * 40;
+    rig.h.touchBegin(1, x, y);
+    rig.h.touchMove(1, (x + tx) / 2, (y + ty) / 2);
+    rig.h.touchMove(1, tx, ty);
+    state.ResumeTiming();
+    const auto t = std::chrono::steady_clock::now();
+    rig.h.touchEnd(1, tx, ty);
+    const double one = msSince(t);
+    state.PauseTiming();
+    total += one;
+    ++drops;
+    state.SetIterationTime(one / 1000);
+    rig.h.advance(300);
+    state.ResumeTiming();
+  }
+  rig.writer.flush();
+  state.counters["drop_frame_ms"] = drops ? total / drops : 0;
+  state.counters["saves_written"] = static_cast<double>(rig.writer.writesDone() - writesBefore);
+}
+BENCHMARK(BM_DropFrame)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <new>
+#include <optional>
 #include <vector>
 
 #include <jpeglib.h>
@@ -45,6 +47,7 @@ Bitmap::Bitmap(SDL_Surface* surface) : id_(nextBitmapId++) {
 }
 
 Bitmap::~Bitmap() {
+  // The surface goes before the pixels it may borrow (ownPixels_).
   if (surface_) SDL_FreeSurface(surface_);
 }
 
@@ -54,6 +57,18 @@ BitmapPtr Bitmap::create(int w, int h) {
   if (!s) return nullptr;
   SDL_FillRect(s, nullptr, 0);
   return std::make_shared<Bitmap>(s);
+}
+
+BitmapPtr Bitmap::createForOverwrite(int w, int h) {
+  if (w < 1 || h < 1 || w > INT32_MAX / 4 / h) return nullptr;
+  // SDL clears every surface it allocates; a surface over our own buffer is not cleared.
+  std::unique_ptr<std::uint32_t[]> pixels(new (std::nothrow) std::uint32_t[static_cast<std::size_t>(w) * h]);
+  if (!pixels) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels.get(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  auto b = std::make_shared<Bitmap>(s);
+  b->ownPixels_ = std::move(pixels);
+  return b;
 }
 
 BitmapPtr Bitmap::load(const std::filesystem::path& file) {
@@ -334,6 +349,9 @@ namespace {
   if (sa == 0) return tp;
   if (sa == 255) return lp | 0xff000000u;
   // Weights of the layer and of what lies under it, out of 255 * 255.
+  // Over a transparent pixel the layer's pixel shows as it is, at alpha sa (what the
+  // general mix below comes to when nothing lies under it).
+  if ((tp >> 24) == 0) return sa << 24 | (lp & 0x00ffffffu);
   const std::uint32_t ws = sa * 255, wd = (tp >> 24) * (255 - sa);
   if ((tp >> 24) == 255) {
     // Over an opaque pixel the weights always add up to 255 * 255 (a fixed divisor).
@@ -363,16 +381,45 @@ void overRow(std::uint32_t* tr, const std::uint32_t* lr, int w, std::uint32_t op
   }
 }
 
+// x / 255 for x up to 65535, without a division (exact in that range).
+[[gnu::always_inline]] inline std::uint32_t div255(std::uint32_t x) { return (x * 0x8081u) >> 23; }
+
+// A layer at opacity op (in 255ths) over one opaque colour: its opaque pixels all
+// mix with the same weights, so each channel's result is looked up; the others mix
+// as overPixel does.
+class OverOpaque {
+ public:
+  OverOpaque(std::uint32_t background, std::uint32_t op) : background_(background | 0xff000000u), op_(op) {
+    const std::uint32_t ws = op * 255, wd = 255 * (255 - op);
+    for (std::uint32_t c = 0; c < 256; ++c)
+      for (int k = 0; k < 3; ++k) {
+        const std::uint32_t under = (background >> (16 - 8 * k)) & 255;
+        mix_[k][c] = static_cast<std::uint8_t>((c * ws + under * wd + 65025u / 2) / 65025u);
+      }
+  }
+  void row(std::uint32_t* tr, const std::uint32_t* lr, int w) const {
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t lp = lr[x];
+      if ((lp >> 24) == 255 && op_ != 255) {
+        tr[x] = 0xff000000u | std::uint32_t{mix_[0][(lp >> 16) & 255]} << 16 |
+                std::uint32_t{mix_[1][(lp >> 8) & 255]} << 8 | mix_[2][lp & 255];
+      } else {
+        tr[x] = overPixel(lp, ((lp >> 24) * op_ + 127) / 255, background_);
+      }
+    }
+  }
+
+ private:
+  std::uint32_t background_, op_;
+  std::uint8_t mix_[3][256];
+};
+
 std::uint32_t* rowOf(SDL_Surface* s, int y) {
   return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
 }
 
-// A bitmap whose pixels are about to be written in full (not filled again).
-BitmapPtr forWriting(int w, int h) {
-  if (w < 1 || h < 1) return nullptr;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  return s ? std::make_shared<Bitmap>(s) : nullptr;
-}
+// A bitmap whose pixels are about to be written in full (not cleared first).
+BitmapPtr forWriting(int w, int h) { return Bitmap::createForOverwrite(w, h); }
 
 // A field as an ARGB bitmap: alpha the field's value, colour rgb (grey of the value
 // when grey, as a mask file has it).
@@ -465,10 +512,16 @@ MaskedPair composeMaskedPair(const Bitmap& picture, const PixelRect& region, con
              : pr;
     const std::uint8_t* mr = scaledMask ? nullptr : m.data + static_cast<std::ptrdiff_t>(y) * m.stride;
     const std::uint32_t* msr = scaledMask ? rowOf(scaledMask->surface(), y) : nullptr;
-    for (int x = 0; x < outW; ++x) {
-      const std::uint32_t cover = mr ? mr[x] : msr[x] >> 24;
-      const std::uint32_t p = src[x];
-      pr[x] = (p & 0x00ffffffu) | ((((p >> 24) * cover + 127) / 255) << 24);
+    if (mr) {
+      for (int x = 0; x < outW; ++x) {
+        const std::uint32_t p = src[x];
+        pr[x] = (p & 0x00ffffffu) | div255((p >> 24) * mr[x] + 127) << 24;
+      }
+    } else {
+      for (int x = 0; x < outW; ++x) {
+        const std::uint32_t p = src[x];
+        pr[x] = (p & 0x00ffffffu) | div255((p >> 24) * (msr[x] >> 24) + 127) << 24;
+      }
     }
     if (!outlined) continue;
     std::uint32_t* orow = rowOf(outlined->surface(), y);
@@ -513,10 +566,19 @@ void composeOver(Bitmap& target, std::uint32_t background, std::span<const OverL
     }
     ready.push_back({src->surface(), op});
   }
+  // The first layer over an opaque background mixes through tables.
+  std::optional<OverOpaque> first;
+  if (!ready.empty() && (background >> 24) == 255) first.emplace(background, ready.front().op);
   for (int y = 0; y < t->h; ++y) {
     std::uint32_t* tr = rowOf(t, y);
-    std::fill_n(tr, t->w, background);
-    for (const auto& r : ready) overRow(tr, rowOf(r.surface, y), t->w, r.op);
+    std::size_t next = 0;
+    if (first) {
+      first->row(tr, rowOf(ready.front().surface, y), t->w);
+      next = 1;
+    } else {
+      std::fill_n(tr, t->w, background);
+    }
+    for (; next < ready.size(); ++next) overRow(tr, rowOf(ready[next].surface, y), t->w, ready[next].op);
   }
   target.touch();
 }

@@ -34,6 +34,9 @@ class Bitmap {
 
   // A transparent bitmap (nullptr for sizes below 1).
   static std::shared_ptr<Bitmap> create(int w, int h);
+  // A bitmap whose pixels are left as the allocator gives them (nullptr for sizes
+  // below 1): for a caller that writes every pixel at once, so none is cleared first.
+  static std::shared_ptr<Bitmap> createForOverwrite(int w, int h);
   // Decodes a PNG or JPEG within ImageLimits::general(); nullptr with a line on
   // stderr when it cannot. The file is read without blocking (files::readFile).
   static std::shared_ptr<Bitmap> load(const std::filesystem::path& file);
@@ -81,6 +84,8 @@ class Bitmap {
 
  private:
   SDL_Surface* surface_ = nullptr;
+  // The pixels of a surface made by createForOverwrite (SDL does not free them).
+  std::unique_ptr<std::uint32_t[]> ownPixels_;
   std::uint64_t id_;
   std::uint64_t version_ = 0;
   // hasTranslucency() of version translucencyVersion_, or -1 when not known.

@@ -16,8 +16,10 @@ HouseAdManager::HouseAdManager(engine::SceneManager& scenes, engine::SceneManage
     : scenes_(scenes), makeGrid_(std::move(makeGrid)) {}
 
 HouseAdManager::~HouseAdManager() {
+  // Taking its grids down is one more way for them to go: each one's callback
+  // runs once, as the screen that asked for the ad waits on it (a callback whose
+  // owner has gone is guarded by that owner and does nothing).
   for (const auto& name : registered_) {
-    if (auto* grid = scenes_.getSceneAs<MoreGamesScene>(name)) grid->forgetCallback();
     scenes_.removeScene(name);
     scenes_.unregisterScene(name);
   }

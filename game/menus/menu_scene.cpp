@@ -4,6 +4,7 @@
 #include <random>
 
 #include "engine/device/device_profile.hpp"
+#include "engine/display/bitmap.hpp"
 #include "engine/display/image.hpp"
 #include "engine/display/shapes.hpp"
 #include "engine/display/stage.hpp"
@@ -218,10 +219,15 @@ bool MenuScene::getNextPromoGame(std::string& iconFile, engine::BaseDir& iconDir
   std::string file = textOr(app, "icon");
   const bool plain = !file.empty() && file.find('/') == std::string::npos && file.find('\\') == std::string::npos &&
                      file.front() != '.';
-  if (plain && core_.fileExists(file, engine::BaseDir::Caches)) {
+  // An icon counts only when it decodes: a broken download would show a blank button.
+  const auto usable = [&](const std::string& relative, engine::BaseDir base) {
+    return core_.fileExists(relative, base) &&
+           engine::Bitmap::loadWithin(p.dirs.root(base) / relative, engine::ImageLimits::promo()) != nullptr;
+  };
+  if (plain && usable(file, engine::BaseDir::Caches)) {
     module_.setPromoImagePath(file, engine::BaseDir::Caches);
     log.dump("Promo", "Found " + file + " in cache dir");
-  } else if (plain && core_.fileExists(imageDir + file, engine::BaseDir::Resource)) {
+  } else if (plain && usable(imageDir + file, engine::BaseDir::Resource)) {
     module_.setPromoImagePath(file, engine::BaseDir::Resource);
     log.dump("Promo", "Found " + file + " in resource dir");
   } else {
@@ -236,7 +242,6 @@ bool MenuScene::getNextPromoGame(std::string& iconFile, engine::BaseDir& iconDir
   }
   iconDir = *dir;
   iconFile = *dir == engine::BaseDir::Resource ? imageDir + file : file;
-  (void)p;
   return true;
 }
 

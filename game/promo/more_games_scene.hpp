@@ -111,7 +111,6 @@ class MoreGamesScene : public engine::Scene {
   engine::ScrollView* scrollView() const;
 
   // Drops the callback (its owner is going before the grid).
-  void forgetCallback() { params_.callback = nullptr; }
   // The close button's action (also the back key's, with `sound` false in scene mode).
   void close(bool sound);
 

@@ -86,7 +86,8 @@ void BoardFace::compose(double pixelScale) {
   lastDrawn_ = now;  // the look holds: the next draw shows the image
   if (bitmap_ && now == composed_ && pw == pixelWidth_ && ph == pixelHeight_) return;
   // The same size keeps its bitmap (and the renderer its texture).
-  engine::BitmapPtr out = bitmap_ && pw == pixelWidth_ && ph == pixelHeight_ ? bitmap_ : engine::Bitmap::create(pw, ph);
+  engine::BitmapPtr out = bitmap_ && pw == pixelWidth_ && ph == pixelHeight_ ? bitmap_
+                                                                                    : engine::Bitmap::createForOverwrite(pw, ph);
   if (!out) return;
   const engine::Color fill = square_ ? square_->fill.top : engine::Color{0, 0, 0, 0};
   // One pass: the square's fill, the picture over it, the cut lines over both.

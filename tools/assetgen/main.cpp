@@ -71,7 +71,7 @@ void generate(const PieceLayout& layout, const fs::path& root, bool withReport, 
     writeMaskPng(images_dir / "Masks" / n / name, images.masks[i - 1]);
     writeTintedPng(images_dir / "PieceOutlines" / n / name, images.outlines[i - 1], kOutlineColour);
   }
-  writeTintedPng(images_dir / "Outlines" / (n + ".png"), images.cutLines, kCutLineColour);
+  writeTintedPngQuick(images_dir / "Outlines" / (n + ".png"), images.cutLines, kCutLineColour);
   writeText(images_dir / "Pieces" / n / (n + "_sheet.json"), sheetJson(cut, places));
   writePieceAtlas(images_dir, cut, places, images, kOutlineColour);
   // Nothing may go missing quietly.

@@ -1,8 +1,5 @@
 #include "tools/assetgen/piece_atlas.hpp"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -17,24 +14,6 @@ void blit(Gray& atlas, const Gray& field, int x, int y) {
   for (int v = 0; v < field.height; ++v)
     std::copy_n(field.pixels.begin() + static_cast<std::ptrdiff_t>(v) * field.width, field.width,
                 atlas.pixels.begin() + static_cast<std::ptrdiff_t>(y + v) * atlas.width + x);
-}
-
-void writeGreyPng(const std::filesystem::path& file, const Gray& field) {
-  std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface(
-      SDL_CreateRGBSurfaceWithFormat(0, field.width, field.height, 8, SDL_PIXELFORMAT_INDEX8), SDL_FreeSurface);
-  if (!surface) throw CutError(std::string("cannot make an image: ") + SDL_GetError());
-  SDL_Color grey[256];
-  for (int i = 0; i < 256; ++i) grey[i] = SDL_Color{static_cast<Uint8>(i), static_cast<Uint8>(i), static_cast<Uint8>(i), 255};
-  SDL_SetPaletteColors(surface->format->palette, grey, 0, 256);
-  for (int y = 0; y < field.height; ++y)
-    std::copy_n(field.pixels.begin() + static_cast<std::ptrdiff_t>(y) * field.width, field.width,
-                static_cast<unsigned char*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch);
-  std::filesystem::create_directories(file.parent_path());
-  std::filesystem::path temp = file;
-  temp += ".part";
-  if (IMG_SavePNG(surface.get(), temp.string().c_str()) != 0)
-    throw CutError("cannot write " + file.string() + ": " + IMG_GetError());
-  std::filesystem::rename(temp, file);
 }
 
 }  // namespace
@@ -61,7 +40,7 @@ void writePieceAtlas(const std::filesystem::path& imagesDir, const Cut& cut, con
   }
   const std::string n = std::to_string(layout.count);
   const auto dir = imagesDir / "PieceAtlas";
-  writeGreyPng(dir / (n + ".png"), atlas);
+  writeGreyPngQuick(dir / (n + ".png"), atlas);
   nlohmann::ordered_json doc;
   doc["width"] = atlas.width;
   doc["height"] = atlas.height;

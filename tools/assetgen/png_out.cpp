@@ -3,7 +3,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
 #include <memory>
+#include <vector>
+
+#include <zlib.h>
 
 #include "tools/assetgen/piece_cut.hpp"
 
@@ -27,7 +33,71 @@ void writePng(const std::filesystem::path& file, const Gray& field, Fill fill) {
   std::filesystem::rename(temp, file);
 }
 
+void putBig32(std::vector<unsigned char>& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(v >> shift));
+}
+
+void putChunk(std::vector<unsigned char>& out, const char* type, const unsigned char* data, std::size_t size) {
+  putBig32(out, static_cast<std::uint32_t>(size));
+  const std::size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data, data + size);
+  putBig32(out, static_cast<std::uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
+}
+
+// A PNG of width by height pixels of channels bytes each (1: grey, 4: RGBA), rows
+// given by pixelsOf(y), every row with filter "none", deflated at level 1: inflating
+// that is little more than copying, and no row needs unfiltering.
+template <class Row>
+void writeQuickPng(const std::filesystem::path& file, int width, int height, int channels, Row pixelsOf) {
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * channels;
+  std::vector<unsigned char> raw;
+  raw.reserve((rowBytes + 1) * height);
+  for (int y = 0; y < height; ++y) {
+    raw.push_back(0);
+    const std::size_t at = raw.size();
+    raw.resize(at + rowBytes);
+    pixelsOf(y, raw.data() + at);
+  }
+  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+  std::vector<unsigned char> packed(packedSize);
+  if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_SPEED) != Z_OK)
+    throw CutError("cannot compress " + file.string());
+  std::vector<unsigned char> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  std::vector<unsigned char> header;
+  putBig32(header, static_cast<std::uint32_t>(width));
+  putBig32(header, static_cast<std::uint32_t>(height));
+  header.insert(header.end(), {8, static_cast<unsigned char>(channels == 1 ? 0 : 6), 0, 0, 0});
+  putChunk(png, "IHDR", header.data(), header.size());
+  putChunk(png, "IDAT", packed.data(), packedSize);
+  putChunk(png, "IEND", nullptr, 0);
+  std::filesystem::create_directories(file.parent_path());
+  std::filesystem::path temp = file;
+  temp += ".part";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    if (!out.flush()) throw CutError("cannot write " + file.string());
+  }
+  std::filesystem::rename(temp, file);
+}
+
 }  // namespace
+
+void writeTintedPngQuick(const std::filesystem::path& file, const Gray& alpha, Rgb colour) {
+  writeQuickPng(file, alpha.width, alpha.height, 4, [&](int y, unsigned char* row) {
+    const unsigned char* a = alpha.pixels.data() + static_cast<std::size_t>(y) * alpha.width;
+    for (int x = 0; x < alpha.width; ++x) {
+      row[4 * x] = colour.r, row[4 * x + 1] = colour.g, row[4 * x + 2] = colour.b, row[4 * x + 3] = a[x];
+    }
+  });
+}
+
+void writeGreyPngQuick(const std::filesystem::path& file, const Gray& field) {
+  writeQuickPng(file, field.width, field.height, 1, [&](int y, unsigned char* row) {
+    std::copy_n(field.pixels.data() + static_cast<std::size_t>(y) * field.width, field.width, row);
+  });
+}
 
 void writeTintedPng(const std::filesystem::path& file, const Gray& alpha, Rgb colour) {
   writePng(file, alpha, [&](unsigned char* px, unsigned char a) {

@@ -1,5 +1,9 @@
 #pragma once
-// Writes 8-bit opacity fields as RGBA PNG files.
+// Writes 8-bit opacity fields as PNG files. The files the game decodes on every
+// first board of a count (the piece atlas, the cut lines) are written quick to
+// decode: rows unfiltered and deflated at the fastest level, larger but decoded in a
+// fraction of the time. Files the game no longer reads in play keep the usual
+// compression.
 
 #include <filesystem>
 #include <string>
@@ -17,5 +21,10 @@ void writeTintedPng(const std::filesystem::path& file, const Gray& alpha, Rgb co
 // A mask: red, green, blue and alpha all carry the coverage, so the file reads the
 // same as an alpha mask and as a luminance mask.
 void writeMaskPng(const std::filesystem::path& file, const Gray& coverage);
+
+// As writeTintedPng, written quick to decode.
+void writeTintedPngQuick(const std::filesystem::path& file, const Gray& alpha, Rgb colour);
+// An 8-bit grey PNG of the field, written quick to decode.
+void writeGreyPngQuick(const std::filesystem::path& file, const Gray& field);
 
 }  // namespace assetgen

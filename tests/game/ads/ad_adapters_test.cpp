@@ -238,8 +238,10 @@ TEST_F(AdsTest, TheHouseAdapterTakesDownItsStackedGridsWhenItGoes) {
     h_.advance(600);
     ASSERT_EQ(house.overlays().size(), 2u);
   }
-  // The numbered grid went without its callback; the first name is not the adapter's.
-  EXPECT_EQ(closed, 0);
+  // The numbered grid ran its callback as it went, once; the first name is not the adapter's.
+  EXPECT_EQ(closed, 1);
+  h_.advance(1000);
+  EXPECT_EQ(closed, 1);
   EXPECT_EQ(h_.scenes().overlayNames(), std::vector<std::string>{"MoreGamesScene"});
   EXPECT_FALSE(h_.scenes().hasScene("MoreGamesScene#2"));
   EXPECT_TRUE(h_.scenes().hasScene("MoreGamesScene"));

@@ -43,7 +43,8 @@ TEST_F(ContentHandlerTest, InstallsAPackRecordsItAndRemovesTheStaging) {
   EXPECT_FALSE(fs::exists(packDir() / "readme.tmp"));
   EXPECT_FALSE(fs::exists(packDir() / "Levels/download-123"));
   EXPECT_TRUE(engine::files::list(h->dirs().temporary).empty());
-  // Saved: a fresh read of data.json has the record.
+  // Saved: once written (saves go behind the event thread), data.json has the record.
+  core->flushWrites();
   auto saved = nlohmann::json::parse(*engine::files::readFile(h->dirs().documents / "data.json"));
   EXPECT_NE(saved.dump().find(kPack), std::string::npos);
 }

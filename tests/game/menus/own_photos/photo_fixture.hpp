@@ -125,6 +125,7 @@ struct OwnPhotoFixture : MenusFixture {
     std::ofstream(docs() / ("puzzle_data_userPuzzles_" + std::to_string(id) + ".json")) << tag;
   }
   std::string boardOnDisk(int id) const {
+    app->core().flushWrites();  // boards are written behind
     std::ifstream in(docs() / ("puzzle_data_userPuzzles_" + std::to_string(id) + ".json"));
     if (!in) return "";
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -134,6 +135,7 @@ struct OwnPhotoFixture : MenusFixture {
   std::map<std::string, std::string> piecesOnDisk() const { return progressOnDisk("highestPieces"); }
   std::map<std::string, std::string> progressOnDisk(const char* key) const {
     std::map<std::string, std::string> out;
+    app->core().flushWrites();  // the user data are written behind
     std::ifstream in(docs() / "data.json");
     if (!in) return out;
     auto doc = nlohmann::json::parse(in, nullptr, false);

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
+#include "engine/display/image.hpp"
+#include "engine/widgets/button.hpp"
 #include "menus_fixture.hpp"
 
 namespace game::menustest {
@@ -64,6 +67,20 @@ TEST_F(MenuSceneTest, ThePromoTileSlidesInAndOpensTheMoreGamesGrid) {
   h->advance(400);
   EXPECT_EQ(grids, 1);
   EXPECT_FALSE(menuScene()->doAnimate);
+}
+
+TEST_F(MenuSceneTest, ACachedPromoIconThatDoesNotDecodeGivesThePlaceholder) {
+  promoApp = critterly();
+  build();
+  // A broken download kept in the caches under the icon's name.
+  std::filesystem::create_directories(h->dirs().caches);
+  std::ofstream(h->dirs().caches / "critterly.png") << "not a picture";
+  toMenu();
+  auto* button = dynamic_cast<engine::Button*>(h->findByName("promoIcon"));
+  ASSERT_NE(button, nullptr);
+  auto* image = dynamic_cast<engine::Image*>(button->defaultView());
+  ASSERT_NE(image, nullptr);
+  EXPECT_TRUE(image->isLoaded()) << "a blank button instead of a picture";
 }
 
 TEST_F(MenuSceneTest, AnOpenUrlTileOpensTheStorePageAndTheGateGuardsItOnApple) {
