@@ -371,6 +371,10 @@ int Engine::run() {
       return exitCode_;
     }
     while (!ended_) {
+      // The virtual clock would outrun worker threads: give them the real time
+      // a frame would have (and more), unless a result is already waiting.
+      if (http_->activeCount() + zip_->activeCount() > 0 && runtime_->pendingPosts() == 0)
+        runtime_->waitForPost(kHeadlessWorkWaitMs);
       stepFrame();
       if (!bounded && runtime_->now() + 1e-6 >= headlessEndMs_ && nextStep_ >= steps_.size() &&
           runningDrags_.empty() && nextShot_ >= shots_.size()) {

@@ -20,7 +20,11 @@
 // (Runtime::frameMs()) in a window and headless: in a window real time decides how
 // many frames to step (FramePacer, with a bound on catch-up after a stall) and the
 // frame clock keeps up with it; headless, both clocks are virtual and frames are
-// stepped back to back without drawing, except for screenshots.
+// stepped back to back without drawing, except for screenshots. While HTTP
+// requests, downloads or zip extractions are in flight, a headless frame waits
+// for their results (up to kHeadlessWorkWaitMs of real time, woken as soon as a
+// result is posted) before it is stepped, so a scripted run sees network and
+// unpacking take as long, in frames, as a player would.
 //
 // System events: application start is posted when run() (or start()) begins, after
 // the game's start-up returned, so the first frame delivers it. Minimising the
@@ -114,6 +118,8 @@ class Engine {
   // One frame of dtMs (a frame of the runtime by default), as the loop runs it:
   // the frame itself, then due screenshots, then --quit-at and exit requests.
   void stepFrame(double dtMs = -1);
+  // Real time a headless frame waits at most for work in flight.
+  static constexpr double kHeadlessWorkWaitMs = 50;
   // What the window's loop does with elapsedMs of real time: the whole fixed
   // frames the pacer grants, each a stepFrame(); answers how many ran.
   int stepElapsed(FramePacer& pacer, double elapsedMs);

@@ -377,4 +377,6 @@ bool ZipExtractor::cancel(ExtractionId id) {
 
 bool ZipExtractor::isActive(ExtractionId id) const { return core_->entries.count(id) > 0; }
 
+std::size_t ZipExtractor::activeCount() const { return core_->entries.size(); }
+
 }  // namespace engine

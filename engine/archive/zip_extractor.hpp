@@ -62,6 +62,8 @@ class ZipExtractor {
   // A running one still completes on disk (or is abandoned between entries, leaving nothing).
   bool cancel(ExtractionId id);
   bool isActive(ExtractionId id) const;
+  // Extractions queued or running whose result is still to be delivered.
+  std::size_t activeCount() const;
 
   struct Core;
 

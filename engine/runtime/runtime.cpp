@@ -140,8 +140,18 @@ Handle Runtime::addFrameStartHook(std::function<void()> fn) {
 }
 
 void Runtime::post(std::function<void()> fn) {
-  std::lock_guard lock(postMutex_);
-  posted_.push_back(std::move(fn));
+  {
+    std::lock_guard lock(postMutex_);
+    posted_.push_back(std::move(fn));
+  }
+  postedCv_.notify_all();
+}
+
+bool Runtime::waitForPost(double maxRealMs) {
+  std::unique_lock lock(postMutex_);
+  postedCv_.wait_for(lock, std::chrono::duration<double, std::milli>(std::max(0.0, maxRealMs)),
+                      [&] { return !posted_.empty(); });
+  return !posted_.empty();
 }
 
 std::size_t Runtime::pendingPosts() const {

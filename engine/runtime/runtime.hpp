@@ -19,6 +19,7 @@
 // nothing that can die first.
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -92,6 +93,9 @@ class Runtime {
   // --- posted tasks (thread safe) ---
   void post(std::function<void()> fn);
   std::size_t pendingPosts() const;
+  // Blocks the calling (event) thread until something is posted or maxRealMs of
+  // real time has passed; true when something is waiting to run.
+  bool waitForPost(double maxRealMs);
 
   // --- stepping ---
   // Runs one frame of frameMs() (or dtMs when given) and moves both clocks.
@@ -153,6 +157,7 @@ class Runtime {
   std::vector<std::pair<ListenerId, std::function<void(double)>>> enterFrame_;
   std::vector<std::pair<ListenerId, std::function<void()>>> frameStart_;
   mutable std::mutex postMutex_;
+  std::condition_variable postedCv_;
   std::vector<std::function<void()>> posted_;
   std::function<bool(const UnhandledError&)> errorHandler_;
   std::function<void(const UnhandledError&)> defaultErrorHandler_;

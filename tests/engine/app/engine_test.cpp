@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/display/shapes.hpp"
+#include "tests/engine/archive/zip_builder.hpp"
+#include "tests/engine/net/loopback_server.hpp"
 
 namespace engine {
 namespace {
@@ -102,6 +107,63 @@ TEST_F(EngineRun, AnInputScriptIsReplayedHeadless) {
   // The button at content (100, 160) is red; the pad at (360, 160) blue.
   EXPECT_EQ(shot->pixel(200, 320) & 0xffffff, 0xff0000u);
   EXPECT_EQ(shot->pixel(720, 320) & 0xffffff, 0x0000ffu);
+}
+
+// Headless, the virtual clock runs far ahead of real time; a scripted tap made
+// after a download and its unpacking must find them finished, as a player's
+// would, however slowly the server answers in real time.
+TEST_F(EngineRun, AScriptedRunWaitsForDownloadsAndUnpacking) {
+  const auto archive = dir / "served.zip";
+  testsupport::makeZip(archive, {{"pack/1.png", "picture"}, {"pack/info.json", "{}"}});
+  std::string served;
+  {
+    std::ifstream in(archive, std::ios::binary);
+    served.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  testsupport::LoopbackServer server;
+  server.server().Get("/pack.zip", [&](const httplib::Request&, httplib::Response& res) {
+    // The server thread is slow, not the test: a few frames' worth of real time.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    res.set_content(served, "application/zip");
+  });
+  server.start();
+
+  // Each tap reports what has arrived by then: 1 s and 2 s of virtual time are
+  // a few milliseconds of real time when nothing is waited for.
+  auto o = options("at 1000 tap 100 160\nat 2000 tap 100 160\n");
+  Engine engine(o);
+  std::vector<std::string> seen;
+  bool downloaded = false, unpacked = false;
+  engine.systemEvents().addListener([&](const SystemEvent& ev) {
+    if (ev.type != SystemEventType::applicationStart) return;
+    engine.scenes().registerScene("Main", [&] {
+      auto s = std::make_unique<FunctionScene>();
+      s->onCreate = [&](Scene& scene, SceneEvent&) {
+        auto button = make<Rect>(scene.view().get(), 100, 100);
+        button->x = 100;
+        button->y = 160;
+        button->onTouch = [&](TouchEvent& t) {
+          if (t.phase == TouchPhase::ended)
+            seen.push_back(std::string(downloaded ? "downloaded" : "waiting") + (unpacked ? " unpacked" : ""));
+          return true;
+        };
+      };
+      return s;
+    });
+    engine.scenes().gotoScene("Main");
+    engine.http().download(server.url("/pack.zip"), dir / "tmp" / "pack.zip", nullptr, [&](const DownloadEnd& end) {
+      ASSERT_FALSE(end.isError) << end.response;
+      downloaded = true;
+      // Unpacking starts at once after the download and runs on its own thread.
+      engine.zip().extract(end.path, dir / "docs" / "packs", [&](const ZipResult& r) {
+        EXPECT_FALSE(r.isError) << r.error;
+        unpacked = true;
+      });
+    });
+  }).release();
+  EXPECT_EQ(engine.run(), 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"downloaded unpacked", "downloaded unpacked"}));
+  EXPECT_TRUE(std::filesystem::exists(dir / "docs" / "packs" / "pack" / "1.png"));
 }
 
 TEST_F(EngineRun, AnUnhandledBackKeyLeavesTheApp) {
