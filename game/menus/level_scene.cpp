@@ -303,7 +303,7 @@ void LevelScene::gotoSettings() {
       leaving_ = true;
       core->platform().scenes.gotoScene(kSettingsSceneName, {.effect = "fade", .time = 100, .params = params});
     } else {
-      core->logger().debug("Core", "The settings window is not available yet");
+      core->logger().warning("Core", "no settings scene to open");
     }
   }));
 }

@@ -399,7 +399,7 @@ void MenuScene::gotoSettings() {
   Core* core = &core_;
   ParentLock::open(core_, lifetime_.guard([this, core] {
     if (!core->platform().scenes.hasScene(kSettingsSceneName)) {
-      core->logger().debug("Core", "The settings window is not available yet");
+      core->logger().warning("Core", "no settings scene to open");
       return;
     }
     leavingScene = true;
