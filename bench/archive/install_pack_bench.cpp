@@ -17,19 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Compressed image data is close to random: the archive cannot shrink it.
-std::string imageLike(std::size_t n, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::string s(n, '\0');
-  for (std::size_t i = 0; i < n; i += 4) {
-    std::uint32_t v = rng();
-    for (std::size_t k = 0; k < 4 && i + k < n; ++k) s[i + k] = static_cast<char>(v >> (8 * k));
-  }
-  // A little structure, as headers and flat areas give.
-  for (std::size_t i = 0; i < n; i += 1024) s.replace(i, std::min<std::size_t>(64, n - i), 64, '\0');
-  return s;
-}
-
 struct Pack {
   fs::path dir;
   fs::path archive;
@@ -42,11 +29,11 @@ struct Pack {
     entries.push_back({"Levels/", "", testsupport::ZipEntry::Dir});
     for (int i = 1; i <= 40; ++i) {
       std::size_t size = (i % 2 ? 320 : 220) * 1024;  // PNG-like and JPEG-like pictures
-      entries.push_back({"Levels/" + std::to_string(i) + (i % 2 ? ".png" : ".jpg"), imageLike(size, i)});
+      entries.push_back({"Levels/" + std::to_string(i) + (i % 2 ? ".png" : ".jpg"), testsupport::imageLikeBytes(size, i)});
     }
     for (int i = 1; i <= 40; ++i)
-      entries.push_back({"Icons/" + std::to_string(i) + ".png", imageLike(24 * 1024, 100 + i)});
-    entries.push_back({"Sounds/music1.mp3", imageLike(900 * 1024, 7)});
+      entries.push_back({"Icons/" + std::to_string(i) + ".png", testsupport::imageLikeBytes(24 * 1024, 100 + i)});
+    entries.push_back({"Sounds/music1.mp3", testsupport::imageLikeBytes(900 * 1024, 7)});
     entries.push_back({"Config/settings.json", std::string(2000, ' ')});
     for (const auto& e : entries) bytes += e.data.size();
     testsupport::makeZip(archive, entries);

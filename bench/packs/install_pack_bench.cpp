@@ -23,16 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string imageLike(std::size_t n, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::string s(n, '\0');
-  for (std::size_t i = 0; i < n; i += 4) {
-    std::uint32_t v = rng();
-    for (std::size_t k = 0; k < 4 && i + k < n; ++k) s[i + k] = static_cast<char>(v >> (8 * k));
-  }
-  return s;
-}
-
 struct Pack {
   fs::path dir, archive;
   Pack() {
@@ -41,14 +31,14 @@ struct Pack {
     archive = dir / "pack.zip";
     std::vector<testsupport::ZipEntry> e;
     for (int i = 1; i <= 24; ++i) {
-      e.push_back({"Levels/" + std::to_string(i) + ".png", imageLike(60 * 1024, i)});
-      e.push_back({"Levels/" + std::to_string(i) + ".jpg", imageLike(180 * 1024, 100 + i)});
+      e.push_back({"Levels/" + std::to_string(i) + ".png", testsupport::imageLikeBytes(60 * 1024, i)});
+      e.push_back({"Levels/" + std::to_string(i) + ".jpg", testsupport::imageLikeBytes(180 * 1024, 100 + i)});
     }
-    e.push_back({"Backgrounds/floor_levelscene.jpg", imageLike(200 * 1024, 1)});
-    e.push_back({"Backgrounds/overlay.png", imageLike(120 * 1024, 2)});
-    e.push_back({"Backgrounds/floor.jpg", imageLike(200 * 1024, 3)});
-    e.push_back({"Sounds/music1.mp3", imageLike(900 * 1024, 4)});
-    e.push_back({"Sounds/levelCompleted.mp3", imageLike(60 * 1024, 5)});
+    e.push_back({"Backgrounds/floor_levelscene.jpg", testsupport::imageLikeBytes(200 * 1024, 1)});
+    e.push_back({"Backgrounds/overlay.png", testsupport::imageLikeBytes(120 * 1024, 2)});
+    e.push_back({"Backgrounds/floor.jpg", testsupport::imageLikeBytes(200 * 1024, 3)});
+    e.push_back({"Sounds/music1.mp3", testsupport::imageLikeBytes(900 * 1024, 4)});
+    e.push_back({"Sounds/levelCompleted.mp3", testsupport::imageLikeBytes(60 * 1024, 5)});
     testsupport::makeZip(archive, e);
   }
   ~Pack() { engine::files::removeAll(dir); }

@@ -3,8 +3,10 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -53,6 +55,19 @@ inline std::string pictureBytes(std::size_t n, unsigned seed) {
     x ^= x << 5;
     s[i] = static_cast<char>((i % 4 == 0) ? (x & 0xff) : ((i / 64) & 0xff));
   }
+  return s;
+}
+
+// Bytes that compress as image files do (hardly at all), with a little structure,
+// as headers and flat areas give: reproducible by seed.
+inline std::string imageLikeBytes(std::size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string s(n, '\0');
+  for (std::size_t i = 0; i < n; i += 4) {
+    std::uint32_t v = rng();
+    for (std::size_t k = 0; k < 4 && i + k < n; ++k) s[i + k] = static_cast<char>(v >> (8 * k));
+  }
+  for (std::size_t i = 0; i < n; i += 1024) s.replace(i, std::min<std::size_t>(64, n - i), 64, '\0');
   return s;
 }
 
