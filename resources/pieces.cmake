@@ -12,7 +12,8 @@ set(piece_images ${GLINTWOOD_RESOURCE_DIR}/Resource/Images)
 set(piece_outputs)
 foreach(n ${GLINTWOOD_PIECE_COUNTS})
   list(APPEND piece_outputs ${piece_images}/Pieces/${n}/${n}_sheet.json ${piece_images}/Outlines/${n}.png
-    ${piece_images}/PieceAtlas/${n}.png ${piece_images}/PieceAtlas/${n}.json)
+    ${piece_images}/PieceAtlas/${n}.png ${piece_images}/PieceAtlas/${n}.json
+    ${piece_images}/PieceAtlas/${n}_lines.png)
   foreach(i RANGE 1 ${n})
     list(APPEND piece_outputs ${piece_images}/Masks/${n}/${i}.png ${piece_images}/PieceOutlines/${n}/${i}.png)
   endforeach()

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/display/plain_png.hpp"
+#include "engine/files/files.hpp"
 #include "engine/render/renderer.hpp"
 
 namespace engine {
@@ -24,6 +26,16 @@ std::shared_ptr<AlphaMap> AlphaMap::load(const std::filesystem::path& file) {
     return true;
   }();
   (void)ready;
+  // The plain files of the asset build are inflated straight into the field.
+  if (auto bytes = files::readFile(file))
+    if (auto png = readPlainPng(*bytes)) {
+      const int c = png->channels;
+      if (c == 1) return std::make_shared<AlphaMap>(png->width, png->height, std::move(png->pixels));
+      std::vector<std::uint8_t> out(static_cast<std::size_t>(png->width) * png->height);
+      // Grey and RGB have no alpha: opaque, as the general path reads them.
+      for (std::size_t i = 0; i < out.size(); ++i) out[i] = c == 3 ? 255 : png->pixels[i * c + (c - 1)];
+      return std::make_shared<AlphaMap>(png->width, png->height, std::move(out));
+    }
   std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> s(IMG_Load(file.string().c_str()), SDL_FreeSurface);
   if (!s) {
     std::fprintf(stderr, "image: cannot load %s: %s\n", file.string().c_str(), IMG_GetError());

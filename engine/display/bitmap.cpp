@@ -19,6 +19,7 @@
 #include "engine/files/files.hpp"
 
 #include "engine/display/alpha_map.hpp"
+#include "engine/display/plain_png.hpp"
 #include "engine/display/display_object.hpp"
 #include "engine/render/renderer.hpp"
 
@@ -33,6 +34,28 @@ void ensureImageLib() {
     return true;
   }();
   (void)done;
+}
+
+// A plain PNG as an ARGB8888 surface, read without the general decoder; null when
+// the file is not plain (the caller decodes it the general way).
+SDL_Surface* surfaceOfPlainPng(std::string_view bytes) {
+  auto png = readPlainPng(bytes);
+  if (!png) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, png->width, png->height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  const int c = png->channels;
+  for (int y = 0; y < png->height; ++y) {
+    const std::uint8_t* in = png->pixels.data() + static_cast<std::size_t>(y) * png->width * c;
+    auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
+                                                 static_cast<std::ptrdiff_t>(y) * s->pitch);
+    for (int x = 0; x < png->width; ++x, in += c) {
+      std::uint32_t r, g, b, a;
+      if (c <= 2) r = g = b = in[0], a = c == 2 ? in[1] : 255;
+      else r = in[0], g = in[1], b = in[2], a = c == 4 ? in[3] : 255;
+      out[x] = a << 24 | r << 16 | g << 8 | b;
+    }
+  }
+  return s;
 }
 }  // namespace
 
@@ -92,9 +115,12 @@ BitmapPtr Bitmap::decode(std::string_view bytes, const ImageLimits& limits, std:
   auto header = readImageHeader(bytes);
   if (!header) return fail("not a PNG or JPEG image");
   if (!limits.admits(*header)) return fail(describeRefusal(*header, limits));
-  ensureImageLib();
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(std::min<std::size_t>(bytes.size(), INT32_MAX)));
-  SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  SDL_Surface* s = header->format == ImageHeader::Format::png ? surfaceOfPlainPng(bytes) : nullptr;
+  if (!s) {
+    ensureImageLib();
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(std::min<std::size_t>(bytes.size(), INT32_MAX)));
+    s = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  }
   if (!s) return fail(IMG_GetError());
   // The decoder's own idea of the size is what counts.
   if (!limits.admits({header->format, s->w, s->h})) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <SDL.h>
+
 #include "engine/files/files.hpp"
 #include "game/core/logger.hpp"
 #include "game/puzzle/sheet_info.hpp"
@@ -14,6 +16,21 @@ constexpr double kDropInMs = 250;
 constexpr double kSlideMs = 200;
 constexpr double kEdgesFadeMs = 150;
 constexpr double kDifficultyFadeMs = 200;
+
+// An ARGB picture of one colour whose alpha is the field: what a tinted PNG of that
+// field decodes to.
+engine::BitmapPtr tinted(const engine::AlphaView& field, std::uint32_t rgb) {
+  auto b = engine::Bitmap::createForOverwrite(field.width, field.height);
+  if (!b) return nullptr;
+  SDL_Surface* s = b->surface();
+  for (int v = 0; v < field.height; ++v) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
+                                                 static_cast<std::ptrdiff_t>(v) * s->pitch);
+    const std::uint8_t* a = field.data + static_cast<std::ptrdiff_t>(v) * field.stride;
+    for (int u = 0; u < field.width; ++u) row[u] = static_cast<std::uint32_t>(a[u]) << 24 | (rgb & 0xffffffu);
+  }
+  return b;
+}
 }  // namespace
 
 // ------------------------------------------------------------------ the board's face
@@ -251,7 +268,7 @@ void Manager::initPuzzle(const LevelEntry& levelConfig, const BoardParams& param
   bgSquare_->setFillColor({static_cast<float>(bg.r), static_cast<float>(bg.g), static_cast<float>(bg.b), 1});
 
   const auto picturePath_ = picturePath(levelConfig, params);
-  engine::BitmapPtr picture = picturePath_.empty() ? nullptr : engine::Bitmap::loadShared(picturePath_);
+  engine::BitmapPtr picture = picturePath_.empty() ? nullptr : loadPicture(picturePath_);
   if (!picture && s_.logger) s_.logger->error("Game", "picture missing", picturePath_.string());
   colorPuzzle_ = std::make_shared<engine::Image>(picture, BoardModel::kPictureWidth, BoardModel::kPictureHeight);
   colorPuzzle_->name = "colorPuzzle";
@@ -333,6 +350,23 @@ void Manager::buildPieces(const engine::BitmapPtr& picture, int pieceCount) {
   pieces_ = model_.order();
 }
 
+engine::BitmapPtr Manager::loadPicture(const std::filesystem::path& file) {
+  std::error_code ec;
+  const auto time = std::filesystem::last_write_time(file, ec);
+  const auto size = ec ? 0 : std::filesystem::file_size(file, ec);
+  if (ec) {
+    keptPicture_.reset();
+    return engine::Bitmap::loadShared(file);
+  }
+  if (keptPicture_ && keptPicturePath_ == file && keptPictureTime_ == time && keptPictureSize_ == size)
+    return keptPicture_;
+  keptPicture_ = engine::Bitmap::loadShared(file);
+  keptPicturePath_ = file;
+  keptPictureTime_ = time;
+  keptPictureSize_ = size;
+  return keptPicture_;
+}
+
 void Manager::loadArt(int pieceCount) {
   if (artCount_ == pieceCount && atlas_ && cutLines_) return;
   atlas_.reset();
@@ -344,7 +378,10 @@ void Manager::loadArt(int pieceCount) {
     atlas_ = PieceAtlas::loadPieceFiles(s_.dirs, pieceCount, &error);
     if (!atlas_ && s_.logger) s_.logger->error("Game", "no masks for", pieceCount, error);
   }
-  cutLines_ = engine::Bitmap::loadShared(s_.dirs.pathFor(SheetInfo::cutLinesPath(pieceCount)));
+  // The atlas's field of the cut lines, tinted, is pixel for pixel the tinted
+  // cut-line picture, at a fraction of its decoding.
+  if (atlas_ && atlas_->cutLines()) cutLines_ = tinted(atlas_->cutLines(), atlas_->cutLineColour());
+  if (!cutLines_) cutLines_ = engine::Bitmap::loadShared(s_.dirs.pathFor(SheetInfo::cutLinesPath(pieceCount)));
   artCount_ = pieceCount;
 }
 

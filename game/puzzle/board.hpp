@@ -17,6 +17,7 @@
 // hooks (setWinSequence, setRestartHook), so the host decides what a finished
 // board does; without a hook the board finishes plainly.
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -190,6 +191,7 @@ class Manager {
   void buildPieces(const engine::BitmapPtr& picture, int pieceCount);
   // Decodes the masks, outlines and cut lines of a piece count unless they are kept.
   void loadArt(int pieceCount);
+  engine::BitmapPtr loadPicture(const std::filesystem::path& file);
   void runDropIn(const std::vector<int>& side, bool skip);
   void checkDropInOver();
   void showAll();
@@ -241,6 +243,12 @@ class Manager {
   int artCount_ = 0;
   std::optional<PieceAtlas> atlas_;
   engine::BitmapPtr cutLines_;
+  // The last picture stays decoded too (a restart of it), for as long as its file
+  // is unchanged on disk.
+  std::filesystem::path keptPicturePath_;
+  std::filesystem::file_time_type keptPictureTime_{};
+  std::uintmax_t keptPictureSize_ = 0;
+  engine::BitmapPtr keptPicture_;
   engine::Lifetime lifetime_;  // last: callbacks capturing this end first
 };
 

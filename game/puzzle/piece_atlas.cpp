@@ -1,5 +1,6 @@
 #include "game/puzzle/piece_atlas.hpp"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -24,6 +25,14 @@ bool readPair(const nlohmann::json& v, int& a, int& b) {
   return true;
 }
 
+// 0xRRGGBB of an [r, g, b] array; parts that are not integers count as 0.
+std::uint32_t readColour(const nlohmann::json& colour) {
+  std::uint32_t rgb = 0;
+  if (colour.is_array() && colour.size() == 3)
+    for (const auto& c : colour) rgb = rgb << 8 | (c.is_number_integer() ? (c.get<std::uint32_t>() & 255) : 0);
+  return rgb;
+}
+
 }  // namespace
 
 std::string PieceAtlas::imagePath(int pieceCount) {
@@ -32,6 +41,10 @@ std::string PieceAtlas::imagePath(int pieceCount) {
 
 std::string PieceAtlas::tablePath(int pieceCount) {
   return "Resource/Images/PieceAtlas/" + std::to_string(pieceCount) + ".json";
+}
+
+std::string PieceAtlas::cutLinesPath(int pieceCount) {
+  return "Resource/Images/PieceAtlas/" + std::to_string(pieceCount) + "_lines.png";
 }
 
 std::optional<PieceAtlas> PieceAtlas::load(const engine::BaseDirs& dirs, int pieceCount, std::string* error) {
@@ -54,10 +67,7 @@ std::optional<PieceAtlas> PieceAtlas::load(const engine::BaseDirs& dirs, int pie
     return std::nullopt;
   }
   PieceAtlas atlas;
-  const auto colour = doc.value("outlineColour", nlohmann::json::array());
-  if (colour.is_array() && colour.size() == 3)
-    for (const auto& c : colour)
-      atlas.outlineColour_ = atlas.outlineColour_ << 8 | (c.is_number_integer() ? (c.get<std::uint32_t>() & 255) : 0);
+  atlas.outlineColour_ = readColour(doc.value("outlineColour", nlohmann::json::array()));
   const auto& pieces = doc["pieces"];
   atlas.pieces_.resize(pieceCount);
   for (int i = 1; i <= pieceCount; ++i) {
@@ -78,6 +88,18 @@ std::optional<PieceAtlas> PieceAtlas::load(const engine::BaseDirs& dirs, int pie
     }
   }
   atlas.maps_.push_back(std::move(map));
+  // The cut lines as a field, when the build wrote them so; without them the caller
+  // reads the tinted cut-line picture.
+  const auto lineColour = doc.find("cutLineColour");
+  if (lineColour != doc.end() && lineColour->is_array() && lineColour->size() == 3 &&
+      std::filesystem::is_regular_file(dirs.pathFor(cutLinesPath(pieceCount)))) {
+    if (auto lines = engine::AlphaMap::load(dirs.pathFor(cutLinesPath(pieceCount)));
+        lines && lines->width() > 0 && lines->height() > 0) {
+      atlas.cutLines_ = lines->view(engine::PixelRect{0, 0, lines->width(), lines->height()});
+      atlas.cutLineColour_ = readColour(*lineColour);
+      atlas.maps_.push_back(std::move(lines));
+    }
+  }
   return atlas;
 }
 

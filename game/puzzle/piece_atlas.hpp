@@ -10,7 +10,9 @@
 // A mask's value is the piece's coverage and its pixel (u, v) is picture pixel
 // (sourceX + u, sourceY + v) of the piece's frame; an outline's value is the opacity
 // of its stroke, drawn in outlineColour(). Views borrow the atlas's pixels and stay
-// valid while the atlas lives. Read-only once loaded.
+// valid while the atlas lives. The count's cut lines come with it when the build
+// wrote them as a field too: their opacity over the whole picture, drawn in
+// cutLineColour(); an empty view otherwise. Read-only once loaded.
 
 #include <cstdint>
 #include <optional>
@@ -27,6 +29,7 @@ class PieceAtlas {
   // Resource paths of a count's atlas image and its table.
   static std::string imagePath(int pieceCount);  // "Resource/Images/PieceAtlas/<N>.png"
   static std::string tablePath(int pieceCount);  // "Resource/Images/PieceAtlas/<N>.json"
+  static std::string cutLinesPath(int pieceCount);  // "Resource/Images/PieceAtlas/<N>_lines.png"
 
   // The atlas of a piece count; nullopt (with the reason in *error) when the image or
   // the table is missing or malformed, or a piece's fields leave the image.
@@ -42,6 +45,9 @@ class PieceAtlas {
   engine::AlphaView outline(int piece) const;
   // 0xRRGGBB.
   std::uint32_t outlineColour() const { return outlineColour_; }
+  engine::AlphaView cutLines() const { return cutLines_; }
+  // 0xRRGGBB.
+  std::uint32_t cutLineColour() const { return cutLineColour_; }
 
  private:
   struct Fields {
@@ -50,6 +56,8 @@ class PieceAtlas {
   std::vector<engine::AlphaMapPtr> maps_;
   std::vector<Fields> pieces_;
   std::uint32_t outlineColour_ = 0;
+  engine::AlphaView cutLines_;
+  std::uint32_t cutLineColour_ = 0;
 };
 
 }  // namespace game

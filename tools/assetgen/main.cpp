@@ -8,6 +8,7 @@
 //   Resource/Images/PieceOutlines/<N>/<i>.png   piece outlines
 //   Resource/Images/Outlines/<N>.png            the cut lines
 //   Resource/Images/PieceAtlas/<N>.png, .json   masks and outlines in one image
+//   Resource/Images/PieceAtlas/<N>_lines.png    the cut lines as an 8-bit field
 // --report also prints every table's boxes. Exits non-zero when anything fails.
 
 #include <cstdio>
@@ -73,10 +74,11 @@ void generate(const PieceLayout& layout, const fs::path& root, bool withReport, 
   }
   writeTintedPngQuick(images_dir / "Outlines" / (n + ".png"), images.cutLines, kCutLineColour);
   writeText(images_dir / "Pieces" / n / (n + "_sheet.json"), sheetJson(cut, places));
-  writePieceAtlas(images_dir, cut, places, images, kOutlineColour);
+  writePieceAtlas(images_dir, cut, places, images, kOutlineColour, kCutLineColour);
   // Nothing may go missing quietly.
   std::vector<fs::path> written{images_dir / "Pieces" / n / (n + "_sheet.json"), images_dir / "Outlines" / (n + ".png"),
-                               images_dir / "PieceAtlas" / (n + ".png"), images_dir / "PieceAtlas" / (n + ".json")};
+                               images_dir / "PieceAtlas" / (n + ".png"), images_dir / "PieceAtlas" / (n + ".json"),
+                               images_dir / "PieceAtlas" / (n + "_lines.png")};
   for (int i = 1; i <= layout.count; ++i) {
     written.push_back(images_dir / "Masks" / n / (std::to_string(i) + ".png"));
     written.push_back(images_dir / "PieceOutlines" / n / (std::to_string(i) + ".png"));

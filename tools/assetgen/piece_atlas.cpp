@@ -19,7 +19,8 @@ void blit(Gray& atlas, const Gray& field, int x, int y) {
 }  // namespace
 
 void writePieceAtlas(const std::filesystem::path& imagesDir, const Cut& cut, const std::vector<TexturePlace>& places,
-                     const CutImages& images, Rgb outlineColour) {
+                     const CutImages& images, Rgb outlineColour,
+                     Rgb cutLineColour) {
   const PieceLayout& layout = *cut.layout;
   const int half = layout.sheetContentHeight;
   Gray atlas;
@@ -41,10 +42,12 @@ void writePieceAtlas(const std::filesystem::path& imagesDir, const Cut& cut, con
   const std::string n = std::to_string(layout.count);
   const auto dir = imagesDir / "PieceAtlas";
   writeGreyPngQuick(dir / (n + ".png"), atlas);
+  writeGreyPngQuick(dir / (n + "_lines.png"), images.cutLines);
   nlohmann::ordered_json doc;
   doc["width"] = atlas.width;
   doc["height"] = atlas.height;
   doc["outlineColour"] = {outlineColour.r, outlineColour.g, outlineColour.b};
+  doc["cutLineColour"] = {cutLineColour.r, cutLineColour.g, cutLineColour.b};
   doc["pieces"] = pieces;
   const auto file = dir / (n + ".json");
   auto temp = file;

@@ -74,6 +74,29 @@ TEST_P(PieceAtlasTest, HoldsTheFieldsOfThePieceFiles) {
   EXPECT_FALSE(atlas->outline(n + 1));
 }
 
+// The cut lines the atlas carries as a field, tinted with their colour, are the
+// tinted cut-line picture pixel for pixel.
+TEST_P(PieceAtlasTest, CutLinesAreThoseOfTheCutLinePicture) {
+  const int n = GetParam();
+  std::string error;
+  auto atlas = PieceAtlas::load(dirs, n, &error);
+  ASSERT_TRUE(atlas) << error;
+  const auto lines = atlas->cutLines();
+  ASSERT_TRUE(lines);
+  auto picture = engine::Bitmap::load(dirs.pathFor(SheetInfo::cutLinesPath(n)));
+  ASSERT_TRUE(picture);
+  ASSERT_EQ(lines.width, picture->width());
+  ASSERT_EQ(lines.height, picture->height());
+  int differ = 0, drawn = 0;
+  for (int y = 0; y < lines.height; ++y)
+    for (int x = 0; x < lines.width; ++x) {
+      differ += picture->pixel(x, y) != (static_cast<std::uint32_t>(lines.at(x, y)) << 24 | atlas->cutLineColour());
+      drawn += lines.at(x, y) != 0;
+    }
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(drawn, 0);
+}
+
 // What the pieces were composed from before the atlas: the mask and outline files
 // as bitmaps, the picture masked, and a copy with the outline laid over it.
 TEST_P(PieceAtlasTest, PiecesLookAsWhenComposedFromTheirFiles) {

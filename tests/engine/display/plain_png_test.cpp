@@ -1,0 +1,180 @@
+// The plain PNG reader against the general decoder: every row filter, every
+// channel layout it takes, files it must leave to the general decoder, and damaged
+// files.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/display/plain_png.hpp"
+
+namespace {
+
+using engine::readPlainPng;
+using Bytes = std::vector<unsigned char>;
+
+void put32(Bytes& out, std::uint32_t v) {
+  for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<unsigned char>(v >> s));
+}
+
+void chunk(Bytes& out, const char* type, const Bytes& data) {
+  put32(out, static_cast<std::uint32_t>(data.size()));
+  const std::size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  put32(out, static_cast<std::uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
+}
+
+int paeth(int a, int b, int c) {
+  const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+  return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
+
+struct Options {
+  int colourType = 0;  // PNG colour type
+  int depth = 8;
+  int interlace = 0;
+  const char* extraChunk = nullptr;  // inserted before IDAT, with 3 bytes of data
+  int idatParts = 1;                 // the deflated rows split over this many IDAT chunks
+};
+
+// A PNG of the pixels, row y filtered with filter (y + shift) % 5 so every filter
+// meets every kind of row above it.
+std::string encode(int w, int h, int channels, const Bytes& pixels, int shift, const Options& o) {
+  const std::size_t rb = static_cast<std::size_t>(w) * channels;
+  Bytes raw;
+  for (int y = 0; y < h; ++y) {
+    const int f = (y + shift) % 5;
+    raw.push_back(static_cast<unsigned char>(f));
+    const unsigned char* row = pixels.data() + y * rb;
+    const unsigned char* up = y > 0 ? row - rb : nullptr;
+    for (std::size_t i = 0; i < rb; ++i) {
+      const int a = i >= static_cast<std::size_t>(channels) ? row[i - channels] : 0, b = up ? up[i] : 0,
+                c = up && i >= static_cast<std::size_t>(channels) ? up[i - channels] : 0;
+      const int pred = f == 0 ? 0 : f == 1 ? a : f == 2 ? b : f == 3 ? (a + b) >> 1 : paeth(a, b, c);
+      raw.push_back(static_cast<unsigned char>(row[i] - pred));
+    }
+  }
+  uLongf size = compressBound(static_cast<uLong>(raw.size()));
+  Bytes packed(size);
+  compress2(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 6);
+  packed.resize(size);
+  Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  Bytes header;
+  put32(header, static_cast<std::uint32_t>(w));
+  put32(header, static_cast<std::uint32_t>(h));
+  header.insert(header.end(), {static_cast<unsigned char>(o.depth), static_cast<unsigned char>(o.colourType), 0, 0,
+                               static_cast<unsigned char>(o.interlace)});
+  chunk(png, "IHDR", header);
+  if (o.extraChunk) chunk(png, o.extraChunk, Bytes{0, 0, 0});
+  const std::size_t part = (packed.size() + o.idatParts - 1) / o.idatParts;
+  for (std::size_t at = 0; at < packed.size(); at += part)
+    chunk(png, "IDAT", Bytes(packed.begin() + at, packed.begin() + std::min(packed.size(), at + part)));
+  chunk(png, "IEND", {});
+  return std::string(png.begin(), png.end());
+}
+
+Bytes pattern(int w, int h, int channels) {
+  Bytes p(static_cast<std::size_t>(w) * h * channels);
+  std::uint32_t s = 12345;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    s = s * 1103515245u + 12345u;
+    // Smooth runs with noise, so the predictors both hit and wrap around.
+    p[i] = static_cast<unsigned char>((i / channels) % w * 3 + (s >> 28));
+  }
+  return p;
+}
+
+// 0xAARRGGBB of every pixel as SDL_image reads the file.
+std::vector<std::uint32_t> generalDecode(const std::string& file) {
+  SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1);
+  if (!s) return {};
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(s);
+  std::vector<std::uint32_t> out;
+  for (int y = 0; y < argb->h; ++y)
+    for (int x = 0; x < argb->w; ++x)
+      out.push_back(reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(argb->pixels) + y * argb->pitch)[x]);
+  SDL_FreeSurface(argb);
+  return out;
+}
+
+TEST(PlainPng, ReadsEveryFilterAndLayoutAsTheGeneralDecoder) {
+  IMG_Init(IMG_INIT_PNG);
+  struct Case {
+    int colourType, channels, w, h, parts;
+  } cases[] = {{0, 1, 37, 11, 1}, {4, 2, 13, 10, 3}, {2, 3, 20, 7, 1}, {6, 4, 31, 12, 4}, {0, 1, 1, 1, 1}};
+  for (const auto& c : cases)
+    for (int shift = 0; shift < 5; ++shift) {
+      SCOPED_TRACE("colour type " + std::to_string(c.colourType) + ", shift " + std::to_string(shift));
+      const Bytes pixels = pattern(c.w, c.h, c.channels);
+      const std::string file = encode(c.w, c.h, c.channels, pixels, shift, {.colourType = c.colourType, .idatParts = c.parts});
+      auto png = readPlainPng(file);
+      ASSERT_TRUE(png);
+      EXPECT_EQ(png->width, c.w);
+      EXPECT_EQ(png->height, c.h);
+      EXPECT_EQ(png->channels, c.channels);
+      EXPECT_EQ(png->pixels, pixels);
+      // The same samples the general decoder finds.
+      const auto general = generalDecode(file);
+      ASSERT_EQ(general.size(), static_cast<std::size_t>(c.w) * c.h);
+      int differ = 0;
+      for (std::size_t i = 0; i < general.size(); ++i) {
+        const unsigned char* p = pixels.data() + i * c.channels;
+        const std::uint32_t g = general[i];
+        const unsigned r = g >> 16 & 255, gr = g >> 8 & 255, b = g & 255, a = g >> 24;
+        if (c.channels <= 2) differ += r != p[0] || gr != p[0] || b != p[0] || a != (c.channels == 2 ? p[1] : 255u);
+        else differ += r != p[0] || gr != p[1] || b != p[2] || a != (c.channels == 4 ? p[3] : 255u);
+      }
+      EXPECT_EQ(differ, 0);
+    }
+}
+
+TEST(PlainPng, LeavesOtherFilesToTheGeneralDecoder) {
+  const Bytes grey = pattern(8, 8, 1);
+  struct Case {
+    const char* what;
+    Options options;
+  } cases[] = {
+      {"a palette", {.colourType = 3}},
+      {"16-bit samples", {.depth = 16}},
+      {"interlaced rows", {.interlace = 1}},
+      {"a transparent colour", {.extraChunk = "tRNS"}},
+      {"a gamma", {.extraChunk = "gAMA"}},
+      {"an unknown critical chunk", {.extraChunk = "QQQQ"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(readPlainPng(encode(8, 8, 1, grey, 0, c.options)));
+  }
+  // An ancillary chunk it has no use for does not matter.
+  EXPECT_TRUE(readPlainPng(encode(8, 8, 1, grey, 0, {.extraChunk = "tEXt"})));
+}
+
+TEST(PlainPng, RefusesDamagedFiles) {
+  const std::string good = encode(16, 16, 1, pattern(16, 16, 1), 2, {});
+  ASSERT_TRUE(readPlainPng(good));
+  std::string cut = good.substr(0, good.size() - 30);
+  std::string noise = good;
+  for (std::size_t i = 45; i < noise.size() - 20; i += 7) noise[i] = static_cast<char>(noise[i] ^ 0x5a);
+  std::string huge = good;
+  huge[16] = 0x7f;  // a width the header check refuses before allocating
+  for (const auto& [what, bytes] : {std::pair{"truncated", cut}, std::pair{"scrambled", noise},
+                                    std::pair{"oversized", huge}, std::pair{"empty", std::string()},
+                                    std::pair{"not a PNG", std::string("GIF89a and more bytes than a header")}}) {
+    SCOPED_TRACE(what);
+    EXPECT_FALSE(readPlainPng(bytes));
+  }
+  // Rows larger than the header declares.
+  std::string tooShort = good;
+  tooShort[23] = 8;  // height 16 -> 8
+  EXPECT_FALSE(readPlainPng(tooShort));
+}
+
+}  // namespace
