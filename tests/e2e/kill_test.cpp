@@ -6,8 +6,10 @@
 // with an input script that plays a board, suspends (a save of the user data and
 // the board) and resumes, over and over, while the promo configuration and its
 // icons come from a server on 127.0.0.1; the run is killed at a random moment.
-// A clean start then follows, and the folders are checked. GLINTWOOD_KILL_ROUNDS
-// sets the number of rounds (40).
+// Two more scripts tap through the menu: one downloads and installs a pack (the
+// archive served by the same server), one deletes own photos in the photo strip's
+// delete mode. A clean start then follows, and the folders are checked.
+// GLINTWOOD_KILL_ROUNDS sets the number of rounds (40).
 
 #include <gtest/gtest.h>
 
@@ -16,9 +18,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -39,14 +44,35 @@ namespace fs = std::filesystem;
 
 const fs::path kProgram = fs::path(GLINTWOOD_BINARY_DIR) / "game" / "glintwood";
 
-// What is played while the kills fall. Each names the script the program runs;
-// the pack download and the own-photo delete join this list once the program has
-// them (a scripted pack install, a scripted photo delete).
+constexpr const char* kPack = "se.velmora.puzzle.critterly.free";
+
+// What is played while the kills fall: the script the program runs, what the
+// folders are set to before each run, and how long a kill may wait (real time).
 struct Scenario {
   const char* name;
   std::vector<std::string> args;
   std::string script;
+  std::function<void()> prepare = [] {};
+  int killWindowUs = 400000;
 };
+
+// Taps in content units (480 by 320). The player has answered the consent form
+// once (SetUp), so the menu opens on the pack grid.
+std::string installPack() {
+  return "at 20000 tap 302 96\n"   // the pack's tile: its download prompt
+         "at 21000 tap 171 197\n"  // "watch a video": yes
+         "at 28000 tap 558 22\n";  // the video's close button, after its reward
+}
+
+std::string deletePhotos() {
+  std::string s = "at 9000 tap 177 96\n"    // the own-photo tile: the photo strip
+                  "at 16000 tap 531 18\n";  // the delete toggle
+  for (int t = 17000; t < 17000 + 5 * 1500; t += 1500) {
+    s += "at " + std::to_string(t) + " tap 103 135\n";         // the first photo's delete button
+    s += "at " + std::to_string(t + 700) + " tap 280 159\n";  // confirmed
+  }
+  return s;
+}
 
 std::string playAndSave() {
   std::string s;
@@ -81,6 +107,10 @@ class KillTest : public ::testing::Test {
     server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
       if (req.path.ends_with(".json")) res.set_content(config, "application/json");
       else if (req.path.ends_with(".png") || req.path.ends_with(".jpg")) res.set_content(icon, "image/png");
+      else if (req.path == "/dlc/" + std::string(kPack) + ".zip" && !archive.empty()) {
+        ++archiveFetches;
+        res.set_content(archive, "application/zip");
+      }
       else res.status = 404;
     });
     port = server.bind_to_any_port("127.0.0.1");
@@ -88,6 +118,14 @@ class KillTest : public ::testing::Test {
     nlohmann::json settings = {{"promoUrlBase", "http://127.0.0.1:" + std::to_string(port) + "/promo/"},
                                {"dlcUrlBase", "http://127.0.0.1:" + std::to_string(port) + "/dlc/"}};
     ASSERT_TRUE(engine::files::writeFile(root / "settings.json", settings.dump()));
+    archive = engine::files::readFile(fs::path(GLINTWOOD_BINARY_DIR) / "standin-root" / (std::string(kPack) + ".zip"))
+                  .value_or("");
+    photo = engine::files::readFile(fs::path(GLINTWOOD_BINARY_DIR) / "resource/Resource/Levels/1.jpg").value_or("");
+    // A first start on which the player answers the consent form ("do not consent").
+    pid_t pid = start({"first start", {}, "at 7000 tap 168 216\n"}, 10000);
+    ASSERT_GT(pid, 0);
+    const int status = wait(pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << engine::files::readFile(root / "out.txt").value_or("");
   }
   void TearDown() override {
     server.stop();
@@ -158,13 +196,114 @@ class KillTest : public ::testing::Test {
   httplib::Server server;
   std::thread serverThread;
   int port = 0;
-  std::string config, icon;
+  std::string config, icon, archive, photo;
+  // The progress given to each own photo by name; it must follow its photo.
+  std::map<std::string, std::string> photoProgress;
+  std::atomic<int> archiveFetches{0};
+  bool photosDeleted = false;
+
+  // A pack recorded is whole; one not recorded has no folder. A pack the player
+  // had is removed again (record and folder, as a fresh device would be) so the
+  // next run downloads it anew.
+  void preparePack() {
+    auto data = engine::files::readFile(root / "documents" / "data.json");
+    if (!data) return;
+    auto doc = nlohmann::json::parse(*data, nullptr, false);
+    if (!doc.is_object()) return;
+    auto& ids = doc["downloadedAppIDs"];
+    if (!ids.is_array() || ids.empty()) return;
+    ids = nlohmann::json::array();
+    ASSERT_TRUE(engine::files::writeFile(root / "documents" / "data.json", doc.dump()));
+    fs::remove_all(root / "documents" / "Resource" / kPack);
+  }
+  void checkPack() {
+    const fs::path folder = root / "documents" / "Resource" / kPack;
+    auto data = engine::files::readFile(root / "documents" / "data.json");
+    ASSERT_TRUE(data);
+    auto doc = nlohmann::json::parse(*data, nullptr, false);
+    bool recorded = false;
+    if (doc.is_object() && doc.contains("downloadedAppIDs") && doc["downloadedAppIDs"].is_array())
+      for (const auto& e : doc["downloadedAppIDs"])
+        if (e.is_object() && e.value("id", "") == kPack) recorded = true;
+    if (recorded) {
+      for (const char* file : {"Levels/1.jpg", "Levels/24.png", "Backgrounds/floor.jpg", "Sounds/music1.mp3",
+                               "Sounds/levelCompleted.mp3"})
+        EXPECT_TRUE(fs::is_regular_file(folder / file)) << "a recorded pack lacks " << file;
+    } else {
+      EXPECT_FALSE(fs::exists(folder)) << "a pack folder without a record";
+    }
+    for (const auto& name : engine::files::list(root / "documents" / "Resource"))
+      EXPECT_FALSE(name.starts_with(".installing-")) << "Resource/" << name << " left behind";
+    for (const auto& name : engine::files::list(root / "temp"))
+      EXPECT_FALSE(name.starts_with("pack-")) << "temp/" << name << " left behind";
+  }
+
+  // Four photos with their list and a progress of their own.
+  void preparePhotos() {
+    const fs::path docs = root / "documents";
+    for (const auto& name : engine::files::list(docs))
+      if (name.ends_with(".jpg") || name.starts_with("puzzle_data_userPuzzles")) fs::remove(docs / name);
+    nlohmann::json list = nlohmann::json::array();
+    nlohmann::json progress = nlohmann::json::object();
+    photoProgress.clear();
+    for (int i = 1; i <= 4; ++i) {
+      const std::string name = std::to_string(i) + ".jpg";
+      ASSERT_TRUE(engine::files::writeFile(docs / name, photo));
+      list.push_back({{"id", i}, {"image", name}});
+      photoProgress[name] = std::to_string(i * 11);
+      progress[std::to_string(i)] = photoProgress[name];
+    }
+    list.push_back({{"id", 5}, {"image", "empty"}});
+    ASSERT_TRUE(engine::files::writeFile(docs / "userPuzzles.json", list.dump()));
+    auto data = engine::files::readFile(docs / "data.json");
+    ASSERT_TRUE(data);
+    auto doc = nlohmann::json::parse(*data, nullptr, false);
+    ASSERT_TRUE(doc.is_object());
+    doc["completionPercentages"]["userPuzzles"] = progress;
+    ASSERT_TRUE(engine::files::writeFile(docs / "data.json", doc.dump()));
+  }
+  // The list names only photos that exist, each with the progress it had; a
+  // place left empty has none; no photo file is left that no record names.
+  void checkPhotos() {
+    const fs::path docs = root / "documents";
+    auto text = engine::files::readFile(docs / "userPuzzles.json");
+    ASSERT_TRUE(text);
+    auto list = nlohmann::json::parse(*text, nullptr, false);
+    ASSERT_TRUE(list.is_array() && !list.empty()) << *text;
+    auto data = engine::files::readFile(docs / "data.json");
+    ASSERT_TRUE(data);
+    auto doc = nlohmann::json::parse(*data, nullptr, false);
+    nlohmann::json progress = nlohmann::json::object();
+    if (doc.is_object() && doc.contains("completionPercentages") && doc["completionPercentages"].contains("userPuzzles"))
+      progress = doc["completionPercentages"]["userPuzzles"];
+    std::vector<std::string> named;
+    for (std::size_t k = 0; k < list.size(); ++k) {
+      const std::string id = std::to_string(k + 1);
+      EXPECT_EQ(list[k].value("id", 0), static_cast<int>(k) + 1) << *text;
+      const std::string image = list[k].value("image", "");
+      if (image == "empty") {
+        EXPECT_FALSE(progress.contains(id)) << "an empty place " << id << " has progress: " << progress.dump() << " " << *text;
+        continue;
+      }
+      named.push_back(image);
+      EXPECT_TRUE(fs::is_regular_file(docs / image)) << image << " is listed but gone: " << *text;
+      EXPECT_EQ(progress.value(id, std::string("none")), photoProgress[image])
+          << image << " at place " << id << " has another photo's progress: " << progress.dump() << " " << *text;
+    }
+    EXPECT_EQ(list.back().value("image", ""), "empty") << "the add-photo place is missing: " << *text;
+    if (named.size() < 4) photosDeleted = true;
+    for (const auto& name : engine::files::list(docs))
+      if (name.ends_with(".jpg"))
+        EXPECT_NE(std::find(named.begin(), named.end(), name), named.end()) << name << " is no longer listed but kept";
+  }
 };
 
 TEST_F(KillTest, AKillAtAnyInstantLosesNothingButTheWriteItCut) {
   const std::vector<Scenario> scenarios = {
       {"play a board", {"--level", "1", "--pieces", "6"}, playAndSave()},
       {"browse the menus", {}, browseMenus()},
+      {"install a pack", {}, installPack(), [this] { preparePack(); }, 1600000},
+      {"delete own photos", {}, deletePhotos(), [this] { preparePhotos(); }, 300000},
   };
   // Rounds are cheap: a headless run moves its clock as fast as it can.
   // GLINTWOOD_KILL_ROUNDS asks for more (scripts/test kill).
@@ -176,23 +315,32 @@ TEST_F(KillTest, AKillAtAnyInstantLosesNothingButTheWriteItCut) {
   for (int round = 0; round < rounds; ++round) {
     const Scenario& s = scenarios[static_cast<std::size_t>(round) % scenarios.size()];
     SCOPED_TRACE(s.name);
+    s.prepare();
+    if (HasFatalFailure()) return;
     pid_t pid = start(s, 1200000);  // twenty virtual minutes: longer than any kill waits
     ASSERT_GT(pid, 0);
-    const int delayUs = std::uniform_int_distribution<int>(0, 400000)(random);
+    const int delayUs = std::uniform_int_distribution<int>(0, s.killWindowUs)(random);
     std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
     ::kill(pid, SIGKILL);
     const int status = wait(pid);
     if (WIFSIGNALED(status)) ++killedMidRun;
     // The next start: a short clean run that must load everything.
-    pid = start({"start", {}, ""}, 3000);
+    pid = start({"start", {}, ""}, 8000);
     ASSERT_GT(pid, 0);
     const int clean = wait(pid);
     ASSERT_TRUE(WIFEXITED(clean) && WEXITSTATUS(clean) == 0)
         << engine::files::readFile(root / "out.txt").value_or("");
     checkFolders(round, launches);
+    if (s.script == scenarios[2].script) checkPack();
+    if (s.script == scenarios[3].script) checkPhotos();
   }
   // Most kills must have fallen inside a run, or the test proves little.
   EXPECT_GT(killedMidRun, rounds / 2);
+  // The scripted taps reached what they were meant for at least once.
+  if (rounds >= 16) {
+    EXPECT_GT(archiveFetches.load(), 0) << "no run downloaded the pack";
+    EXPECT_TRUE(photosDeleted) << "no run deleted a photo";
+  }
 }
 
 }  // namespace
