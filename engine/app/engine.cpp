@@ -373,7 +373,9 @@ int Engine::run() {
     while (!ended_) {
       // The virtual clock would outrun worker threads: give them the real time
       // a frame would have (and more), unless a result is already waiting.
-      if (http_->activeCount() + zip_->activeCount() > 0 && runtime_->pendingPosts() == 0)
+      // Downloads, and unpacking by any extractor on this runtime.
+      if (http_->activeCount() + static_cast<std::size_t>(runtime_->workInFlight()) > 0 &&
+          runtime_->pendingPosts() == 0)
         runtime_->waitForPost(kHeadlessWorkWaitMs);
       stepFrame();
       if (!bounded && runtime_->now() + 1e-6 >= headlessEndMs_ && nextStep_ >= steps_.size() &&

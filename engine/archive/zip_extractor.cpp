@@ -333,6 +333,7 @@ struct ZipExtractor::Core : std::enable_shared_from_this<ZipExtractor::Core> {
         if (it == core->entries.end()) return;
         auto fn = std::move(it->second.onComplete);
         core->entries.erase(it);
+        core->runtime.workEnded();
         if (fn) fn(r);
       });
     }
@@ -351,6 +352,7 @@ ZipExtractor::~ZipExtractor() {
   }
   core_->cv.notify_all();
   if (core_->worker.joinable()) core_->worker.join();
+  for (std::size_t i = 0; i < core_->entries.size(); ++i) core_->runtime.workEnded();
   core_->entries.clear();
 }
 
@@ -359,6 +361,7 @@ ExtractionId ZipExtractor::extract(fs::path archive, fs::path destination, std::
   ExtractionId id = core_->nextId++;
   auto flag = std::make_shared<std::atomic<bool>>(false);
   core_->entries.emplace(id, Core::Entry{std::move(onComplete), flag});
+  core_->runtime.workStarted();
   {
     std::lock_guard lock(core_->mu);
     core_->jobs.push_back({id, std::move(archive), std::move(destination), limits, flag});
@@ -372,6 +375,7 @@ bool ZipExtractor::cancel(ExtractionId id) {
   if (it == core_->entries.end()) return false;
   it->second.cancelled->store(true);
   core_->entries.erase(it);
+  core_->runtime.workEnded();
   return true;
 }
 

@@ -93,6 +93,16 @@ class Runtime {
   // --- posted tasks (thread safe) ---
   void post(std::function<void()> fn);
   std::size_t pendingPosts() const;
+
+  // --- work running on other threads ---
+  // A source that hands work to a thread of its own (an archive being unpacked)
+  // counts it here while it runs, so that a headless run waits for it as a
+  // player's clock would. Event thread only.
+  void workStarted() { ++workInFlight_; }
+  void workEnded() {
+    if (workInFlight_ > 0) --workInFlight_;
+  }
+  int workInFlight() const { return workInFlight_; }
   // Blocks the calling (event) thread until something is posted or maxRealMs of
   // real time has passed; true when something is waiting to run.
   bool waitForPost(double maxRealMs);
@@ -161,6 +171,7 @@ class Runtime {
   std::vector<std::function<void()>> posted_;
   std::function<bool(const UnhandledError&)> errorHandler_;
   std::function<void(const UnhandledError&)> defaultErrorHandler_;
+  int workInFlight_ = 0;
   bool exitRequested_ = false;
   // Last: handles reach the runtime through it, and it goes first.
   std::shared_ptr<HandleRegistry> registry_;

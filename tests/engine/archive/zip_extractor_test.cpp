@@ -257,9 +257,11 @@ TEST_F(ZipTest, ExtractorDeliversOnTheEventThreadAndHonoursCancel) {
   auto id = extractor.extract(archive(goodPack()), dest_, [&](const ZipResult& r) { got = r; });
   EXPECT_FALSE(got.has_value());
   EXPECT_TRUE(extractor.isActive(id));
+  EXPECT_EQ(runtime.workInFlight(), 1) << "a headless run waits for it";
   ASSERT_TRUE(runtime.runUntil([&] { return got.has_value(); }, 1e6));
   EXPECT_FALSE(got->isError) << got->error;
   EXPECT_FALSE(extractor.isActive(id));
+  EXPECT_EQ(runtime.workInFlight(), 0);
 
   // A refused archive reports through the same listener.
   got.reset();
@@ -272,6 +274,7 @@ TEST_F(ZipTest, ExtractorDeliversOnTheEventThreadAndHonoursCancel) {
   auto cancelled = extractor.extract(archive(goodPack()), root_ / "c", [&](const ZipResult&) { cancelledCalled = true; });
   EXPECT_TRUE(extractor.cancel(cancelled));
   EXPECT_FALSE(extractor.cancel(cancelled));
+  EXPECT_EQ(runtime.workInFlight(), 0) << "a cancelled job is no work";
   got.reset();
   extractor.extract(archive(goodPack()), root_ / "d", [&](const ZipResult& r) { got = r; });
   ASSERT_TRUE(runtime.runUntil([&] { return got.has_value(); }, 1e6));
@@ -289,6 +292,7 @@ TEST_F(ZipTest, DestroyingTheExtractorDropsWhatIsQueued) {
   }
   runtime.advance(100);
   EXPECT_EQ(delivered, 0);
+  EXPECT_EQ(runtime.workInFlight(), 0);
   for (const auto& name : files::list(root_.path())) {
     // Whatever was unpacked before the stop is complete: no staging folders.
     for (const auto& entry : treeOf(root_ / name)) EXPECT_EQ(entry.find(".unzip-"), std::string::npos) << entry;
