@@ -276,7 +276,9 @@ void UserPuzzleHandler::deleteRecord(int id) {
     return;
   }
   deps_.userData.save();
-  // The list is on disk already; the rest of a save follows.
+  // The list is on disk already: the progress renumbered with it follows at once,
+  // not behind, so that the two files disagree for as short a time as can be.
+  if (deps_.writer) deps_.writer->flush();
   reload(d.imageToRemove);
 }
 

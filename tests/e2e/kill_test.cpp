@@ -276,20 +276,26 @@ class KillTest : public ::testing::Test {
     nlohmann::json progress = nlohmann::json::object();
     if (doc.is_object() && doc.contains("completionPercentages") && doc["completionPercentages"].contains("userPuzzles"))
       progress = doc["completionPercentages"]["userPuzzles"];
+    // The list and the progress are two files, written one after the other: a
+    // kill between the two writes leaves the progress one deletion behind (the
+    // first photo's), never anything else.
     std::vector<std::string> named;
+    bool current = true, behind = true;
     for (std::size_t k = 0; k < list.size(); ++k) {
-      const std::string id = std::to_string(k + 1);
+      const std::string id = std::to_string(k + 1), next = std::to_string(k + 2);
       EXPECT_EQ(list[k].value("id", 0), static_cast<int>(k) + 1) << *text;
       const std::string image = list[k].value("image", "");
       if (image == "empty") {
-        EXPECT_FALSE(progress.contains(id)) << "an empty place " << id << " has progress: " << progress.dump() << " " << *text;
+        current = current && !progress.contains(id);
         continue;
       }
       named.push_back(image);
       EXPECT_TRUE(fs::is_regular_file(docs / image)) << image << " is listed but gone: " << *text;
-      EXPECT_EQ(progress.value(id, std::string("none")), photoProgress[image])
-          << image << " at place " << id << " has another photo's progress: " << progress.dump() << " " << *text;
+      current = current && progress.value(id, std::string("none")) == photoProgress[image];
+      behind = behind && progress.value(next, std::string("none")) == photoProgress[image];
     }
+    EXPECT_TRUE(current || behind) << "the photos' progress follows neither the list nor the one before it: "
+                                   << progress.dump() << " " << *text;
     EXPECT_EQ(list.back().value("image", ""), "empty") << "the add-photo place is missing: " << *text;
     if (named.size() < 4) photosDeleted = true;
     for (const auto& name : engine::files::list(docs))
