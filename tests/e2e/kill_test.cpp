@@ -56,6 +56,21 @@ struct Scenario {
   int killWindowUs = 400000;
 };
 
+// Under the sanitizers the program runs several times slower: the windows in
+// which the kills land grow with it, so a scripted deletion or download is still
+// reached before its kill.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kSlowdown = 5;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr int kSlowdown = 5;
+#else
+constexpr int kSlowdown = 1;
+#endif
+#else
+constexpr int kSlowdown = 1;
+#endif
+
 // Taps in content units (480 by 320). The player has answered the consent form
 // once (SetUp), so the menu opens on the pack grid.
 std::string installPack() {
@@ -325,7 +340,7 @@ TEST_F(KillTest, AKillAtAnyInstantLosesNothingButTheWriteItCut) {
     if (HasFatalFailure()) return;
     pid_t pid = start(s, 1200000);  // twenty virtual minutes: longer than any kill waits
     ASSERT_GT(pid, 0);
-    const int delayUs = std::uniform_int_distribution<int>(0, s.killWindowUs)(random);
+    const int delayUs = std::uniform_int_distribution<int>(0, s.killWindowUs * kSlowdown)(random);
     std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
     ::kill(pid, SIGKILL);
     const int status = wait(pid);
