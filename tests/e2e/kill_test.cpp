@@ -343,7 +343,9 @@ TEST_F(KillTest, AKillAtAnyInstantLosesNothingButTheWriteItCut) {
     SCOPED_TRACE(s.name);
     s.prepare();
     if (HasFatalFailure()) return;
-    pid_t pid = start(s, 1200000);  // twenty virtual minutes: longer than any kill waits
+    // A day of the frame clock: an idle headless run moves it fast, so a shorter
+    // run could end by itself before a slow machine's kill comes.
+    pid_t pid = start(s, 24.0 * 3600 * 1000);
     ASSERT_GT(pid, 0);
     const int delayUs = std::uniform_int_distribution<int>(0, s.killWindowUs * kSlowdown)(random);
     std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
