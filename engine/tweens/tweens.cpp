@@ -39,6 +39,7 @@ Handle Tweens::to(const std::shared_ptr<DisplayObject>& obj, TweenParams params)
   t->startAt = t->created + t->params.delay;
   const std::uint64_t id = t->id;
   byId_.emplace(id, t.get());
+  byObject_[t->raw].push_back(t.get());
   tweens_.push_back(std::move(t));
   return Handle(registry_, 0, id);
 }
@@ -163,6 +164,10 @@ void Tweens::finish(Tween& t) {
   if (t.done) return;
   t.done = true;
   byId_.erase(t.id);
+  if (auto it = byObject_.find(t.raw); it != byObject_.end()) {
+    std::erase(it->second, &t);
+    if (it->second.empty()) byObject_.erase(it);
+  }
 }
 
 void Tweens::cancelOne(Tween& t, bool notify) {
@@ -197,7 +202,20 @@ std::size_t Tweens::cancelWhere(const std::function<bool(const Tween&)>& pred) {
 }
 
 std::size_t Tweens::cancel(const DisplayObject* obj) {
-  return cancelWhere([obj](const Tween& t) { return t.raw == obj; });
+  auto it = byObject_.find(obj);
+  if (it == byObject_.end()) return 0;
+  // Cancelling calls onCancel, which may make or cancel tweens: collect ids first.
+  std::vector<std::uint64_t> ids;
+  ids.reserve(it->second.size());
+  for (const Tween* t : it->second) ids.push_back(t->id);
+  std::size_t n = 0;
+  for (std::uint64_t id : ids) {
+    if (Tween* t = find(id)) {
+      cancelOne(*t, true);
+      ++n;
+    }
+  }
+  return n;
 }
 
 std::size_t Tweens::cancelTag(const std::string& tag) {
@@ -286,9 +304,10 @@ std::size_t Tweens::count() const {
 }
 
 std::size_t Tweens::count(const DisplayObject* obj) const {
+  auto it = byObject_.find(obj);
+  if (it == byObject_.end()) return 0;
   std::size_t n = 0;
-  for (const auto& t : tweens_) {
-    if (t->done || t->raw != obj) continue;
+  for (const Tween* t : it->second) {
     auto target = t->target.lock();
     if (target && !target->isRemoved()) ++n;
   }

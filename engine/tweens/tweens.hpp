@@ -15,8 +15,8 @@
 // owner's Lifetime) when the tween's callbacks capture an object that may die
 // first; release() it when the tween is bound only to its display object, which
 // ends it on removal. cancel(handle) ends it too and calls onCancel. Cancelling
-// one tween costs the same however many are running; cancelling by object or tag
-// looks at every tween.
+// one tween, or the tweens of one object, costs the same however many others are
+// running; cancelling by tag looks at every tween.
 
 #include <cstdint>
 #include <functional>
@@ -121,6 +121,8 @@ class Tweens {
   // Each sits in its own allocation so `byId_` can point at it across growth.
   std::vector<std::unique_ptr<Tween>> tweens_;
   std::unordered_map<std::uint64_t, Tween*> byId_;  // tweens not done yet
+  // The same tweens by object, each object's in order of creation.
+  std::unordered_map<const DisplayObject*, std::vector<Tween*>> byObject_;
   std::shared_ptr<HandleRegistry> registry_;
   Handle listener_;  // last: the runtime stops calling update() first
 };

@@ -105,6 +105,30 @@ TEST_F(TweensTest, CancelByHandleObjectTagAndAll) {
   EXPECT_EQ(a->x, 0);
 }
 
+// onCancel runs while the object's tweens are being cancelled: a tween it starts on
+// the same object survives, and one it cancels is not cancelled twice.
+TEST_F(TweensTest, CancellingAnObjectsTweensToleratesCallbacksThatChangeThem) {
+  auto a = make<DisplayObject>(root.get());
+  int cancels = 0, completes = 0;
+  TweenHandle second;
+  TweenHandle replacement;
+  tweens.to(a, {.time = 100, .x = 10.0, .onCancel = [&] {
+                  ++cancels;
+                  tweens.cancel(second);
+                  replacement = tweens.to(a, {.time = 50, .y = 5.0, .onComplete = [&] { ++completes; }});
+                }}).release();
+  second = tweens.to(a, {.time = 100, .alpha = 0.0, .onCancel = [&] { ++cancels; }});
+  EXPECT_EQ(tweens.cancel(a.get()), 1u);
+  EXPECT_EQ(cancels, 2);
+  EXPECT_EQ(tweens.count(a.get()), 1u);
+  rt.advance(100);
+  EXPECT_EQ(completes, 1);
+  EXPECT_EQ(a->y, 5);
+  EXPECT_EQ(a->x, 0);
+  EXPECT_EQ(a->alpha, 1);
+  EXPECT_EQ(tweens.count(a.get()), 0u);
+}
+
 TEST_F(TweensTest, RemovedOrDestroyedObjectsEndTheirTweensSilently) {
   int completes = 0;
   auto removed = make<DisplayObject>(root.get());
