@@ -2,9 +2,11 @@
 // spinning, 380 sparks of 16 units growing and fading) on a 960 by 640 software
 // surface, 2 pixels per content unit. Measured: the update alone, and one whole
 // frame (update and draw). Goals: the update under 0.1 ms, the frame under 8 ms.
-// The software renderer draws the spinning images from copies turned once per
-// angle step (SdlRenderer::setTurnedCopies); turning each one on every draw, as
-// SDL does, took 16 to 20 ms. BM_ParticleFrame400Untuned measures that path. A
+// The software renderer draws the spinning images from copies turned and tinted
+// once per angle step and tint (SdlRenderer::setTurnedCopies); turning each one on
+// every draw, as SDL does, took 16 to 20 ms, and tinting it on every draw (SDL's
+// slow blit of a colour-modulated bitmap) a further 6 ms. BM_ParticleFrame400Untuned
+// measures the untuned path. A
 // real celebration has 15 main particles and 10 sparks per burst, far fewer.
 
 #include <SDL.h>

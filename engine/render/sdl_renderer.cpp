@@ -70,8 +70,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::offscreen(int w, int h) {
 SdlRenderer::~SdlRenderer() {
   for (auto& [id, t] : textures_)
     if (t.texture) SDL_DestroyTexture(t.texture);
-  for (auto& [key, t] : turned_)
-    if (t.texture) SDL_DestroyTexture(t.texture);
+  dropTurnedCopies();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
 }
@@ -256,6 +255,20 @@ constexpr std::size_t kMaxTurned = 4096;
 // The src rectangle of s turned by angle (degrees, clockwise on screen) about its
 // top-left corner, sampled bilinearly with premultiplied alpha so edges do not
 // darken. originX/Y: where that corner lands in the copy.
+// Multiplies the colour of every pixel by rgb as SDL's colour modulation does
+// (c * m / 255, truncated), so a tinted copy draws as the tinted original would.
+void tintSurface(SDL_Surface* s, std::uint32_t rgb) {
+  const std::uint32_t mr = rgb >> 16 & 255, mg = rgb >> 8 & 255, mb = rgb & 255;
+  for (int y = 0; y < s->h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      const std::uint32_t p = row[x];
+      row[x] = (p & 0xff000000u) | ((p >> 16 & 255) * mr / 255) << 16 | ((p >> 8 & 255) * mg / 255) << 8 |
+               (p & 255) * mb / 255;
+    }
+  }
+}
+
 SDL_Surface* turnSurface(SDL_Surface* s, const PixelRect& src, double angleDeg, double& originX, double& originY) {
   const double a = angleDeg * kPi / 180.0, c = std::cos(a), sn = std::sin(a);
   const double xs[4] = {0, src.w * c, -src.h * sn, src.w * c - src.h * sn};
@@ -309,14 +322,26 @@ SDL_Surface* turnSurface(SDL_Surface* s, const PixelRect& src, double angleDeg, 
 
 }  // namespace
 
-const SdlRenderer::Turned* SdlRenderer::turnedFor(const std::shared_ptr<Bitmap>& bitmap, const PixelRect& src, int step) {
-  const TurnedKey key{bitmap->id(), src.x, src.y, src.w, src.h, step};
+void SdlRenderer::dropTurnedCopies() {
+  for (auto& [key, t] : turned_)
+    if (t.texture) SDL_DestroyTexture(t.texture);
+  turned_.clear();
+}
+
+const SdlRenderer::Turned* SdlRenderer::turnedFor(const std::shared_ptr<Bitmap>& bitmap, const PixelRect& src, int step,
+                                                  std::uint32_t rgb) {
+  const TurnedKey key{bitmap->id(), src.x, src.y, src.w, src.h, step, rgb};
   auto it = turned_.find(key);
   if (it != turned_.end() && it->second.version == bitmap->version()) return &it->second;
-  if (it == turned_.end() && turned_.size() >= kMaxTurned) return nullptr;
+  if (it == turned_.end() && turned_.size() >= kMaxTurned) {
+    // Bursts of new tints would fill it for good: start again with what is drawn now.
+    dropTurnedCopies();
+    it = turned_.end();
+  }
   Turned t;
   SDL_Surface* s = turnSurface(bitmap->surface(), src, step * 360.0 / kTurnSteps, t.originX, t.originY);
   if (!s) return nullptr;
+  if (rgb != 0xffffffu) tintSurface(s, rgb);
   t.texture = SDL_CreateTextureFromSurface(renderer_, s);
   t.w = s->w;
   t.h = s->h;
@@ -344,9 +369,9 @@ bool SdlRenderer::drawTurned(const std::shared_ptr<Bitmap>& bitmap, const PixelR
   if (std::abs(sx - sy) > 1e-3 * std::max(sx, sy)) return false;
   int step = static_cast<int>(std::lround(angleDeg / 360.0 * kTurnSteps)) % kTurnSteps;
   if (step < 0) step += kTurnSteps;
-  const Turned* t = turnedFor(bitmap, src, step);
+  const Turned* t = turnedFor(bitmap, src, step, static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 | b);
   if (!t) return false;
-  SDL_SetTextureColorMod(t->texture, r, g, b);
+  SDL_SetTextureColorMod(t->texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(t->texture, a);
   SDL_FRect dr{static_cast<float>(m.tx - t->originX * sx), static_cast<float>(m.ty - t->originY * sx),
                static_cast<float>(t->w * sx), static_cast<float>(t->h * sx)};

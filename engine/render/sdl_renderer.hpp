@@ -74,8 +74,9 @@ class SdlRenderer : public Renderer {
                                         const std::function<void(Renderer&)>& fn) override;
 
   void setPixelScale(double s) { pixelScale_ = s; }
-  // Software renderers draw small turned bitmaps from copies turned once per
-  // 2.8-degree step (on by default); off, every draw turns the bitmap anew.
+  // Software renderers draw small turned bitmaps from copies turned (and tinted)
+  // once per 2.8-degree step and tint (on by default); off, every draw turns the
+  // bitmap anew. A full set of copies is dropped and made again as drawn.
   void setTurnedCopies(bool on) { turnedCopies_ = on; }
   std::size_t cachedTurnedCopies() const { return turned_.size(); }
   void setView(const Affine& contentToPixels) { view_ = contentToPixels; }
@@ -88,10 +89,13 @@ class SdlRenderer : public Renderer {
 
   // Turned copies of small bitmaps, one per angle step, for software renderers,
   // whose own turning re-samples the image on every draw.
+  // A copy is of one tint too: SDL's blit of a colour-modulated bitmap takes a
+  // slow path, so the tint (constant for a particle type) is in the copy's pixels.
   struct TurnedKey {
     std::uint64_t bitmap;
     int x, y, w, h;
     int step;
+    std::uint32_t rgb;  // 0xRRGGBB
     auto operator<=>(const TurnedKey&) const = default;
   };
   struct Turned {
@@ -101,7 +105,8 @@ class SdlRenderer : public Renderer {
     double originX = 0, originY = 0;  // where the source's top-left corner lies in the copy
     std::weak_ptr<Bitmap> owner;
   };
-  const Turned* turnedFor(const std::shared_ptr<Bitmap>& bitmap, const PixelRect& src, int step);
+  const Turned* turnedFor(const std::shared_ptr<Bitmap>& bitmap, const PixelRect& src, int step, std::uint32_t rgb);
+  void dropTurnedCopies();
   bool drawTurned(const std::shared_ptr<Bitmap>& bitmap, const PixelRect& src, const Affine& m, double lenX,
                   double lenY, double angleDeg, Uint8 r, Uint8 g, Uint8 b, Uint8 a);
 

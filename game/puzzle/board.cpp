@@ -267,6 +267,8 @@ void Manager::initPuzzle(const LevelEntry& levelConfig, const BoardParams& param
   const Rgb bg = g.gameSceneBgColor.value_or(Rgb{220 / 255.0, 245 / 255.0, 247 / 255.0});
   bgSquare_->setFillColor({static_cast<float>(bg.r), static_cast<float>(bg.g), static_cast<float>(bg.b), 1});
 
+  // The count's art decodes beside the picture.
+  auto art = startArt(g.gameMode);
   const auto picturePath_ = picturePath(levelConfig, params);
   engine::BitmapPtr picture = picturePath_.empty() ? nullptr : loadPicture(picturePath_);
   if (!picture && s_.logger) s_.logger->error("Game", "picture missing", picturePath_.string());
@@ -274,7 +276,7 @@ void Manager::initPuzzle(const LevelEntry& levelConfig, const BoardParams& param
   colorPuzzle_->name = "colorPuzzle";
   colorPuzzle_->x = centre_.x;
   colorPuzzle_->y = centre_.y;
-  loadArt(g.gameMode);
+  finishArt(g.gameMode, std::move(art));
   outlineImage_ = std::make_shared<engine::Image>(cutLines_, BoardModel::kPictureWidth, BoardModel::kPictureHeight);
   outlineImage_->name = "outlineImage";
   outlineImage_->x = centre_.x;
@@ -327,7 +329,7 @@ void Manager::buildPieces(const engine::BitmapPtr& picture, int pieceCount) {
   const auto descs = BoardModel::descriptors(*sheet, pieceCount, layout, left, top);
   model_ = BoardModel(descs);
 
-  loadArt(pieceCount);
+  finishArt(pieceCount, {});
 
   // Frames address pixels of the picture as stored (an own photo may differ in size).
   const double fx = picture ? picture->width() / 768.0 : 1, fy = picture ? picture->height() / 512.0 : 1;
@@ -367,21 +369,34 @@ engine::BitmapPtr Manager::loadPicture(const std::filesystem::path& file) {
   return keptPicture_;
 }
 
-void Manager::loadArt(int pieceCount) {
-  if (artCount_ == pieceCount && atlas_ && cutLines_) return;
-  atlas_.reset();
-  cutLines_.reset();
+Manager::Art Manager::decodeArt(const engine::BaseDirs& dirs, int pieceCount) {
+  Art art;
   std::string error;
-  atlas_ = PieceAtlas::load(s_.dirs, pieceCount, &error);
-  if (!atlas_) {
-    if (s_.logger) s_.logger->error("Game", "piece atlas unreadable, reading the piece files", error);
-    atlas_ = PieceAtlas::loadPieceFiles(s_.dirs, pieceCount, &error);
-    if (!atlas_ && s_.logger) s_.logger->error("Game", "no masks for", pieceCount, error);
+  art.atlas = PieceAtlas::load(dirs, pieceCount, &error);
+  if (!art.atlas) {
+    art.errors.push_back("piece atlas unreadable, reading the piece files: " + error);
+    art.atlas = PieceAtlas::loadPieceFiles(dirs, pieceCount, &error);
+    if (!art.atlas) art.errors.push_back("no masks for " + std::to_string(pieceCount) + ": " + error);
   }
   // The atlas's field of the cut lines, tinted, is pixel for pixel the tinted
   // cut-line picture, at a fraction of its decoding.
-  if (atlas_ && atlas_->cutLines()) cutLines_ = tinted(atlas_->cutLines(), atlas_->cutLineColour());
-  if (!cutLines_) cutLines_ = engine::Bitmap::loadShared(s_.dirs.pathFor(SheetInfo::cutLinesPath(pieceCount)));
+  if (art.atlas && art.atlas->cutLines()) art.cutLines = tinted(art.atlas->cutLines(), art.atlas->cutLineColour());
+  if (!art.cutLines) art.cutLines = engine::Bitmap::loadShared(dirs.pathFor(SheetInfo::cutLinesPath(pieceCount)));
+  return art;
+}
+
+std::future<Manager::Art> Manager::startArt(int pieceCount) const {
+  if (artCount_ == pieceCount && atlas_ && cutLines_) return {};
+  return std::async(std::launch::async, [dirs = s_.dirs, pieceCount] { return decodeArt(dirs, pieceCount); });
+}
+
+void Manager::finishArt(int pieceCount, std::future<Art> pending) {
+  if (!pending.valid() && artCount_ == pieceCount && atlas_ && cutLines_) return;
+  Art art = pending.valid() ? pending.get() : decodeArt(s_.dirs, pieceCount);
+  if (s_.logger)
+    for (const auto& e : art.errors) s_.logger->error("Game", e);
+  atlas_ = std::move(art.atlas);
+  cutLines_ = std::move(art.cutLines);
   artCount_ = pieceCount;
 }
 

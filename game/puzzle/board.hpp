@@ -16,9 +16,15 @@
 // views show it and run its animations. The win sequence and celebration are
 // hooks (setWinSequence, setRestartHook), so the host decides what a finished
 // board does; without a hook the board finishes plainly.
+//
+// Threading: everything runs on the event thread, except that a count's masks,
+// outlines and cut lines, when not kept from the last board, are decoded on a
+// worker while the event thread decodes the picture; the build waits for them
+// before it makes the pieces, so it returns with the board complete.
 
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <random>
@@ -189,8 +195,19 @@ class Manager {
 
  private:
   void buildPieces(const engine::BitmapPtr& picture, int pieceCount);
-  // Decodes the masks, outlines and cut lines of a piece count unless they are kept.
-  void loadArt(int pieceCount);
+  // The masks, outlines and cut lines of a piece count, decoded from its atlas, or
+  // from the piece files when the atlas is unreadable. Touches nothing of the board:
+  // runs on any thread.
+  struct Art {
+    std::optional<PieceAtlas> atlas;
+    engine::BitmapPtr cutLines;
+    std::vector<std::string> errors;  // what went wrong, to be logged
+  };
+  static Art decodeArt(const engine::BaseDirs& dirs, int pieceCount);
+  // Starts decoding a count's art on a worker unless it is kept (an empty future).
+  std::future<Art> startArt(int pieceCount) const;
+  // Takes the art the worker decoded (or decodes it here when none was started).
+  void finishArt(int pieceCount, std::future<Art> pending);
   engine::BitmapPtr loadPicture(const std::filesystem::path& file);
   void runDropIn(const std::vector<int>& side, bool skip);
   void checkDropInOver();

@@ -63,11 +63,14 @@ TEST(TurnedCopies, LookAsTurnedDrawsAndAreMadeOncePerStep) {
   struct Case {
     const char* what;
     double rotation, scale, alpha;
+    Color tint = Color{1, 1, 1, 1};
   } cases[] = {
       {"a quarter turn at its size", 90, 1, 1},
       {"an odd angle scaled up", 37, 1.5, 1},
       {"an odd angle scaled down, half faded", 200, 0.5, 0.5},
       {"nearly upright", 1, 1, 1},
+      {"tinted yellow", 37, 1, 1, Color{1, 0.8f, 0.2f, 1}},
+      {"tinted, scaled up and faded", 120, 1.5, 0.6f, Color{0.3f, 1, 0.5f, 1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -82,6 +85,7 @@ TEST(TurnedCopies, LookAsTurnedDrawsAndAreMadeOncePerStep) {
       img->rotation = c.rotation + i * 0.3;  // all within one or two steps
       img->xScale = img->yScale = c.scale;
       img->alpha = c.alpha;
+      img->setFillColor(c.tint);
     }
     auto turned = SdlRenderer::offscreen(960, 640);
     auto exact = SdlRenderer::offscreen(960, 640);
@@ -96,6 +100,26 @@ TEST(TurnedCopies, LookAsTurnedDrawsAndAreMadeOncePerStep) {
     EXPECT_LE(turned->cachedTurnedCopies(), 2u);
     EXPECT_EQ(exact->cachedTurnedCopies(), 0u);
   }
+}
+
+// A copy is made per tint; bursts of new tints must not fill the cache for good.
+TEST(TurnedCopies, NewTintsKeepBeingTurnedWhenTheCopiesAreFull) {
+  auto bitmap = notchedDisc(32);
+  Stage stage;
+  auto img = make<Image>(stage.scenes().get(), bitmap, 16, 16);
+  img->x = 100;
+  img->y = 100;
+  auto renderer = SdlRenderer::offscreen(960, 640);
+  ASSERT_TRUE(renderer);
+  std::size_t most = 0;
+  for (int i = 0; i < 5000; ++i) {
+    img->rotation = i * 7.1;
+    img->setFillColor(Color::rgb(static_cast<float>(i % 251) / 250, static_cast<float>(i % 13) / 12, 0.5f));
+    renderer->renderFrame(stage, 0);
+    most = std::max(most, renderer->cachedTurnedCopies());
+  }
+  EXPECT_LE(most, 4096u);
+  EXPECT_GE(renderer->cachedTurnedCopies(), 1u) << "the newest tint is drawn from a copy again";
 }
 
 }  // namespace
