@@ -6,8 +6,8 @@
 // once per angle step and tint (SdlRenderer::setTurnedCopies); turning each one on
 // every draw, as SDL does, took 16 to 20 ms, and tinting it on every draw (SDL's
 // slow blit of a colour-modulated bitmap) a further 6 ms. BM_ParticleFrame400Untuned
-// measures the untuned path. A
-// real celebration has 15 main particles and 10 sparks per burst, far fewer.
+// measures the untuned path. A real celebration has 15 main particles and 10
+// sparks per burst, far fewer.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
