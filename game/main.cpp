@@ -4,9 +4,11 @@
 
 #include "engine/app/command_line.hpp"
 #include "engine/app/engine.hpp"
+#include "engine/runtime/memory_policy.hpp"
 #include "game/app/app.hpp"
 
 int main(int argc, char** argv) {
+  engine::keepFreedMemoryForReuse();
   engine::CommandLine cl;
   game::GameOptions gameOptions;
   game::registerGameOptions(cl, gameOptions);

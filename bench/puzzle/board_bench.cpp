@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/files/file_writer.hpp"
+#include "engine/runtime/memory_policy.hpp"
 #include "engine/testing/harness.hpp"
 #include "game/core/screen.hpp"
 #include "game/puzzle/board.hpp"
@@ -354,4 +355,12 @@ BENCHMARK(BM_DropFrame)->Iterations(30)->UseManualTime()->Unit(benchmark::kMilli
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // As the program does at start: freed pixels stay for the next board.
+  engine::keepFreedMemoryForReuse();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <new>
@@ -329,9 +330,16 @@ BitmapPtr scaleBitmap(const Bitmap& src, const PixelRect* srcRect, int outW, int
               static_cast<int>(std::lround(clipped.h * static_cast<double>(outH) / sr.h))};
   if (dr.w < 1 || dr.h < 1) return out;
   if (clipped.w == dr.w && clipped.h == dr.h) {
-    SDL_SetSurfaceBlendMode(src.surface(), SDL_BLENDMODE_NONE);
-    SDL_BlitSurface(src.surface(), &clipped, out->surface(), &dr);
-    SDL_SetSurfaceBlendMode(src.surface(), SDL_BLENDMODE_BLEND);
+    // Bitmaps are all ARGB8888: rows are copied as they are. (A blit would change
+    // the source's blend mode and blit map, which other threads may be reading.)
+    SDL_Surface* s = src.surface();
+    SDL_Surface* d = out->surface();
+    for (int y = 0; y < clipped.h; ++y)
+      std::memcpy(static_cast<std::uint8_t*>(d->pixels) + static_cast<std::ptrdiff_t>(dr.y + y) * d->pitch + dr.x * 4,
+                  static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(clipped.y + y) * s->pitch +
+                      clipped.x * 4,
+                  static_cast<std::size_t>(clipped.w) * 4);
+    out->touch();
   } else if (SDL_SoftStretchLinear(src.surface(), &clipped, out->surface(), &dr) != 0) {
     SDL_SoftStretch(src.surface(), &clipped, out->surface(), &dr);
   }

@@ -96,7 +96,8 @@ class Bitmap {
 using BitmapPtr = std::shared_ptr<Bitmap>;
 
 // A copy of src (whole, or the rectangle srcRect of it) scaled to outW by outH
-// with bilinear filtering.
+// with bilinear filtering. It only reads src: copies of one bitmap may be made on
+// several threads at once.
 BitmapPtr scaleBitmap(const Bitmap& src, const PixelRect* srcRect, int outW, int outH);
 
 // Composes once: the region srcRect of picture (whole picture when null), scaled
@@ -119,7 +120,8 @@ void drawOver(Bitmap& target, const Bitmap& layer, double opacity = 1);
 // M whose alpha is mask, and outlined is plain with a layer of colour outlineRgb
 // (0xRRGGBB) and alpha outline drawn over it (drawOver). Each field is scaled to
 // outW by outH when its size differs. Empty when a size is below 1 or an input is
-// missing (outlined empty alone when the outline is).
+// missing (outlined empty alone when the outline is). It only reads its inputs:
+// the pieces of one picture may be composed on several threads at once.
 struct MaskedPair {
   BitmapPtr plain, outlined;
 };

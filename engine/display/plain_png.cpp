@@ -4,6 +4,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <utility>
+
+#include "engine/runtime/parallel_for.hpp"
 
 namespace engine {
 namespace {
@@ -48,6 +52,100 @@ bool unfilter(int type, std::uint8_t* row, const std::uint8_t* prev, std::size_t
   }
 }
 
+
+struct Band {
+  std::uint32_t firstRow = 0;
+  std::uint32_t offset = 0;  // in the zlib stream
+};
+
+// The band table of a "glBD" chunk, or empty when it is malformed.
+std::vector<Band> readBands(const unsigned char* data, std::uint32_t length) {
+  if (length < 4) return {};
+  const std::uint32_t n = big32(data);
+  if (n == 0 || n > 256 || length != 4 + 8ull * n) return {};
+  std::vector<Band> bands(n);
+  for (std::uint32_t k = 0; k < n; ++k) {
+    bands[k] = {big32(data + 4 + 8 * k), big32(data + 8 + 8 * k)};
+    if (k > 0 && (bands[k].firstRow <= bands[k - 1].firstRow || bands[k].offset <= bands[k - 1].offset)) return {};
+  }
+  if (bands[0].firstRow != 0 || bands[0].offset != 2) return {};
+  return bands;
+}
+
+// Inflates one band's raw deflate data into exactly its rows; its Adler-32 in *adler.
+bool inflateBand(const unsigned char* in, std::size_t inSize, std::uint8_t* out, std::size_t outSize, bool last,
+                 uLong* adler) {
+  z_stream z{};
+  if (inflateInit2(&z, -15) != Z_OK) return false;
+  z.next_in = const_cast<unsigned char*>(in);
+  z.avail_in = static_cast<uInt>(inSize);
+  z.next_out = out;
+  z.avail_out = static_cast<uInt>(outSize);
+  int r = Z_OK;
+  while (r == Z_OK && (z.avail_in > 0 || z.avail_out > 0)) {
+    r = inflate(&z, Z_SYNC_FLUSH);
+    if (r == Z_BUF_ERROR) break;
+  }
+  const bool ok = z.avail_in == 0 && z.avail_out == 0 && (last ? r == Z_STREAM_END : r == Z_OK || r == Z_BUF_ERROR);
+  inflateEnd(&z);
+  if (ok) *adler = adler32(adler32(0, nullptr, 0), out, static_cast<uInt>(outSize));
+  return ok;
+}
+
+// The filtered rows of a banded stream, inflated band by band side by side.
+bool inflateBands(const std::vector<Band>& bands, const unsigned char* stream, std::size_t streamSize,
+                  std::vector<std::uint8_t>& raw, std::size_t rowSize, std::uint32_t height) {
+  const std::size_t n = bands.size();
+  if (streamSize < 2 + 4 || bands.back().firstRow >= height || bands.back().offset >= streamSize - 4) return false;
+  // The stream's header: deflate, no preset dictionary.
+  if ((stream[0] & 0x0f) != 8 || (stream[1] & 0x20) || (stream[0] * 256u + stream[1]) % 31 != 0) return false;
+  std::vector<uLong> adlers(n, 0);
+  std::unique_ptr<bool[]> ok(new bool[n]());
+  auto run = [&](std::size_t k) {
+    const std::size_t inEnd = k + 1 < n ? bands[k + 1].offset : streamSize - 4;
+    const std::uint32_t rowEnd = k + 1 < n ? bands[k + 1].firstRow : height;
+    ok[k] = inflateBand(stream + bands[k].offset, inEnd - bands[k].offset, raw.data() + bands[k].firstRow * rowSize,
+                        (rowEnd - bands[k].firstRow) * rowSize, k + 1 == n, &adlers[k]);
+  };
+  parallelFor(n, run, static_cast<unsigned>(n));
+  uLong adler = adler32(0, nullptr, 0);
+  for (std::size_t k = 0; k < n; ++k) {
+    if (!ok[k]) return false;
+    const std::uint32_t rowEnd = k + 1 < n ? bands[k + 1].firstRow : height;
+    adler = adler32_combine(adler, adlers[k], static_cast<z_off_t>((rowEnd - bands[k].firstRow) * rowSize));
+  }
+  return adler == big32(stream + streamSize - 4);
+}
+
+// The filtered rows of the stream, inflated in order over its IDAT chunks.
+bool inflateInOrder(const std::vector<std::pair<const unsigned char*, std::uint32_t>>& idats,
+                    std::vector<std::uint8_t>& raw) {
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return false;
+  struct Closer {
+    z_stream* z;
+    ~Closer() { inflateEnd(z); }
+  } closer{&z};
+  z.next_out = raw.data();
+  z.avail_out = static_cast<uInt>(raw.size());
+  bool ended = false;
+  for (const auto& [data, length] : idats) {
+    if (ended) return false;
+    z.next_in = const_cast<unsigned char*>(data);
+    z.avail_in = length;
+    while (z.avail_in > 0) {
+      const int r = inflate(&z, Z_NO_FLUSH);
+      if (r == Z_STREAM_END) {
+        ended = true;
+        break;
+      }
+      if (r != Z_OK) return false;
+      if (z.avail_out == 0) return false;  // more data than the rows hold
+    }
+  }
+  return ended && z.avail_out == 0;
+}
+
 }  // namespace
 
 std::optional<PlainPng> readPlainPng(std::string_view bytes, std::int64_t maxPixels) {
@@ -58,16 +156,9 @@ std::optional<PlainPng> readPlainPng(std::string_view bytes, std::int64_t maxPix
   std::size_t at = 8;
   PlainPng png;
   std::size_t rowBytes = 0;
-  std::vector<std::uint8_t> raw;  // the filtered rows, each led by its filter byte
-  z_stream z{};
-  bool started = false, ended = false, headerSeen = false;
-  struct Closer {
-    z_stream* z;
-    bool* on;
-    ~Closer() {
-      if (*on) inflateEnd(z);
-    }
-  } closer{&z, &started};
+  bool headerSeen = false;
+  std::vector<Band> bands;
+  std::vector<std::pair<const unsigned char*, std::uint32_t>> idats;
   while (at + 12 <= size) {
     const std::uint32_t length = big32(p + at);
     const unsigned char* type = p + at + 4;
@@ -94,24 +185,11 @@ std::optional<PlainPng> readPlainPng(std::string_view bytes, std::int64_t maxPix
       png.width = static_cast<int>(w);
       png.height = static_cast<int>(h);
       rowBytes = static_cast<std::size_t>(w) * png.channels;
-      raw.resize((rowBytes + 1) * h);
-      if (inflateInit(&z) != Z_OK) return std::nullopt;
-      started = true;
-      z.next_out = raw.data();
-      z.avail_out = static_cast<uInt>(raw.size());
     } else if (std::memcmp(type, "IDAT", 4) == 0) {
-      if (!headerSeen || ended) return std::nullopt;
-      z.next_in = const_cast<unsigned char*>(data);
-      z.avail_in = length;
-      while (z.avail_in > 0) {
-        const int r = inflate(&z, Z_NO_FLUSH);
-        if (r == Z_STREAM_END) {
-          ended = true;
-          break;
-        }
-        if (r != Z_OK) return std::nullopt;
-        if (z.avail_out == 0) return std::nullopt;  // more data than the rows hold
-      }
+      if (!headerSeen) return std::nullopt;
+      idats.emplace_back(data, length);
+    } else if (std::memcmp(type, "glBD", 4) == 0) {
+      if (idats.empty()) bands = readBands(data, length);
     } else if (std::memcmp(type, "IEND", 4) == 0) {
       break;
     } else if (!(type[0] & 0x20) || std::memcmp(type, "tRNS", 4) == 0 || std::memcmp(type, "gAMA", 4) == 0 ||
@@ -122,7 +200,13 @@ std::optional<PlainPng> readPlainPng(std::string_view bytes, std::int64_t maxPix
       return std::nullopt;
     }
   }
-  if (!ended || z.avail_out != 0) return std::nullopt;
+  if (!headerSeen || idats.empty()) return std::nullopt;
+  // The filtered rows, each led by its filter byte.
+  std::vector<std::uint8_t> raw((rowBytes + 1) * static_cast<std::size_t>(png.height));
+  const bool banded = !bands.empty() && idats.size() == 1 &&
+                      inflateBands(bands, idats[0].first, idats[0].second, raw, rowBytes + 1,
+                                   static_cast<std::uint32_t>(png.height));
+  if (!banded && !inflateInOrder(idats, raw)) return std::nullopt;
   // Unfiltered in place, then each row moved down over the filter bytes before it.
   const std::uint8_t* prev = nullptr;
   for (int y = 0; y < png.height; ++y) {

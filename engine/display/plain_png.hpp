@@ -7,7 +7,17 @@
 //
 //   if (auto png = readPlainPng(bytes)) use(png->width, png->height, png->channels, png->pixels);
 //
-// Pure function of its input; safe from any thread.
+// Bands: a file may carry a private chunk "glBD" (before its one IDAT) that cuts
+// its rows into bands, each deflated after a full flush so it inflates on its own:
+// a big-endian u32 count, then per band its first row and the offset in the zlib
+// stream where its deflated rows begin (the first band: row 0, offset 2, after the
+// stream header). Such a file is still an ordinary PNG to any other reader; this
+// one inflates the bands side by side on their own threads and checks the
+// stream's Adler-32 from theirs; when the table does not fit the file it inflates
+// the whole stream in order, as for any other file.
+//
+// Pure function of its input; safe from any thread. It may start threads of its
+// own, which have ended when it returns.
 
 #include <cstdint>
 #include <optional>

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include "engine/files/files.hpp"
+#include "engine/runtime/parallel_for.hpp"
 #include "game/core/logger.hpp"
 #include "game/puzzle/sheet_info.hpp"
 
@@ -333,10 +334,10 @@ void Manager::buildPieces(const engine::BitmapPtr& picture, int pieceCount) {
 
   // Frames address pixels of the picture as stored (an own photo may differ in size).
   const double fx = picture ? picture->width() / 768.0 : 1, fy = picture ? picture->height() / 512.0 : 1;
-  byIndex_.reserve(descs.size());
+  std::vector<PuzzlePiece::Art> arts(descs.size());
   for (std::size_t i = 0; i < descs.size(); ++i) {
     const auto& d = descs[i];
-    PuzzlePiece::Art art;
+    PuzzlePiece::Art& art = arts[i];
     art.picture = picture.get();
     art.region = {static_cast<int>(std::lround(d.frameX * fx)), static_cast<int>(std::lround(d.frameY * fy)),
                   static_cast<int>(std::lround(d.frameWidth * fx)), static_cast<int>(std::lround(d.frameHeight * fy))};
@@ -347,8 +348,12 @@ void Manager::buildPieces(const engine::BitmapPtr& picture, int pieceCount) {
     }
     // At the board scale, composed at most at the picture's own resolution.
     art.pixelScale = std::min(1.0, s_.contentScale * BoardModel::kBoardScale);
-    byIndex_.push_back(std::make_unique<PuzzlePiece>(*this, static_cast<int>(i), *boardGroup_, d, art));
   }
+  // The looks are composed side by side; the pieces are made here, in order.
+  engine::parallelFor(descs.size(), [&](std::size_t i) { arts[i].composed = PuzzlePiece::composeLooks(descs[i], arts[i]); });
+  byIndex_.reserve(descs.size());
+  for (std::size_t i = 0; i < descs.size(); ++i)
+    byIndex_.push_back(std::make_unique<PuzzlePiece>(*this, static_cast<int>(i), *boardGroup_, descs[i], arts[i]));
   pieces_ = model_.order();
 }
 

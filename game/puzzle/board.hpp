@@ -17,10 +17,11 @@
 // hooks (setWinSequence, setRestartHook), so the host decides what a finished
 // board does; without a hook the board finishes plainly.
 //
-// Threading: everything runs on the event thread, except that a count's masks,
-// outlines and cut lines, when not kept from the last board, are decoded on a
-// worker while the event thread decodes the picture; the build waits for them
-// before it makes the pieces, so it returns with the board complete.
+// Threading: everything runs on the event thread, except two steps of a build
+// that it waits for: a count's masks, outlines and cut lines, when not kept from
+// the last board, are decoded on a worker while the event thread decodes the
+// picture, and the pieces' looks are composed side by side. The build returns with
+// the board complete.
 
 #include <filesystem>
 #include <functional>

@@ -20,6 +20,13 @@ class PieceImage : public engine::Image {
 };
 }  // namespace
 
+engine::MaskedPair PuzzlePiece::composeLooks(const PieceDescriptor& desc, const Art& art) {
+  if (!art.picture || !art.mask) return {};
+  const int pw = std::max(1, static_cast<int>(std::lround(desc.frameWidth * art.pixelScale)));
+  const int ph = std::max(1, static_cast<int>(std::lround(desc.frameHeight * art.pixelScale)));
+  return engine::composeMaskedPair(*art.picture, art.region, art.mask, art.outline, art.outlineRgb, pw, ph);
+}
+
 PuzzlePiece::PuzzlePiece(Manager& board, int index, engine::Group& parent, const PieceDescriptor& desc,
                          const Art& art)
     : board_(board), index_(index) {
@@ -31,7 +38,7 @@ PuzzlePiece::PuzzlePiece(Manager& board, int index, engine::Group& parent, const
   const int pw = std::max(1, static_cast<int>(std::lround(w * art.pixelScale)));
   const int ph = std::max(1, static_cast<int>(std::lround(h * art.pixelScale)));
   if (art.picture && art.mask) {
-    auto looks = engine::composeMaskedPair(*art.picture, art.region, art.mask, art.outline, art.outlineRgb, pw, ph);
+    auto looks = art.composed.plain ? art.composed : composeLooks(desc, art);
     if (!looks.plain) std::fprintf(stderr, "piece: cannot compose piece %d\n", desc.frameNum);
     withoutOutline_ = std::move(looks.plain);
     withOutline_ = looks.outlined ? std::move(looks.outlined) : withoutOutline_;

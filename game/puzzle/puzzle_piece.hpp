@@ -36,7 +36,12 @@ class PuzzlePiece {
     engine::AlphaView outline;
     std::uint32_t outlineRgb = 0;  // 0xRRGGBB
     double pixelScale = 1;  // device pixels per unscaled unit of the piece
+    // The two looks already composed (composeLooks), or empty to compose them here.
+    engine::MaskedPair composed;
   };
+  // The piece's two looks from its art, as the constructor would compose them. Only
+  // reads the art: the pieces of a board may be composed on several threads at once.
+  static engine::MaskedPair composeLooks(const PieceDescriptor& desc, const Art& art);
 
   PuzzlePiece(Manager& board, int index, engine::Group& parent, const PieceDescriptor& desc, const Art& art);
   ~PuzzlePiece();

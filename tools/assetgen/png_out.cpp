@@ -46,8 +46,12 @@ void putChunk(std::vector<unsigned char>& out, const char* type, const unsigned 
 }
 
 // A PNG of width by height pixels of channels bytes each (1: grey, 4: RGBA), rows
-// given by pixelsOf(y), every row with filter "none", deflated at level 1: inflating
-// that is little more than copying, and no row needs unfiltering.
+// given by pixelsOf(y), every row with filter "none", so that no row needs
+// unfiltering. The rows are deflated in kBands bands, each after a full flush, and
+// a "glBD" chunk says where each begins: the game inflates them side by side (see
+// engine/display/plain_png.hpp); to any other reader the file is a plain PNG.
+constexpr int kBands = 4;
+
 template <class Row>
 void writeQuickPng(const std::filesystem::path& file, int width, int height, int channels, Row pixelsOf) {
   const std::size_t rowBytes = static_cast<std::size_t>(width) * channels;
@@ -59,16 +63,35 @@ void writeQuickPng(const std::filesystem::path& file, int width, int height, int
     raw.resize(at + rowBytes);
     pixelsOf(y, raw.data() + at);
   }
-  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-  std::vector<unsigned char> packed(packedSize);
-  if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_SPEED) != Z_OK)
-    throw CutError("cannot compress " + file.string());
+  const int bands = std::clamp(height / 16, 1, kBands);
+  std::vector<unsigned char> packed(compressBound(static_cast<uLong>(raw.size())) + 64 * bands);
+  std::vector<unsigned char> table;
+  putBig32(table, static_cast<std::uint32_t>(bands));
+  z_stream z{};
+  if (deflateInit(&z, Z_BEST_COMPRESSION) != Z_OK) throw CutError("cannot compress " + file.string());
+  z.next_out = packed.data();
+  z.avail_out = static_cast<uInt>(packed.size());
+  bool ok = true;
+  for (int k = 0; k < bands && ok; ++k) {
+    const std::size_t first = static_cast<std::size_t>(height) * k / bands, end = static_cast<std::size_t>(height) * (k + 1) / bands;
+    // The zlib header is written with the first output: the first band begins after it.
+    putBig32(table, static_cast<std::uint32_t>(first));
+    putBig32(table, static_cast<std::uint32_t>(k == 0 ? 2 : z.total_out));
+    z.next_in = raw.data() + first * (rowBytes + 1);
+    z.avail_in = static_cast<uInt>((end - first) * (rowBytes + 1));
+    const int r = deflate(&z, k + 1 == bands ? Z_FINISH : Z_FULL_FLUSH);
+    ok = k + 1 == bands ? r == Z_STREAM_END : r == Z_OK && z.avail_in == 0;
+  }
+  const std::size_t packedSize = z.total_out;
+  deflateEnd(&z);
+  if (!ok) throw CutError("cannot compress " + file.string());
   std::vector<unsigned char> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   std::vector<unsigned char> header;
   putBig32(header, static_cast<std::uint32_t>(width));
   putBig32(header, static_cast<std::uint32_t>(height));
   header.insert(header.end(), {8, static_cast<unsigned char>(channels == 1 ? 0 : 6), 0, 0, 0});
   putChunk(png, "IHDR", header.data(), header.size());
+  putChunk(png, "glBD", table.data(), table.size());
   putChunk(png, "IDAT", packed.data(), packedSize);
   putChunk(png, "IEND", nullptr, 0);
   std::filesystem::create_directories(file.parent_path());

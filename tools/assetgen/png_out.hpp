@@ -1,9 +1,8 @@
 #pragma once
 // Writes 8-bit opacity fields as PNG files. The files the game decodes on every
 // first board of a count (the piece atlas, the cut lines) are written quick to
-// decode: rows unfiltered and deflated at the fastest level, larger but decoded in a
-// fraction of the time. Files the game no longer reads in play keep the usual
-// compression.
+// decode: rows unfiltered, deflated in bands that inflate side by side. Files the
+// game no longer reads in play keep the usual compression.
 
 #include <filesystem>
 #include <string>

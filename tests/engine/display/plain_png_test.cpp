@@ -8,7 +8,9 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,9 @@ struct Options {
   int interlace = 0;
   const char* extraChunk = nullptr;  // inserted before IDAT, with 3 bytes of data
   int idatParts = 1;                 // the deflated rows split over this many IDAT chunks
+  int bands = 0;                     // rows deflated in this many bands, told by a "glBD" chunk
+  // Changes the band table (count, then first row and stream offset per band) before it is written.
+  std::function<void(std::vector<std::uint32_t>&)> tamper{};
 };
 
 // A PNG of the pixels, row y filtered with filter (y + shift) % 5 so every filter
@@ -61,10 +66,24 @@ std::string encode(int w, int h, int channels, const Bytes& pixels, int shift, c
       raw.push_back(static_cast<unsigned char>(row[i] - pred));
     }
   }
-  uLongf size = compressBound(static_cast<uLong>(raw.size()));
-  Bytes packed(size);
-  compress2(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 6);
-  packed.resize(size);
+  Bytes packed(compressBound(static_cast<uLong>(raw.size())) + 64 * (o.bands + 1));
+  std::vector<std::uint32_t> table;
+  z_stream z{};
+  deflateInit(&z, 6);
+  z.next_out = packed.data();
+  z.avail_out = static_cast<uInt>(packed.size());
+  const int bands = std::max(1, o.bands);
+  if (o.bands > 0) table.push_back(static_cast<std::uint32_t>(bands));
+  for (int k = 0; k < bands; ++k) {
+    const std::size_t first = static_cast<std::size_t>(h) * k / bands, end = static_cast<std::size_t>(h) * (k + 1) / bands;
+    if (o.bands > 0) table.insert(table.end(), {static_cast<std::uint32_t>(first), k == 0 ? 2u : static_cast<std::uint32_t>(z.total_out)});
+    z.next_in = raw.data() + first * (rb + 1);
+    z.avail_in = static_cast<uInt>((end - first) * (rb + 1));
+    deflate(&z, k + 1 == bands ? Z_FINISH : Z_FULL_FLUSH);
+  }
+  packed.resize(z.total_out);
+  deflateEnd(&z);
+  if (o.tamper) o.tamper(table);
   Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   Bytes header;
   put32(header, static_cast<std::uint32_t>(w));
@@ -73,6 +92,11 @@ std::string encode(int w, int h, int channels, const Bytes& pixels, int shift, c
                                static_cast<unsigned char>(o.interlace)});
   chunk(png, "IHDR", header);
   if (o.extraChunk) chunk(png, o.extraChunk, Bytes{0, 0, 0});
+  if (!table.empty()) {
+    Bytes data;
+    for (std::uint32_t v : table) put32(data, v);
+    chunk(png, "glBD", data);
+  }
   const std::size_t part = (packed.size() + o.idatParts - 1) / o.idatParts;
   for (std::size_t at = 0; at < packed.size(); at += part)
     chunk(png, "IDAT", Bytes(packed.begin() + at, packed.begin() + std::min(packed.size(), at + part)));
@@ -109,12 +133,18 @@ TEST(PlainPng, ReadsEveryFilterAndLayoutAsTheGeneralDecoder) {
   IMG_Init(IMG_INIT_PNG);
   struct Case {
     int colourType, channels, w, h, parts;
-  } cases[] = {{0, 1, 37, 11, 1}, {4, 2, 13, 10, 3}, {2, 3, 20, 7, 1}, {6, 4, 31, 12, 4}, {0, 1, 1, 1, 1}};
+    int bands = 0;
+  } cases[] = {{0, 1, 37, 11, 1},     {4, 2, 13, 10, 3},     {2, 3, 20, 7, 1}, {6, 4, 31, 12, 4}, {0, 1, 1, 1, 1},
+               {0, 1, 37, 40, 1, 4},  {6, 4, 31, 48, 1, 3},  {2, 3, 9, 5, 1, 5},
+               // Banded, but over several IDAT chunks: read in order.
+               {0, 1, 20, 30, 3, 4}};
   for (const auto& c : cases)
     for (int shift = 0; shift < 5; ++shift) {
-      SCOPED_TRACE("colour type " + std::to_string(c.colourType) + ", shift " + std::to_string(shift));
+      SCOPED_TRACE("colour type " + std::to_string(c.colourType) + ", shift " + std::to_string(shift) + ", " +
+                   std::to_string(c.bands) + " bands");
       const Bytes pixels = pattern(c.w, c.h, c.channels);
-      const std::string file = encode(c.w, c.h, c.channels, pixels, shift, {.colourType = c.colourType, .idatParts = c.parts});
+      const std::string file =
+          encode(c.w, c.h, c.channels, pixels, shift, {.colourType = c.colourType, .idatParts = c.parts, .bands = c.bands});
       auto png = readPlainPng(file);
       ASSERT_TRUE(png);
       EXPECT_EQ(png->width, c.w);
@@ -155,6 +185,51 @@ TEST(PlainPng, LeavesOtherFilesToTheGeneralDecoder) {
   }
   // An ancillary chunk it has no use for does not matter.
   EXPECT_TRUE(readPlainPng(encode(8, 8, 1, grey, 0, {.extraChunk = "tEXt"})));
+}
+
+// A band table that does not fit its file must not change what is read: the file
+// is then inflated in order.
+TEST(PlainPng, BandTablesThatDoNotFitTheFileAreReadInOrder) {
+  const Bytes pixels = pattern(40, 64, 1);
+  using Table = std::vector<std::uint32_t>;
+  const struct {
+    const char* what;
+    std::function<void(Table&)> tamper;
+  } cases[] = {
+      {"as written", [](Table&) {}},
+      {"an offset one byte late", [](Table& t) { t[4] += 1; }},
+      {"an offset one byte early", [](Table& t) { t[6] -= 1; }},
+      {"a band's first row moved", [](Table& t) { t[5] += 1; }},
+      {"bands out of order", [](Table& t) { std::swap(t[3], t[5]); }},
+      {"the first band not at the stream's start", [](Table& t) { t[2] = 3; }},
+      {"a band beyond the last row", [](Table& t) { t[7] = 64; }},
+      {"more bands than listed", [](Table& t) { t[0] = 5; }},
+      {"no bands", [](Table& t) { t = {0}; }},
+      {"a band past the stream's end", [](Table& t) { t[8] = 1u << 30; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto png = readPlainPng(encode(40, 64, 1, pixels, 0, {.bands = 4, .tamper = c.tamper}));
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->pixels, pixels);
+  }
+}
+
+// Damage inside one band is found by the stream's check, as in a file read in order.
+TEST(PlainPng, DamageInsideABandIsRefused) {
+  const std::string good = encode(64, 64, 1, pattern(64, 64, 1), 0, {.bands = 4});
+  ASSERT_TRUE(readPlainPng(good));
+  const std::size_t idat = good.find("IDAT");
+  ASSERT_NE(idat, std::string::npos);
+  const std::size_t data = idat + 4;
+  std::size_t length = 0;
+  for (std::size_t k = idat - 4; k < idat; ++k) length = length << 8 | static_cast<unsigned char>(good[k]);
+  for (const std::size_t at : {data + length / 2, data + length - 6, data + length - 2}) {
+    SCOPED_TRACE("byte " + std::to_string(at - data) + " of the stream");
+    std::string bad = good;
+    bad[at] = static_cast<char>(bad[at] ^ 0x21);
+    EXPECT_FALSE(readPlainPng(bad));
+  }
 }
 
 TEST(PlainPng, RefusesDamagedFiles) {
