@@ -36,3 +36,30 @@ endfunction()
 if(NOT TARGET PkgConfig::HTTPLIB)
   pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET GLOBAL cpp-httplib)
 endif()
+
+# The rows of a table among the asset sources (themes.txt, sounds.txt,
+# renders.txt): blank lines and "#" comments skipped, fields split on blanks. Each
+# row is one item of <out>, its fields joined by "|" (string(REPLACE "|" ";" ...)
+# splits them again). A row of fewer than <min_fields> or more than <max_fields>
+# fields stops the configure, naming the file and the row. Editing the table
+# configures again.
+function(glintwood_read_table file min_fields max_fields out)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+  file(STRINGS ${file} lines)
+  get_filename_component(name ${file} NAME)
+  set(rows)
+  foreach(line IN LISTS lines)
+    string(STRIP "${line}" line)
+    if(line STREQUAL "" OR line MATCHES "^#")
+      continue()
+    endif()
+    string(REGEX REPLACE "[ \t]+" ";" fields "${line}")
+    list(LENGTH fields nfields)
+    if(nfields LESS min_fields OR nfields GREATER max_fields)
+      message(FATAL_ERROR "${name}: cannot read '${line}'")
+    endif()
+    string(REPLACE ";" "|" row "${fields}")
+    list(APPEND rows "${row}")
+  endforeach()
+  set(${out} "${rows}" PARENT_SCOPE)
+endfunction()

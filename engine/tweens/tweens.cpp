@@ -185,12 +185,9 @@ bool Tweens::cancel(const Handle& handle) {
   return true;
 }
 
-// Cancelling calls onCancel, which may make or cancel tweens: collect ids first.
-std::size_t Tweens::cancelWhere(const std::function<bool(const Tween&)>& pred) {
-  std::vector<std::uint64_t> ids;
-  for (const auto& t : tweens_) {
-    if (!t->done && pred(*t)) ids.push_back(t->id);
-  }
+// Cancelling calls onCancel, which may make or cancel tweens: the ids are
+// collected first, and each is looked up again as its turn comes.
+std::size_t Tweens::cancelIds(const std::vector<std::uint64_t>& ids) {
   std::size_t n = 0;
   for (std::uint64_t id : ids) {
     if (Tween* t = find(id)) {
@@ -201,21 +198,21 @@ std::size_t Tweens::cancelWhere(const std::function<bool(const Tween&)>& pred) {
   return n;
 }
 
+std::size_t Tweens::cancelWhere(const std::function<bool(const Tween&)>& pred) {
+  std::vector<std::uint64_t> ids;
+  for (const auto& t : tweens_) {
+    if (!t->done && pred(*t)) ids.push_back(t->id);
+  }
+  return cancelIds(ids);
+}
+
 std::size_t Tweens::cancel(const DisplayObject* obj) {
   auto it = byObject_.find(obj);
   if (it == byObject_.end()) return 0;
-  // Cancelling calls onCancel, which may make or cancel tweens: collect ids first.
   std::vector<std::uint64_t> ids;
   ids.reserve(it->second.size());
   for (const Tween* t : it->second) ids.push_back(t->id);
-  std::size_t n = 0;
-  for (std::uint64_t id : ids) {
-    if (Tween* t = find(id)) {
-      cancelOne(*t, true);
-      ++n;
-    }
-  }
-  return n;
+  return cancelIds(ids);
 }
 
 std::size_t Tweens::cancelTag(const std::string& tag) {

@@ -113,6 +113,7 @@ class Tweens {
   void cancelOne(Tween& t, bool notify);
   void pauseOne(Tween& t);
   void resumeOne(Tween& t);
+  std::size_t cancelIds(const std::vector<std::uint64_t>& ids);
   std::size_t cancelWhere(const std::function<bool(const Tween&)>& pred);
 
   Runtime& runtime_;
