@@ -224,16 +224,27 @@ BoardModel playedBoard(const Screen& screen, std::mt19937& rng) {
   return board;
 }
 
-void BM_SaveBoard(benchmark::State& state) {
-  engine::testing::Harness h;
-  GlobalState g;
-  SavePuzzle saves(h.dirs(), &g, nullptr);
+Screen screenOf960By640() {
   Screen screen;
   screen.refresh(DisplayMetrics::letterbox(960, 640));
-  std::mt19937 rng(3);
-  const auto board = playedBoard(screen, rng);
+  return screen;
+}
+
+// A played 72-piece board and the saves it is written to (synchronously).
+struct SavesRig {
+  engine::testing::Harness h;
+  GlobalState g;
+  SavePuzzle saves{h.dirs(), &g, nullptr};
+  Screen screen = screenOf960By640();
+  std::mt19937 rng{3};
+  BoardModel board = playedBoard(screen, rng);
+  SavedPuzzle record() const { return board.savedPuzzle(72, 1234, false, 2, screen.safe); }
+};
+
+void BM_SaveBoard(benchmark::State& state) {
+  SavesRig rig;
   for (auto _ : state) {
-    auto result = saves.save("pack", 1, board.savedPuzzle(72, 1234, false, 2, screen.safe));
+    auto result = rig.saves.save("pack", 1, rig.record());
     benchmark::DoNotOptimize(result);
   }
 }
@@ -241,30 +252,21 @@ BENCHMARK(BM_SaveBoard)->Unit(benchmark::kMicrosecond);
 
 // The record alone, without the file: what the event thread spends before the write.
 void BM_SaveRecord(benchmark::State& state) {
-  Screen screen;
-  screen.refresh(DisplayMetrics::letterbox(960, 640));
-  std::mt19937 rng(3);
-  const auto board = playedBoard(screen, rng);
+  SavesRig rig;
   for (auto _ : state) {
-    auto text = encodeSavedPuzzleText(board.savedPuzzle(72, 1234, false, 2, screen.safe));
+    auto text = encodeSavedPuzzleText(rig.record());
     benchmark::DoNotOptimize(text);
   }
 }
 BENCHMARK(BM_SaveRecord)->Unit(benchmark::kMicrosecond);
 
 void BM_RestoreBoard(benchmark::State& state) {
-  engine::testing::Harness h;
-  GlobalState g;
-  SavePuzzle saves(h.dirs(), &g, nullptr);
-  Screen screen;
-  screen.refresh(DisplayMetrics::letterbox(960, 640));
-  std::mt19937 rng(3);
-  auto board = playedBoard(screen, rng);
-  saves.save("pack", 1, board.savedPuzzle(72, 1234, false, 2, screen.safe));
+  SavesRig rig;
+  rig.saves.save("pack", 1, rig.record());
   for (auto _ : state) {
-    const auto& saved = saves.load("pack", 1);
-    board.restore(*saved, screen.safe);
-    benchmark::DoNotOptimize(board.pieces().data());
+    const auto& saved = rig.saves.load("pack", 1);
+    rig.board.restore(*saved, rig.screen.safe);
+    benchmark::DoNotOptimize(rig.board.pieces().data());
   }
 }
 BENCHMARK(BM_RestoreBoard)->Unit(benchmark::kMicrosecond);
@@ -272,8 +274,7 @@ BENCHMARK(BM_RestoreBoard)->Unit(benchmark::kMicrosecond);
 // One drop: the placement test, then the snap search of a piece (and of a whole
 // group) against its loose neighbours.
 void BM_DropWithSnapSearch(benchmark::State& state) {
-  Screen screen;
-  screen.refresh(DisplayMetrics::letterbox(960, 640));
+  const Screen screen = screenOf960By640();
   std::mt19937 rng(5);
   const auto base = playedBoard(screen, rng);
   const bool grouped = state.range(0) != 0;

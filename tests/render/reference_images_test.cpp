@@ -22,6 +22,7 @@
 #include "game/core/scene_params.hpp"
 #include "game/puzzle/celebration.hpp"
 #include "game/puzzle/game_scene.hpp"
+#include "tests/game/puzzle/scene/celebration_services.hpp"
 #include "tests/render/image_compare.hpp"
 
 namespace game {
@@ -116,16 +117,7 @@ TEST_F(ReferenceImageTest, CelebrationAfterTwoSeconds) {
   screen.refresh(DisplayMetrics::letterbox(h->stage().windowWidth(), h->stage().windowHeight()));
   g.packageName = "app";
   host = engine::make<engine::Group>(h->stage().scenes().get());
-  fx = std::make_unique<Celebration>(CelebrationServices{
-      .runtime = h->runtime(),
-      .audio = &h->engine().audio(),
-      .dirs = h->dirs(),
-      .state = g,
-      .screen = screen,
-      .rng = rng,
-      .logger = nullptr,
-      .events = &h->engine().systemEvents(),
-  });
+  fx = std::make_unique<Celebration>(celebrationServices(*h, g, screen, rng));
   host->insert(fx->layer());
   fx->layer()->seed(2026);
   h->start();

@@ -10,6 +10,7 @@
 
 #include "engine/testing/harness.hpp"
 #include "game/puzzle/win_check.hpp"
+#include "tests/game/puzzle/scene/celebration_services.hpp"
 
 namespace game {
 namespace {
@@ -33,16 +34,7 @@ class CelebrationTest : public ::testing::Test {
     if (host) host->removeSelf();
   }
   void make() {
-    fx = std::make_unique<Celebration>(CelebrationServices{
-        .runtime = h->runtime(),
-        .audio = &h->engine().audio(),
-        .dirs = h->dirs(),
-        .state = g,
-        .screen = screen,
-        .rng = rng,
-        .logger = nullptr,
-        .events = &h->engine().systemEvents(),
-    });
+    fx = std::make_unique<Celebration>(celebrationServices(*h, g, screen, rng));
     host->insert(fx->layer());
     fx->onEnd = [this] { ++ends; };
   }

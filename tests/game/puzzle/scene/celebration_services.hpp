@@ -1,0 +1,29 @@
+#pragma once
+// A celebration's services on a headless engine: its runtime, audio, folders and
+// system events, with the test's own state, screen and random numbers, and no
+// logger.
+//
+//   auto fx = std::make_unique<Celebration>(celebrationServices(*h, g, screen, rng));
+
+#include <random>
+
+#include "engine/testing/harness.hpp"
+#include "game/puzzle/celebration.hpp"
+
+namespace game {
+
+inline CelebrationServices celebrationServices(engine::testing::Harness& h, GlobalState& g, const Screen& screen,
+                                               std::mt19937& rng) {
+  return CelebrationServices{
+      .runtime = h.runtime(),
+      .audio = &h.engine().audio(),
+      .dirs = h.dirs(),
+      .state = g,
+      .screen = screen,
+      .rng = rng,
+      .logger = nullptr,
+      .events = &h.engine().systemEvents(),
+  };
+}
+
+}  // namespace game
