@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 #include <SDL.h>
 
@@ -392,7 +393,11 @@ Manager::Art Manager::decodeArt(const engine::BaseDirs& dirs, int pieceCount) {
 
 std::future<Manager::Art> Manager::startArt(int pieceCount) const {
   if (artCount_ == pieceCount && atlas_ && cutLines_) return {};
-  return std::async(std::launch::async, [dirs = s_.dirs, pieceCount] { return decodeArt(dirs, pieceCount); });
+  try {
+    return std::async(std::launch::async, [dirs = s_.dirs, pieceCount] { return decodeArt(dirs, pieceCount); });
+  } catch (const std::system_error&) {
+    return {};  // no thread to be had: finishArt decodes it here
+  }
 }
 
 void Manager::finishArt(int pieceCount, std::future<Art> pending) {
