@@ -278,6 +278,27 @@ class KillTest : public ::testing::Test {
     doc["completionPercentages"]["userPuzzles"] = progress;
     ASSERT_TRUE(engine::files::writeFile(docs / "data.json", doc.dump()));
   }
+  // The lists that deleting the first place makes from the four photos, in turn:
+  // a photo with others after it leaves an empty place; an empty place, or the
+  // last photo before the add-photo place, is taken out and the places after it
+  // move down.
+  static std::vector<std::vector<std::string>> listsOfFirstPlaceDeletions() {
+    std::vector<std::string> list = {"1.jpg", "2.jpg", "3.jpg", "4.jpg", "empty"};
+    std::vector<std::vector<std::string>> out = {list};
+    while (list.size() > 1) {
+      if (list[0] == "empty" || list.size() == 2) list.erase(list.begin());
+      else list[0] = "empty";
+      out.push_back(list);
+    }
+    return out;
+  }
+  // The progress each photo of the list has at its place.
+  nlohmann::json progressOf(const std::vector<std::string>& list) {
+    nlohmann::json out = nlohmann::json::object();
+    for (std::size_t k = 0; k < list.size(); ++k)
+      if (list[k] != "empty") out[std::to_string(k + 1)] = photoProgress[list[k]];
+    return out;
+  }
   // The list names only photos that exist, each with the progress it had; a
   // place left empty has none; no photo file is left that no record names.
   void checkPhotos() {
@@ -292,24 +313,24 @@ class KillTest : public ::testing::Test {
     nlohmann::json progress = nlohmann::json::object();
     if (doc.is_object() && doc.contains("completionPercentages") && doc["completionPercentages"].contains("userPuzzles"))
       progress = doc["completionPercentages"]["userPuzzles"];
-    // The list and the progress are two files, written one after the other: a
-    // kill between the two writes leaves the progress one deletion behind (the
-    // first photo's), never anything else.
-    std::vector<std::string> named;
-    bool current = true, behind = true;
+    std::vector<std::string> named, images;
     for (std::size_t k = 0; k < list.size(); ++k) {
-      const std::string id = std::to_string(k + 1), next = std::to_string(k + 2);
       EXPECT_EQ(list[k].value("id", 0), static_cast<int>(k) + 1) << *text;
       const std::string image = list[k].value("image", "");
-      if (image == "empty") {
-        current = current && !progress.contains(id);
-        continue;
-      }
+      images.push_back(image);
+      if (image == "empty") continue;
       named.push_back(image);
       EXPECT_TRUE(fs::is_regular_file(docs / image)) << image << " is listed but gone: " << *text;
-      current = current && progress.value(id, std::string("none")) == photoProgress[image];
-      behind = behind && progress.value(next, std::string("none")) == photoProgress[image];
     }
+    // The list and the progress are two files, written one after the other: a
+    // kill between the two writes leaves the progress one deletion behind, never
+    // anything else. The script deletes the first place again and again, so the
+    // lists it makes are known in turn.
+    const auto lists = listsOfFirstPlaceDeletions();
+    const auto at = std::find(lists.begin(), lists.end(), images);
+    ASSERT_NE(at, lists.end()) << "a list no deletion of the first place makes: " << *text;
+    const bool current = progress == progressOf(*at);
+    const bool behind = at != lists.begin() && progress == progressOf(*(at - 1));
     EXPECT_TRUE(current || behind) << "the photos' progress follows neither the list nor the one before it: "
                                    << progress.dump() << " " << *text;
     EXPECT_EQ(list.back().value("image", ""), "empty") << "the add-photo place is missing: " << *text;
