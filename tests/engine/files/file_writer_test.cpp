@@ -55,13 +55,27 @@ struct GatedWrites {
   }
 };
 
-TEST(FileWriter, ABurstOfSavesOfOneFileMakesOneWriteOfTheNewest) {
+// A writer whose writes pass the gate. The writer is the last member, so it is
+// destroyed first, while the gate its worker calls is still there.
+class GatedWriter : public ::testing::Test {
+ protected:
+  // Hands over a first write and waits until the worker holds it at the closed
+  // gate: what the test writes next piles up behind it.
+  void holdTheWorkerWith(const std::string& name, const std::string& content) {
+    gate.close();
+    writer.write(dir.path() / name, content);
+    gate.waitEntered(1);
+  }
+  // A test that fails with the gate closed still lets the writer finish.
+  void TearDown() override { gate.release(); }
+
   testsupport::ScratchDir dir;
   GatedWrites gate;
-  FileWriter writer(gate.fn());
-  gate.close();
-  writer.write(dir.path() / "first.json", "holds the worker");
-  gate.waitEntered(1);  // the worker holds the first file; the burst piles up behind it
+  FileWriter writer{gate.fn()};
+};
+
+TEST_F(GatedWriter, ABurstOfSavesOfOneFileMakesOneWriteOfTheNewest) {
+  holdTheWorkerWith("first.json", "holds the worker");  // the burst piles up behind it
   for (int i = 0; i < 100; ++i) writer.write(dir.path() / "board.json", "drop " + std::to_string(i));
   EXPECT_EQ(writer.pending(dir.path() / "board.json"), "drop 99") << "a reader sees the newest";
   gate.release();
@@ -74,13 +88,8 @@ TEST(FileWriter, ABurstOfSavesOfOneFileMakesOneWriteOfTheNewest) {
   EXPECT_EQ(writer.writesDone(), 2u);
 }
 
-TEST(FileWriter, FilesAreWrittenInTheOrderTheyWereFirstHandedOver) {
-  testsupport::ScratchDir dir;
-  GatedWrites gate;
-  FileWriter writer(gate.fn());
-  gate.close();
-  writer.write(dir.path() / "a", "a1");
-  gate.waitEntered(1);
+TEST_F(GatedWriter, FilesAreWrittenInTheOrderTheyWereFirstHandedOver) {
+  holdTheWorkerWith("a", "a1");
   writer.write(dir.path() / "b", "b1");
   writer.write(dir.path() / "c", "c1");
   writer.write(dir.path() / "b", "b2");
@@ -91,13 +100,8 @@ TEST(FileWriter, FilesAreWrittenInTheOrderTheyWereFirstHandedOver) {
   EXPECT_EQ(order, (std::vector<std::string>{"a=a1", "b=b2", "c=c1"}));
 }
 
-TEST(FileWriter, AFileBeingWrittenWhenANewerContentArrivesIsWrittenAgain) {
-  testsupport::ScratchDir dir;
-  GatedWrites gate;
-  FileWriter writer(gate.fn());
-  gate.close();
-  writer.write(dir.path() / "data.json", "old");
-  gate.waitEntered(1);  // "old" is being written
+TEST_F(GatedWriter, AFileBeingWrittenWhenANewerContentArrivesIsWrittenAgain) {
+  holdTheWorkerWith("data.json", "old");  // "old" is being written
   EXPECT_EQ(writer.pending(dir.path() / "data.json"), "old") << "not on disk yet";
   writer.write(dir.path() / "data.json", "new");
   gate.release();
@@ -105,11 +109,8 @@ TEST(FileWriter, AFileBeingWrittenWhenANewerContentArrivesIsWrittenAgain) {
   EXPECT_EQ(readFile(dir.path() / "data.json"), "new") << "the newest content reaches the disk last";
 }
 
-TEST(FileWriter, AFailedWriteIsKeptForTheOwnerAndLeavesTheOldFile) {
-  testsupport::ScratchDir dir;
+TEST_F(GatedWriter, AFailedWriteIsKeptForTheOwnerAndLeavesTheOldFile) {
   ASSERT_TRUE(writeFileAtomic(dir.path() / "board.json", "old"));
-  GatedWrites gate;
-  FileWriter writer(gate.fn());
   gate.failWith = [](const std::filesystem::path&, std::string_view) {
     return Result::failure("No space left on device");
   };

@@ -23,6 +23,7 @@
 #include "game/promo/more_games_scene.hpp"
 #include "game/promo/promo_info.hpp"
 #include "game/promo/promo_links.hpp"
+#include "tests/game/core/console_lines.hpp"
 
 namespace adstest {
 
@@ -58,7 +59,7 @@ class AdsTest : public ::testing::Test {
     gameConfig_.admobInsterstitialID = "ca-app-pub-3940256099942544/1033173712";
     gameConfig_.admobRewardedVideoID = "ca-app-pub-3940256099942544/5224354917";
     gameConfig_.adConfig = builtInAdConfig();
-    logger_.setConsole([this](const std::string& line) { lines_.push_back(line); });
+    console_.attachTo(logger_);
     logger_.setSimulator(true);
     logger_.setLogLevel(game::LogLevel::Dump);
     h_.start();
@@ -108,11 +109,7 @@ class AdsTest : public ::testing::Test {
   }
   game::AdMobAdManager* admob() { return dynamic_cast<game::AdMobAdManager*>(manager_->adapter("admob")); }
   game::HouseAdManager* house() { return dynamic_cast<game::HouseAdManager*>(manager_->adapter("house")); }
-  bool logged(const std::string& part) const {
-    for (const auto& l : lines_)
-      if (l.find(part) != std::string::npos) return true;
-    return false;
-  }
+  bool logged(const std::string& part) const { return console_.has(part); }
 
   engine::testing::Harness h_;
   game::GlobalState g_;
@@ -127,7 +124,7 @@ class AdsTest : public ::testing::Test {
   game::PromoLinks links_;
   game::Screen screen_;
   std::unique_ptr<game::AdManager> manager_;
-  std::vector<std::string> lines_;
+  game::testing::ConsoleLines console_;
   std::vector<std::string> toasts_;
 };
 

@@ -99,7 +99,7 @@ TEST_F(InlineAdTest, PackGridTileTakesItsConfiguredAppAndFallsBack) {
     }
     ASSERT_NE(tile, nullptr);
     EXPECT_TRUE(logged("Inline ad (MenuScene): Showing user a promotion for app: " + k.package));
-    lines_.clear();
+    console_.clear();
   }
 }
 

@@ -22,6 +22,7 @@
 #include "game/core/settings.hpp"
 #include "game/promo/promo_env.hpp"
 #include "tests/engine/net/loopback_server.hpp"
+#include "tests/game/core/console_lines.hpp"
 
 namespace promotest {
 
@@ -109,7 +110,7 @@ class PromoTest : public ::testing::Test {
     profile_.locale = "en_US";
     settings_.promoUrlBase = server_.base();
     settings_.dlcUrlBase = server_.base() + "dlc/";
-    logger_.setConsole([this](const std::string& line) { lines_.push_back(line); });
+    console_.attachTo(logger_);
     logger_.setSimulator(true);
     logger_.setLogLevel(game::LogLevel::Dump);
   }
@@ -131,11 +132,7 @@ class PromoTest : public ::testing::Test {
   }
   void writeCache(const std::string& text) { engine::files::writeFile(dirs_.caches / "promoConfig.json", text); }
   std::optional<std::string> cacheText() { return engine::files::readFile(dirs_.caches / "promoConfig.json"); }
-  bool logged(const std::string& part) const {
-    for (const auto& l : lines_)
-      if (l.find(part) != std::string::npos) return true;
-    return false;
-  }
+  bool logged(const std::string& part) const { return console_.has(part); }
   bool wait(const std::function<bool()>& pred) { return runtime_.runUntil(pred, 20000); }
 
   PromoServer server_;
@@ -149,7 +146,7 @@ class PromoTest : public ::testing::Test {
   engine::DeviceProfile profile_;
   game::Settings settings_;
   std::mt19937 random_{7};
-  std::vector<std::string> lines_;
+  game::testing::ConsoleLines console_;
 };
 
 }  // namespace promotest

@@ -108,7 +108,7 @@ TEST_F(PromoLoaderTest, MissingOrCorruptCacheFallsBackToTheShippedCopy) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(dirs_.caches / "promoConfig.json");
     if (c.cache) writeCache(*c.cache);
-    lines_.clear();
+    console_.clear();
     auto loader = makeLoader(1);
     loader->init();
     EXPECT_EQ(loader->info().getValue("mainmenu.heading", "(translated)"), c.heading);

@@ -24,6 +24,7 @@
 #include "game/promo/promo_data.hpp"
 #include "game/promo/promo_info.hpp"
 #include "game/promo/promo_links.hpp"
+#include "tests/game/core/console_lines.hpp"
 
 namespace screenstest {
 
@@ -65,7 +66,7 @@ class ScreensTest : public ::testing::Test {
     screen_.height = 320;
     screen_.maxX = 480;
     screen_.maxY = 320;
-    logger_.setConsole([this](const std::string& line) { lines_.push_back(line); });
+    console_.attachTo(logger_);
     logger_.setLogLevel(game::LogLevel::Dump);
     info_.setConfig(config());
     data_.init();
@@ -144,11 +145,7 @@ class ScreensTest : public ::testing::Test {
     return out;
   }
   std::vector<std::string> opened() { return h_.engine().native().openedUrls(); }
-  bool logged(const std::string& part) const {
-    for (const auto& l : lines_)
-      if (l.find(part) != std::string::npos) return true;
-    return false;
-  }
+  bool logged(const std::string& part) const { return console_.has(part); }
 
   engine::testing::Harness h_;
   game::GlobalState g_;
@@ -162,7 +159,7 @@ class ScreensTest : public ::testing::Test {
   game::Screen screen_;
   std::vector<std::function<void()>> gates_;
   std::vector<std::string> trail_;
-  std::vector<std::string> lines_;
+  game::testing::ConsoleLines console_;
   std::vector<std::string> belowPresses_;
   engine::Handle belowKeys_;
   int callbacks_ = 0;
