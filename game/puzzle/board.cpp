@@ -391,8 +391,10 @@ Manager::Art Manager::decodeArt(const engine::BaseDirs& dirs, int pieceCount) {
   return art;
 }
 
+bool Manager::artKept(int pieceCount) const { return artCount_ == pieceCount && atlas_ && cutLines_; }
+
 std::future<Manager::Art> Manager::startArt(int pieceCount) const {
-  if (artCount_ == pieceCount && atlas_ && cutLines_) return {};
+  if (artKept(pieceCount)) return {};
   try {
     return std::async(std::launch::async, [dirs = s_.dirs, pieceCount] { return decodeArt(dirs, pieceCount); });
   } catch (const std::system_error&) {
@@ -401,7 +403,7 @@ std::future<Manager::Art> Manager::startArt(int pieceCount) const {
 }
 
 void Manager::finishArt(int pieceCount, std::future<Art> pending) {
-  if (!pending.valid() && artCount_ == pieceCount && atlas_ && cutLines_) return;
+  if (!pending.valid() && artKept(pieceCount)) return;
   Art art = pending.valid() ? pending.get() : decodeArt(s_.dirs, pieceCount);
   if (s_.logger)
     for (const auto& e : art.errors) s_.logger->error("Game", e);

@@ -206,6 +206,7 @@ class Manager {
   };
   static Art decodeArt(const engine::BaseDirs& dirs, int pieceCount);
   // Starts decoding a count's art on a worker unless it is kept (an empty future).
+  bool artKept(int pieceCount) const;
   std::future<Art> startArt(int pieceCount) const;
   // Takes the art the worker decoded (or decodes it here when none was started).
   void finishArt(int pieceCount, std::future<Art> pending);

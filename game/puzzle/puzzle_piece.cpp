@@ -20,11 +20,15 @@ class PieceImage : public engine::Image {
 };
 }  // namespace
 
+namespace {
+// The piece's size in device pixels (at least one).
+int pixelsOf(double units, double pixelScale) { return std::max(1, static_cast<int>(std::lround(units * pixelScale))); }
+}  // namespace
+
 engine::MaskedPair PuzzlePiece::composeLooks(const PieceDescriptor& desc, const Art& art) {
   if (!art.picture || !art.mask) return {};
-  const int pw = std::max(1, static_cast<int>(std::lround(desc.frameWidth * art.pixelScale)));
-  const int ph = std::max(1, static_cast<int>(std::lround(desc.frameHeight * art.pixelScale)));
-  return engine::composeMaskedPair(*art.picture, art.region, art.mask, art.outline, art.outlineRgb, pw, ph);
+  return engine::composeMaskedPair(*art.picture, art.region, art.mask, art.outline, art.outlineRgb,
+                                   pixelsOf(desc.frameWidth, art.pixelScale), pixelsOf(desc.frameHeight, art.pixelScale));
 }
 
 PuzzlePiece::PuzzlePiece(Manager& board, int index, engine::Group& parent, const PieceDescriptor& desc,
@@ -35,8 +39,7 @@ PuzzlePiece::PuzzlePiece(Manager& board, int index, engine::Group& parent, const
   view_->anchorX = 0;
   view_->anchorY = 0;
   const double w = desc.frameWidth, h = desc.frameHeight;
-  const int pw = std::max(1, static_cast<int>(std::lround(w * art.pixelScale)));
-  const int ph = std::max(1, static_cast<int>(std::lround(h * art.pixelScale)));
+  const int pw = pixelsOf(w, art.pixelScale), ph = pixelsOf(h, art.pixelScale);
   if (art.picture && art.mask) {
     auto looks = art.composed.plain ? art.composed : composeLooks(desc, art);
     if (!looks.plain) std::fprintf(stderr, "piece: cannot compose piece %d\n", desc.frameNum);
