@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -25,6 +26,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kMaxErrorBodyBytes = 64 * 1024;
+constexpr int kMaxRedirects = 5;
 
 void globalInit() {
   static std::once_flag once;
@@ -34,6 +36,32 @@ void globalInit() {
 bool isSuccess(long status) { return status >= 200 && status < 300; }
 
 bool hasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
+
+std::string lower(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// A part of a URL as libcurl reads it (so that what is checked is what it would
+// use); empty when the URL does not parse or has no such part.
+std::string urlPart(const std::string& url, CURLUPart part) {
+  std::string out;
+  CURLU* u = curl_url();
+  if (!u) return out;
+  char* text = nullptr;
+  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK && curl_url_get(u, part, &text, 0) == CURLUE_OK &&
+      text)
+    out = text;
+  curl_free(text);
+  curl_url_cleanup(u);
+  return out;
+}
+
+std::string tooLargeText(std::int64_t limit) { return "too large: more than " + std::to_string(limit) + " bytes"; }
+
+bool isRedirect(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 
 std::string writeErrorText(int err) {
   const char* name = strerrorname_np(err);
@@ -83,6 +111,8 @@ struct HttpClient::Core : std::enable_shared_from_this<HttpClient::Core> {
   RequestId start(HttpRequest req, bool isDownload, fs::path target, Entry entry);
   void workerLoop();
   void finish(Transfer& t, CURLcode result);
+  // Delivers t.setupError as a failure: an address refused before it was used.
+  void refuse(Transfer& t);
 
   void deliverResponse(RequestId id, HttpResponse r);
   void deliverProgress(RequestId id);
@@ -111,7 +141,6 @@ struct Transfer {
   std::shared_ptr<Shared> shared;
   HttpClient::Core* core = nullptr;
   std::weak_ptr<HttpClient::Core> coreWeak;
-  std::size_t maxResponse = 0;
 
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
@@ -122,7 +151,15 @@ struct Transfer {
   bool opened = false;
   std::string writeError;
   bool tooLarge = false;
+  // The kept text of a failed answer is full; the rest of it is not read.
+  bool errorTextFull = false;
   std::int64_t written = 0;
+  std::int64_t limit = 0;  // bytes of body taken
+  std::string url;         // the address of the hop under way
+  std::string method;      // upper case; a redirect may turn it into GET
+  int hops = 0;
+  long timeoutMs = 0;      // for all hops together; 0: none
+  std::chrono::steady_clock::time_point started{};
 
   ~Transfer() {
     if (fd >= 0) ::close(fd);
@@ -169,7 +206,7 @@ struct Transfer {
   std::size_t onData(const char* data, std::size_t size) {
     if (shared->cancelled) return 0;
     if (!isDownload) {
-      if (body.size() + size > maxResponse) {
+      if (static_cast<std::int64_t>(body.size() + size) > limit) {
         tooLarge = true;
         return 0;
       }
@@ -177,9 +214,19 @@ struct Transfer {
       return size;
     }
     if (!isSuccess(status())) {
-      // The text of a failed answer is kept (bounded) for the end event; no file.
-      if (body.size() < kMaxErrorBodyBytes) body.append(data, std::min(size, kMaxErrorBodyBytes - body.size()));
+      // The text of a failed answer (or of a redirect) is kept, bounded, for the
+      // end event; no file. An endless one is not read past that.
+      const std::size_t room = kMaxErrorBodyBytes - body.size();
+      body.append(data, std::min(size, room));
+      if (size > room) {
+        errorTextFull = true;
+        return 0;
+      }
       return size;
+    }
+    if (written + static_cast<std::int64_t>(size) > limit) {
+      tooLarge = true;
+      return 0;
     }
     if (fd < 0 && !openPart()) return 0;
     std::size_t left = size;
@@ -201,15 +248,36 @@ struct Transfer {
     return static_cast<Transfer*>(user)->onData(ptr, size * nmemb);
   }
 
+  // Why an address may not be handed to libcurl; empty when it may.
+  static std::string refusalOf(const std::string& address, const HttpClient::Options& options) {
+    const std::string scheme = lower(urlPart(address, CURLUPART_SCHEME));
+    if (scheme != "http" && scheme != "https") return "refused: not an http or https address";
+    if (options.loopbackOnly && !HttpClient::isLoopbackUrl(address))
+      return "refused: not an address on this machine (" + urlPart(address, CURLUPART_HOST) + ")";
+    return {};
+  }
+
+  void handOver(const HttpClient::Options& options) {
+    if (options.onHandOver) options.onHandOver(url);
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  }
+
   // Prepares the easy handle; false (with setupError) when the request is refused.
   bool setup(const HttpClient::Options& options) {
     if (req.url.empty()) {
       setupError = "empty URL";
       return false;
     }
-    if (options.loopbackOnly && !HttpClient::isLoopbackUrl(req.url)) {
-      setupError = "refused: not an address on this machine";
-      return false;
+    url = req.url;
+    setupError = refusalOf(url, options);
+    if (!setupError.empty()) return false;
+    if (options.loopbackOnly && !options.proxy.empty()) {
+      const std::string proxy =
+          options.proxy.find("://") == std::string::npos ? "http://" + options.proxy : options.proxy;
+      if (!HttpClient::isLoopbackUrl(proxy)) {
+        setupError = "refused: the proxy is not on this machine";
+        return false;
+      }
     }
     for (const auto& [name, value] : req.headers) {
       if (name.empty() || hasLineBreak(name) || hasLineBreak(value) || name.find(':') != std::string::npos) {
@@ -227,15 +295,14 @@ struct Transfer {
       return false;
     }
     curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
-    curl_easy_setopt(easy, CURLOPT_URL, req.url.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errbuf);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    // Redirects are followed here (redirect()), so that each address is checked
+    // before libcurl would look its host up.
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     if (options.loopbackOnly) {
-      // A redirect elsewhere is refused when its socket would open.
+      // Should a name of this machine ever stand for another address.
       curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &openLoopbackSocket);
     }
     curl_easy_setopt(easy, CURLOPT_PROXY, options.proxy.c_str());
@@ -247,8 +314,10 @@ struct Transfer {
                                              : (isDownload ? 0.0 : options.defaultTimeoutSeconds);
     double stall = req.stallSeconds >= 0 ? req.stallSeconds
                                          : (isDownload ? options.defaultDownloadStallSeconds : 0.0);
+    started = std::chrono::steady_clock::now();
     if (timeout > 0) {
       auto ms = static_cast<long>(std::max(1.0, timeout * 1000.0));
+      timeoutMs = ms;
       curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, ms);
       curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, std::min(ms, 30000L));
     } else {
@@ -259,8 +328,11 @@ struct Transfer {
       curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(stall + 0.5)));
     }
 
-    std::string method = req.method;
+    method = req.method;
     std::transform(method.begin(), method.end(), method.begin(), [](unsigned char c) { return std::toupper(c); });
+    // An announced length past the limit fails before any of the body comes (a
+    // HEAD reads none, whatever its length says).
+    if (method != "HEAD") curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit));
     if (method == "GET") {
       curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     } else if (method == "HEAD") {
@@ -281,7 +353,51 @@ struct Transfer {
     // No "Expect: 100-continue" round trip for bodies.
     headers = curl_slist_append(headers, "Expect:");
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    handOver(options);
     return true;
+  }
+
+  enum class Hop { Done, Follow, Refused };
+
+  // After a complete answer: Follow when it is a redirect whose address passes
+  // the checks (the handle then points there, ready to be added again), Refused
+  // (with setupError) when it does not, Done when the answer is the last one.
+  Hop redirect(const HttpClient::Options& options) {
+    const long code = status();
+    if (!isRedirect(code)) return Hop::Done;
+    char* location = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
+    if (!location || !*location) return Hop::Done;  // no address to go to: this is the answer
+    std::string next = location;
+    if (++hops > kMaxRedirects) {
+      setupError = "too many redirects (more than " + std::to_string(kMaxRedirects) + ")";
+      return Hop::Refused;
+    }
+    std::string refusal = refusalOf(next, options);
+    if (!refusal.empty()) {
+      setupError = "redirect " + refusal;
+      return Hop::Refused;
+    }
+    if (timeoutMs > 0) {
+      const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+      const long left = timeoutMs - static_cast<long>(spent.count());
+      if (left <= 0) {
+        setupError = "timed out after " + std::to_string(hops) + " redirects";
+        return Hop::Refused;
+      }
+      curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, left);
+      curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, std::min(left, 30000L));
+    }
+    if ((code == 303 && method != "HEAD") || ((code == 301 || code == 302) && method == "POST")) {
+      curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
+      curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+      method = "GET";
+    }
+    body.clear();
+    errorTextFull = false;
+    url = std::move(next);
+    handOver(options);
+    return Hop::Follow;
   }
 
   std::string errorText(CURLcode result) const {
@@ -298,7 +414,10 @@ RequestId HttpClient::Core::start(HttpRequest req, bool isDownload, fs::path tar
   t->shared = std::make_shared<Shared>();
   t->core = this;
   t->coreWeak = weak_from_this();
-  t->maxResponse = options.maxResponseBytes;
+  if (req.maxBytes > 0)
+    t->limit = req.maxBytes;
+  else
+    t->limit = isDownload ? options.maxDownloadBytes : static_cast<std::int64_t>(options.maxResponseBytes);
   if (isDownload) {
     entry.target = target;
     entry.part = HttpClient::partPath(target);
@@ -326,9 +445,12 @@ void HttpClient::Core::finish(Transfer& t, CURLcode result) {
     r.status = status;
     if (result == CURLE_OK) {
       r.response = std::move(t.body);
+    } else if (t.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+      r.isError = r.tooLarge = true;
+      r.response = tooLargeText(t.limit);
     } else {
       r.isError = true;
-      r.response = t.tooLarge ? std::string("response too large") : t.errorText(result);
+      r.response = t.errorText(result);
     }
     runtime.post([weak, id, r = std::move(r)]() mutable {
       if (auto c = weak.lock()) c->deliverResponse(id, std::move(r));
@@ -361,6 +483,9 @@ void HttpClient::Core::finish(Transfer& t, CURLcode result) {
     e.isError = true;
     if (result == CURLE_OK) {
       e.response = std::move(t.body);
+    } else if (t.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+      e.tooLarge = true;
+      e.response = tooLargeText(t.limit);
     } else if (!t.writeError.empty()) {
       e.response = t.writeError;
     } else {
@@ -374,6 +499,34 @@ void HttpClient::Core::finish(Transfer& t, CURLcode result) {
   runtime.post([weak, id, e = std::move(e)]() mutable {
     if (auto c = weak.lock()) c->deliverEnd(id, std::move(e));
   });
+}
+
+void HttpClient::Core::refuse(Transfer& t) {
+  const long status = t.status();  // the redirect's, or 0 when nothing was sent
+  auto weak = weak_from_this();
+  if (t.isDownload) {
+    if (t.fd >= 0) {
+      ::close(t.fd);
+      t.fd = -1;
+    }
+    DownloadEnd e;
+    e.requestId = t.id;
+    e.isError = true;
+    e.status = status;
+    e.response = t.setupError;
+    runtime.post([weak, id = t.id, e = std::move(e)]() mutable {
+      if (auto c = weak.lock()) c->deliverEnd(id, std::move(e));
+    });
+  } else {
+    HttpResponse r;
+    r.requestId = t.id;
+    r.isError = true;
+    r.status = status;
+    r.response = t.setupError;
+    runtime.post([weak, id = t.id, r = std::move(r)]() mutable {
+      if (auto c = weak.lock()) c->deliverResponse(id, std::move(r));
+    });
+  }
 }
 
 void HttpClient::Core::workerLoop() {
@@ -390,24 +543,7 @@ void HttpClient::Core::workerLoop() {
     for (auto& t : starts) {
       if (t->shared->cancelled) continue;
       if (!t->setup(options)) {
-        // Refused before anything was sent: deliver as a failure without an answer.
-        if (t->isDownload) {
-          DownloadEnd e;
-          e.requestId = t->id;
-          e.isError = true;
-          e.response = t->setupError;
-          runtime.post([weak = weak_from_this(), id = t->id, e = std::move(e)]() mutable {
-            if (auto c = weak.lock()) c->deliverEnd(id, std::move(e));
-          });
-        } else {
-          HttpResponse r;
-          r.requestId = t->id;
-          r.isError = true;
-          r.response = t->setupError;
-          runtime.post([weak = weak_from_this(), id = t->id, r = std::move(r)]() mutable {
-            if (auto c = weak.lock()) c->deliverResponse(id, std::move(r));
-          });
-        }
+        refuse(*t);
         continue;
       }
       curl_multi_add_handle(multi, t->easy);
@@ -430,6 +566,20 @@ void HttpClient::Core::workerLoop() {
       curl_multi_remove_handle(multi, msg->easy_handle);
       if (!t) continue;
       RequestId id = t->id;
+      // A failed answer whose kept text is full is complete enough.
+      if (t->errorTextFull && result == CURLE_WRITE_ERROR) result = CURLE_OK;
+      if (!t->shared->cancelled && result == CURLE_OK) {
+        const Transfer::Hop hop = t->redirect(options);
+        if (hop == Transfer::Hop::Follow) {
+          curl_multi_add_handle(multi, t->easy);
+          continue;
+        }
+        if (hop == Transfer::Hop::Refused) {
+          refuse(*t);
+          running.erase(id);
+          continue;
+        }
+      }
       if (!t->shared->cancelled) finish(*t, result);
       running.erase(id);
     }
@@ -513,23 +663,15 @@ HttpClient::~HttpClient() {
 }
 
 bool HttpClient::isLoopbackUrl(const std::string& url) {
-  CURLU* u = curl_url();
-  if (!u) return false;
-  bool loopback = false;
-  char* host = nullptr;
-  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-      curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK && host) {
-    std::string h = host;
-    for (auto& c : h) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    loopback = h == "localhost" || h == "[::1]" || h == "::1" || h.rfind("127.", 0) == 0;
-    if (loopback && h.rfind("127.", 0) == 0) {
-      // Only a dotted address, not a name that merely starts with "127.".
-      loopback = h.find_first_not_of("0123456789.") == std::string::npos;
-    }
+  const std::string host = lower(urlPart(url, CURLUPART_HOST));
+  if (host == "localhost") return true;  // libcurl answers this name itself
+  // Otherwise only an address literal: a name could mean anything once looked up.
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+    in6_addr a6{};
+    return ::inet_pton(AF_INET6, host.substr(1, host.size() - 2).c_str(), &a6) == 1 && IN6_IS_ADDR_LOOPBACK(&a6);
   }
-  curl_free(host);
-  curl_url_cleanup(u);
-  return loopback;
+  in_addr a4{};
+  return ::inet_pton(AF_INET, host.c_str(), &a4) == 1 && (ntohl(a4.s_addr) >> 24) == 127;
 }
 
 RequestId HttpClient::request(HttpRequest req, std::function<void(const HttpResponse&)> onComplete) {

@@ -8,17 +8,17 @@
 // still running; it must go before its Runtime.
 //
 //   engine::HttpClient http(runtime);
-//   http.request({.method = "GET", .url = url, .timeoutSeconds = 120},
+//   http.request({.method = "GET", .url = url, .timeoutSeconds = 120, .maxBytes = 64 * 1024},
 //                [](const engine::HttpResponse& r) { if (r.ok()) use(r.response); });
-//   auto id = http.download(url, tmpDir / "pack.zip",
+//   auto id = http.download({.url = url, .maxBytes = kMaxPackArchiveBytes}, tmpDir / "pack.zip",
 //                           [](const engine::DownloadProgress& p) { ... },
 //                           [](const engine::DownloadEnd& e) { if (!e.isError) unpack(); });
 //   http.cancel(id);
 //
 // Requests: any answer from the server is delivered with isError false and its
 // status (a 404 is an answer, check ok() or status). isError is true only when
-// no answer came (no connection, time-out, bad address, ...), with the reason in
-// response.
+// no whole answer came (no connection, time-out, bad address, an answer past its
+// limit, a redirect that is refused, ...), with the reason in response.
 //
 // Downloads: the body goes to "<target>.part" and is renamed onto the target
 // only when the whole body has arrived with a 2xx status. Any other status is a
@@ -27,8 +27,19 @@
 // response such as "write failed: ENOSPC (No space left on device)". Start only
 // one download per target at a time.
 //
-// Only http and https are used, redirects are followed (at most 5), and no
-// proxy from the environment is used unless Options::proxy names one.
+// Limits: every answer's body is taken up to a limit of its kind (HttpRequest::
+// maxBytes, else the client's default). A longer answer, or one that announces a
+// longer length, is stopped while it streams and fails with tooLarge set and a
+// response starting "too large"; a download's partial file is then removed, so
+// neither memory nor disk ever holds more than the limit. The text of a failed
+// download's answer is kept to 64 KiB, and the transfer stops there.
+//
+// Only http and https are used and no proxy from the environment is used unless
+// Options::proxy names one. Redirects (at most 5) are followed by the client
+// itself, one hop at a time: each address is checked (scheme, and under
+// loopbackOnly its host) before libcurl is given it, so a refused hop is never
+// looked up. 303, and 301/302 after a POST, go on as GET without a body; 307 and
+// 308 repeat the request as it was. The time-out covers all hops together.
 
 #include <cstdint>
 #include <filesystem>
@@ -55,13 +66,19 @@ struct HttpRequest {
   // Gives up when no byte has arrived for this many seconds; 0 means never.
   // Default (-1): 0 for requests, 60 for downloads.
   double stallSeconds = -1;
+  // The most bytes of body taken, as fits what is asked for (a configuration, an
+  // image, an archive, a short answer); 0: the client's default for its kind
+  // (Options::maxResponseBytes for requests, Options::maxDownloadBytes for
+  // downloads).
+  std::int64_t maxBytes = 0;
 };
 
 struct HttpResponse {
-  bool isError = false;   // true when no answer came
-  long status = 0;        // HTTP status of the answer; 0 when none came
+  bool isError = false;   // true when no whole answer came
+  long status = 0;        // HTTP status of the (last) answer; 0 when none came
   std::string response;   // the body, or the reason when isError
   RequestId requestId = 0;
+  bool tooLarge = false;  // the answer passed the request's limit (isError too)
   bool ok() const { return !isError && status >= 200 && status < 300; }
 };
 
@@ -78,6 +95,7 @@ struct DownloadEnd {
   std::string response;   // the reason, or the server's text for a non-2xx answer
   std::filesystem::path path;  // the target (it exists only when !isError)
   std::int64_t bytesTransferred = 0;
+  bool tooLarge = false;  // the answer passed the download's limit (isError too)
 };
 
 class HttpClient {
@@ -87,14 +105,22 @@ class HttpClient {
     double defaultDownloadStallSeconds = 60;
     std::string proxy;            // empty: connect directly
     std::string userAgent = "Glintwood";
-    std::size_t maxResponseBytes = 64u << 20;  // a larger answer to a request is an error
-    // Only talk to this machine (127.0.0.0/8, ::1, localhost): any other address
-    // fails at once, before a name is looked up. Tests and the headless harness
-    // use it so that nothing ever leaves the machine.
+    // Limits of a request's answer and of a download that states none of its own.
+    std::size_t maxResponseBytes = 64u << 20;
+    std::int64_t maxDownloadBytes = 1ll << 30;
+    // Only talk to this machine (127.0.0.0/8, ::1, localhost): any other address,
+    // the first one or one a redirect names, fails before libcurl is given it, so
+    // no name is ever looked up. Tests and the headless harness use it so that
+    // nothing ever leaves the machine.
     bool loopbackOnly = false;
+    // Called on the worker thread with each address just before libcurl is given
+    // it (the first, then every redirect followed): lets a test see that a refused
+    // address never got as far as a look-up. It must not call the client.
+    std::function<void(const std::string& url)> onHandOver;
   };
 
-  // True when the URL's host is a loopback address or "localhost".
+  // True when the URL's host is a loopback address literal (127.0.0.0/8, [::1])
+  // or exactly "localhost", which libcurl answers itself without a look-up.
   static bool isLoopbackUrl(const std::string& url);
 
   explicit HttpClient(Runtime& runtime);

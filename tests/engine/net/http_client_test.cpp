@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
@@ -38,6 +39,28 @@ std::string pattern(std::size_t n) {
 
 const std::string kBig = pattern(1 << 20);
 
+// An answer that never ends stops by itself after this much, so that a client
+// that fails to stop it still ends its test.
+constexpr std::size_t kEndlessBound = 256u << 20;
+// What may still be on its way (socket buffers on both sides) when a client stops
+// reading: far below kEndlessBound.
+constexpr std::size_t kInFlightSlack = 32u << 20;
+
+std::string queryEncoded(const std::string& s) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : s) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
 // A one-shot gate a handler can wait on; opened by the test (or at teardown).
 class Gate {
  public:
@@ -72,6 +95,43 @@ class HttpClientTest : public ::testing::Test {
                       "text/plain");
     });
     s.Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
+    // "/to?code=307&url=..." redirects there with that status.
+    auto redirectTo = [](const httplib::Request& req, httplib::Response& res) {
+      res.set_redirect(req.get_param_value("url"), std::atoi(req.get_param_value("code").c_str()));
+    };
+    s.Get("/to", redirectTo);
+    s.Post("/to", redirectTo);
+    s.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
+    auto method = [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(req.method + "|" + req.body, "text/plain");
+    };
+    s.Get("/method", method);
+    s.Post("/method", method);
+    // Endless answers (up to kEndlessBound), counting what they got out.
+    auto endless = [this](int status) {
+      return [this, status](const httplib::Request&, httplib::Response& res) {
+        res.status = status;
+        res.set_chunked_content_provider("application/octet-stream", [this](std::size_t offset, httplib::DataSink& sink) {
+          if (offset >= kEndlessBound) {
+            sink.done();
+            return true;
+          }
+          if (!sink.write(kBig.data(), 64 * 1024)) return false;
+          endlessSent_ += 64 * 1024;
+          return true;
+        });
+      };
+    };
+    s.Get("/endless", endless(200));
+    s.Get("/endless404", endless(404));
+    // Announces ten gigabytes.
+    s.Get("/huge", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_content_provider(10ull << 30, "application/zip", [this](std::size_t, std::size_t, httplib::DataSink& sink) {
+        if (endlessSent_ >= kEndlessBound || !sink.write(kBig.data(), 64 * 1024)) return false;
+        endlessSent_ += 64 * 1024;
+        return true;
+      });
+    });
     s.Get("/hang", [this](const httplib::Request&, httplib::Response& res) {
       hangGate_.wait();
       res.set_content("late", "text/plain");
@@ -142,6 +202,7 @@ class HttpClientTest : public ::testing::Test {
   Gate hangGate_;
   Gate stallGate_;
   std::atomic<bool> stallDone_{false};
+  std::atomic<std::size_t> endlessSent_{0};
   engine::Runtime runtime_;
   std::optional<HttpClient> http_{std::in_place, runtime_};
   ScratchDir dir_;
@@ -232,6 +293,10 @@ TEST(HttpClientLoopback, LoopbackAddressesAreRecognised) {
       {"http://[::1]:9/", true},              {"https://promo.example.com/x", false},
       {"http://127.0.0.1.example.com/", false}, {"http://10.0.0.1/", false},
       {"not a url", false},                   {"", false},
+      // Names other than "localhost" itself would be looked up.
+      {"http://foo.localhost/", false},       {"http://localhost./", false},
+      {"http://127.0.0.1@example.com/", false}, {"http://user@127.0.0.1/", true},
+      {"http://[::2]/", false},               {"http://[::ffff:127.0.0.1]/", false},
   };
   for (const auto& c : cases) EXPECT_EQ(HttpClient::isLoopbackUrl(c.url), c.loopback) << c.url;
 }
@@ -256,6 +321,19 @@ TEST_F(HttpClientTest, ALoopbackOnlyClientRefusesOtherHostsAndFollowsNoRedirectO
   ASSERT_TRUE(waitFor([&] { return end.has_value(); }));
   EXPECT_TRUE(end->isError);
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "pack.zip"));
+}
+
+TEST_F(HttpClientTest, ALoopbackOnlyClientTakesNoProxyElsewhere) {
+  std::atomic<int> handedOver{0};
+  HttpClient::Options options;
+  options.loopbackOnly = true;
+  options.proxy = "http://foo.localhost:1";  // a name, though one libcurl would answer itself
+  options.onHandOver = [&](const std::string&) { ++handedOver; };
+  http_.emplace(runtime_, options);
+  HttpResponse r = get("/hello");
+  EXPECT_TRUE(r.isError);
+  EXPECT_EQ(r.response, "refused: the proxy is not on this machine");
+  EXPECT_EQ(handedOver.load(), 0);
 }
 
 TEST_F(HttpClientTest, ListenersRunLaterOnTheEventThread) {
@@ -300,6 +378,137 @@ struct DownloadLog {
   std::vector<DownloadProgress> progress;
   std::optional<DownloadEnd> end;
 };
+
+TEST_F(HttpClientTest, RedirectsAreFollowedHopByHop) {
+  const std::string port = std::to_string(server_.port());
+  struct Case {
+    const char* method;
+    std::string path;
+    std::string body;  // what the last hop answers
+  } cases[] = {
+      {"GET", "/to?code=301&url=/method", "GET|"},
+      {"GET", "/to?code=308&url=/method", "GET|"},
+      {"GET", "/to?code=302&url=" + queryEncoded("http://localhost:" + port + "/method"), "GET|"},
+      {"GET", "/to?code=302&url=" + queryEncoded("http://127.0.0.1:" + port + "/to?code=303&url=/method"), "GET|"},
+      // A form posted and answered with a redirect is followed by a plain GET...
+      {"POST", "/to?code=301&url=/method", "GET|"},
+      {"POST", "/to?code=302&url=/method", "GET|"},
+      {"POST", "/to?code=303&url=/method", "GET|"},
+      // ...unless the server asks for the request again as it was.
+      {"POST", "/to?code=307&url=/method", "POST|v=1"},
+      {"POST", "/to?code=308&url=/method", "POST|v=1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " " + c.path);
+    std::optional<HttpResponse> got;
+    http_->request({.method = c.method, .url = server_.url(c.path), .body = std::string(c.method) == "POST" ? "v=1" : ""},
+                   [&](const HttpResponse& r) { got = r; });
+    ASSERT_TRUE(waitFor([&] { return got.has_value(); }));
+    EXPECT_FALSE(got->isError) << got->response;
+    EXPECT_EQ(got->status, 200);
+    EXPECT_EQ(got->response, c.body);
+  }
+
+  HttpResponse loop = get("/loop");
+  EXPECT_TRUE(loop.isError);
+  EXPECT_EQ(loop.status, 302);
+  EXPECT_NE(loop.response.find("too many redirects"), std::string::npos) << loop.response;
+
+  // A download's file holds the last answer only.
+  DownloadLog log;
+  http_->download(server_.url("/to?code=302&url=/big"), dir_ / "pack.zip", nullptr, [&](const DownloadEnd& e) { log.end = e; });
+  ASSERT_TRUE(waitFor([&] { return log.end.has_value(); }));
+  EXPECT_FALSE(log.end->isError) << log.end->response;
+  EXPECT_EQ(engine::files::readFile(dir_ / "pack.zip"), kBig);
+  EXPECT_EQ(treeOf(dir_.path()), std::vector<std::string>{"pack.zip"});
+}
+
+TEST_F(HttpClientTest, ALoopbackOnlyClientRefusesARedirectToANameBeforeLookingItUp) {
+  std::mutex mu;
+  std::vector<std::string> handedOver;  // every address libcurl was given
+  HttpClient::Options options;
+  options.loopbackOnly = true;
+  options.onHandOver = [&](const std::string& url) {
+    std::lock_guard l(mu);
+    handedOver.push_back(url);
+  };
+  http_.emplace(runtime_, options);
+  const std::string port = std::to_string(server_.port());
+  struct Case {
+    std::string url;       // where the loopback server redirects to
+    bool refused;
+    std::string host;      // named in the refusal
+  } cases[] = {
+      {"http://example.invalid/pack.zip", true, "example.invalid"},
+      {"http://some-name:" + port + "/hello", true, "some-name"},
+      {"http://foo.localhost:" + port + "/hello", true, "foo.localhost"},
+      {"http://127.0.0.1.example.com:" + port + "/hello", true, "127.0.0.1.example.com"},
+      {"https://promo.example.com/x", true, "promo.example.com"},
+      {"http://localhost:" + port + "/hello", false, ""},
+      {"http://127.0.0.1:" + port + "/hello", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    for (bool download : {false, true}) {
+      SCOPED_TRACE(download ? "download" : "request");
+      {
+        std::lock_guard l(mu);
+        handedOver.clear();
+      }
+      const std::string first = server_.url("/to?code=302&url=" + queryEncoded(c.url));
+      bool isError = false;
+      long status = 0;
+      std::string response;
+      bool ended = false;
+      if (download) {
+        http_->download(first, dir_ / "pack.zip", nullptr, [&](const DownloadEnd& e) {
+          ended = true;
+          isError = e.isError;
+          status = e.status;
+          response = e.response;
+        });
+      } else {
+        http_->request({.url = first}, [&](const HttpResponse& r) {
+          ended = true;
+          isError = r.isError;
+          status = r.status;
+          response = r.response;
+        });
+      }
+      ASSERT_TRUE(waitFor([&] { return ended; }));
+      std::vector<std::string> urls;
+      {
+        std::lock_guard l(mu);
+        urls = handedOver;
+      }
+      if (c.refused) {
+        EXPECT_TRUE(isError);
+        EXPECT_EQ(status, 302);
+        EXPECT_EQ(response, "redirect refused: not an address on this machine (" + c.host + ")");
+        EXPECT_EQ(urls, std::vector<std::string>{first});  // the name never reached libcurl
+        EXPECT_TRUE(treeOf(dir_.path()).empty());
+      } else {
+        EXPECT_FALSE(isError) << response;
+        EXPECT_EQ(status, 200);
+        EXPECT_EQ(urls, (std::vector<std::string>{first, c.url}));
+        std::filesystem::remove(dir_ / "pack.zip");
+      }
+    }
+  }
+
+  // The first address is checked as well, before libcurl has it.
+  {
+    std::lock_guard l(mu);
+    handedOver.clear();
+  }
+  std::optional<HttpResponse> got;
+  http_->request({.url = "http://some-name:" + port + "/hello"}, [&](const HttpResponse& r) { got = r; });
+  ASSERT_TRUE(waitFor([&] { return got.has_value(); }));
+  EXPECT_TRUE(got->isError);
+  EXPECT_EQ(got->response, "refused: not an address on this machine (some-name)");
+  std::lock_guard l(mu);
+  EXPECT_TRUE(handedOver.empty());
+}
 
 TEST_F(HttpClientTest, DownloadsReportProgressAndWriteTheFile) {
   struct Case {
@@ -432,6 +641,94 @@ TEST_F(HttpClientTest, AFailedWriteIsReportedAndLeavesNoFile) {
   ASSERT_TRUE(ended);
   EXPECT_TRUE(log.end->isError);
   EXPECT_EQ(log.end->response.rfind("write failed: EFBIG", 0), 0u) << log.end->response;
+  EXPECT_TRUE(treeOf(dir_.path()).empty());
+}
+
+TEST_F(HttpClientTest, AnAnswerPastItsLimitIsStoppedWhileItStreams) {
+  const std::int64_t size = static_cast<std::int64_t>(kBig.size());
+  struct Case {
+    const char* name;
+    const char* path;
+    bool download;
+    std::int64_t limit;
+    bool tooLarge;
+  } cases[] = {
+      {"an endless answer, downloaded", "/endless", true, 256 * 1024, true},
+      {"an endless answer, in memory", "/endless", false, 256 * 1024, true},
+      {"ten gigabytes announced, downloaded", "/huge", true, 256 * 1024, true},
+      {"ten gigabytes announced, in memory", "/huge", false, 256 * 1024, true},
+      {"a length announced one byte over", "/big", true, size - 1, true},
+      {"an unannounced length one byte over", "/chunked", true, size - 1, true},
+      {"an unannounced length one byte over, in memory", "/chunked", false, size - 1, true},
+      {"an announced length just at the limit", "/big", true, size, false},
+      {"an unannounced length just at the limit", "/chunked", true, size, false},
+      {"just at the limit, in memory", "/chunked", false, size, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    endlessSent_ = 0;
+    bool isError = false, tooLarge = false, ended = false;
+    std::string response;
+    std::int64_t mostOnDisk = 0;
+    const auto target = dir_ / "pack.zip";
+    if (c.download) {
+      http_->download(engine::HttpRequest{.url = server_.url(c.path), .maxBytes = c.limit}, target,
+                      [&](const DownloadProgress& p) { mostOnDisk = std::max(mostOnDisk, p.bytesTransferred); },
+                      [&](const DownloadEnd& e) {
+                        ended = true;
+                        isError = e.isError;
+                        tooLarge = e.tooLarge;
+                        response = e.response;
+                        mostOnDisk = std::max(mostOnDisk, e.bytesTransferred);
+                      });
+    } else {
+      http_->request({.url = server_.url(c.path), .maxBytes = c.limit}, [&](const HttpResponse& r) {
+        ended = true;
+        isError = r.isError;
+        tooLarge = r.tooLarge;
+        response = r.isError ? r.response : std::string();
+      });
+    }
+    ASSERT_TRUE(waitFor([&] { return ended; }));
+    EXPECT_EQ(isError, c.tooLarge) << response;
+    EXPECT_EQ(tooLarge, c.tooLarge);
+    if (c.tooLarge) {
+      EXPECT_EQ(response, "too large: more than " + std::to_string(c.limit) + " bytes");
+      EXPECT_TRUE(treeOf(dir_.path()).empty());  // the partial file is gone
+    } else if (c.download) {
+      EXPECT_EQ(engine::files::readFile(target), kBig);
+    }
+    EXPECT_LE(mostOnDisk, c.limit);
+    // The server was stopped, not read to its end.
+    EXPECT_LT(endlessSent_.load(), kInFlightSlack);
+    std::filesystem::remove(target);
+  }
+}
+
+TEST_F(HttpClientTest, WithoutALimitOfItsOwnTheClientsDefaultHolds) {
+  HttpClient::Options options;
+  options.maxDownloadBytes = 100 * 1024;
+  options.maxResponseBytes = 100 * 1024;
+  http_.emplace(runtime_, options);
+  DownloadLog log;
+  http_->download(server_.url("/endless"), dir_ / "pack.zip", nullptr, [&](const DownloadEnd& e) { log.end = e; });
+  ASSERT_TRUE(waitFor([&] { return log.end.has_value(); }));
+  EXPECT_TRUE(log.end->tooLarge);
+  EXPECT_TRUE(treeOf(dir_.path()).empty());
+  HttpResponse r = get("/endless");
+  EXPECT_TRUE(r.tooLarge);
+  EXPECT_EQ(r.response, "too large: more than 102400 bytes");
+}
+
+TEST_F(HttpClientTest, AFailedAnswerThatNeverEndsIsCutAndKeepsItsStatus) {
+  DownloadLog log;
+  http_->download(server_.url("/endless404"), dir_ / "icon.png", nullptr, [&](const DownloadEnd& e) { log.end = e; });
+  ASSERT_TRUE(waitFor([&] { return log.end.has_value(); }));
+  EXPECT_TRUE(log.end->isError);
+  EXPECT_FALSE(log.end->tooLarge);
+  EXPECT_EQ(log.end->status, 404);
+  EXPECT_EQ(log.end->response, kBig.substr(0, 64 * 1024));  // the start of its text
+  EXPECT_LT(endlessSent_.load(), kInFlightSlack);
   EXPECT_TRUE(treeOf(dir_.path()).empty());
 }
 
