@@ -15,11 +15,12 @@ const char* kTag = "Promo";
 const char* kCacheTag = "ImageCache";
 constexpr const char* kIncomingPrefix = ".incoming-";
 
-bool decodes(const std::filesystem::path& file) { return engine::Bitmap::load(file) != nullptr; }
-
 // The header alone, read on the event thread: cheap, and enough to refuse what
-// is plainly not a promo image.
+// is plainly not a promo image. A file larger than any image taken (one cached
+// before downloads had a limit) is refused unread.
 bool plausible(const std::filesystem::path& file) {
+  const auto size = engine::files::fileSize(file);
+  if (!size || *size > static_cast<std::uint64_t>(ImageCache::kMaxImageBytes)) return false;
   auto bytes = engine::files::readFile(file);
   if (!bytes) return false;
   auto header = engine::readImageHeader(*bytes);
@@ -68,8 +69,12 @@ void ImageCache::startDecodes() {
 
 bool ImageCache::isShipped(const std::string& fileName) const {
   if (!engine::isSafeName(fileName)) return false;
-  const auto file = env_.dirs.resource / PromoConfig::kImageDir / fileName;
-  return engine::files::exists(file) && decodes(file);
+  // Only asked of the file system: decoding each candidate here held the event
+  // thread for as long as the list was long. A shipped file that does not load
+  // shows the placeholder (loadPicture).
+  auto [it, fresh] = shipped_.try_emplace(fileName, false);
+  if (fresh) it->second = engine::files::exists(env_.dirs.resource / PromoConfig::kImageDir / fileName);
+  return it->second;
 }
 
 std::optional<engine::BaseDir> ImageCache::getImagePath(const std::string& fileName) const {
@@ -159,8 +164,9 @@ void ImageCache::startNext() {
                                                                 : info_.getIconsURL(false);
   engine::files::makeDirectories(env_.dirs.caches);
   const auto incoming = env_.dirs.caches / (kIncomingPrefix + fileName);
+  const engine::HttpRequest req{.url = base + promo::encodeUriComponent(fileName), .maxBytes = kMaxImageBytes};
   const auto id = env_.http.download(
-      base + promo::encodeUriComponent(fileName), incoming, nullptr,
+      req, incoming, nullptr,
       lifetime_.guard([this, fileName, kind](const engine::DownloadEnd& end) { finished(fileName, kind, end); }));
   pending_[fileName] = id;
 }
@@ -169,7 +175,10 @@ void ImageCache::finished(const std::string& fileName, PromoImageKind, const eng
   pending_.erase(fileName);
   const auto incoming = env_.dirs.caches / (kIncomingPrefix + fileName);
   if (end.isError) {
-    env_.logger.error(kTag, "Network error - download failed for '" + fileName + "'", end.status);
+    if (end.tooLarge)  // the status was fine: say what went wrong
+      env_.logger.error(kTag, "Network error - download failed for '" + fileName + "':", end.response);
+    else
+      env_.logger.error(kTag, "Network error - download failed for '" + fileName + "'", end.status);
     engine::files::removeAll(incoming);
     stored(fileName, false);
     return;
@@ -204,19 +213,38 @@ void ImageCache::fetchImages() {
     return;
   }
   if (apps.is_array()) {
+    // Every icon file named counts, the experiments' variants too: each is looked
+    // up on the event thread and may become a request.
+    std::size_t left = PromoConfig::kMaxPrefetchIcons;
+    bool cut = false;
+    auto take = [&](const std::string& fileName, PromoImageKind kind) {
+      if (left == 0) {
+        cut = true;
+        return false;
+      }
+      --left;
+      if (!fileName.empty()) check(fileName, kind);
+      return true;
+    };
     for (const auto& id : apps) {
+      if (cut) break;
       const nlohmann::json* app = info_.getAppInfo(id);
       if (!app) {
         env_.logger.warning(kTag, "No app info for id '" + (id.is_string() ? id.get<std::string>() : engine::dumpJson(id)) + "'");
         continue;
       }
-      if (auto icon = engine::jsonOpt<std::string>(*app, "icon"); icon && !icon->empty()) check(*icon);
-      if (auto wide = engine::jsonOpt<std::string>(*app, "promoicon"); wide && !wide->empty()) check(*wide);
+      if (auto icon = engine::jsonOpt<std::string>(*app, "icon"); icon && !icon->empty())
+        take(*icon, PromoImageKind::Icon);
+      if (auto wide = engine::jsonOpt<std::string>(*app, "promoicon"); wide && !wide->empty())
+        take(*wide, PromoImageKind::Icon);
       const auto candidates = PromoInfo::experimentCandidates(*app);
       const bool hasIcon = engine::jsonOpt<std::string>(*app, "icon").has_value();
       for (std::size_t i = hasIcon ? 1 : 0; i < candidates.size(); ++i)
-        if (!candidates[i].empty()) check(candidates[i], PromoImageKind::Variant);
+        if (!take(candidates[i], PromoImageKind::Variant)) break;
     }
+    if (cut)
+      env_.logger.warning(kTag, "The promo config names more than " + std::to_string(PromoConfig::kMaxPrefetchIcons) +
+                                    " icon files; the rest are not prefetched");
   }
   for (const char* path : {"mainmenu.background", "moregames.background", "thankyou.background"}) {
     const nlohmann::json bg = info_.getValue(path);

@@ -3,14 +3,17 @@
 // shipped "Promo/Bundle/Images/"), and the once-per-run prefetch of the images the
 // configuration in force names. A file name from the configuration must be a plain
 // name (no separator, no leading dot); any other counts as missing and is never
-// requested. A download counts only when it is a 2xx answer that decodes as an
-// image; it lands under its name with a rename, so a failure leaves the cache as
-// it was. At most kMaxDownloadsInFlight downloads run at once, the rest wait their
-// turn. Downloaded and cached images are decoded on a worker thread, within
-// ImageLimits::promo(), and the outcome posted back to the event thread; a cached
-// image that does not decode is removed and fetched again, and the shipped one of
-// that name (when there is one) stands in meanwhile. Call everything on the event
-// thread; the destructor waits for the decodes running.
+// requested. A download counts only when it is a 2xx answer of at most
+// kMaxImageBytes that decodes as an image; it lands under its name with a rename,
+// so a failure leaves the cache as it was. At most kMaxDownloadsInFlight downloads
+// run at once, the rest wait their turn, and one prefetch looks up at most
+// PromoConfig::kMaxPrefetchIcons icon files. Downloaded and cached images are
+// decoded on a worker thread, within ImageLimits::promo(), and the outcome posted
+// back to the event thread; a cached image that does not decode is removed and
+// fetched again, and the shipped one of that name (when there is one) stands in
+// meanwhile. Whether an image ships is asked of the file system once per name and
+// run, never by decoding it. Call everything on the event thread; the destructor
+// waits for the decodes running.
 
 #include <functional>
 #include <map>
@@ -62,6 +65,9 @@ class ImageCache {
   Picture loadPicture(const std::string& fileName, const std::string& imageDir, const std::string& placeholder);
 
   static constexpr std::size_t kMaxDownloadsInFlight = 4;
+  // The largest promo image taken: icons are some KiB, and a background at the
+  // largest size ImageLimits::promo() admits a few MiB.
+  static constexpr std::int64_t kMaxImageBytes = 8 << 20;
 
   // Downloads asked for and not ended yet (running, waiting or being checked).
   std::size_t pendingDownloads() const { return pending_.size() + waiting_.size() + checking_.size(); }
@@ -70,7 +76,8 @@ class ImageCache {
   // Called after each download has ended (tests, screens that wait for a file).
   void setDownloadListener(std::function<void(const std::string& fileName, bool ok)> fn) { listener_ = std::move(fn); }
 
-  // True when the shipped image "Promo/Bundle/Images/<fileName>" loads.
+  // True when "Promo/Bundle/Images/<fileName>" is a regular file among the
+  // resources; the answer is kept for the run (what ships does not change).
   bool isShipped(const std::string& fileName) const;
 
  private:
@@ -90,6 +97,7 @@ class ImageCache {
   PromoEnv env_;
   PromoInfo& info_;
   std::map<std::string, engine::BaseDir> locations_;
+  mutable std::map<std::string, bool> shipped_;
   std::map<std::string, engine::RequestId> pending_;
   std::deque<Wanted> waiting_;
   std::set<std::string> checking_;  // downloaded, being decoded

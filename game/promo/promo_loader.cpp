@@ -131,6 +131,7 @@ void PromoLoader::fetchConfigFile() {
   engine::HttpRequest req;
   req.url = url;
   req.timeoutSeconds = 60;
+  req.maxBytes = PromoConfig::kMaxConfigBytes;
   fetch_ = env_.http.download(req, info_.getCacheDirectory() / kIncoming, nullptr,
                               lifetime_.guard([this](const engine::DownloadEnd& end) { fetched(end); }));
 }
@@ -139,7 +140,10 @@ void PromoLoader::fetched(const engine::DownloadEnd& end) {
   fetch_.reset();
   const auto incoming = info_.getCacheDirectory() / kIncoming;
   if (end.isError) {
-    env_.logger.error(kTag, "Network error - download failed", end.status);
+    if (end.tooLarge)  // the status was fine: say what went wrong
+      env_.logger.error(kTag, "Network error - download failed:", end.response);
+    else
+      env_.logger.error(kTag, "Network error - download failed", end.status);
     engine::files::removeAll(incoming);
     fetchEnded(false);
     return;

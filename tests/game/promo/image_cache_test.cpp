@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "game/promo/image_cache.hpp"
+#include "game/promo/promo_config.hpp"
 #include "game/promo/promo_info.hpp"
 #include "tests/game/promo/promo_fixture.hpp"
 
@@ -198,6 +199,106 @@ TEST_F(ImageCacheTest, ACachedImageThatDoesNotDecodeIsRemovedAndFetchedAgain) {
     EXPECT_EQ(cache_.getImagePath("critterly.png"), BaseDir::Caches);
     EXPECT_EQ(engine::files::readFile(dirs_.caches / "critterly.png"), promotest::pngBytes());
   }
+}
+
+TEST_F(ImageCacheTest, EveryIconFileCountsTowardsThePrefetchCap) {
+  const std::size_t cap = game::PromoConfig::kMaxPrefetchIcons;
+  const struct {
+    const char* name;
+    nlohmann::json apps;
+    std::string lastTaken, firstLeft;
+  } cases[] = {
+      {"the variants of one experiment",
+       [] {
+         nlohmann::json experiment = {{"name", "five thousand faces"}};
+         for (int i = 1; i <= 5000; ++i) experiment["icon" + std::to_string(i)] = "v" + std::to_string(i) + ".png";
+         return nlohmann::json::array({{{"id", 1}, {"icon", "a.png"}, {"experiment", experiment}},
+                                       {{"id", 2}, {"icon", "b.png"}}});
+       }(),
+       "v499.png", "v500.png"},
+      {"icons and wide pictures",
+       [] {
+         nlohmann::json apps = nlohmann::json::array();
+         for (int i = 1; i <= 400; ++i)
+           apps.push_back(
+               {{"id", i}, {"icon", "i" + std::to_string(i) + ".png"}, {"promoicon", "w" + std::to_string(i) + ".jpg"}});
+         return apps;
+       }(),
+       "w250.jpg", "i251.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    nlohmann::json ids = nlohmann::json::array();
+    for (const auto& app : c.apps) ids.push_back(app["id"]);
+    info_.setConfig({{"apps", c.apps}, {"moregames", {{"apps", ids}, {"background", "grid.jpg"}}}});
+    {
+      game::ImageCache cache(env(), info_);  // one run
+      cache.fetchImages();
+      EXPECT_EQ(cache.pendingDownloads(), cap + 1);  // the background comes on top
+      EXPECT_TRUE(logged("names more than 500 icon files; the rest are not prefetched"));
+    }
+    // Shipped, each file that is looked up is recorded: which ones are.
+    for (const auto& app : c.apps) {
+      for (const auto& file : game::PromoInfo::experimentCandidates(app))
+        engine::files::writeFile(dirs_.resource / "Promo/Bundle/Images" / file, "");
+      if (app.contains("promoicon"))
+        engine::files::writeFile(dirs_.resource / "Promo/Bundle/Images" / app["promoicon"].get<std::string>(), "");
+    }
+    game::ImageCache cache(env(), info_);  // the next run
+    cache.fetchImages();
+    EXPECT_EQ(cache.getImagePath(c.lastTaken), BaseDir::Resource);
+    EXPECT_FALSE(cache.getImagePath(c.firstLeft).has_value());
+    EXPECT_EQ(cache.pendingDownloads(), 1u);
+  }
+}
+
+TEST_F(ImageCacheTest, WhetherAnImageShipsIsAskedOfTheFileSystemOncePerRun) {
+  // Shipped, but it would not decode: it still ships, and is not fetched (the
+  // screens draw the placeholder for it).
+  engine::files::writeFile(dirs_.resource / "Promo/Bundle/Images/odd.png", "not decoded here");
+  cache_.check("odd.png");
+  EXPECT_EQ(cache_.getImagePath("odd.png"), BaseDir::Resource);
+  // What ships does not change during a run: the answer is kept.
+  cache_.check("stompadon.png");
+  std::filesystem::remove(dirs_.resource / "Promo/Bundle/Images/stompadon.png");
+  cache_.check("stompadon.png");
+  EXPECT_EQ(cache_.getImagePath("stompadon.png"), BaseDir::Resource);
+  EXPECT_EQ(cache_.pendingDownloads(), 0u);
+  runtime_.advance(100);
+  EXPECT_TRUE(server_.targets().empty());
+}
+
+TEST_F(ImageCacheTest, AnEndlessImageIsCutAtTheLimitOfAnImage) {
+  server_.set("/promo/images/1/icons/endless.png", {200, std::string(64 * 1024, 'x'), "image/png", true});
+  bool ended = false, ok = true;
+  cache_.setDownloadListener([&](const std::string&, bool result) {
+    ended = true;
+    ok = result;
+  });
+  cache_.check("endless.png");
+  ASSERT_TRUE(wait([&] { return ended; }));
+  EXPECT_FALSE(ok);
+  EXPECT_FALSE(cache_.getImagePath("endless.png").has_value());
+  EXPECT_TRUE(engine::files::list(dirs_.caches).empty());
+  EXPECT_LT(server_.endlessSent(), game::ImageCache::kMaxImageBytes + promotest::kInFlightSlack);
+  EXPECT_TRUE(logged("too large"));
+}
+
+TEST_F(ImageCacheTest, ACachedFileLargerThanAnyImageIsReplacedUnread) {
+  // An image with megabytes of trailing bytes, as an unbounded download could leave.
+  engine::files::writeFile(dirs_.caches / "critterly.png",
+                           promotest::pngBytes() + std::string(game::ImageCache::kMaxImageBytes, '\0'));
+  server_.set("/promo/images/1/icons/critterly.png", {200, promotest::pngBytes(), "image/png"});
+  bool ended = false, ok = false;
+  cache_.setDownloadListener([&](const std::string&, bool result) {
+    ended = true;
+    ok = result;
+  });
+  cache_.check("critterly.png");
+  EXPECT_EQ(cache_.getImagePath("critterly.png"), BaseDir::Resource);  // the shipped one meanwhile
+  ASSERT_TRUE(wait([&] { return ended; }));
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(engine::files::readFile(dirs_.caches / "critterly.png"), promotest::pngBytes());
 }
 
 }  // namespace

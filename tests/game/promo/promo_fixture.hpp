@@ -1,10 +1,11 @@
 #pragma once
 // A promo test bed: fresh base directories with the shipped promo configuration and
 // a few shipped images, a virtual clock, a real HTTP client and a loopback promo
-// server whose answers each test sets per path.
+// server whose answers each test sets per path (an answer may also go on forever).
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -30,7 +31,14 @@ struct Answer {
   int status = 200;
   std::string body;
   std::string type = "application/json";
+  // The body again and again, without a length, until the client hangs up (or
+  // kEndlessBound bytes have gone, so that a client that never stops still ends).
+  bool endless = false;
 };
+
+inline constexpr std::size_t kEndlessBound = 256u << 20;
+// What may still be on its way (socket buffers) when a client stops reading.
+inline constexpr std::size_t kInFlightSlack = 32u << 20;
 
 class PromoServer {
  public:
@@ -45,7 +53,20 @@ class PromoServer {
         return;
       }
       res.status = it->second.status;
-      res.set_content(it->second.body, it->second.type.c_str());
+      if (!it->second.endless) {
+        res.set_content(it->second.body, it->second.type.c_str());
+        return;
+      }
+      res.set_chunked_content_provider(it->second.type, [this, body = it->second.body](std::size_t offset,
+                                                                                       httplib::DataSink& sink) {
+        if (offset >= kEndlessBound) {
+          sink.done();
+          return true;
+        }
+        if (!sink.write(body.data(), body.size())) return false;
+        endlessSent_ += body.size();
+        return true;
+      });
     });
     server_.start();
   }
@@ -65,11 +86,14 @@ class PromoServer {
     return out;
   }
   std::string base() const { return server_.url("/promo/"); }
+  // Bytes the endless answers got out.
+  std::size_t endlessSent() const { return endlessSent_; }
 
  private:
   std::mutex mutex_;
   std::map<std::string, Answer> answers_;
   std::vector<std::string> targets_;
+  std::atomic<std::size_t> endlessSent_{0};
   // Last, so it is destroyed first: its thread stops before the answers, the
   // recorded targets and the mutex its handler uses go away.
   testsupport::LoopbackServer server_;

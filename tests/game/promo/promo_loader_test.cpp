@@ -201,6 +201,21 @@ TEST_F(PromoLoaderTest, AFailedFetchLeavesTheCacheAndTheDayAsTheyWere) {
   }
 }
 
+TEST_F(PromoLoaderTest, AnEndlessAnswerIsCutAtTheLimitOfAConfiguration) {
+  writeCache(bundled_);
+  writePromoData({{"promoLastGame", 1}, {"promoLastLaunch", "02"}, {"promoFrequency", 3}});
+  server_.set(kConfigPath, {200, "{\"apps\": [" + std::string(64 * 1024, ' '), "application/json", true});
+  auto loader = makeLoader(20);
+  loader->init();
+  ASSERT_TRUE(wait([&] { return !fetchResults_.empty(); }));
+  EXPECT_FALSE(fetchResults_[0]);
+  EXPECT_EQ(cacheText(), bundled_);
+  EXPECT_EQ(g_.promoLastLaunch, 2);
+  EXPECT_TRUE(engine::files::list(dirs_.caches) == std::vector<std::string>{"promoConfig.json"});
+  EXPECT_LT(server_.endlessSent(), game::PromoConfig::kMaxConfigBytes + promotest::kInFlightSlack);
+  EXPECT_TRUE(logged("Network error - download failed: too large: more than 131072 bytes"));
+}
+
 TEST_F(PromoLoaderTest, ASuccessfulFetchReplacesTheCacheRecordsTheDayAndPrefetches) {
   writePromoData({{"promoLastGame", 1}, {"promoLastLaunch", "02"}, {"promoFrequency", 3}});
   server_.set(kConfigPath, {200, remoteConfig()});
