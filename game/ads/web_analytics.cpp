@@ -174,6 +174,9 @@ void WebAnalytics::enterScene(const std::string& sceneName, const HitParams& add
   send(merged({{"t", "screenview"}}, additionalParams));
 }
 
+// The collector answers with an empty body or a tiny image; only the status is read.
+constexpr std::int64_t kMaxCollectAnswerBytes = 64 * 1024;
+
 void WebAnalytics::send(HitParams params, std::optional<std::string> payloadId) {
   if (disabled_ || !defaultParams_) {
     verbose("Not initialized or disabled. Not sending to Google");
@@ -190,6 +193,7 @@ void WebAnalytics::send(HitParams params, std::optional<std::string> payloadId) 
   req.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
   req.body = body;
   req.timeoutSeconds = kTimeoutMs / 1000;
+  req.maxBytes = kMaxCollectAnswerBytes;
   verbose("Sending " + id + ": " + body);
   s_.http.request(req, lifetime_.guard([this, id](const engine::HttpResponse& r) {
     // Only a 2xx answer is a delivery: a collector that answers 500 has not taken the hit.

@@ -19,6 +19,9 @@ bool quietDevice(const DeviceType* device) { return device && (device->isDebugDe
 }  // namespace
 namespace {
 
+// The endpoints answer a word or two, and only the status is read.
+constexpr std::int64_t kMaxReportAnswerBytes = 64 * 1024;
+
 // Sends a report as a GET with the reports' 120 s time-out; the answer is only
 // logged (there is no retry). Nothing is logged once `owner` has ended.
 void sendReport(engine::HttpClient& http, const std::string& url, Logger* log, engine::Lifetime& owner,
@@ -27,6 +30,7 @@ void sendReport(engine::HttpClient& http, const std::string& url, Logger* log, e
   req.method = "GET";
   req.url = url;
   req.timeoutSeconds = 120;
+  req.maxBytes = kMaxReportAnswerBytes;
   http.request(req, owner.guard([log, failed = std::move(failed), done = std::move(done)](const engine::HttpResponse& r) {
     if (!r.ok()) {
       log->warning("System", failed, r.isError ? r.response : std::to_string(r.status));

@@ -29,6 +29,10 @@ namespace {
 
 bool contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 
+// The largest pack archive taken: a pack is some tens of MiB, and an archive is
+// never much larger than what it unpacks to, which unpacking bounds to 512 MiB.
+constexpr std::int64_t kMaxPackArchiveBytes = 512ll << 20;
+
 // Folders a phone's system keeps in the temporary directory.
 bool isSystemEntry(const std::string& name) {
   return name == "." || name == ".." || name == "WebKit" || name == "com.apple.dyld";
@@ -149,6 +153,7 @@ bool ContentHandler::downloadRemoteContent(const std::string& url, const std::st
   engine::HttpRequest req;
   req.url = url;
   req.stallSeconds = o_.downloadStallSeconds;
+  req.maxBytes = kMaxPackArchiveBytes;
   networkRequest_ = d_.http.download(
       req, d_.files.downloadTarget(job->archive),
       [this](const engine::DownloadProgress& p) { onProgress(p); },
