@@ -334,6 +334,7 @@ TEST_F(HttpClientTest, ALoopbackOnlyClientTakesNoProxyElsewhere) {
   EXPECT_TRUE(r.isError);
   EXPECT_EQ(r.response, "refused: the proxy is not on this machine");
   EXPECT_EQ(handedOver.load(), 0);
+  http_.reset();  // before the hook's state goes
 }
 
 TEST_F(HttpClientTest, ListenersRunLaterOnTheEventThread) {
@@ -506,8 +507,11 @@ TEST_F(HttpClientTest, ALoopbackOnlyClientRefusesARedirectToANameBeforeLookingIt
   ASSERT_TRUE(waitFor([&] { return got.has_value(); }));
   EXPECT_TRUE(got->isError);
   EXPECT_EQ(got->response, "refused: not an address on this machine (some-name)");
-  std::lock_guard l(mu);
-  EXPECT_TRUE(handedOver.empty());
+  {
+    std::lock_guard l(mu);
+    EXPECT_TRUE(handedOver.empty());
+  }
+  http_.reset();  // before the hook's state goes
 }
 
 TEST_F(HttpClientTest, DownloadsReportProgressAndWriteTheFile) {
