@@ -52,7 +52,7 @@ App::App(engine::Engine& engine, Settings settings, GameSceneLaunch launch, AppS
                                     core_.state(), core_.logger(), core_.translation(), core_.userData(),
                                     core_.toasts(), core_.screen(), ownPhotos_, &core_.fileWriter()}),
       rating_(ratingPopupServices()),
-      packs_(core_, engine.alerts(), engine.input(), packGridServices()),
+      packs_(core_, engine.alerts(), engine.input(), packGridServices(), webAnalytics_.get()),
       menus_(core_, menuServices(std::move(seams_.menus))) {
   core_.attachInput(engine.input());
   if (appAnalytics_) appAnalytics_->init();

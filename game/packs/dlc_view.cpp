@@ -376,6 +376,7 @@ void DlcView::adStep(std::weak_ptr<Tile> weak) {
     adStepRunning_ = true;
     ads->setCallback(*network, onClose);
     ads->show("rewardedVideo");
+    track("PackAdTypeShown", "rewardedVideo");
     return;
   }
   if (auto network = ads ? ads->getNetwork("interstitial") : std::nullopt) {
@@ -383,6 +384,7 @@ void DlcView::adStep(std::weak_ptr<Tile> weak) {
     adStepRunning_ = true;
     ads->setCallback(*network, onClose);
     ads->show("interstitial");
+    track("PackAdTypeShown", "interstitial");
     return;
   }
   const double sinceDownload = t - static_cast<double>(g.lastDownloadTime.value_or(0));
@@ -414,6 +416,7 @@ void DlcView::startDownload(std::weak_ptr<Tile> weak, bool rewardSkipped) {
 void DlcView::downloadFinished(const std::string& appID, const std::string& url, const DownloadOutcome& out) {
   auto& g = d_.state;
   if (out.ok && *out.ok && out.index) {
+    track("PackDownload", appID);
     ++g.DlcPacksLoaded;
     d_.logger.debug(kTag, "Pack downloads this session: " + std::to_string(g.DlcPacksLoaded));
     g.lastDownloadTime = static_cast<std::int64_t>(now());
@@ -421,12 +424,14 @@ void DlcView::downloadFinished(const std::string& appID, const std::string& url,
     gotoLevels({.appID = appID, .levels = createLevels(count)});
     return;
   }
+  // A failed unpacking or install was reported by the installer, with its toast.
+  if (out.installFailed) return;
+  track("PackDownloadFailed", appID);
   if (out.reason && *out.reason == ContentHandler::kOutOfSpace) {
     showToast(d_.translation.getString(34));
     d_.logger.error(kTag, "Download failed: " + url + " (no space left)");
     return;
   }
-  if (out.installFailed) return;
   engine::HttpRequest probe;
   probe.url = d_.connectivityProbeUrl;
   probe.timeoutSeconds = 10;
@@ -445,6 +450,10 @@ void DlcView::downloadFinished(const std::string& appID, const std::string& url,
 
 void DlcView::showToast(const std::string& text) {
   if (auto t = d_.toasts.createMessage(text)) t->showDialogue();
+}
+
+void DlcView::track(const std::string& category, const std::string& action) {
+  if (d_.analytics) d_.analytics->event(category, action, "", 1);
 }
 
 }  // namespace game

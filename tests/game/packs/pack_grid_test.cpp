@@ -109,7 +109,8 @@ struct PackGridTest : PackFixture {
                       .input = &e.input(), .alerts = e.alerts(), .http = e.http(), .dirs = e.dirs(),
                       .profile = e.profile(), .state = g, .logger = core->logger(), .translation = core->translation(),
                       .toasts = core->toasts(), .screen = core->screen(), .content = *content,
-                      .fontPath = core->gameFontPath(), .connectivityProbeUrl = server->baseUrl() + "/ping"},
+                      .fontPath = core->gameFontPath(), .connectivityProbeUrl = server->baseUrl() + "/ping",
+                      .analytics = analytics.get()},
         s);
     group = grid->create();
     h->stage().scenes()->insert(group);
@@ -483,6 +484,63 @@ TEST_F(PackGridTest, AfterADownloadIsCancelledEveryTileAnswersAsBefore) {
     EXPECT_EQ(opened[0].isBundled, c.isBundled);
     EXPECT_EQ(opened[0].levels ? opened[0].levels->size() : 0u, c.levels);
     EXPECT_EQ(core->state().downloadedAppIDs.size(), c.downloads ? 2u : 1u);
+  }
+}
+
+// With a web-analytics client the stand-in's "/collect" takes the ad shown before
+// a download and how the download ended, with the pack id.
+TEST_F(PackGridTest, AdsShownAndDownloadsEndingAreReportedToAnalytics) {
+  const std::string pack = "se.velmora.puzzle.critterly.free";
+  struct Case {
+    std::string name;
+    std::optional<std::string> rewarded, interstitial;
+    bool skipReward;
+    std::function<void(PackGridTest&)> arrange;
+    std::vector<std::string> events;  // sorted
+    bool opens;
+  };
+  const auto none = [](PackGridTest&) {};
+  const std::vector<Case> cases = {
+      {"rewarded video, installed", "AdMob", std::nullopt, false, none,
+       {"PackAdTypeShown rewardedVideo", "PackDownload " + pack}, true},
+      {"rewarded video skipped", "AdMob", std::nullopt, true, none, {"PackAdTypeShown rewardedVideo"}, false},
+      {"interstitial, installed", std::nullopt, "AdMob", false, none,
+       {"PackAdTypeShown interstitial", "PackDownload " + pack}, true},
+      {"no ad, installed", std::nullopt, std::nullopt, false, none, {"PackDownload " + pack}, true},
+      {"no ad, the server answers 404", std::nullopt, std::nullopt, false,
+       [pack](PackGridTest& f) { f.server->setFault("/" + pack + ".zip", {.kind = "404"}); },
+       {"PackDownloadFailed " + pack}, false},
+      {"no ad, the disk is full", std::nullopt, std::nullopt, false,
+       [](PackGridTest& f) { f.files.downloadDiskFull = true; }, {"PackDownloadFailed " + pack}, false},
+      {"interstitial, the archive does not unpack", std::nullopt, "AdMob", false,
+       [pack](PackGridTest& f) { f.serveBytes(pack + ".zip", "this is not a zip archive"); },
+       {"PackAdTypeShown interstitial", "PackDownloadFailed " + pack}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    files = FailingFiles{};
+    withAnalytics = true;
+    buildGrid(-1, -1, 960, /*simulator=*/true);
+    opened.clear();
+    server->clearFaults();
+    serve(pack + ".zip", packEntries(3));
+    c.arrange(*this);
+    ads.rewarded = c.rewarded;
+    ads.interstitial = c.interstitial;
+    ads.callback = nullptr;
+    // The stand-in's log also holds the earlier cases' requests.
+    const std::size_t seen = server->received().size();
+    ASSERT_TRUE(h->tap(*tileOf(pack)->icon));
+    if (c.rewarded) ASSERT_TRUE(h->engine().alerts().answer(1));
+    if (c.rewarded || c.interstitial) {
+      ASSERT_TRUE(ads.callback);
+      ads.callback(c.skipReward);
+    }
+    ASSERT_TRUE(h->runUntil([&] { return !opened.empty() || (!content->busy() && !overlay->isShown()); }, 1e6));
+    h->advance(500);
+    EXPECT_EQ(!opened.empty(), c.opens);
+    ASSERT_TRUE(analyticsSettled());
+    EXPECT_EQ(packEvents(seen), c.events);
   }
 }
 
