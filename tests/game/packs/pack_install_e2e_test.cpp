@@ -193,8 +193,8 @@ TEST_F(PackInstallEndToEnd, DownloadInstallAndPlayWithThePacksOwnLookAndSoundThe
 
 TEST_F(PackInstallEndToEnd, WithATrackingIdTheInstalledPackIsReportedToAnalytics) {
   const fs::path settingsFile = documents.parent_path() / (documents.filename().string() + ".settings.json");
-  engine::files::writeFile(settingsFile,
-                           nlohmann::json{{"analyticsHost", server->baseUrl()}, {"googleAnalyticsID", "UA-LIVE-77"}}.dump());
+  const nlohmann::json settings{{"analyticsHost", server->baseUrl()}, {"googleAnalyticsID", "UA-LIVE-77"}};
+  engine::files::writeFile(settingsFile, settings.dump());
   start(GameOptions{.settingsFile = settingsFile});
   ASSERT_NE(app->webAnalytics(), nullptr);
   auto* tile = tileOf(kCritterly);
