@@ -7,6 +7,7 @@
 #include "engine/util/json.hpp"
 #include "game/ads/ad_manager.hpp"
 #include "game/ads/admob_ad_manager.hpp"
+#include "game/ads/firebase_analytics_wrapper.hpp"
 #include "game/ads/house_ad_manager.hpp"
 #include "game/core/parent_lock.hpp"
 #include "game/core/scene_params.hpp"
@@ -44,7 +45,7 @@ App::App(engine::Engine& engine, Settings settings, GameSceneLaunch launch, AppS
       filterEffects_(defineFilterEffects(engine.effects())),
       core_(platformOf(engine), std::move(settings), coreHooks()),
       webAnalytics_(makeWebAnalytics()),
-      appAnalytics_(core_.state().offlineMode ? nullptr : std::make_unique<NoAppAnalytics>()),
+      appAnalytics_(core_.state().offlineMode ? nullptr : std::make_unique<FirebaseAnalyticsWrapper>(core_.logger())),
       ownPhotos_(engine.dirs(), core_.state().packagenameFree, &core_.logger(),
                  [&engine] { return engine.runtime().wallSeconds(); }),
       ownPhotoHandler_(OwnPhotoDeps{engine.runtime(), engine.stage(), engine.scenes(), engine.input(),
@@ -52,7 +53,7 @@ App::App(engine::Engine& engine, Settings settings, GameSceneLaunch launch, AppS
                                     core_.state(), core_.logger(), core_.translation(), core_.userData(),
                                     core_.toasts(), core_.screen(), ownPhotos_, &core_.fileWriter()}),
       rating_(ratingPopupServices()),
-      packs_(core_, engine.alerts(), engine.input(), packGridServices()),
+      packs_(core_, engine.alerts(), engine.input(), packGridServices(), webAnalytics_.get()),
       menus_(core_, menuServices(std::move(seams_.menus))) {
   core_.attachInput(engine.input());
   if (appAnalytics_) appAnalytics_->init();

@@ -4,6 +4,7 @@
 
 #include "engine/files/files.hpp"
 #include "engine/runtime/runtime.hpp"
+#include "game/ads/ad_manager_api.hpp"
 #include "game/core/global_state.hpp"
 #include "game/core/logger.hpp"
 #include "game/core/toast.hpp"
@@ -306,6 +307,7 @@ void ContentHandler::finishInstall(const InstallReport& report) {
       return;
     case Step::UnzipFailed:
       d_.logger.error(kTag, "Failed to unzip pack", report.error);
+      if (d_.analytics) d_.analytics->event("PackDownloadFailed", job_->appID, "", 1);
       failInstall("Unzip failed");
       return;
     case Step::NoPictures:

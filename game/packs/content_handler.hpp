@@ -28,7 +28,10 @@
 //
 // Failures of the folder set-up, the list, the unpacking and the install show
 // their toast here (text of string 19, ": ", the reason); a failed download is
-// only reported to the caller.
+// only reported to the caller. With a web-analytics client (Deps::analytics) an
+// archive that does not unpack is also reported as "PackDownloadFailed" with the
+// pack id; the caller, which hears of it only as an install failure, reports
+// the other outcomes.
 
 #include <filesystem>
 #include <functional>
@@ -55,6 +58,7 @@ class Logger;
 class UserData;
 class ToastMessagingService;
 class Downloader;
+class WebAnalyticsApi;
 
 // What a download ended with.
 //   ok true:  installed, index set.
@@ -85,6 +89,7 @@ class ContentHandler {
     Logger& logger;
     Downloader& overlay;
     PackFileSystem& files;
+    WebAnalyticsApi* analytics = nullptr;  // none unless a tracking id is configured
   };
   struct Options {
     std::string toastPrefix;           // string 19 followed by ": "

@@ -143,7 +143,7 @@ engine::GroupPtr DlcView::create(std::function<void()> releaseMusic) {
   auto& g = d_.state;
   releaseMusic_ = std::move(releaseMusic);
   tiles_.clear();
-  running_ = false;
+  adStepRunning_ = false;
   auto group = std::make_shared<engine::Group>();
   group->name = "packGrid";
   group_ = group;
@@ -327,9 +327,11 @@ void DlcView::gotoLevels(const PackOpenRequest& request) {
   if (services_.gotoLevelScene) services_.gotoLevelScene(request);
 }
 
+bool DlcView::busy() const { return adStepRunning_ || d_.content.busy(); }
+
 void DlcView::openPack(Tile& tile) {
   auto& g = d_.state;
-  if (running_) return;
+  if (busy()) return;
   if (tile.saveIndex && static_cast<std::size_t>(*tile.saveIndex) < g.downloadedAppIDs.size()) {
     const auto& record = g.downloadedAppIDs[static_cast<std::size_t>(*tile.saveIndex)];
     const int count = record.levels ? static_cast<int>(record.levels->size()) : record.levelCount;
@@ -342,18 +344,18 @@ void DlcView::openPack(Tile& tile) {
 }
 
 void DlcView::downloadPrompt(Tile& tile) {
-  if (running_ || d_.content.busy()) {
+  if (busy()) {
     d_.logger.debug(kTag, "A download is already under way");
     return;
   }
   auto* ads = adManager();
   std::weak_ptr<Tile> weak = std::static_pointer_cast<Tile>(tile.shared_from_this());
   if (ads && ads->areAdsEnabled() && ads->getNetwork("rewardedVideo")) {
-    running_ = true;
+    adStepRunning_ = true;
     d_.alerts.showAlert(d_.translation.getString(93), d_.translation.getString(94),
                         {d_.translation.getString(3), d_.translation.getString(4)},
                         lifetime_.guard([this, weak](const engine::AlertResult& r) {
-                          running_ = false;
+                          adStepRunning_ = false;
                           if (r.action == "clicked" && r.index == 1) adStep(weak);
                         }));
     return;
@@ -371,16 +373,18 @@ void DlcView::adStep(std::weak_ptr<Tile> weak) {
   auto* ads = adManager();
   if (auto network = ads ? ads->getNetwork("rewardedVideo") : std::nullopt) {
     d_.logger.debug(kTag, "Rewarded Ad: " + *network);
-    running_ = true;
+    adStepRunning_ = true;
     ads->setCallback(*network, onClose);
     ads->show("rewardedVideo");
+    track("PackAdTypeShown", "rewardedVideo");
     return;
   }
   if (auto network = ads ? ads->getNetwork("interstitial") : std::nullopt) {
     d_.logger.debug(kTag, "Interstitial Ad: " + *network);
-    running_ = true;
+    adStepRunning_ = true;
     ads->setCallback(*network, onClose);
     ads->show("interstitial");
+    track("PackAdTypeShown", "interstitial");
     return;
   }
   const double sinceDownload = t - static_cast<double>(g.lastDownloadTime.value_or(0));
@@ -396,22 +400,23 @@ void DlcView::adStep(std::weak_ptr<Tile> weak) {
 }
 
 void DlcView::startDownload(std::weak_ptr<Tile> weak, bool rewardSkipped) {
-  running_ = false;
+  adStepRunning_ = false;
   d_.audio.resume(1);
   if (rewardSkipped) return;
   auto tile = weak.lock();
   if (!tile) return;
   const std::string appID = tile->appID, url = tile->url;
   d_.logger.debug(kTag, "Downloading " + url);
-  running_ = d_.content.downloadRemoteContent(
-      url, appID,
-      lifetime_.guard([this, appID, url](const DownloadOutcome& out) { downloadFinished(appID, url, out); }));
+  if (!d_.content.downloadRemoteContent(
+          url, appID,
+          lifetime_.guard([this, appID, url](const DownloadOutcome& out) { downloadFinished(appID, url, out); })))
+    d_.logger.debug(kTag, "Download not started: " + url);
 }
 
 void DlcView::downloadFinished(const std::string& appID, const std::string& url, const DownloadOutcome& out) {
   auto& g = d_.state;
-  running_ = false;
   if (out.ok && *out.ok && out.index) {
+    track("PackDownload", appID);
     ++g.DlcPacksLoaded;
     d_.logger.debug(kTag, "Pack downloads this session: " + std::to_string(g.DlcPacksLoaded));
     g.lastDownloadTime = static_cast<std::int64_t>(now());
@@ -419,12 +424,14 @@ void DlcView::downloadFinished(const std::string& appID, const std::string& url,
     gotoLevels({.appID = appID, .levels = createLevels(count)});
     return;
   }
+  // A failed unpacking or install was reported by the installer, with its toast.
+  if (out.installFailed) return;
+  track("PackDownloadFailed", appID);
   if (out.reason && *out.reason == ContentHandler::kOutOfSpace) {
     showToast(d_.translation.getString(34));
     d_.logger.error(kTag, "Download failed: " + url + " (no space left)");
     return;
   }
-  if (out.installFailed) return;
   engine::HttpRequest probe;
   probe.url = d_.connectivityProbeUrl;
   probe.timeoutSeconds = 10;
@@ -443,6 +450,10 @@ void DlcView::downloadFinished(const std::string& appID, const std::string& url,
 
 void DlcView::showToast(const std::string& text) {
   if (auto t = d_.toasts.createMessage(text)) t->showDialogue();
+}
+
+void DlcView::track(const std::string& category, const std::string& action) {
+  if (d_.analytics) d_.analytics->event(category, action, "", 1);
 }
 
 }  // namespace game

@@ -12,7 +12,13 @@
 //
 // Event thread only. The grid's callbacks (taps, the ad's close, the download,
 // the connectivity probe) are guarded by its lifetime: once the grid has gone
-// they do nothing.
+// they do nothing. While the download alert or an ad is up, or the installer
+// runs a download, taps on tiles do nothing; a download cancelled on its overlay
+// ends that at once, so every tile answers again.
+// With a web-analytics client (Deps::analytics, none unless a tracking id is
+// configured) the grid reports the ad shown before a download ("PackAdTypeShown")
+// and how each download ended ("PackDownload", "PackDownloadFailed", with the pack
+// id); the installer reports a failed unpacking itself.
 // The menu builds a new grid each time it is created; the promo tile of the last
 // grid is held weakly and forgotten when its grid goes.
 
@@ -53,6 +59,7 @@ class Translation;
 class ToastMessagingService;
 struct Screen;
 class AdManagerApi;
+class WebAnalyticsApi;
 
 // How the promo tile of a slot looks.
 struct PromoTileLook {
@@ -127,6 +134,8 @@ class DlcView {
     std::string fontPath;
     std::string connectivityProbeUrl;
     double contentScale = 1;
+    // The web-analytics client, when one runs; the grid's events go nowhere without it.
+    WebAnalyticsApi* analytics = nullptr;
   };
 
   DlcView(Deps deps, PackGridServices services);
@@ -193,6 +202,9 @@ class DlcView {
   void startDownload(std::weak_ptr<Tile> tile, bool rewardSkipped);
   void downloadFinished(const std::string& appID, const std::string& url, const DownloadOutcome& out);
   void showToast(const std::string& text);
+  void track(const std::string& category, const std::string& action);
+  // The alert or an ad is up, or a download or install runs.
+  bool busy() const;
   void gotoLevels(const PackOpenRequest& request);
   double now() const;
   AdManagerApi* adManager() const;
@@ -206,7 +218,9 @@ class DlcView {
   IconLayout layout_;
   std::function<void()> releaseMusic_;
   std::optional<engine::RequestId> probe_;
-  bool running_ = false;  // an ad step or a download is under way
+  // The download alert or an ad is up. A running download is the installer's to
+  // know: a cancel on its overlay reports nothing back here.
+  bool adStepRunning_ = false;
   // Declared last: the grid's callbacks end before anything they use goes.
   engine::Lifetime lifetime_;
 };

@@ -5,14 +5,15 @@
 namespace game {
 
 PackGridModule::PackGridModule(Core& core, engine::NativeAlerts& alerts, engine::InputManager& input,
-                               PackGridServices services)
+                               PackGridServices services, WebAnalyticsApi* analytics)
     : overlay(core.platform().stage, engine::WidgetEnv{&core.platform().runtime, &core.platform().tweens, &input},
               core.screen(), core.platform().dirs,
               Downloader::Look{.label = core.getString(91),
                                .font = core.gameFontPath(),
                                .contentScale = core.platform().stage.contentScale()}),
       content(ContentHandler::Deps{core.platform().runtime, core.platform().http, core.platform().dirs, core.state(),
-                                   core.userData(), core.toasts(), core.logger(), overlay, files},
+                                   core.userData(), core.toasts(), core.logger(), overlay, files,
+                                   analytics},
               ContentHandler::Options{.toastPrefix = core.getString(19) + ": "}),
       grid(DlcView::Deps{.runtime = core.platform().runtime,
                          .stage = core.platform().stage,
@@ -31,7 +32,8 @@ PackGridModule::PackGridModule(Core& core, engine::NativeAlerts& alerts, engine:
                          .content = content,
                          .fontPath = core.gameFontPath(),
                          .connectivityProbeUrl = core.settings().connectivityProbeUrl,
-                         .contentScale = core.platform().stage.contentScale()},
+                         .contentScale = core.platform().stage.contentScale(),
+                         .analytics = analytics},
            std::move(services)) {}
 
 }  // namespace game

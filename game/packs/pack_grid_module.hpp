@@ -4,11 +4,12 @@
 // other. The composition root holds one for the run and binds the menu's pack
 // grid hook to it.
 //
-//   PackGridModule packs(core, engine.alerts(), engine.input(), services);
+//   PackGridModule packs(core, engine.alerts(), engine.input(), services, webAnalytics);
 //   menuServices.createPackGrid = [&packs](engine::Group&) { return packs.grid.create(); };
 //
 // Members are destroyed in reverse order: the grid first, then the installer
-// (which stops a running download or install), then the overlay.
+// (which stops a running download or install), then the overlay. The
+// web-analytics client (none unless a tracking id is configured) must outlive it.
 
 #include "engine/device/native_alert.hpp"
 #include "engine/input/input_manager.hpp"
@@ -21,7 +22,8 @@
 namespace game {
 
 struct PackGridModule {
-  PackGridModule(Core& core, engine::NativeAlerts& alerts, engine::InputManager& input, PackGridServices services);
+  PackGridModule(Core& core, engine::NativeAlerts& alerts, engine::InputManager& input, PackGridServices services,
+                 WebAnalyticsApi* analytics = nullptr);
 
   PackFileSystem files;
   Downloader overlay;

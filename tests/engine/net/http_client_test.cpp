@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -744,14 +747,75 @@ TEST_F(HttpClientTest, DownloadIntoAMissingFolderFails) {
   EXPECT_TRUE(treeOf(dir_.path()).empty());
 }
 
-TEST(HttpClientLifetime, ManyClientsComeAndGo) {
-  engine::Runtime runtime;
-  for (int i = 0; i < 20; ++i) {
-    HttpClient client(runtime);
-    client.request({.url = "http://127.0.0.1:9/"}, nullptr);
+// The threads of this process, as the kernel counts them.
+std::size_t threadCount() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("Threads:", 0) == 0) return static_cast<std::size_t>(std::stoul(line.substr(8)));
+  return 0;
+}
+
+// A port that takes connections into its backlog and never answers them, and
+// one that refuses them (bound, never listening).
+struct SilentPort {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  int port = 0;
+  explicit SilentPort(bool listening) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    if (listening) ::listen(fd, 64);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    port = ntohs(addr.sin_port);
   }
-  runtime.advance(100);
-  SUCCEED();
+  ~SilentPort() { ::close(fd); }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port) + "/x"; }
+};
+
+using HttpClientLifetime = HttpClientTest;
+
+// Clients made and dropped one after another beside one that stays: whatever a
+// dropped client had asked (answered and waiting to be delivered, refused, still
+// without an answer) delivers nothing, each request of the staying client
+// delivers once, and no client's worker thread outlives it.
+TEST_F(HttpClientLifetime, ManyClientsComeAndGo) {
+  SilentPort silent(true), refusing(false);
+  // Once the server has answered, its pool of threads is complete.
+  ASSERT_EQ(get("/hello").status, 200);
+  const std::size_t threadsBefore = threadCount();
+  ASSERT_GT(threadsBefore, 0u);
+  int fromGone = 0;
+  std::vector<int> fromStaying(20, 0);
+  for (int i = 0; i < 20; ++i) {
+    SCOPED_TRACE(i);
+    {
+      HttpClient client(runtime_);
+      EXPECT_GT(threadCount(), threadsBefore) << "a client runs a worker of its own";
+      const std::size_t postsBefore = runtime_.pendingPosts();
+      client.request({.url = server_.url("/hello")}, [&](const HttpResponse&) { ++fromGone; });
+      client.request({.url = refusing.url()}, [&](const HttpResponse&) { ++fromGone; });
+      client.request({.url = silent.url()}, [&](const HttpResponse&) { ++fromGone; });
+      // The answer of /hello and the refusal wait on the event thread when the client goes.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (runtime_.pendingPosts() < postsBefore + 2 && std::chrono::steady_clock::now() < deadline)
+        runtime_.waitForPost(10);
+      EXPECT_GE(runtime_.pendingPosts(), postsBefore + 2);
+      client.request({.url = refusing.url()}, nullptr);  // under way as the client goes
+      http_->request({.url = server_.url("/hello")}, [&fromStaying, i](const HttpResponse& r) {
+        EXPECT_EQ(r.status, 200);
+        ++fromStaying[static_cast<std::size_t>(i)];
+      });
+    }
+    ASSERT_TRUE(waitFor([&] { return fromStaying[static_cast<std::size_t>(i)] > 0; }));
+  }
+  EXPECT_EQ(threadCount(), threadsBefore) << "every dropped client's worker has ended";
+  runtime_.advance(500);
+  EXPECT_EQ(fromGone, 0);
+  for (std::size_t i = 0; i < fromStaying.size(); ++i) EXPECT_EQ(fromStaying[i], 1) << i;
+  EXPECT_EQ(http_->activeCount(), 0u);
 }
 
 }  // namespace

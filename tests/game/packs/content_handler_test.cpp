@@ -51,7 +51,8 @@ TEST_F(ContentHandlerTest, InstallsAPackRecordsItAndRemovesTheStaging) {
 
 TEST_F(ContentHandlerTest, ProgressMovesTheBarWhileTheEventThreadKeepsRunning) {
   serve("pack.zip", packEntries(24));
-  server->setFault("/pack.zip", standin::Fault{.kind = "slow", .chunkBytes = 4096, .intervalMs = 5});
+  // Small chunks far apart: progress events of a busy machine are not all run together.
+  server->setFault("/pack.zip", standin::Fault{.kind = "slow", .chunkBytes = 1024, .intervalMs = 10});
   ASSERT_TRUE(download("pack.zip"));
   std::vector<std::string> seen;
   const double start = h->now();

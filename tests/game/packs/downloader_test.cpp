@@ -68,7 +68,22 @@ TEST_F(DownloaderTest, TouchesBelowNeverArriveAndCloseCancelsOnce) {
 TEST_F(DownloaderTest, HideBeforeAnyShowDoesNothing) {
   overlay->hide();
   EXPECT_FALSE(overlay->isShown());
-  overlay->updateProgress(0.5);  // nothing shown: nothing to update
+  // Progress with nothing shown builds nothing and is not kept for the next show.
+  overlay->updateProgress(0.5);
+  EXPECT_FALSE(overlay->isShown());
+  EXPECT_EQ(overlay->barFill(), nullptr);
+  EXPECT_EQ(h->findByName("downloadOverlay"), nullptr);
+  EXPECT_EQ(h->findText("50%"), nullptr);
+  overlay->show();
+  EXPECT_EQ(overlay->progText()->text(), "0%");
+  EXPECT_NEAR(overlay->barFill()->width(), 1, 1e-9);
+  // Progress after a hide brings nothing back.
+  overlay->updateProgress(0.25);
+  overlay->hide();
+  overlay->updateProgress(0.75);
+  EXPECT_FALSE(overlay->isShown());
+  EXPECT_EQ(overlay->barFill(), nullptr);
+  EXPECT_EQ(h->findText("75%"), nullptr);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #pragma once
 // The pack modules on a headless engine: the app's core (translations, toasts, user
 // data) for the shipped resources, a stand-in server on 127.0.0.1 serving a folder
-// of pack archives, the progress overlay, the installer and the grid.
+// of pack archives (and taking analytics hits), the progress overlay, the installer
+// and the grid; with `withAnalytics`, a web-analytics client that posts to the
+// stand-in's "/collect".
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +17,7 @@
 #include "engine/display/stage.hpp"
 #include "engine/files/files.hpp"
 #include "engine/testing/harness.hpp"
+#include "game/ads/web_analytics.hpp"
 #include "game/core/core.hpp"
 #include "game/packs/content_handler.hpp"
 #include "game/packs/dlc_view.hpp"
@@ -71,6 +75,8 @@ struct PackFixture : ::testing::Test {
   std::unique_ptr<Downloader> overlay;
   std::unique_ptr<ContentHandler> content;
   std::vector<DownloadOutcome> outcomes;
+  bool withAnalytics = false;
+  std::unique_ptr<WebAnalytics> analytics;
 
   void SetUp() override {
     serverRoot = engine::files::uniquePath(fs::temp_directory_path(), "glintwood_packs_server_");
@@ -88,6 +94,7 @@ struct PackFixture : ::testing::Test {
   virtual void shutdown() {
     content.reset();
     overlay.reset();
+    analytics.reset();
     core.reset();
     h.reset();
   }
@@ -102,6 +109,15 @@ struct PackFixture : ::testing::Test {
                                            e.profile(), e.systemEvents(), e.native(), e.dirs()},
                                   Core::loadSettings(e.dirs().resource, std::nullopt), std::move(hooks));
     core->attachInput(h->input());
+    analytics.reset();
+    if (withAnalytics) {
+      analytics = std::make_unique<WebAnalytics>(WebAnalyticsServices{
+          e.runtime(), e.http(), e.systemEvents(), e.profile(), core->logger(), server->baseUrl()});
+      analytics->init({{"isLive", true},
+                       {"testTrackingID", "UA-TEST-1"},
+                       {"productionTrackingID", "UA-LIVE-77"},
+                       {"clientID", core->state().UUID}});
+    }
     makeModules();
   }
 
@@ -114,7 +130,7 @@ struct PackFixture : ::testing::Test {
         Downloader::Look{.label = core->getString(91), .font = core->gameFontPath(), .contentScale = 1});
     content = std::make_unique<ContentHandler>(
         ContentHandler::Deps{e.runtime(), e.http(), e.dirs(), core->state(), core->userData(), core->toasts(),
-                             core->logger(), *overlay, files},
+                             core->logger(), *overlay, files, analytics.get()},
         ContentHandler::Options{.toastPrefix = core->getString(19) + ": ", .downloadStallSeconds = stallSeconds});
   }
 
@@ -135,6 +151,32 @@ struct PackFixture : ::testing::Test {
   }
 
   bool hasText(const std::string& s) { return h->findText(s) != nullptr; }
+
+  // The pack events the stand-in has taken since its first `from` requests, as
+  // "category action", sorted (hits travel side by side, so they may arrive in
+  // any order). Every one of them has no label and the value 1.
+  std::vector<std::string> packEvents(std::size_t from = 0) {
+    std::vector<std::string> out;
+    const auto received = server->received();
+    for (std::size_t i = from; i < received.size(); ++i) {
+      const std::string& text = received[i];
+      const auto line = nlohmann::json::parse(text, nullptr, false);
+      if (!line.is_object() || line.value("endpoint", "") != "collect") continue;
+      const auto form = line.value("form", nlohmann::json::object());
+      const std::string category = form.value("ec", "");
+      if (category.rfind("Pack", 0) != 0) continue;
+      EXPECT_EQ(form.value("t", ""), "event") << text;
+      EXPECT_FALSE(form.contains("el")) << "an empty label is left out: " << text;
+      EXPECT_EQ(form.value("ev", ""), "1") << text;
+      out.push_back(category + " " + form.value("ea", ""));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  // Waits until every hit sent so far has been answered.
+  bool analyticsSettled() {
+    return h->runUntil([&] { return analytics->pendingCount() == 0 && analytics->waitingCount() == 0; }, 1e6);
+  }
 
   // Nothing of a download is left in the temporary directory or the documents.
   void expectNothingLeft(const std::string& id = kPack) {

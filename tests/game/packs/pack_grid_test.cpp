@@ -109,7 +109,8 @@ struct PackGridTest : PackFixture {
                       .input = &e.input(), .alerts = e.alerts(), .http = e.http(), .dirs = e.dirs(),
                       .profile = e.profile(), .state = g, .logger = core->logger(), .translation = core->translation(),
                       .toasts = core->toasts(), .screen = core->screen(), .content = *content,
-                      .fontPath = core->gameFontPath(), .connectivityProbeUrl = server->baseUrl() + "/ping"},
+                      .fontPath = core->gameFontPath(), .connectivityProbeUrl = server->baseUrl() + "/ping",
+                      .analytics = analytics.get()},
         s);
     group = grid->create();
     h->stage().scenes()->insert(group);
@@ -395,15 +396,152 @@ TEST_F(PackGridTest, TheOverlaySwallowsASecondTapWhileADownloadRuns) {
   auto* tile = tileOf("se.velmora.puzzle.critterly.free");
   ASSERT_TRUE(h->tap(*tile->icon));
   EXPECT_TRUE(overlay->isShown());
-  // Taps on the tile and on another remote tile reach nothing below the overlay.
-  const auto p = engine::testing::Harness::centreOf(*tile->icon);
-  h->tap(p.x, p.y);
-  EXPECT_FALSE(h->tap(*tileOf("se.velmora.puzzle.motorby.free")->icon) && content->busy() == false);
+  // Taps on the tile, on another remote tile and on a shipped one reach nothing
+  // below the overlay: no press, no second download, no level scene.
+  auto* other = tileOf("se.velmora.puzzle.motorby.free");
+  auto* shipped = tileOf("se.velmora.puzzle.glintwood.free");
+  for (auto* t : {tile, other, shipped}) {
+    SCOPED_TRACE(t->appID);
+    const auto p = engine::testing::Harness::centreOf(*t->icon);
+    h->touchBegin(1, p.x, p.y);
+    EXPECT_DOUBLE_EQ(t->xScale, 1) << "the tile below the overlay is not pressed";
+    h->touchEnd(1, p.x, p.y);
+    EXPECT_TRUE(overlay->isShown());
+    EXPECT_TRUE(opened.empty());
+  }
   ASSERT_TRUE(h->runUntil([&] { return !opened.empty(); }, 1e6));
   EXPECT_EQ(opened.size(), 1u);
-  int fileRequests = 0;
-  for (const auto& line : server->received()) fileRequests += line.find("critterly") != std::string::npos;
+  EXPECT_EQ(opened[0].appID, "se.velmora.puzzle.critterly.free");
+  int fileRequests = 0, otherRequests = 0;
+  for (const auto& line : server->received()) {
+    fileRequests += line.find("critterly") != std::string::npos;
+    otherRequests += line.find("motorby") != std::string::npos;
+  }
   EXPECT_EQ(fileRequests, 1);
+  EXPECT_EQ(otherRequests, 0);
+}
+
+TEST_F(PackGridTest, AfterADownloadIsCancelledEveryTileAnswersAsBefore) {
+  const std::string cancelled = "se.velmora.puzzle.critterly.free";
+  struct Case {
+    std::string name;
+    std::string tapped;    // the tile tapped after the cancel
+    bool downloads;        // it asks the server for its archive
+    std::optional<bool> isBundled;
+    std::size_t levels;    // in the level list handed over (0: none)
+  };
+  const std::vector<Case> cases = {
+      {"the cancelled pack again", cancelled, true, std::nullopt, 3},
+      {"another remote pack", "se.velmora.puzzle.motorby.free", true, std::nullopt, 2},
+      {"an installed pack", "se.velmora.puzzle.stompadon.free", false, false, 24},
+      {"a shipped pack", "se.velmora.puzzle.glintwood.free", false, true, 0},
+  };
+  // Requests for the pack's archive since the case began (the stand-in's log
+  // also holds the earlier cases').
+  std::size_t caseStart = 0;
+  auto requestsFor = [&](const std::string& id) {
+    const auto received = server->received();
+    int n = 0;
+    for (std::size_t i = caseStart; i < received.size(); ++i)
+      n += received[i].find("\"/" + id + ".zip\"") != std::string::npos;
+    return n;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    buildGrid(-1, -1, 960, /*simulator=*/true);
+    caseStart = server->received().size();
+    opened.clear();
+    core->state().downloadedAppIDs = {{.id = "se.velmora.puzzle.stompadon.free", .levelCount = 24}};
+    rebuild();
+    serve(cancelled + ".zip", packEntries(3));
+    serve("se.velmora.puzzle.motorby.free.zip", packEntries(2));
+    // Slow enough that the close button comes long before the end.
+    server->setFault("/" + cancelled + ".zip", {.kind = "slow", .chunkBytes = 64, .intervalMs = 50});
+
+    ASSERT_TRUE(h->tap(*tileOf(cancelled)->icon));
+    ASSERT_TRUE(overlay->isShown());
+    ASSERT_TRUE(h->runUntil([&] { return requestsFor(cancelled) == 1; }, 1e6)) << "the download is under way";
+    auto* close = h->findByName("downloadClose");
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(h->tap(*close));
+    EXPECT_FALSE(overlay->isShown());
+    EXPECT_FALSE(content->busy());
+    h->advance(500);
+    EXPECT_TRUE(opened.empty());
+    server->clearFaults();
+
+    auto* tile = tileOf(c.tapped);
+    ASSERT_NE(tile, nullptr);
+    const int before = requestsFor(c.tapped);
+    ASSERT_TRUE(h->tap(*tile->icon));
+    if (c.downloads) {
+      EXPECT_TRUE(overlay->isShown());
+      ASSERT_TRUE(h->runUntil([&] { return !opened.empty(); }, 1e6));
+      EXPECT_EQ(requestsFor(c.tapped), before + 1) << "the server is asked again";
+    }
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].appID, c.tapped);
+    EXPECT_EQ(opened[0].isBundled, c.isBundled);
+    EXPECT_EQ(opened[0].levels ? opened[0].levels->size() : 0u, c.levels);
+    EXPECT_EQ(core->state().downloadedAppIDs.size(), c.downloads ? 2u : 1u);
+  }
+}
+
+// With a web-analytics client the stand-in's "/collect" takes the ad shown before
+// a download and how the download ended, with the pack id.
+TEST_F(PackGridTest, AdsShownAndDownloadsEndingAreReportedToAnalytics) {
+  const std::string pack = "se.velmora.puzzle.critterly.free";
+  struct Case {
+    std::string name;
+    std::optional<std::string> rewarded, interstitial;
+    bool skipReward;
+    std::function<void(PackGridTest&)> arrange;
+    std::vector<std::string> events;  // sorted
+    bool opens;
+  };
+  const auto none = [](PackGridTest&) {};
+  const std::vector<Case> cases = {
+      {"rewarded video, installed", "AdMob", std::nullopt, false, none,
+       {"PackAdTypeShown rewardedVideo", "PackDownload " + pack}, true},
+      {"rewarded video skipped", "AdMob", std::nullopt, true, none, {"PackAdTypeShown rewardedVideo"}, false},
+      {"interstitial, installed", std::nullopt, "AdMob", false, none,
+       {"PackAdTypeShown interstitial", "PackDownload " + pack}, true},
+      {"no ad, installed", std::nullopt, std::nullopt, false, none, {"PackDownload " + pack}, true},
+      {"no ad, the server answers 404", std::nullopt, std::nullopt, false,
+       [pack](PackGridTest& f) { f.server->setFault("/" + pack + ".zip", {.kind = "404"}); },
+       {"PackDownloadFailed " + pack}, false},
+      {"no ad, the disk is full", std::nullopt, std::nullopt, false,
+       [](PackGridTest& f) { f.files.downloadDiskFull = true; }, {"PackDownloadFailed " + pack}, false},
+      {"interstitial, the archive does not unpack", std::nullopt, "AdMob", false,
+       [pack](PackGridTest& f) { f.serveBytes(pack + ".zip", "this is not a zip archive"); },
+       {"PackAdTypeShown interstitial", "PackDownloadFailed " + pack}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    files = FailingFiles{};
+    withAnalytics = true;
+    buildGrid(-1, -1, 960, /*simulator=*/true);
+    opened.clear();
+    server->clearFaults();
+    serve(pack + ".zip", packEntries(3));
+    c.arrange(*this);
+    ads.rewarded = c.rewarded;
+    ads.interstitial = c.interstitial;
+    ads.callback = nullptr;
+    // The stand-in's log also holds the earlier cases' requests.
+    const std::size_t seen = server->received().size();
+    ASSERT_TRUE(h->tap(*tileOf(pack)->icon));
+    if (c.rewarded) ASSERT_TRUE(h->engine().alerts().answer(1));
+    if (c.rewarded || c.interstitial) {
+      ASSERT_TRUE(ads.callback);
+      ads.callback(c.skipReward);
+    }
+    ASSERT_TRUE(h->runUntil([&] { return !opened.empty() || (!content->busy() && !overlay->isShown()); }, 1e6));
+    h->advance(500);
+    EXPECT_EQ(!opened.empty(), c.opens);
+    ASSERT_TRUE(analyticsSettled());
+    EXPECT_EQ(packEvents(seen), c.events);
+  }
 }
 
 }  // namespace

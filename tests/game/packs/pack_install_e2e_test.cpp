@@ -3,7 +3,8 @@
 // level strip of the new pack, and a picture of it played to the end in the game
 // scene, which takes the pack's background, music and completion sound from the
 // documents directory; after a restart the pack is still installed and opens
-// without a download.
+// without a download. With a production tracking id the download is reported to
+// the stand-in's "/collect".
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ struct PackInstallEndToEnd : ::testing::Test {
     if (!documents.empty()) fs::remove_all(documents);
   }
 
-  void start() {
+  void start(GameOptions options = {}) {
     engine::testing::Harness::Options o;
     o.profile.environment = "simulator";  // no 15 s wait before a download without an ad
     const fs::path docs = documents;
@@ -60,7 +61,7 @@ struct PackInstallEndToEnd : ::testing::Test {
     seams.console = [](const std::string&) {};
     seams.promoLoader = false;
     std::string error;
-    app = makeApp(h->engine(), GameOptions{}, &error, std::move(seams));
+    app = makeApp(h->engine(), options, &error, std::move(seams));
     ASSERT_NE(app, nullptr) << error;
     // The pack address the promo configuration would give: the stand-in's.
     app->state().dlcUrlBase = server->baseUrl() + "/";
@@ -188,6 +189,29 @@ TEST_F(PackInstallEndToEnd, DownloadInstallAndPlayWithThePacksOwnLookAndSoundThe
   ASSERT_NE(tileOf(kCritterly), nullptr);
   EXPECT_FALSE(tileOf(kCritterly)->remote);
   ASSERT_EQ(app->state().downloadedAppIDs.size(), 1u);
+}
+
+TEST_F(PackInstallEndToEnd, WithATrackingIdTheInstalledPackIsReportedToAnalytics) {
+  const fs::path settingsFile = documents.parent_path() / (documents.filename().string() + ".settings.json");
+  const nlohmann::json settings{{"analyticsHost", server->baseUrl()}, {"googleAnalyticsID", "UA-LIVE-77"}};
+  engine::files::writeFile(settingsFile, settings.dump());
+  start(GameOptions{.settingsFile = settingsFile});
+  ASSERT_NE(app->webAnalytics(), nullptr);
+  auto* tile = tileOf(kCritterly);
+  ASSERT_NE(tile, nullptr);
+  ASSERT_TRUE(h->tap(*tile->icon));
+  ASSERT_TRUE(h->runUntil([&] { return h->scenes().currentSceneName() == kLevelSceneName; }, 1e6));
+  auto reported = [&] {
+    for (const auto& text : server->received()) {
+      const auto line = nlohmann::json::parse(text, nullptr, false);
+      if (!line.is_object() || line.value("endpoint", "") != "collect") continue;
+      const auto form = line.value("form", nlohmann::json::object());
+      if (form.value("ec", "") == "PackDownload" && form.value("ea", "") == kCritterly) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(h->runUntil(reported, 1e6));
+  fs::remove(settingsFile);
 }
 
 }  // namespace

@@ -91,11 +91,17 @@ TEST_F(LogHandlerTest, TheSubmissionAddressHasItsKeysInOrderAndEncodesWhatItShou
 TEST_F(LogHandlerTest, TheErrorReportCarries331AndNoModelAsNA) {
   build();
   toMenu();
+  // The stack trace is followed by the last line printed: on an ordinary device
+  // the app-analytics wrapper's start.
+  const std::string lastLog = app->logger().LASTLOG();
+  EXPECT_NE(lastLog.find("[Analytics] Firebase init"), std::string::npos) << lastLog;
   app->core().unhandledErrorListener("/src/game/menus/x.cpp:12: boom", "trace");
   ASSERT_TRUE(received(1));
   EXPECT_EQ(reports.target(0),
             "/xp/errorhandler.php?m=google&pn=se.velmora.puzzle.glintwood.free&en=puzzle&v=331"
-            "&e=x.cpp%3A12%3A+boom&s=trace&md=N%2FA&pln=android&plv=0&cv=2024.3703&a=arm64%2Dv8a");
+            "&e=x.cpp%3A12%3A+boom&s=" +
+                Utils::urlEncode(std::string_view("trace\n\n" + lastLog)) +
+                "&md=N%2FA&pln=android&plv=0&cv=2024.3703&a=arm64%2Dv8a");
 }
 
 TEST_F(LogHandlerTest, ALongLogOfEncodedBytesIsCutToFitTheAddress) {
