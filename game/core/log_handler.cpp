@@ -229,7 +229,9 @@ std::string ErrorReporter::cutMessage(const std::string& m) {
 
 bool ErrorReporter::unhandledErrorListener(const std::string& message, const std::string& stackTrace) {
   const std::string report = cutMessage(message);
-  if (report == g_.logMessage) return false;
+  // An empty message tells the maker nothing; nor does it replace the last error
+  // handled, so an error repeating around it is still reported only once.
+  if (report.empty() || report == g_.logMessage) return false;
   g_.logMessage = report;
   ++reports_;
 

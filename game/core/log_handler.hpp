@@ -85,7 +85,7 @@ class Loghandler {
 };
 
 // The unhandled-error rule: the message is cut after its source path; an error is
-// reported unless its cut message equals the previous one handled.
+// reported unless its cut message is empty or equals the previous one handled.
 class ErrorReporter {
  public:
   ErrorReporter(GlobalState& state, Logger& logger, const Settings& settings, const engine::DeviceProfile& profile,

@@ -110,9 +110,36 @@ TEST_F(ReportsFixture, ErrorsAABAGiveThreeReports) {
 }
 
 TEST_F(ReportsFixture, EmptyCutMessageIsNeverReported) {
-  build(profile(), settings());
-  EXPECT_FALSE(core->unhandledErrorListener("", "trace"));
-  EXPECT_EQ(core->errorReporter().reportsBuilt(), 0);
+  // An empty message says nothing to report, whatever error came before it; it
+  // does not count as the error handled last either.
+  struct Case {
+    const char* name;
+    std::vector<std::string> before;
+  } cases[] = {{"first error", {}},
+               {"after another error", {"/src/game/core/a.cpp:1: A"}},
+               {"after two errors", {"/src/game/core/a.cpp:1: A", "C:\\x\\b.cpp:2: B"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t atStart = server.errors();
+    build(profile(), settings());
+    core->logger().setLogLevel(LogLevel::Debug);
+    for (const auto& m : c.before) core->unhandledErrorListener(m, "trace");
+    const int reports = core->errorReporter().reportsBuilt();
+    const std::string last = core->state().logMessage;
+    rec.lines.clear();
+    EXPECT_FALSE(core->unhandledErrorListener("", "trace")) << "the platform's own handling follows";
+    EXPECT_EQ(core->errorReporter().reportsBuilt(), reports);
+    EXPECT_EQ(core->state().logMessage, last);
+    EXPECT_FALSE(anyLine("Reporting error to URL")) << "no report is even built";
+    // The error before it still counts as the last one: repeating it reports nothing.
+    if (!c.before.empty()) {
+      core->unhandledErrorListener(c.before.back(), "trace");
+      EXPECT_EQ(core->errorReporter().reportsBuilt(), reports);
+    }
+    // What reached the server: the errors before it, nothing for the empty one.
+    ASSERT_TRUE(h->runUntil([&] { return h->engine().http().activeCount() == 0; }, 5000));
+    EXPECT_EQ(server.errors() - atStart, c.before.size());
+  }
 }
 
 TEST_F(ReportsFixture, FailedReportIsLoggedNotRetried) {
