@@ -186,13 +186,13 @@ TEST_F(ReportsFixture, SceneTrailAndSubmissions) {
   EXPECT_TRUE(lh.set("answer", 42));
   EXPECT_FALSE(lh.submit("nothing tracked"));
 
-  EXPECT_TRUE(lh.submit("scene", std::string("MenuScene")));
+  EXPECT_TRUE(lh.submit("scene"));
   ASSERT_TRUE(h->runUntil([&] { return server.logs() >= 1; }, 5000));
   EXPECT_TRUE(lh.submit("dump"));
   ASSERT_TRUE(h->runUntil([&] { return server.logs() >= 2; }, 5000));
   const auto& scene = server.logSubmissions[0];
   EXPECT_EQ(scene.find("s")->second, "MenuScene - LevelScene - MenuScene - ");
-  EXPECT_EQ(scene.find("t")->second, "MenuScene - scene");
+  EXPECT_EQ(scene.find("t")->second, "N/A - scene") << "no scene is shown yet";
   EXPECT_EQ(scene.find("d")->second, "1");
   EXPECT_EQ(scene.find("u")->second, core->state().UUID);
   auto dumped = json::parse(server.logSubmissions[1].find("s")->second);
@@ -200,6 +200,41 @@ TEST_F(ReportsFixture, SceneTrailAndSubmissions) {
   EXPECT_TRUE(anyLine("(Complete payload sent)"));
   EXPECT_TRUE(lh.set("answer", nullptr));
   EXPECT_FALSE(lh.tracked().contains("answer"));
+}
+
+// The title names the scene on screen when the submission is made.
+TEST_F(ReportsFixture, SubmissionTitleNamesTheCurrentScene) {
+  build(profile(), settings());
+  core->logger().setLogLevel(LogLevel::Debug);
+  h->scenes().registerScene("LevelScene", [] { return std::make_unique<engine::FunctionScene>(); });
+  auto& lh = core->loghandler();
+  ASSERT_TRUE(lh.track("scene", "MenuScene"));
+  struct Case {
+    const char* name;
+    std::function<void()> go;
+    const char* title;
+  } cases[] = {
+      {"before any scene", [] {}, "N/A - scene"},
+      {"the main menu after the intro", [this] { h->advance(2400); }, "MenuScene - scene"},
+      {"the level scene",
+       [this] {
+         h->scenes().gotoScene("LevelScene", {});
+         h->advance(50);
+       },
+       "LevelScene - scene"},
+  };
+  std::size_t n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.go();
+    rec.lines.clear();
+    ASSERT_TRUE(lh.submit("scene"));
+    ++n;
+    ASSERT_TRUE(h->runUntil([&] { return server.logs() >= n; }, 5000));
+    std::lock_guard<std::mutex> lock(server.mutex);
+    EXPECT_EQ(server.logSubmissions.back().find("t")->second, c.title);
+    EXPECT_TRUE(anyLine(std::string("LOG CONTENTS:\n\n") + c.title + "\n"));
+  }
 }
 
 TEST_F(ReportsFixture, TrackedTextThatIsNotUtf8IsSentNotThrownOn) {
