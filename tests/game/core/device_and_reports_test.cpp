@@ -25,7 +25,7 @@ struct ReportServer {
   std::vector<httplib::Params> errorReports;
   std::vector<httplib::Params> logSubmissions;
   std::vector<std::string> targets;
-  int status = 200;
+  std::atomic<int> status{200};  // set by a test while the server thread answers
 
   ReportServer() {
     server.Get("/xp/errorhandler.php", [this](const httplib::Request& req, httplib::Response& res) {
