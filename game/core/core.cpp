@@ -151,7 +151,8 @@ void Core::makeModules() {
   screen_.refresh(metricsOf(p_.stage));
   resizeListener_ = p_.stage.addResizeListener([this](engine::Stage& s) { screen_.refresh(metricsOf(s)); });
   toasts_ = std::make_unique<ToastMessagingService>(p_.runtime, p_.tweens, p_.stage, screen_);
-  loghandler_ = std::make_unique<Loghandler>(g_, logger_, settings_, p_.profile, &p_.http, deviceType_.get());
+  loghandler_ =
+      std::make_unique<Loghandler>(g_, logger_, settings_, p_.profile, &p_.http, deviceType_.get(), &p_.scenes);
   errorReporter_ = std::make_unique<ErrorReporter>(g_, logger_, settings_, p_.profile, &p_.http, deviceType_.get());
   memoryWarning_ = std::make_unique<MemoryWarningHandler>(logger_, p_.runtime, p_.events, p_.profile);
   memoryWarning_->init();

@@ -6,6 +6,7 @@
 
 #include "engine/device/device_profile.hpp"
 #include "engine/net/http_client.hpp"
+#include "engine/scene/scene_manager.hpp"
 #include "game/core/global_state.hpp"
 #include "game/core/logger.hpp"
 #include "game/core/settings.hpp"
@@ -82,8 +83,10 @@ ReportInfo ReportInfo::from(const GlobalState& g, const engine::DeviceProfile& p
 }
 
 Loghandler::Loghandler(GlobalState& state, Logger& logger, const Settings& settings,
-                       const engine::DeviceProfile& profile, engine::HttpClient* http, const DeviceType* device)
-    : g_(state), logger_(logger), settings_(settings), profile_(profile), http_(http), device_(device) {}
+                       const engine::DeviceProfile& profile, engine::HttpClient* http, const DeviceType* device,
+                       const engine::SceneManager* scenes)
+    : g_(state), logger_(logger), settings_(settings), profile_(profile), http_(http), device_(device),
+      scenes_(scenes) {}
 
 bool Loghandler::set(const std::string& key, const nlohmann::json& value) {
   if (key == "logger") {
@@ -171,8 +174,9 @@ std::string Loghandler::fitPayload(const std::string& payload, std::size_t room,
   return part;
 }
 
-bool Loghandler::submit(const std::string& eventName, const std::optional<std::string>& currentScene) {
-  const std::string title = currentScene.value_or("N/A") + " - " + eventName;
+bool Loghandler::submit(const std::string& eventName) {
+  const std::string scene = scenes_ ? scenes_->currentSceneName() : std::string();
+  const std::string title = (scene.empty() ? "N/A" : scene) + " - " + eventName;
   const ReportInfo info = ReportInfo::from(g_, profile_);
   const std::string base = submissionBaseUrl(settings_.logHost, info, title, g_.UUID);
 
@@ -233,7 +237,9 @@ std::string ErrorReporter::cutMessage(const std::string& m) {
 
 bool ErrorReporter::unhandledErrorListener(const std::string& message, const std::string& stackTrace) {
   const std::string report = cutMessage(message);
-  if (report == g_.logMessage) return false;
+  // An empty message tells the maker nothing; nor does it replace the last error
+  // handled, so an error repeating around it is still reported only once.
+  if (report.empty() || report == g_.logMessage) return false;
   g_.logMessage = report;
   ++reports_;
 

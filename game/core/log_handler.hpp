@@ -2,7 +2,14 @@
 // Tracked texts and values of the run (screens add their names to the "scene"
 // trail as they are shown) and two reports to the maker's endpoints, both plain
 // HTTP GET requests with their data in the query: the error report of an
-// unhandled error and the log submission (cut to fit a 2000-character address).
+// unhandled error and the log submission (cut to fit a 2000-character address),
+// whose title names the scene on screen when it is made.
+//
+//   Loghandler lh(state, logger, settings, profile, &http, &deviceType, &scenes);
+//   lh.track("scene", "MenuScene");
+//   lh.submit("scene");   // title "MenuScene - scene", the trail as payload
+//
+// Event thread only; answers arriving after the handler has gone are dropped.
 
 #include <functional>
 #include <memory>
@@ -16,6 +23,7 @@
 namespace engine {
 struct DeviceProfile;
 class HttpClient;
+class SceneManager;
 }  // namespace engine
 
 namespace game {
@@ -45,17 +53,20 @@ class Loghandler {
   static constexpr std::size_t kMaxAddress = 2000;
 
   // `http` may be null (nothing is sent then; the address is still built and logged).
-  // A developer device (`device`, may be null) sends nothing either.
+  // A developer device (`device`, may be null) sends nothing either. `scenes` (may
+  // be null: no scene) names the current scene in a submission's title.
   Loghandler(GlobalState& state, Logger& logger, const Settings& settings, const engine::DeviceProfile& profile,
-             engine::HttpClient* http, const DeviceType* device = nullptr);
+             engine::HttpClient* http, const DeviceType* device = nullptr,
+             const engine::SceneManager* scenes = nullptr);
 
   // Any value; null removes the key. The key "logger" is reserved.
   bool set(const std::string& key, const nlohmann::json& value);
   // Appends the value and the separator to the text tracked under the key.
   bool track(const std::string& key, const std::string& value, const std::string& separator = " - ");
   // Sends one log submission: "logger" (the device log), "dump" (everything tracked)
-  // or the name of a tracked value. `currentScene` names the title's scene.
-  bool submit(const std::string& eventName, const std::optional<std::string>& currentScene = std::nullopt);
+  // or the name of a tracked value. Its title is the current scene's name ("N/A"
+  // when none is shown), " - " and the event name.
+  bool submit(const std::string& eventName);
 
   const nlohmann::json& tracked() const { return data_; }
   // The last submission's address (tests).
@@ -79,13 +90,14 @@ class Loghandler {
   const engine::DeviceProfile& profile_;
   engine::HttpClient* http_;
   const DeviceType* device_;
+  const engine::SceneManager* scenes_;
   nlohmann::json data_ = nlohmann::json::object();
   std::string lastUrl_;
   engine::Lifetime lifetime_;  // last: report answers arriving later are dropped
 };
 
 // The unhandled-error rule: the message is cut after its source path; an error is
-// reported unless its cut message equals the previous one handled.
+// reported unless its cut message is empty or equals the previous one handled.
 class ErrorReporter {
  public:
   ErrorReporter(GlobalState& state, Logger& logger, const Settings& settings, const engine::DeviceProfile& profile,

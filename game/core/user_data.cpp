@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <type_traits>
 
 #include "engine/files/files.hpp"
 #include "engine/util/json.hpp"
@@ -46,89 +47,14 @@ int intOr(const json& j, const char* key, int def, long long lo = INT32_MIN, lon
   return static_cast<int>(*n);
 }
 
-// Counters and play-time sums only ever grow: a stored value beyond these is
-// taken as the limit itself, so that adding to it never overflows.
-constexpr long long kCounterMax = 1'000'000'000;
-constexpr std::int64_t kSecondsMax = 1'000'000'000'000;  // some 30,000 years
-
-// A non-negative whole number, clamped to `max`; `def` for anything else.
-long long clampedCount(const json& j, const char* key, long long def, long long max) {
-  const json* v = member(j, key);
-  if (!v || !v->is_number()) return def;
-  if (auto n = wholeNumber(v)) return *n < 0 ? def : std::min(*n, max);
-  // Beyond what a whole number of 64 bits holds: a huge count is still a count.
-  if (v->is_number_unsigned()) return max;
-  const double d = v->get<double>();
-  return std::isfinite(d) && d > 0 ? max : def;
-}
-
-int counterOr(const json& j, const char* key, int def) {
-  return static_cast<int>(clampedCount(j, key, def, kCounterMax));
-}
-
-std::int64_t secondsOr(const json& j, const char* key) { return clampedCount(j, key, 0, kSecondsMax); }
-
-double numberOr(const json& j, const char* key, double def) {
-  const json* v = member(j, key);
-  if (!v || !v->is_number()) return def;
-  double d = v->get<double>();
-  return std::isfinite(d) ? d : def;
-}
-
-bool boolOr(const json& j, const char* key, bool def) {
-  const json* v = member(j, key);
-  return (v && v->is_boolean()) ? v->get<bool>() : def;
-}
-
-// "true unless the stored value is false"
-bool trueUnlessFalse(const json& j, const char* key) {
-  const json* v = member(j, key);
-  return !(v && v->is_boolean() && !v->get<bool>());
-}
-
 std::optional<std::string> textOr(const json& j, const char* key) {
   const json* v = member(j, key);
   if (v && v->is_string()) return v->get<std::string>();
   return std::nullopt;
 }
 
-json objectOr(const json& j, const char* key) {
-  const json* v = member(j, key);
-  return (v && v->is_object()) ? *v : json::object();
-}
-
 bool isDigits(const std::string& s) {
   return !s.empty() && s.size() < 10 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// Pack id -> level id -> decimal text. Entries with unsafe ids or non-numeric values are dropped.
-ProgressMap progressOr(const json& j, const char* key) {
-  ProgressMap out;
-  const json* v = member(j, key);
-  if (!v || !v->is_object()) return out;
-  for (auto pack = v->begin(); pack != v->end(); ++pack) {
-    if (!UserData::isSafePackageId(pack.key()) || !pack->is_object()) continue;
-    auto& levels = out[pack.key()];
-    for (auto lvl = pack->begin(); lvl != pack->end(); ++lvl) {
-      if (!isDigits(lvl.key())) continue;
-      if (lvl->is_string()) {
-        levels[lvl.key()] = lvl->get<std::string>();
-      } else if (auto n = wholeNumber(&*lvl)) {
-        levels[lvl.key()] = std::to_string(*n);
-      }
-    }
-  }
-  return out;
-}
-
-json progressToJson(const ProgressMap& m) {
-  json out = json::object();
-  for (const auto& [pack, levels] : m) {
-    json l = json::object();
-    for (const auto& [id, value] : levels) l[id] = value;
-    out[pack] = std::move(l);
-  }
-  return out;
 }
 
 }  // namespace
@@ -162,6 +88,316 @@ std::optional<LevelEntry> levelFromJson(const json& j) {
   if (auto s = textOr(j, "levelSelectedScene")) e.levelSelectedScene = *s;
   return e;
 }
+
+// ------------------------------------------------------------------ the fields
+
+namespace {
+
+template <class T>
+using ValueOf = std::function<T(const FieldContext&)>;
+
+// A field's type: the check a stored value must pass (nullopt: it fails) and the
+// value it is stored as (nullopt: the key is left out).
+template <class T>
+struct Codec {
+  std::function<std::optional<T>(const json&)> read;
+  std::function<std::optional<json>(const T&, const FieldContext&)> write = [](const T& v, const FieldContext&) {
+    return std::optional<json>(json(v));
+  };
+};
+
+template <class T>
+ValueOf<T> always(T v) {
+  return [v](const FieldContext&) { return v; };
+}
+
+// A field of the table. `fallback` (the default when not given) is what a missing
+// key or a value failing the check gives.
+template <class T>
+PersistedField field(const char* key, T GlobalState::*place, std::type_identity_t<Codec<T>> codec,
+                     std::type_identity_t<ValueOf<T>> byDefault, json example,
+                     std::type_identity_t<ValueOf<T>> fallback = nullptr) {
+  if (!fallback) fallback = byDefault;
+  PersistedField f;
+  f.key = key;
+  f.setDefault = [place, byDefault](GlobalState& g, const FieldContext& c) { g.*place = byDefault(c); };
+  f.read = [place, check = std::move(codec.read), fallback](GlobalState& g, const json* stored,
+                                                            const FieldContext& c) {
+    std::optional<T> v = stored ? check(*stored) : std::nullopt;
+    g.*place = v ? std::move(*v) : fallback(c);
+  };
+  f.write = [place, store = std::move(codec.write)](const GlobalState& g, const FieldContext& c) {
+    return store(g.*place, c);
+  };
+  f.same = [place](const GlobalState& a, const GlobalState& b) { return a.*place == b.*place; };
+  f.example = std::move(example);
+  return f;
+}
+
+// --- the types ---
+
+Codec<bool> flag() {
+  return {[](const json& v) { return v.is_boolean() ? std::optional<bool>(v.get<bool>()) : std::nullopt; }};
+}
+
+// A switch that only a stored false turns off.
+Codec<bool> onUnlessFalse() {
+  return {[](const json& v) { return std::optional<bool>(!(v.is_boolean() && !v.get<bool>())); }};
+}
+
+// A whole number within [lo, hi].
+Codec<int> whole(long long lo = INT32_MIN, long long hi = INT32_MAX) {
+  return {[lo, hi](const json& v) -> std::optional<int> {
+    auto n = wholeNumber(&v);
+    if (!n || *n < lo || *n > hi) return std::nullopt;
+    return static_cast<int>(*n);
+  }};
+}
+
+Codec<int> pieceCount() {
+  return {[](const json& v) -> std::optional<int> {
+    auto n = wholeNumber(&v);
+    if (!n || !UserData::isValidGameMode(*n)) return std::nullopt;
+    return static_cast<int>(*n);
+  }};
+}
+
+// Counters and play-time sums only ever grow: a stored value beyond these is
+// taken as the limit itself, so that adding to it never overflows.
+constexpr long long kCounterMax = 1'000'000'000;
+constexpr std::int64_t kSecondsMax = 1'000'000'000'000;  // some 30,000 years
+
+// A non-negative whole number, clamped to `max`.
+std::optional<long long> clampedCount(const json& v, long long max) {
+  if (!v.is_number()) return std::nullopt;
+  if (auto n = wholeNumber(&v)) return *n < 0 ? std::nullopt : std::optional<long long>(std::min(*n, max));
+  // Beyond what a whole number of 64 bits holds: a huge count is still a count.
+  if (v.is_number_unsigned()) return max;
+  const double d = v.get<double>();
+  return std::isfinite(d) && d > 0 ? std::optional<long long>(max) : std::nullopt;
+}
+
+Codec<int> counter() {
+  return {[](const json& v) -> std::optional<int> {
+    auto n = clampedCount(v, kCounterMax);
+    return n ? std::optional<int>(static_cast<int>(*n)) : std::nullopt;
+  }};
+}
+
+// Whole seconds: what was loaded plus the run so far, never below zero.
+Codec<std::int64_t> playTime() {
+  return {[](const json& v) -> std::optional<std::int64_t> { return clampedCount(v, kSecondsMax); },
+          [](const std::int64_t& loaded, const FieldContext& c) {
+            return std::optional<json>(std::max<std::int64_t>(0, loaded) + c.secondsSinceStart);
+          }};
+}
+
+Codec<double> number() {
+  return {[](const json& v) -> std::optional<double> {
+    if (!v.is_number()) return std::nullopt;
+    const double d = v.get<double>();
+    return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+  }};
+}
+
+// Text that may be unset; an unset one is not stored.
+Codec<std::optional<std::string>> optionalText() {
+  return {[](const json& v) -> std::optional<std::optional<std::string>> {
+            if (!v.is_string()) return std::nullopt;
+            return std::optional<std::string>(v.get<std::string>());
+          },
+          [](const std::optional<std::string>& t, const FieldContext&) {
+            return t ? std::optional<json>(*t) : std::nullopt;
+          }};
+}
+
+Codec<std::string> identifier() {
+  return {[](const json& v) -> std::optional<std::string> {
+    if (!v.is_string() || v.get_ref<const std::string&>().empty()) return std::nullopt;
+    return v.get<std::string>();
+  }};
+}
+
+Codec<json> record() {
+  return {[](const json& v) { return v.is_object() ? std::optional<json>(v) : std::nullopt; }};
+}
+
+// Malformed entries are dropped; a list with none left that was not empty falls back.
+Codec<std::vector<LevelEntry>> levelList() {
+  return {[](const json& v) -> std::optional<std::vector<LevelEntry>> {
+            if (!v.is_array()) return std::nullopt;
+            std::vector<LevelEntry> levels;
+            for (const auto& e : v)
+              if (auto entry = levelFromJson(e)) levels.push_back(std::move(*entry));
+            if (levels.empty() && !v.empty()) return std::nullopt;
+            return levels;
+          },
+          [](const std::vector<LevelEntry>& list, const FieldContext&) {
+            return std::optional<json>(levelsToJson(list));
+          }};
+}
+
+// Pack id -> level id -> decimal text. Entries with unsafe ids or non-numeric values are dropped.
+Codec<ProgressMap> progress() {
+  return {[](const json& v) -> std::optional<ProgressMap> {
+            if (!v.is_object()) return std::nullopt;
+            ProgressMap out;
+            for (auto pack = v.begin(); pack != v.end(); ++pack) {
+              if (!UserData::isSafePackageId(pack.key()) || !pack->is_object()) continue;
+              auto& levels = out[pack.key()];
+              for (auto lvl = pack->begin(); lvl != pack->end(); ++lvl) {
+                if (!isDigits(lvl.key())) continue;
+                if (lvl->is_string()) {
+                  levels[lvl.key()] = lvl->get<std::string>();
+                } else if (auto n = wholeNumber(&*lvl)) {
+                  levels[lvl.key()] = std::to_string(*n);
+                }
+              }
+            }
+            return out;
+          },
+          [](const ProgressMap& m, const FieldContext&) {
+            json out = json::object();
+            for (const auto& [pack, levels] : m) {
+              json l = json::object();
+              for (const auto& [id, value] : levels) l[id] = value;
+              out[pack] = std::move(l);
+            }
+            return std::optional<json>(std::move(out));
+          }};
+}
+
+// Entries without a safe pack id are dropped.
+Codec<std::vector<InstalledPack>> installedPacks() {
+  return {[](const json& v) -> std::optional<std::vector<InstalledPack>> {
+            if (!v.is_array()) return std::nullopt;
+            std::vector<InstalledPack> out;
+            for (const auto& p : v) {
+              if (!p.is_object()) continue;
+              auto id = textOr(p, "id");
+              if (!id || !UserData::isSafePackageId(*id)) continue;
+              InstalledPack pack;
+              pack.id = *id;
+              pack.levelCount = intOr(p, "levelCount", 0, 0, 100000);
+              if (const json* lv = member(p, "levels"); lv && lv->is_array()) {
+                std::vector<LevelEntry> levels;
+                for (const auto& e : *lv)
+                  if (auto entry = levelFromJson(e)) levels.push_back(std::move(*entry));
+                pack.levels = std::move(levels);
+              }
+              out.push_back(std::move(pack));
+            }
+            return out;
+          },
+          [](const std::vector<InstalledPack>& list, const FieldContext&) {
+            json packs = json::array();
+            for (const auto& p : list) {
+              json pj = {{"id", p.id}, {"levelCount", p.levelCount}};
+              if (p.levels) pj["levels"] = levelsToJson(*p.levels);
+              packs.push_back(std::move(pj));
+            }
+            return std::optional<json>(std::move(packs));
+          }};
+}
+
+// Entries without a safe pack id or a safe file name are dropped.
+Codec<std::map<std::string, AbExperiment>> experiments() {
+  return {[](const json& v) -> std::optional<std::map<std::string, AbExperiment>> {
+            if (!v.is_object()) return std::nullopt;
+            std::map<std::string, AbExperiment> out;
+            for (auto it = v.begin(); it != v.end(); ++it) {
+              if (!UserData::isSafePackageId(it.key()) || !it->is_object()) continue;
+              auto name = textOr(*it, "experimentName");
+              auto fileName = textOr(*it, "filename");
+              if (!name || !fileName || !UserData::isSafeFileName(*fileName)) continue;
+              out[it.key()] = AbExperiment{*name, *fileName};
+            }
+            return out;
+          },
+          [](const std::map<std::string, AbExperiment>& m, const FieldContext&) {
+            json ab = json::object();
+            for (const auto& [id, e] : m) ab[id] = {{"experimentName", e.experimentName}, {"filename", e.filename}};
+            return std::optional<json>(std::move(ab));
+          }};
+}
+
+// Whatever the file holds, one 0 per level of the game configuration.
+Codec<std::vector<int>> zerosPerLevel() {
+  return {[](const json&) -> std::optional<std::vector<int>> { return std::nullopt; }};
+}
+
+// --- the defaults that depend on the game configuration ---
+
+std::vector<LevelEntry> configLevels(const FieldContext& c) { return c.gameConfig.levels; }
+int configGameMode(const FieldContext& c) {
+  return UserData::isValidGameMode(c.gameConfig.gameMode) ? c.gameConfig.gameMode : 6;
+}
+bool rewardByDefault(const FieldContext& c) { return !c.gameConfig.disableChildFeatures; }
+std::string freshUuid(const FieldContext& c) { return c.newUuid(); }
+std::vector<int> noLevelPlayed(const FieldContext& c) { return std::vector<int>(c.gameConfig.levels.size(), 0); }
+
+std::vector<PersistedField> makeFields() {
+  using G = GlobalState;
+  const auto noRecord = always(json::object());
+  std::vector<PersistedField> f = {
+      field("levels", &G::levels, levelList(), configLevels,
+            json::parse(R"([{"id":1,"winParticle":"fireworks"},{"id":2,"winParticle":"random","image":"1700.jpg"}])")),
+      field("rateApp", &G::rateApp, flag(), always(false), true),
+      field("gameMode", &G::gameMode, pieceCount(), configGameMode, 56),
+      field("difficulty", &G::difficulty, whole(1, 3), always(1), 3),
+      // A file from before the counter was kept has seen at least this launch.
+      field("numberOfLaunches", &G::numberOfLaunches, counter(), always(0), 4, always(1)),
+      field("sessions", &G::sessions, counter(), always(1), 5),
+      field("cumulativeSecondsPlayed", &G::cumulativeSecondsPlayed, playTime(), always<std::int64_t>(0), 100),
+      field("noRatingSecondsPlayed", &G::noRatingSecondsPlayed, playTime(), always<std::int64_t>(0), 40),
+      field("devDeviceType", &G::devDeviceType, optionalText(), always<std::optional<std::string>>(std::nullopt),
+            "debug"),
+      field("rewardSetting", &G::rewardSetting, onUnlessFalse(), rewardByDefault, false),
+      field("musicSetting", &G::musicSetting, onUnlessFalse(), always(true), false),
+      field("soundSetting", &G::soundSetting, onUnlessFalse(), always(true), false),
+      field("uuid", &G::UUID, identifier(), freshUuid, "6f1c2a9e-3b7d-4e0a-9c55-2d8e1f4b7a60"),
+      field("didEnterGameScene", &G::didEnterGameScene, flag(), always(false), true),
+      field("completionPercentages", &G::completionPercentages, progress(), always(ProgressMap{}),
+            json::parse(R"({"pack.a":{"3":"40","4":"100"}})")),
+      field("highestPieces", &G::highestPieces, progress(), always(ProgressMap{}),
+            json::parse(R"({"userPuzzles":{"1":"72"}})")),
+      field("downloadedAppIDs", &G::downloadedAppIDs, installedPacks(), always(std::vector<InstalledPack>{}),
+            json::parse(R"([{"id":"se.velmora.puzzle.stompadon.free","levelCount":24},
+                            {"id":"pack.old","levelCount":2,"levels":[{"id":1,"winParticle":"random"}]}])")),
+      field("abExperiments", &G::abExperiments, experiments(), always(std::map<std::string, AbExperiment>{}),
+            json::parse(R"({"pack.a":{"experimentName":"exp1","filename":"icon_b.png"}})")),
+      // Kept for the other kinds of app that share the file; no screen here uses them.
+      field("cviSetting", &G::cviSetting, flag(), always(false), true),
+      field("speedSetting", &G::speedSetting, number(), always(0.0), 1.5),
+      field("sizeSetting", &G::sizeSetting, number(), always(0.4), 0.7),
+      field("vibrateSetting", &G::vibrateSetting, onUnlessFalse(), always(true), false),
+      field("cardFlipDelaySetting", &G::cardFlipDelaySetting, number(), always(2.0), 3.5),
+      field("levelToggle", &G::levelToggle, whole(), always(1), 2),
+      field("audioLocale", &G::audioLocale, optionalText(), always<std::optional<std::string>>(std::nullopt), "de"),
+      field("puzzlesCompleted", &G::puzzlesCompleted, counter(), always(0), 12),
+      field("userConsent", &G::userConsent, flag(), always(false), true),
+      field("fillData", &G::fillData, record(), noRecord, json::parse(R"({"1":[1,2]})")),
+      field("drawData", &G::drawData, record(), noRecord, json::parse(R"({"a":"b"})")),
+      field("dinosCollected", &G::dinosCollected, record(), noRecord, json::parse(R"({"t-rex":true})")),
+      field("cardsCollected", &G::cardsCollected, record(), noRecord, json::parse(R"({"7":3})")),
+      field("dinoTrophies", &G::dinoTrophies, record(), noRecord, json::parse(R"({"gold":1})")),
+      field("dropTrophies", &G::dropTrophies, record(), noRecord, json::parse(R"({"x":{"y":2}})")),
+      field("lastDino", &G::lastDino, whole(), always(0), 3),
+      field("lastDrop1", &G::lastDrop1, whole(), always(0), 4),
+      field("lastDrop2", &G::lastDrop2, whole(), always(0), 5),
+      field("playedLevels", &G::playedLevels, zerosPerLevel(), noLevelPlayed, json::array({1, 0, 1})),
+  };
+  f.back().rebuiltOnLoad = true;
+  return f;
+}
+
+}  // namespace
+
+const std::vector<PersistedField>& UserData::fields() {
+  static const std::vector<PersistedField> table = makeFields();
+  return table;
+}
+
 
 UserData::UserData(GlobalState& state, Logger& logger, std::filesystem::path documentsDir,
                    const GameConfigRecord& gameConfig, std::function<std::int64_t()> wallSeconds)
@@ -201,43 +437,9 @@ bool UserData::isSafeFileName(const std::string& name) {
 }
 
 void UserData::setDefaults() {
-  g_.levels = gameConfig_.levels;
-  g_.rateApp = false;
-  g_.gameMode = isValidGameMode(gameConfig_.gameMode) ? gameConfig_.gameMode : 6;
-  g_.difficulty = 1;
-  g_.numberOfLaunches = 0;
-  g_.sessions = 1;
-  g_.cumulativeSecondsPlayed = 0;
-  g_.noRatingSecondsPlayed = 0;
-  g_.devDeviceType.reset();
-  g_.rewardSetting = !gameConfig_.disableChildFeatures;
-  g_.musicSetting = true;
-  g_.soundSetting = true;
-  g_.UUID = newUuid_();
-  g_.didEnterGameScene = false;
-  g_.completionPercentages.clear();
-  g_.highestPieces.clear();
-  g_.downloadedAppIDs.clear();
-  g_.abExperiments.clear();
-  g_.cviSetting = false;
-  g_.speedSetting = 0;
-  g_.sizeSetting = 0.4;
-  g_.vibrateSetting = true;
-  g_.cardFlipDelaySetting = 2;
-  g_.levelToggle = 1;
-  g_.audioLocale.reset();
-  g_.puzzlesCompleted = 0;
-  g_.userConsent = false;
-  g_.fillData = json::object();
-  g_.drawData = json::object();
-  g_.dinosCollected = json::object();
-  g_.cardsCollected = json::object();
-  g_.dinoTrophies = json::object();
-  g_.dropTrophies = json::object();
-  g_.lastDino = 0;
-  g_.lastDrop1 = 0;
-  g_.lastDrop2 = 0;
-  g_.playedLevels.assign(gameConfig_.levels.size(), 0);
+  const FieldContext c = context();
+  for (const auto& f : fields()) f.setDefault(g_, c);
+  // Not persisted: the level strip starts at its beginning.
   g_.scrollPositionX = 0;
   g_.scrollPositionY = 0;
 }
@@ -287,138 +489,15 @@ void UserData::load() {
 }
 
 void UserData::fromJson(const json& j) {
-  // levels: the stored list, with malformed entries dropped.
-  if (const json* lv = member(j, "levels"); lv && lv->is_array()) {
-    std::vector<LevelEntry> levels;
-    for (const auto& e : *lv) {
-      if (auto entry = levelFromJson(e)) levels.push_back(std::move(*entry));
-    }
-    if (!levels.empty() || lv->empty()) g_.levels = std::move(levels);
-    else g_.levels = gameConfig_.levels;
-  } else {
-    g_.levels = gameConfig_.levels;
-  }
-  g_.rateApp = boolOr(j, "rateApp", false);
-  {
-    auto n = wholeNumber(member(j, "gameMode"));
-    g_.gameMode = (n && isValidGameMode(*n)) ? static_cast<int>(*n)
-                                             : (isValidGameMode(gameConfig_.gameMode) ? gameConfig_.gameMode : 6);
-  }
-  g_.difficulty = intOr(j, "difficulty", 1, 1, 3);
-  g_.numberOfLaunches = counterOr(j, "numberOfLaunches", 1);
-  g_.sessions = counterOr(j, "sessions", 1);
-  g_.cumulativeSecondsPlayed = secondsOr(j, "cumulativeSecondsPlayed");
-  g_.noRatingSecondsPlayed = secondsOr(j, "noRatingSecondsPlayed");
-  g_.devDeviceType = textOr(j, "devDeviceType");
-  g_.rewardSetting = member(j, "rewardSetting") ? trueUnlessFalse(j, "rewardSetting") : !gameConfig_.disableChildFeatures;
-  g_.musicSetting = trueUnlessFalse(j, "musicSetting");
-  g_.soundSetting = trueUnlessFalse(j, "soundSetting");
-  if (auto id = textOr(j, "uuid"); id && !id->empty()) g_.UUID = *id;
-  else g_.UUID = newUuid_();
-  g_.didEnterGameScene = boolOr(j, "didEnterGameScene", false);
-  g_.completionPercentages = progressOr(j, "completionPercentages");
-  g_.highestPieces = progressOr(j, "highestPieces");
-
-  g_.downloadedAppIDs.clear();
-  if (const json* packs = member(j, "downloadedAppIDs"); packs && packs->is_array()) {
-    for (const auto& p : *packs) {
-      if (!p.is_object()) continue;
-      auto id = textOr(p, "id");
-      if (!id || !isSafePackageId(*id)) continue;
-      InstalledPack pack;
-      pack.id = *id;
-      pack.levelCount = intOr(p, "levelCount", 0, 0, 100000);
-      if (const json* lv = member(p, "levels"); lv && lv->is_array()) {
-        std::vector<LevelEntry> levels;
-        for (const auto& e : *lv) {
-          if (auto entry = levelFromJson(e)) levels.push_back(std::move(*entry));
-        }
-        pack.levels = std::move(levels);
-      }
-      g_.downloadedAppIDs.push_back(std::move(pack));
-    }
-  }
-
-  g_.abExperiments.clear();
-  if (const json* ab = member(j, "abExperiments"); ab && ab->is_object()) {
-    for (auto it = ab->begin(); it != ab->end(); ++it) {
-      if (!isSafePackageId(it.key()) || !it->is_object()) continue;
-      auto name = textOr(*it, "experimentName");
-      auto fileName = textOr(*it, "filename");
-      if (!name || !fileName || !isSafeFileName(*fileName)) continue;
-      g_.abExperiments[it.key()] = AbExperiment{*name, *fileName};
-    }
-  }
-
-  g_.cviSetting = boolOr(j, "cviSetting", false);
-  g_.speedSetting = numberOr(j, "speedSetting", 0);
-  g_.sizeSetting = numberOr(j, "sizeSetting", 0.4);
-  g_.vibrateSetting = trueUnlessFalse(j, "vibrateSetting");
-  g_.cardFlipDelaySetting = numberOr(j, "cardFlipDelaySetting", 2);
-  g_.levelToggle = intOr(j, "levelToggle", 1);
-  g_.audioLocale = textOr(j, "audioLocale");
-  g_.puzzlesCompleted = counterOr(j, "puzzlesCompleted", 0);
-  g_.userConsent = boolOr(j, "userConsent", false);
-  g_.fillData = objectOr(j, "fillData");
-  g_.drawData = objectOr(j, "drawData");
-  g_.dinosCollected = objectOr(j, "dinosCollected");
-  g_.cardsCollected = objectOr(j, "cardsCollected");
-  g_.dinoTrophies = objectOr(j, "dinoTrophies");
-  g_.dropTrophies = objectOr(j, "dropTrophies");
-  g_.lastDino = intOr(j, "lastDino", 0);
-  g_.lastDrop1 = intOr(j, "lastDrop1", 0);
-  g_.lastDrop2 = intOr(j, "lastDrop2", 0);
-  g_.playedLevels.assign(gameConfig_.levels.size(), 0);
+  const FieldContext c = context();
+  for (const auto& f : fields()) f.read(g_, member(j, f.key), c);
 }
 
 json UserData::toJson() const {
-  const std::int64_t elapsed = std::max<std::int64_t>(0, wallSeconds_() - g_.sessionTimeStamp);
+  const FieldContext c = context(std::max<std::int64_t>(0, wallSeconds_() - g_.sessionTimeStamp));
   json j = json::object();
-  j["levels"] = levelsToJson(g_.levels);
-  j["rateApp"] = g_.rateApp;
-  j["gameMode"] = g_.gameMode;
-  j["difficulty"] = g_.difficulty;
-  j["numberOfLaunches"] = g_.numberOfLaunches;
-  j["sessions"] = g_.sessions;
-  j["cumulativeSecondsPlayed"] = std::max<std::int64_t>(0, g_.cumulativeSecondsPlayed) + elapsed;
-  j["noRatingSecondsPlayed"] = std::max<std::int64_t>(0, g_.noRatingSecondsPlayed) + elapsed;
-  if (g_.devDeviceType) j["devDeviceType"] = *g_.devDeviceType;
-  j["rewardSetting"] = g_.rewardSetting;
-  j["musicSetting"] = g_.musicSetting;
-  j["soundSetting"] = g_.soundSetting;
-  j["uuid"] = g_.UUID;
-  j["didEnterGameScene"] = g_.didEnterGameScene;
-  j["completionPercentages"] = progressToJson(g_.completionPercentages);
-  j["highestPieces"] = progressToJson(g_.highestPieces);
-  json packs = json::array();
-  for (const auto& p : g_.downloadedAppIDs) {
-    json pj = {{"id", p.id}, {"levelCount", p.levelCount}};
-    if (p.levels) pj["levels"] = levelsToJson(*p.levels);
-    packs.push_back(std::move(pj));
-  }
-  j["downloadedAppIDs"] = std::move(packs);
-  json ab = json::object();
-  for (const auto& [id, e] : g_.abExperiments) ab[id] = {{"experimentName", e.experimentName}, {"filename", e.filename}};
-  j["abExperiments"] = std::move(ab);
-  j["cviSetting"] = g_.cviSetting;
-  j["speedSetting"] = g_.speedSetting;
-  j["sizeSetting"] = g_.sizeSetting;
-  j["vibrateSetting"] = g_.vibrateSetting;
-  j["cardFlipDelaySetting"] = g_.cardFlipDelaySetting;
-  j["levelToggle"] = g_.levelToggle;
-  if (g_.audioLocale) j["audioLocale"] = *g_.audioLocale;
-  j["puzzlesCompleted"] = g_.puzzlesCompleted;
-  j["userConsent"] = g_.userConsent;
-  j["fillData"] = g_.fillData;
-  j["drawData"] = g_.drawData;
-  j["dinosCollected"] = g_.dinosCollected;
-  j["cardsCollected"] = g_.cardsCollected;
-  j["dinoTrophies"] = g_.dinoTrophies;
-  j["dropTrophies"] = g_.dropTrophies;
-  j["lastDino"] = g_.lastDino;
-  j["lastDrop1"] = g_.lastDrop1;
-  j["lastDrop2"] = g_.lastDrop2;
-  j["playedLevels"] = g_.playedLevels;
+  for (const auto& f : fields())
+    if (auto v = f.write(g_, c)) j[f.key] = std::move(*v);
   return j;
 }
 

@@ -5,11 +5,24 @@
 // temporary file and a rename. A file that exists but cannot be read or decoded is
 // kept aside as "data.json.bad-<seconds>"; every value read is type-checked and
 // falls back to its default.
+//
+// The persisted fields are one table (UserData::fields()): each field's key, its
+// place in GlobalState, its type check, default and fallback. Defaults, load and
+// save all walk it, so a field added there is read, written and tested alike.
+//
+//   UserData user(state, logger, documentsDir, gameConfig, wallSeconds);
+//   user.init();   // defaults, then the file (written at once when missing)
+//   state.gameMode = 30;
+//   user.save();
+//
+// Event thread only.
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +33,32 @@
 namespace game {
 
 class Logger;
+
+// What a persisted field's default and stored form depend on.
+struct FieldContext {
+  const GameConfigRecord& gameConfig;
+  const std::function<std::string()>& newUuid;
+  std::int64_t secondsSinceStart = 0;  // what a save adds to the play-time sums
+};
+
+// One persisted field of data.json.
+struct PersistedField {
+  const char* key;  // its key in data.json
+  // Puts the field's default in place, as a new file holds it.
+  std::function<void(GlobalState&, const FieldContext&)> setDefault;
+  // Sets the field from its stored value (null: the key is missing). A missing key,
+  // or a value that fails the field's type check, gives the field's fallback.
+  std::function<void(GlobalState&, const nlohmann::json* stored, const FieldContext&)> read;
+  // The value to store; nothing when the field is unset (its key is left out).
+  std::function<std::optional<nlohmann::json>(const GlobalState&, const FieldContext&)> write;
+  // Whether two states hold the same value in the field.
+  std::function<bool(const GlobalState&, const GlobalState&)> same;
+  // A stored value, other than the default, that the type check keeps: the file
+  // format by example.
+  nlohmann::json example;
+  // Rebuilt at every load whatever the file holds: written, never read back.
+  bool rebuiltOnLoad = false;
+};
 
 // Logs the writes that failed behind the event thread since the last call (each
 // as an error naming its file).
@@ -55,6 +94,9 @@ class UserData {
   void fromJson(const nlohmann::json& j);
   void setDefaults();
 
+  // The persisted fields, in the order they are read.
+  static const std::vector<PersistedField>& fields();
+
   static std::string randomUuid();
   static bool isValidGameMode(long long n);
   // A package id from outside data: [A-Za-z0-9._-]+, no leading dot, no "..".
@@ -64,6 +106,7 @@ class UserData {
 
  private:
   void keepAside(const std::string& why);
+  FieldContext context(std::int64_t secondsSinceStart = 0) const { return {gameConfig_, newUuid_, secondsSinceStart}; }
 
   GlobalState& g_;
   Logger& logger_;

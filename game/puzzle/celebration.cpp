@@ -130,12 +130,16 @@ void Celebration::start() {
   });
 }
 
-void Celebration::teardown() {
+void Celebration::clear() {
   frameCheck_.cancel();
   layer_->removeAll();
-  bag_.clear();
   running_ = false;
   prepared_ = false;
+}
+
+void Celebration::teardown() {
+  clear();
+  bag_.clear();
 }
 
 bool Celebration::mainParticlesAlive() const {

@@ -13,8 +13,9 @@
 //
 // Every restart of a board prepares the celebration (it is ready before the board
 // is played). "random" draws the effect from a bag without repeats: every effect
-// of the catalogue once before any comes again; the board's teardown empties the
-// bag. The main emitter sends 15 particles (14 for a two-image effect). The run
+// of the catalogue once before any comes again. The bag belongs to the board: a
+// restart of the same board (the reset button) clears the particles and keeps it;
+// the board's teardown (a new picture, a new piece count, leaving) empties it. The main emitter sends 15 particles (14 for a two-image effect). The run
 // ends, calling onEnd once, at the death that reaches that count, or as soon as the
 // emitter has sent everything and no main particle is alive any more, whichever
 // comes first, so it always ends whatever the library did with the particles.
@@ -77,7 +78,10 @@ class Celebration {
   void prepare(const std::string& winParticle, const std::optional<std::string>& appId);
   // Starts the main emitter (the win). Does nothing before a prepare.
   void start();
-  // The board's teardown: every particle goes and the draw bag empties.
+  // A restart of the same board: every particle goes and a run still going ends
+  // without onEnd; the draw bag stays.
+  void clear();
+  // The board's teardown: clear(), and the draw bag empties.
   void teardown();
 
   // Called once per run when the celebration ends.

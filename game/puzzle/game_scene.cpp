@@ -582,8 +582,9 @@ void GameScene::onReset() {
 
 void GameScene::backToPlay() {
   // A celebration cut short by the new board ends here, without the navigation
-  // its end would show: the board in play gets its tools instead.
-  if (celebration_) celebration_->teardown();
+  // its end would show: the board in play gets its tools instead. Its draw bag
+  // stays: a reset restarts the same board, whose effects do not repeat.
+  if (celebration_) celebration_->clear();
   fade(previous_, 0);
   fade(next_, 0);
   core_.platform().tweens.cancel(finishedTime_);
@@ -631,6 +632,7 @@ void GameScene::changePicture(int step) {
   backToPlay();
   g.levelId = id;
   board_->destroy();
+  celebration_->teardown();  // the new picture draws from a full bag
   requestAd();
   board_->initPuzzle(*entry, boardParams(), group_);
   g.navigationChangedPuzzle = true;
@@ -721,6 +723,7 @@ void GameScene::choosePieces(int count) {
     buildFirstBoard();
   }
   backToPlay();
+  celebration_->teardown();  // a new board: its effects start from a full bag
   board_->resetPieces(count, boardParams(), group_);
   toolsToFront();
   edgesButtonRule();

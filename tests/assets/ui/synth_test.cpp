@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "tools/soundgen/synth.hpp"
+#include "tests/engine/files/scratch_dir.hpp"
 
 namespace {
 
@@ -29,10 +30,10 @@ TEST(Synth, WritesA16BitMonoWavWithExactSizes) {
   b.samples[0] = 1.5f;   // clipped to full scale
   b.samples[1] = -1.0f;
   b.samples[2] = 0.5f;
-  auto path = std::filesystem::temp_directory_path() / ("synth-" + std::to_string(::getpid()) + ".wav");
+  testsupport::ScratchDir dir;
+  const auto path = dir / "x.wav";
   ASSERT_TRUE(writeWav(path.string(), b));
   auto bytes = readAll(path);
-  std::filesystem::remove(path);
   ASSERT_EQ(bytes.size(), 44u + 441 * 2);
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
   EXPECT_EQ(u32(bytes, 4), bytes.size() - 8);
@@ -46,7 +47,7 @@ TEST(Synth, WritesA16BitMonoWavWithExactSizes) {
   EXPECT_EQ(sample(0), 32767);
   EXPECT_EQ(sample(1), -32767);
   EXPECT_EQ(sample(2), 16384);
-  EXPECT_FALSE(writeWav("/nonexistent-dir/x.wav", b));
+  EXPECT_FALSE(writeWav((dir / "no-such-folder" / "x.wav").string(), b));
 }
 
 TEST(Synth, FoldedLoopJoinsItsEndToItsStart) {

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "tests/engine/files/scratch_dir.hpp"
+
 namespace engine {
 namespace {
 
@@ -58,7 +60,8 @@ TEST(InputScript, MalformedLinesNameTheLine) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
   }
-  EXPECT_THROW(InputScript::load("/nonexistent/script.txt"), std::runtime_error);
+  testsupport::ScratchDir dir;
+  EXPECT_THROW(InputScript::load(dir / "no-such-folder" / "script.txt"), std::runtime_error);
 }
 
 ScriptAction dragOf(double atMs, double durationMs) {

@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+#include "tests/engine/files/scratch_dir.hpp"
+
 using engine::DeviceProfile;
 using engine::NativeServices;
 using engine::Runtime;
@@ -71,7 +73,8 @@ TEST_F(Native, OnlyWebLinksReachTheOpenerAsOneArgument) {
 
 TEST(NativeSpawn, RunsAProgramWithoutAShell) {
   EXPECT_TRUE(NativeServices::spawnDetached({"true", "https://example.org/;false"}));
-  EXPECT_FALSE(NativeServices::spawnDetached({"/nonexistent/glintwood-opener", "x"}));
+  testsupport::ScratchDir dir;
+  EXPECT_FALSE(NativeServices::spawnDetached({(dir / "no-such-folder" / "glintwood-opener").string(), "x"}));
   EXPECT_FALSE(NativeServices::spawnDetached({}));
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "tests/engine/files/scratch_dir.hpp"
+
 namespace engine {
 namespace {
 
@@ -75,7 +79,7 @@ TEST(Text, WrapsToTheWidthAndKeepsTheBox) {
 struct FontCase {
   const char* what;
   const char* text;
-  const char* requested;
+  const char* requested;  // a relative name is looked for in the test's own scratch folder
   const char* chosenContains;
 };
 void PrintTo(const FontCase& c, std::ostream* os) { *os << c.what; }
@@ -84,7 +88,9 @@ class FontFallback : public ::testing::TestWithParam<FontCase> {};
 
 TEST_P(FontFallback, PicksTheFirstFontWithEveryGlyph) {
   const FontCase& c = GetParam();
-  Text t(c.text, c.requested, 16);
+  testsupport::ScratchDir dir;
+  const std::filesystem::path requested = c.requested;
+  Text t(c.text, requested.is_absolute() ? requested.string() : (dir.path() / requested).string(), 16);
   SCOPED_TRACE(c.what);
   EXPECT_NE(t.chosenFont().find(c.chosenContains), std::string::npos) << t.chosenFont();
   EXPECT_GT(t.width(), 0);
@@ -99,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FontFallback,
                                            FontCase{"japanese", "もう一度遊ぶ", kSystemFont, "NotoSansCJK"},
                                            FontCase{"korean", "다시 하기", kSystemFont, "NotoSansCJK"},
                                            FontCase{"chinese", "再玩一次", kQuicksand, "NotoSansCJK"},
-                                           FontCase{"missing font file", "Hello", "/nonexistent/font.ttf",
+                                           FontCase{"missing font file", "Hello", "no-such-folder/font.ttf",
                                                     "DejaVuSans.ttf"}),
                          [](const auto& p) { return "case" + std::to_string(p.index); });
 

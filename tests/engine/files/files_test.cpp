@@ -103,18 +103,35 @@ TEST(Files, FailedAtomicWriteKeepsTheOldFileAndSaysSo) {
 }
 
 TEST(Files, AtomicWriteIntoAFolderThatCannotBeWritten) {
+  // Folders no file can be made in, for root as well: one that is missing, and a
+  // regular file standing where the folder should be. The write fails, says why,
+  // and leaves everything as it was.
+  struct Case {
+    const char* name;
+    std::filesystem::path target;
+  };
   ScratchDir dir;
-  files::makeDirectories(dir / "ro");
-  ASSERT_TRUE(files::writeFile(dir / "ro" / "f", "old"));
-  // Missing parent: always a failure, never success.
-  EXPECT_FALSE(files::writeFileAtomic(dir / "nope" / "f", "new"));
-  EXPECT_FALSE(files::exists(dir / "nope" / "f"));
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
-  chmod((dir / "ro").c_str(), 0555);
-  auto r = files::writeFileAtomic(dir / "ro" / "f", "new");
-  chmod((dir / "ro").c_str(), 0755);
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(slurp(dir / "ro" / "f"), "old");
+  ASSERT_TRUE(files::writeFile(dir / "plain", "old"));
+  const Case cases[] = {{"missing folder", dir / "nope" / "f"}, {"a file for a folder", dir / "plain" / "f"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto r = files::writeFileAtomic(c.target, "new");
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.empty());
+    EXPECT_FALSE(files::exists(c.target));
+  }
+  EXPECT_EQ(slurp(dir / "plain"), "old");
+  EXPECT_EQ(treeOf(dir.path()), std::vector<std::string>{"plain"});
+  // A read-only folder as well, where permissions bind (not for root).
+  if (geteuid() != 0) {
+    files::makeDirectories(dir / "ro");
+    ASSERT_TRUE(files::writeFile(dir / "ro" / "f", "old"));
+    chmod((dir / "ro").c_str(), 0555);
+    auto r = files::writeFileAtomic(dir / "ro" / "f", "new");
+    chmod((dir / "ro").c_str(), 0755);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(slurp(dir / "ro" / "f"), "old");
+  }
 }
 
 TEST(Files, CopyMoveRemoveListMkdir) {

@@ -72,7 +72,15 @@ TEST(BaseDirs, DefaultsFollowTheEnvironment) {
   EXPECT_NE(dirs.temporary, dirs.caches);
   EXPECT_FALSE(dirs.temporary.empty());
   unsetenv("GLINTWOOD_RESOURCES");
-  EXPECT_EQ(engine::BaseDirs::defaults("/usr/bin/glintwood").resource, "/usr/bin/resource");
+  // Without the setting: beside the program, or one level up in a build tree.
+  testsupport::ScratchDir dir;
+  std::filesystem::create_directories(dir / "bin");
+  const auto program = dir / "bin" / "glintwood";
+  EXPECT_EQ(engine::BaseDirs::defaults(program).resource, dir / "bin" / "resource") << "neither is there";
+  std::filesystem::create_directories(dir / "resource");
+  EXPECT_EQ(engine::BaseDirs::defaults(program).resource, dir / "resource");
+  std::filesystem::create_directories(dir / "bin" / "resource");
+  EXPECT_EQ(engine::BaseDirs::defaults(program).resource, dir / "bin" / "resource") << "beside the program first";
 }
 
 }  // namespace

@@ -111,8 +111,8 @@ TEST_F(ButtonTest, ImagesAndCustomViews) {
 
   // A missing image gives an empty button, never a crash.
   ButtonOptions missing;
-  missing.defaultFile = "/nonexistent/button.png";
-  missing.overFile = "/nonexistent/button-over.png";
+  missing.defaultFile = h.root() / "no-such-folder" / "button.png";
+  missing.overFile = h.root() / "no-such-folder" / "button-over.png";
   auto m = Button::create(h.stage().scenes().get(), h.engine().widgetEnv(), missing);
   EXPECT_NE(m->defaultView(), nullptr);
 }

@@ -318,12 +318,35 @@ TEST_F(AppFixture, ScreenFollowsResizeInPlace) {
 }
 
 TEST_F(AppFixture, FailingImmersiveModeIsIgnored) {
-  standins.native.immersiveFails = true;
-  build(profile());
-  start();
-  h->engine().systemEvents().dispatch(engine::SystemEventType::applicationResume);
-  h->advance(2400);
-  EXPECT_EQ(h->scenes().currentSceneName(), Core::kMenuScene);
+  // The mode is asked for at start-up, at the application's start and at every
+  // resume; a system without it fails each call, and the app goes on all the same.
+  for (bool fails : {true, false}) {
+    SCOPED_TRACE(fails ? "the system has no immersive mode" : "the system has it");
+    standins.native.immersiveFails = fails;
+    build(profile());
+    const auto& native = h->engine().native();
+    auto asked = [&] {
+      std::vector<bool> results;
+      for (const auto& c : native.calls())
+        if (c.op == "setAndroidImmersive") results.push_back(c.result);
+      return results;
+    };
+    EXPECT_TRUE(native.isStatusBarHidden());
+    ASSERT_FALSE(native.calls().empty());
+    EXPECT_EQ(native.calls().front().op, "hideStatusBar") << "the status bar goes first";
+    EXPECT_EQ(asked(), std::vector<bool>(1, !fails)) << "start-up";
+    start();
+    EXPECT_EQ(asked(), std::vector<bool>(2, !fails)) << "application start";
+    h->advance(200);  // the splash is playing
+    h->engine().systemEvents().dispatch(engine::SystemEventType::applicationSuspend);
+    h->engine().systemEvents().dispatch(engine::SystemEventType::applicationResume);
+    EXPECT_EQ(asked(), std::vector<bool>(3, !fails)) << "resume, and not suspend";
+    EXPECT_EQ(native.isImmersive(), !fails);
+    h->advance(600);
+    EXPECT_GT(countAudio("resume"), 0) << "the resume ran on past the call";
+    h->advance(2400);
+    EXPECT_EQ(h->scenes().currentSceneName(), Core::kMenuScene);
+  }
 }
 
 TEST_F(AppFixture, SecretsNeverReachALogLine) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/engine/files/scratch_dir.hpp"
+
 namespace game {
 namespace {
 
@@ -99,7 +101,8 @@ TEST(SettingsFile, ShippedDefaultsDecodeAndHoldTheIds) {
   EXPECT_EQ(s.googleAnalyticsTestID.size(), 14u);
   EXPECT_EQ(s.companionPackageId.size(), 22u);
   Settings bad;
-  EXPECT_FALSE(bad.overlayFile("/nonexistent/settings.json", &err));
+  testsupport::ScratchDir dir;
+  EXPECT_FALSE(bad.overlayFile(dir / "no-such-folder" / "settings.json", &err));
   EXPECT_NE(err.find("settings"), std::string::npos);
 }
 

@@ -25,7 +25,7 @@ struct ReportServer {
   std::vector<httplib::Params> errorReports;
   std::vector<httplib::Params> logSubmissions;
   std::vector<std::string> targets;
-  int status = 200;
+  std::atomic<int> status{200};  // set by a test while the server thread answers
 
   ReportServer() {
     server.Get("/xp/errorhandler.php", [this](const httplib::Request& req, httplib::Response& res) {
@@ -110,9 +110,36 @@ TEST_F(ReportsFixture, ErrorsAABAGiveThreeReports) {
 }
 
 TEST_F(ReportsFixture, EmptyCutMessageIsNeverReported) {
-  build(profile(), settings());
-  EXPECT_FALSE(core->unhandledErrorListener("", "trace"));
-  EXPECT_EQ(core->errorReporter().reportsBuilt(), 0);
+  // An empty message says nothing to report, whatever error came before it; it
+  // does not count as the error handled last either.
+  struct Case {
+    const char* name;
+    std::vector<std::string> before;
+  } cases[] = {{"first error", {}},
+               {"after another error", {"/src/game/core/a.cpp:1: A"}},
+               {"after two errors", {"/src/game/core/a.cpp:1: A", "C:\\x\\b.cpp:2: B"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t atStart = server.errors();
+    build(profile(), settings());
+    core->logger().setLogLevel(LogLevel::Debug);
+    for (const auto& m : c.before) core->unhandledErrorListener(m, "trace");
+    const int reports = core->errorReporter().reportsBuilt();
+    const std::string last = core->state().logMessage;
+    rec.lines.clear();
+    EXPECT_FALSE(core->unhandledErrorListener("", "trace")) << "the platform's own handling follows";
+    EXPECT_EQ(core->errorReporter().reportsBuilt(), reports);
+    EXPECT_EQ(core->state().logMessage, last);
+    EXPECT_FALSE(anyLine("Reporting error to URL")) << "no report is even built";
+    // The error before it still counts as the last one: repeating it reports nothing.
+    if (!c.before.empty()) {
+      core->unhandledErrorListener(c.before.back(), "trace");
+      EXPECT_EQ(core->errorReporter().reportsBuilt(), reports);
+    }
+    // What reached the server: the errors before it, nothing for the empty one.
+    ASSERT_TRUE(h->runUntil([&] { return h->engine().http().activeCount() == 0; }, 5000));
+    EXPECT_EQ(server.errors() - atStart, c.before.size());
+  }
 }
 
 TEST_F(ReportsFixture, FailedReportIsLoggedNotRetried) {
@@ -159,13 +186,13 @@ TEST_F(ReportsFixture, SceneTrailAndSubmissions) {
   EXPECT_TRUE(lh.set("answer", 42));
   EXPECT_FALSE(lh.submit("nothing tracked"));
 
-  EXPECT_TRUE(lh.submit("scene", std::string("MenuScene")));
+  EXPECT_TRUE(lh.submit("scene"));
   ASSERT_TRUE(h->runUntil([&] { return server.logs() >= 1; }, 5000));
   EXPECT_TRUE(lh.submit("dump"));
   ASSERT_TRUE(h->runUntil([&] { return server.logs() >= 2; }, 5000));
   const auto& scene = server.logSubmissions[0];
   EXPECT_EQ(scene.find("s")->second, "MenuScene - LevelScene - MenuScene - ");
-  EXPECT_EQ(scene.find("t")->second, "MenuScene - scene");
+  EXPECT_EQ(scene.find("t")->second, "N/A - scene") << "no scene is shown yet";
   EXPECT_EQ(scene.find("d")->second, "1");
   EXPECT_EQ(scene.find("u")->second, core->state().UUID);
   auto dumped = json::parse(server.logSubmissions[1].find("s")->second);
@@ -173,6 +200,41 @@ TEST_F(ReportsFixture, SceneTrailAndSubmissions) {
   EXPECT_TRUE(anyLine("(Complete payload sent)"));
   EXPECT_TRUE(lh.set("answer", nullptr));
   EXPECT_FALSE(lh.tracked().contains("answer"));
+}
+
+// The title names the scene on screen when the submission is made.
+TEST_F(ReportsFixture, SubmissionTitleNamesTheCurrentScene) {
+  build(profile(), settings());
+  core->logger().setLogLevel(LogLevel::Debug);
+  h->scenes().registerScene("LevelScene", [] { return std::make_unique<engine::FunctionScene>(); });
+  auto& lh = core->loghandler();
+  ASSERT_TRUE(lh.track("scene", "MenuScene"));
+  struct Case {
+    const char* name;
+    std::function<void()> go;
+    const char* title;
+  } cases[] = {
+      {"before any scene", [] {}, "N/A - scene"},
+      {"the main menu after the intro", [this] { h->advance(2400); }, "MenuScene - scene"},
+      {"the level scene",
+       [this] {
+         h->scenes().gotoScene("LevelScene", {});
+         h->advance(50);
+       },
+       "LevelScene - scene"},
+  };
+  std::size_t n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.go();
+    rec.lines.clear();
+    ASSERT_TRUE(lh.submit("scene"));
+    ++n;
+    ASSERT_TRUE(h->runUntil([&] { return server.logs() >= n; }, 5000));
+    std::lock_guard<std::mutex> lock(server.mutex);
+    EXPECT_EQ(server.logSubmissions.back().find("t")->second, c.title);
+    EXPECT_TRUE(anyLine(std::string("LOG CONTENTS:\n\n") + c.title + "\n"));
+  }
 }
 
 TEST_F(ReportsFixture, TrackedTextThatIsNotUtf8IsSentNotThrownOn) {

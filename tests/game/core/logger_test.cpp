@@ -3,9 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "game/core/translation.hpp"
 
 namespace game {
 namespace {
@@ -168,7 +171,44 @@ TEST(LoggerPaths, SourcePathsAreRelativeToTheTree) {
   EXPECT_EQ(Logger::relativeSource("/home/builder/elsewhere/x.cpp"), "x.cpp");
 }
 
+// The caller path of real calls, here and in a module of the game, in every mode
+// and on every platform: the shortening of the simulator and of a developer
+// device finds no "builds" or platform folder in the tree's own paths, so the
+// path relative to the tree is what every line names.
 TEST(LoggerPaths, DebugShortening) {
+  struct Mode {
+    const char* name;
+    bool simulator;
+    bool debugDevice;
+  } modes[] = {{"device", false, false}, {"simulator", true, false}, {"developer device", false, true}};
+  for (const auto& mode : modes) {
+    for (const char* platform : {"android", "ios", "macos", "win32", ""}) {
+      SCOPED_TRACE(std::string(mode.name) + " on " + (*platform ? platform : "no platform"));
+      Logger logger;
+      std::vector<std::string> console;
+      logger.setConsole([&](const std::string& l) { console.push_back(l); });
+      logger.setSimulator(mode.simulator);
+      logger.setDebugDeviceQuery([&] { return mode.debugDevice; });
+      logger.setPlatformFolder(platform);
+      logger.setLogLevel(LogLevel::Dump);
+
+      const int line = __LINE__ + 1;
+      logger.log("T", "here");
+      ASSERT_FALSE(console.empty());
+      EXPECT_THAT(console.back(), ::testing::EndsWith("[tests/game/core/logger_test.cpp:TestBody:" +
+                                                      std::to_string(line) + "]"));
+      Translation texts(logger, nlohmann::json::object(), "sv_SE");  // logs its language
+      const auto fromModule = std::find_if(console.begin(), console.end(), [](const std::string& l) {
+        return l.find("[System] Language: sv") != std::string::npos;
+      });
+      ASSERT_NE(fromModule, console.end());
+      EXPECT_THAT(*fromModule, MatchesRegex(R"(.*\[game/core/translation\.cpp:[A-Za-z]+:[0-9]+\])"));
+    }
+  }
+}
+
+// The shortening rule itself, on the backslash-separated paths it is made for.
+TEST(LoggerPaths, ShorteningOfBackslashPaths) {
   EXPECT_EQ(Logger::shortenPath("C:\\work\\builds\\abc\\main.lua", "android"), "main.lua");
   EXPECT_EQ(Logger::shortenPath("D:\\proj\\android\\Classes\\x.lua", "android"), "Classes\\x.lua");
   EXPECT_EQ(Logger::shortenPath("game/core/app.cpp", "android"), "game/core/app.cpp");

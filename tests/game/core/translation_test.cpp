@@ -3,10 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "game/core/logger.hpp"
+#include "tests/engine/files/scratch_dir.hpp"
 
 namespace game {
 namespace {
@@ -92,11 +94,34 @@ TEST_F(TranslationFixture, LanguageChoiceIsLogged) {
   EXPECT_THAT(console, ::testing::Contains(::testing::HasSubstr("[System] Language: zh_tw")));
 }
 
-TEST_F(TranslationFixture, UnreadableFileLeavesEnglishCodeAndEmptyTexts) {
-  Translation t(logger, std::filesystem::path("/nonexistent/translations.json"), "de_DE");
-  EXPECT_FALSE(t.loaded());
-  EXPECT_EQ(t.currentLocaleShort(), "de");
-  EXPECT_EQ(t.getString(1), "");
+// The language comes from the locale alone; a texts file that cannot be read
+// leaves every text empty, in every language, and says so once.
+TEST_F(TranslationFixture, UnreadableFileKeepsTheLocalesLanguageWithEmptyTexts) {
+  testsupport::ScratchDir dir;
+  std::filesystem::create_directories(dir / "folder.json");
+  std::ofstream(dir / "broken.json") << "{\"groups\": ";
+  const struct {
+    const char* name;
+    std::filesystem::path file;
+  } cases[] = {{"missing", dir / "no-such-folder" / "translations.json"},
+               {"a folder", dir / "folder.json"},
+               {"not JSON", dir / "broken.json"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    console.clear();
+    Translation t(logger, c.file, "de_DE");
+    EXPECT_FALSE(t.loaded());
+    EXPECT_EQ(t.currentLocaleShort(), "de");
+    EXPECT_EQ(std::count_if(console.begin(), console.end(),
+                            [](const std::string& l) { return l.starts_with("!ERR : [Localization]"); }),
+              1);
+    for (const auto& [id, path] : Translation::stringIds()) {
+      if (id == 100) continue;
+      EXPECT_EQ(t.getString(id), "") << id;
+      EXPECT_EQ(t.getString(id, std::string("en")), "") << id << ": no English either";
+    }
+    EXPECT_EQ(t.getStringFromPackage("pack.a"), "???");
+  }
 }
 
 // The shipped texts: every id the screens show has a text in all 20 languages,

@@ -8,6 +8,7 @@
 #include <limits>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 
 #include <sys/resource.h>
@@ -120,6 +121,61 @@ TEST_F(UserDataFixture, RoundTripKeepsEveryPersistedField) {
   EXPECT_EQ(g.downloadedAppIDs, before.downloadedAppIDs);
   EXPECT_EQ(g.abExperiments, before.abExperiments);
   EXPECT_FALSE(g.vibrateSetting);
+
+  // Every field of the table: its example, stored in a file, is loaded, differs
+  // from the default, is saved as it stood and reads back the same.
+  const GlobalState defaults = [&] {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    g = GlobalState{};
+    g.sessionTimeStamp = now;
+    auto fresh = make();
+    fresh.init();
+    return g;
+  }();
+  json examples = json::object();
+  for (const auto& f : UserData::fields()) examples[f.key] = f.example;
+  writeFile(examples.dump());
+  g = GlobalState{};
+  g.sessionTimeStamp = now;
+  auto first = make();
+  first.init();
+  const GlobalState loaded = g;
+  ASSERT_TRUE(first.save());
+  const json saved = fileJson();
+  g = GlobalState{};
+  g.sessionTimeStamp = now;
+  auto second = make();
+  second.init();
+  for (const auto& f : UserData::fields()) {
+    SCOPED_TRACE(f.key);
+    ASSERT_TRUE(saved.contains(f.key));
+    if (f.rebuiltOnLoad) {
+      EXPECT_TRUE(f.same(loaded, defaults)) << "rebuilt whatever the file holds";
+      EXPECT_EQ(saved[f.key], json(defaults.playedLevels));
+      continue;
+    }
+    EXPECT_FALSE(f.same(loaded, defaults)) << "the example must pass the check and differ from the default";
+    EXPECT_EQ(saved[f.key], f.example) << "stored as it was read, with the same JSON types";
+    EXPECT_TRUE(f.same(g, loaded)) << "read back the same";
+  }
+  EXPECT_EQ(saved.size(), UserData::fields().size()) << "nothing is written that the table does not hold";
+}
+
+// The keys of data.json that earlier versions wrote and read: the table holds each
+// of them once, and no other.
+TEST(UserDataFields, TheTableHoldsEveryKeyOfTheFileOnce) {
+  const std::set<std::string> keys = {
+      "levels", "rateApp", "gameMode", "difficulty", "numberOfLaunches", "sessions", "cumulativeSecondsPlayed",
+      "noRatingSecondsPlayed", "devDeviceType", "rewardSetting", "musicSetting", "soundSetting", "uuid",
+      "didEnterGameScene", "completionPercentages", "highestPieces", "downloadedAppIDs", "abExperiments",
+      "cviSetting", "speedSetting", "sizeSetting", "vibrateSetting", "cardFlipDelaySetting", "levelToggle",
+      "audioLocale", "puzzlesCompleted", "userConsent", "fillData", "drawData", "dinosCollected", "cardsCollected",
+      "dinoTrophies", "dropTrophies", "lastDino", "lastDrop1", "lastDrop2", "playedLevels"};
+  std::multiset<std::string> inTable;
+  for (const auto& f : UserData::fields()) inTable.insert(f.key);
+  EXPECT_EQ(std::set<std::string>(inTable.begin(), inTable.end()), keys);
+  EXPECT_EQ(inTable.size(), keys.size()) << "a key twice";
 }
 
 TEST_F(UserDataFixture, MissingKeysTakeTheirDefaults) {

@@ -77,7 +77,7 @@ TEST_F(LogHandlerTest, TheSubmissionAddressHasItsKeysInOrderAndEncodesWhatItShou
   app->logger().setLogLevel(LogLevel::Debug);
   toMenu();
   auto& lh = app->core().loghandler();
-  ASSERT_TRUE(lh.submit("scene", std::string("MenuScene")));
+  ASSERT_TRUE(lh.submit("scene"));
   ASSERT_TRUE(received(1));
   const std::string uuid = Utils::urlEncode(std::string_view(app->state().UUID));
   EXPECT_EQ(reports.target(0),

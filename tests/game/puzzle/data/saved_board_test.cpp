@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <optional>
 #include <string>
-#include <unistd.h>
+#include <csignal>
+#include <vector>
+
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -361,14 +364,28 @@ TEST_F(SavedBoardTest, AFailedSaveIsReportedAndKeepsTheBoardOnDisk) {
   EXPECT_FALSE(module.clear("q", 1));
 
   ASSERT_TRUE(module.save("p", 1, board));
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-  fs::permissions(dirs_.documents, fs::perms::owner_read | fs::perms::owner_exec);
+  // A disk with no room left (a file-size limit binds root as well): the new board
+  // cannot be written, and the one on disk stays whole.
   SavedPuzzle other = board;
   other.difficulty = 3;
-  auto result = module.save("p", 1, other);
-  fs::permissions(dirs_.documents, fs::perms::owner_all);
+  engine::files::Result result;
+  {
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tiny = old;
+    tiny.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    result = module.save("p", 1, other);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+  }
   EXPECT_FALSE(result);
+  EXPECT_FALSE(result.error.empty());
   EXPECT_EQ(module.read("p", 1)->difficulty, 2);
+  EXPECT_EQ(engine::files::list(dirs_.documents),
+            (std::vector<std::string>{"puzzle_data_p_1.json", "puzzle_data_q_1.json"}))
+      << "nothing half-written is left beside it";
 }
 
 }  // namespace

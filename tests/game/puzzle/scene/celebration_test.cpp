@@ -95,6 +95,8 @@ TEST_F(CelebrationTest, RandomDrawsEveryEffectOnceBeforeAnyRepeats) {
   EXPECT_TRUE(fx->drawBag().empty());
   fx->prepare("random", std::nullopt);
   EXPECT_EQ(fx->drawBag().size(), n - 1) << "a new round";
+  fx->clear();
+  EXPECT_EQ(fx->drawBag().size(), n - 1) << "a restart of the same board keeps the bag";
   fx->teardown();
   EXPECT_TRUE(fx->drawBag().empty()) << "a new board starts from a full bag";
   // A name the catalogue lacks draws too.

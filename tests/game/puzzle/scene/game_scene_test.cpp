@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/app/command_line.hpp"
 #include "engine/display/text.hpp"
 #include "game/core/toast.hpp"
@@ -301,6 +303,58 @@ TEST_F(GameSceneTest, AWinHidesTheToolsAndTheCelebrationsEndShowsTheNavigation) 
   EXPECT_DOUBLE_EQ(time->alpha, 0);
   EXPECT_TRUE(scene()->timerRunning());
   EXPECT_TRUE(scene()->navigationBlocked());
+}
+
+// "random" draws the win effect from a bag that belongs to the board: its restarts
+// by the reset button show every effect once before any comes again, while a new
+// piece count or a new picture starts from a full bag.
+TEST_F(GameSceneTest, TheRestartsOfOneBoardShowEveryWinEffectOnce) {
+  play(9);
+  auto& fx = scene()->celebration();
+  const std::size_t n = fx.catalogue().particles().size();
+  ASSERT_EQ(n, 10u);
+  auto resetBoard = [this] {
+    ASSERT_TRUE(h->tap(*scene()->button("resetButton")));
+    ASSERT_TRUE(h->tap(*scene()->button("resetButton")));
+    h->advance(2600);  // the reset toast has gone: the button takes taps again
+    ASSERT_FALSE(scene()->resetLocked());
+  };
+  // The board's first build is its first restart; nine resets make ten.
+  std::vector<std::string> shown{fx.effectName()};
+  for (std::size_t i = 1; i < n; ++i) {
+    SCOPED_TRACE("reset " + std::to_string(i));
+    resetBoard();
+    EXPECT_EQ(fx.drawBag().size(), n - 1 - i);
+    shown.push_back(fx.effectName());
+  }
+  EXPECT_EQ(std::set<std::string>(shown.begin(), shown.end()).size(), n) << ::testing::PrintToString(shown);
+  resetBoard();
+  EXPECT_EQ(fx.drawBag().size(), n - 1) << "the eleventh draw starts a new round";
+  // A reset as the celebration starts (while the tools fade out) ends it and
+  // takes its particles away, not the bag.
+  solve();
+  ASSERT_TRUE(fx.isRunning());
+  ASSERT_GT(scene()->button("resetButton")->alpha, 0) << "still fading";
+  resetBoard();
+  EXPECT_TRUE(fx.layer()->particles().empty());
+  EXPECT_FALSE(fx.isRunning());
+  ASSERT_EQ(fx.drawBag().size(), n - 2);
+
+  ASSERT_TRUE(h->tap(*scene()->button("piecesButton")));
+  h->advance(300);
+  ASSERT_TRUE(h->tap("pieces12"));
+  h->advance(1200);
+  EXPECT_EQ(fx.drawBag().size(), n - 1) << "a new piece count starts from a full bag";
+
+  resetBoard();
+  ASSERT_EQ(fx.drawBag().size(), n - 2);
+  g().rewardSetting = false;  // the navigation shows at once
+  solve();
+  h->advance(300);
+  ASSERT_TRUE(h->tap(*scene()->button("nextButton")));
+  h->advance(300);
+  ASSERT_EQ(g().levelId, 2);
+  EXPECT_EQ(fx.drawBag().size(), n - 1) << "a new picture starts from a full bag";
 }
 
 // A restart while the tools fade out at a win (a quick child) must still leave a
