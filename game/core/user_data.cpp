@@ -174,7 +174,10 @@ std::optional<long long> clampedCount(const json& v, long long max) {
   // Beyond what a whole number of 64 bits holds: a huge count is still a count.
   if (v.is_number_unsigned()) return max;
   const double d = v.get<double>();
-  return std::isfinite(d) && d > 0 ? std::optional<long long>(max) : std::nullopt;
+  if (!std::isfinite(d) || d < 0) return std::nullopt;
+  // A count stored with a fraction counts its whole part; only a count too large
+  // to hold is taken as the limit.
+  return static_cast<long long>(std::min(std::floor(d), static_cast<double>(max)));
 }
 
 Codec<int> counter() {

@@ -402,6 +402,20 @@ TEST_F(UserDataFixture, CountersNearTheirLimitNeverOverflow) {
   }
 }
 
+TEST_F(UserDataFixture, ACountStoredWithAFractionCountsItsWholePart) {
+  struct Case {
+    const char* stored;
+    int expected;
+  } cases[] = {{"1.5", 1}, {"41.99", 41}, {"0.25", 0}, {"-0.5", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    writeFile(std::string(R"({"sessions": )") + c.stored + "}");
+    auto u = make();
+    u.init();
+    EXPECT_EQ(g.sessions, c.expected) << "a negative count is no count and takes the default";
+  }
+}
+
 TEST_F(UserDataFixture, DisableChildFeaturesStartsWithoutCelebration) {
   gameConfig.disableChildFeatures = true;
   auto u = make();
