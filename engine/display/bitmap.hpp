@@ -42,7 +42,9 @@ class Bitmap {
   static std::shared_ptr<Bitmap> load(const std::filesystem::path& file);
   // Decodes a PNG or JPEG whose header is within limits; nullptr with the reason
   // in *error otherwise (not an image, too large, does not decode). Nothing is
-  // decoded before the size is known. Safe on any thread.
+  // decoded before the size is known, and the decoders stop at the end of the bytes:
+  // a PNG cut or damaged anywhere fails at once (a cut JPEG shows grey where its
+  // data ends, as libjpeg paints it). Safe on any thread.
   static std::shared_ptr<Bitmap> decode(std::string_view bytes, const ImageLimits& limits,
                                         std::string* error = nullptr);
   // Reads a file and decodes it as decode does.
