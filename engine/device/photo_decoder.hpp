@@ -8,10 +8,13 @@
 // Contract: the size is read from the file's header before any pixels are
 // decoded. A JPEG larger than kMaxPhotoSide on a side is decoded at a reduced
 // scale (1/2, 1/4 or 1/8) so that it fits; a PNG, BMP or GIF larger than that is
-// refused, as is a JPEG that does not fit even at 1/8. An empty file, a file of
-// another kind, a file that is cut off or corrupt gives nullptr and the reason in
-// `error`. The result never holds more than kMaxPhotoSide by kMaxPhotoSide pixels.
-// Runs on the calling thread; no shared state.
+// refused (a GIF when any one of its frames is), as is a JPEG that does not fit
+// even at 1/8 or whose decode would take more memory than JpegGuard allows (a
+// large progressive one: it is decoded through buffers of its full size). An
+// empty file, a file of another kind, a file that is cut off or corrupt gives
+// nullptr and the reason in `error`; no file, however crafted, keeps the decode
+// running. The result never holds more than kMaxPhotoSide by kMaxPhotoSide
+// pixels. Runs on the calling thread; no shared state.
 
 #include <filesystem>
 #include <string>

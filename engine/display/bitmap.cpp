@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -15,11 +14,10 @@
 #include <optional>
 #include <vector>
 
-#include <jpeglib.h>
-
 #include "engine/files/files.hpp"
 
 #include "engine/display/alpha_map.hpp"
+#include "engine/display/image_decoder.hpp"
 #include "engine/display/plain_png.hpp"
 #include "engine/display/display_object.hpp"
 #include "engine/render/renderer.hpp"
@@ -116,13 +114,15 @@ BitmapPtr Bitmap::decode(std::string_view bytes, const ImageLimits& limits, std:
   auto header = readImageHeader(bytes);
   if (!header) return fail("not a PNG or JPEG image");
   if (!limits.admits(*header)) return fail(describeRefusal(*header, limits));
-  SDL_Surface* s = header->format == ImageHeader::Format::png ? surfaceOfPlainPng(bytes) : nullptr;
-  if (!s) {
-    ensureImageLib();
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(std::min<std::size_t>(bytes.size(), INT32_MAX)));
-    s = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  std::string why;
+  SDL_Surface* s = nullptr;
+  if (header->format == ImageHeader::Format::png) {
+    s = surfaceOfPlainPng(bytes);
+    if (!s) s = decodePngSurface(bytes, limits, &why);
+  } else {
+    s = decodeJpegSurface(bytes, 1, limits, &why);
   }
-  if (!s) return fail(IMG_GetError());
+  if (!s) return fail(std::move(why));
   // The decoder's own idea of the size is what counts.
   if (!limits.admits({header->format, s->w, s->h})) {
     SDL_FreeSurface(s);
@@ -132,59 +132,6 @@ BitmapPtr Bitmap::decode(std::string_view bytes, const ImageLimits& limits, std:
   if (!b->surface()) return fail("out of memory");
   return b;
 }
-
-namespace {
-
-struct JpegFailure {
-  jpeg_error_mgr mgr;
-  std::jmp_buf jump;
-  char message[JMSG_LENGTH_MAX];
-};
-
-void jpegFailed(j_common_ptr info) {
-  auto* f = reinterpret_cast<JpegFailure*>(info->err);
-  (*info->err->format_message)(info, f->message);
-  std::longjmp(f->jump, 1);
-}
-
-// Decodes with libjpeg at 1/denominator of the size into surface (created here).
-// Plain C data only between setjmp and longjmp.
-SDL_Surface* decodeJpegScaled(std::string_view bytes, int denominator, std::string* error) {
-  jpeg_decompress_struct info{};
-  JpegFailure failure{};
-  SDL_Surface* volatile surface = nullptr;
-  info.err = jpeg_std_error(&failure.mgr);
-  failure.mgr.error_exit = jpegFailed;
-  if (setjmp(failure.jump)) {
-    if (error) *error = failure.message;
-    jpeg_destroy_decompress(&info);
-    if (surface) SDL_FreeSurface(surface);
-    return nullptr;
-  }
-  jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data())), static_cast<unsigned long>(bytes.size()));
-  jpeg_read_header(&info, TRUE);
-  info.scale_num = 1;
-  info.scale_denom = static_cast<unsigned>(denominator);
-  info.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&info);
-  surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(info.output_width), static_cast<int>(info.output_height),
-                                           24, SDL_PIXELFORMAT_RGB24);
-  if (!surface) {
-    if (error) *error = "out of memory";
-    jpeg_destroy_decompress(&info);
-    return nullptr;
-  }
-  while (info.output_scanline < info.output_height) {
-    JSAMPROW row = static_cast<unsigned char*>(surface->pixels) + info.output_scanline * surface->pitch;
-    jpeg_read_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_decompress(&info);
-  jpeg_destroy_decompress(&info);
-  return surface;
-}
-
-}  // namespace
 
 BitmapPtr Bitmap::loadFitting(const std::filesystem::path& file, int fitW, int fitH, std::string* error) {
   auto bytes = files::readFile(file, error);
@@ -219,7 +166,7 @@ BitmapPtr Bitmap::decodeFitting(std::string_view bytes, int fitW, int fitH, std:
     if (error) *error = describeRefusal(scaled, ImageLimits::general());
     return nullptr;
   }
-  SDL_Surface* s = decodeJpegScaled(bytes, denominator, error);
+  SDL_Surface* s = decodeJpegSurface(bytes, denominator, ImageLimits::general(), error);
   if (!s) return nullptr;
   auto b = std::make_shared<Bitmap>(s);
   if (!b->surface()) {

@@ -42,7 +42,9 @@ class Bitmap {
   static std::shared_ptr<Bitmap> load(const std::filesystem::path& file);
   // Decodes a PNG or JPEG whose header is within limits; nullptr with the reason
   // in *error otherwise (not an image, too large, does not decode). Nothing is
-  // decoded before the size is known. Safe on any thread.
+  // decoded before the size is known, and the decoders stop at the end of the bytes:
+  // a PNG cut or damaged anywhere fails at once (a cut JPEG shows grey where its
+  // data ends, as libjpeg paints it). Safe on any thread.
   static std::shared_ptr<Bitmap> decode(std::string_view bytes, const ImageLimits& limits,
                                         std::string* error = nullptr);
   // Reads a file and decodes it as decode does.
@@ -52,7 +54,9 @@ class Bitmap {
   // most that still covers fitW by fitH), so that a 12000 by 9000 photo never
   // takes its full size in memory; the result is at most ImageLimits::general().
   // A PNG, or a JPEG that needs no scaling, decodes as decode does. The source
-  // must be within ImageLimits::photoSource(). Safe on any thread.
+  // must be within ImageLimits::photoSource(), and a progressive JPEG (decoded
+  // through buffers of its full size, whatever the scale) within JpegGuard's
+  // memory. Safe on any thread.
   static std::shared_ptr<Bitmap> decodeFitting(std::string_view bytes, int fitW, int fitH,
                                                std::string* error = nullptr);
   // Reads a file (without blocking) and decodes it as decodeFitting does.
