@@ -130,8 +130,8 @@ void trimTrailingSpaces(std::string& s) {
 }
 
 // Greedy wrapping at spaces (and between characters of scripts without spaces);
-// a word longer than the width is broken between characters.
-std::vector<std::string> wrapLines(TTF_Font* f, const std::string& text, int maxW) {
+// a word longer than the width is broken between characters (and brokeAWord set).
+std::vector<std::string> wrapLines(TTF_Font* f, const std::string& text, int maxW, bool* brokeAWord = nullptr) {
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (true) {
@@ -172,6 +172,7 @@ std::vector<std::string> wrapLines(TTF_Font* f, const std::string& text, int max
       // A line still too wide (one long word) is broken between characters.
       auto breakLong = [&] {
         if (fits(line)) return;
+        if (brokeAWord) *brokeAWord = true;
         std::string t = line;
         trimTrailingSpaces(t);
         std::string tail = line.substr(t.size());
@@ -318,6 +319,48 @@ void Text::layout() const {
   for (const auto& l : lines_) widest = std::max(widest, lineWidth(f, l));
   textW_ = widest;
   textH_ = lines_.empty() ? 0 : static_cast<double>(lineSkip(f)) * (lines_.size() - 1) + TTF_FontHeight(f);
+}
+
+TextFitResult Text::fitInto(const TextFit& room) {
+  if (room.width <= 0) return {opts_.fontSize, lines().size(), true};
+  const double start = opts_.fontSize;
+  const double floorSize = std::min(start, room.minSize > 0 ? room.minSize : kMinLegibleSize);
+  const std::string file = chosenFont();
+  const int maxW = static_cast<int>(std::floor(room.width));
+  std::vector<double> sizes;
+  for (double s = start; s > floorSize; s -= 1) sizes.push_back(s);
+  sizes.push_back(floorSize);
+
+  auto heightOf = [](TTF_Font* f, std::size_t n) {
+    return n == 0 ? 0.0 : static_cast<double>(lineSkip(f)) * static_cast<double>(n - 1) + TTF_FontHeight(f);
+  };
+  auto tallEnough = [&](double h) { return room.height <= 0 || h <= room.height; };
+  for (double size : sizes) {
+    TTF_Font* f = openFont(file, static_cast<int>(std::lround(size)), rtl_);
+    if (!f) break;
+    // One line: the paragraphs the text itself has.
+    std::vector<std::string> own = wrapLines(f, opts_.text, 0);
+    int widest = 0;
+    for (const auto& l : own) widest = std::max(widest, lineWidth(f, l));
+    if (widest <= maxW && tallEnough(heightOf(f, own.size()))) {
+      setFontSize(size);
+      opts_.width = 0;
+      invalidate();
+      return {size, own.size(), true};
+    }
+    bool brokeAWord = false;
+    std::vector<std::string> wrapped = wrapLines(f, opts_.text, maxW, &brokeAWord);
+    if (!brokeAWord && static_cast<int>(wrapped.size()) <= std::max(1, room.maxLines) &&
+        tallEnough(heightOf(f, wrapped.size()))) {
+      setFontSize(size);
+      setWidth(room.width);
+      return {size, wrapped.size(), true};
+    }
+  }
+  // No room at any legible size: the floor, broken wherever the width needs.
+  setFontSize(floorSize);
+  setWidth(room.width);
+  return {floorSize, lines().size(), false};
 }
 
 const std::vector<std::string>& Text::lines() const {

@@ -25,6 +25,23 @@ inline constexpr const char* kSystemFontBold = "native.systemFontBold";
 
 enum class TextAlign { Left, Center, Right };
 
+// The room a label has, for Text::fitInto.
+struct TextFit {
+  double width = 0;   // across, content units
+  double height = 0;  // down; 0: as many lines as maxLines give
+  int maxLines = 2;   // lines it may wrap onto at word breaks before it shrinks
+  double minSize = 0; // the smallest font size it may take; 0: Text::kMinLegibleSize
+};
+
+// What fitInto settled on.
+struct TextFitResult {
+  double fontSize = 0;
+  std::size_t lines = 0;
+  // False when even at the smallest size, on maxLines lines, it needs more room:
+  // it then keeps that size, broken onto as many lines as its width needs.
+  bool fits = false;
+};
+
 struct TextOptions {
   std::string text;
   std::string font = kSystemFont;  // a TTF/OTF/TTC file, or kSystemFont / kSystemFontBold
@@ -61,6 +78,17 @@ class Text : public DisplayObject {
   void setWidth(double w) override;
   void setHeight(double h) override;
   void hashContent(std::uint64_t& h) const override;
+
+  // Below this size (content units) a label is hard to read on the smallest
+  // screens the game runs on; fitting never goes below it.
+  static constexpr double kMinLegibleSize = 9;
+
+  // Fits the text into the room from its present font size down: on one line at
+  // that size when it fits; else wrapped at word breaks onto at most maxLines
+  // lines; else the same at ever smaller sizes, one unit a step, down to the
+  // floor. A wrapped text takes the room's width as its box (set the alignment
+  // for where its lines sit in it). Never grows a text.
+  TextFitResult fitInto(const TextFit& room);
 
   // How many times the text was rasterised (for tests).
   int rasterCount() const { return rasters_; }

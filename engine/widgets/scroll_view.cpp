@@ -35,13 +35,12 @@ ScrollView::ScrollView(WidgetEnv env, ScrollViewOptions options)
   auto bg = std::make_shared<Rect>(options_.width, options_.height);
   bg->setFillColor(options_.backgroundColor);
   bg->name = "scrollViewBackground";
-  bg->x = originX() - options_.leftPadding + options_.width / 2;
-  bg->y = originY() - options_.topPadding + options_.height / 2;
   if (options_.hideBackground) {
     bg->isVisible = false;
     bg->isHitTestable = true;
   }
   background_ = bg;
+  placeBackground();
   Container::insert(bg);
   content_ = std::make_shared<Group>();
   content_->name = "scrollViewContent";
@@ -51,6 +50,29 @@ ScrollView::ScrollView(WidgetEnv env, ScrollViewOptions options)
 }
 
 ScrollView::~ScrollView() = default;
+
+void ScrollView::placeBackground() {
+  background_->setWidth(options_.width);
+  background_->setHeight(options_.height);
+  background_->x = originX() - options_.leftPadding + options_.width / 2;
+  background_->y = originY() - options_.topPadding + options_.height / 2;
+}
+
+void ScrollView::setWidth(double w) {
+  const Point p = getContentPosition();
+  Container::setWidth(w);
+  options_.width = w;
+  placeBackground();
+  place(std::clamp(p.x, minX(), 0.0), p.y);
+}
+
+void ScrollView::setHeight(double h) {
+  const Point p = getContentPosition();
+  Container::setHeight(h);
+  options_.height = h;
+  placeBackground();
+  place(p.x, std::clamp(p.y, minY(), 0.0));
+}
 
 // The content group's place for content position 0, 0: the view's top-left
 // corner in the container's own coordinates, plus the padding.

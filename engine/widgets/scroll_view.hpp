@@ -14,6 +14,9 @@
 // scroll view then owns the touch as one that begins at the event's point, and the
 // child sees no more of it.
 //
+// Resizing the view (setWidth, setHeight) moves its clip, its touch area and its
+// limits with it; a content position beyond the new limits is pulled back inside.
+//
 // scrollToPosition animates; its onComplete always runs once: at the end, or at
 // once when a finger, a jump (setContentPosition) or another scroll interrupts it.
 // It does not run when the scroll view has been removed from the tree.
@@ -70,6 +73,8 @@ class ScrollView : public Container {
   ~ScrollView() override;
 
   const std::string& id() const { return options_.id; }
+  void setWidth(double w) override;
+  void setHeight(double h) override;
   // Adds an object to the content (at its x, y in content coordinates).
   void insert(std::shared_ptr<DisplayObject> obj);
   void remove(DisplayObject* obj);
@@ -107,6 +112,7 @@ class ScrollView : public Container {
   // Locked, and no axis left free to scroll: touches are ignored.
   bool isFullyLocked() const { return (lockX_ || lockY_) && !canScrollX() && !canScrollY(); }
   void place(double x, double y);  // content position -> content group
+  void placeBackground();           // over the whole view
   void startMomentum();
   void momentumFrame(double nowMs);
   void settle();  // springs back inside the limits

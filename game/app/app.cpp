@@ -51,7 +51,8 @@ App::App(engine::Engine& engine, Settings settings, GameSceneLaunch launch, AppS
       ownPhotoHandler_(OwnPhotoDeps{engine.runtime(), engine.stage(), engine.scenes(), engine.input(),
                                     engine.systemEvents(), engine.photos(), engine.alerts(), engine.dirs(),
                                     core_.state(), core_.logger(), core_.translation(), core_.userData(),
-                                    core_.toasts(), core_.screen(), ownPhotos_, &core_.fileWriter()}),
+                                    core_.toasts(), core_.screen(), ownPhotos_, &core_.fileWriter(),
+                                    &engine.profile(), &core_.random()}),
       rating_(ratingPopupServices()),
       packs_(core_, engine.alerts(), engine.input(), packGridServices(), webAnalytics_.get()),
       menus_(core_, menuServices(std::move(seams_.menus))) {

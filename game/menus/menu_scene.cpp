@@ -11,6 +11,7 @@
 #include "engine/display/text.hpp"
 #include "engine/input/input_manager.hpp"
 #include "engine/widgets/button.hpp"
+#include "engine/widgets/scroll_view.hpp"
 #include "game/ads/ad_manager_api.hpp"
 #include "game/core/core.hpp"
 #include "game/core/parent_lock.hpp"
@@ -180,6 +181,53 @@ void MenuScene::create(engine::SceneEvent&) {
   view.insert(promo);
   // The promo tile.
   if (!g.offlineMode) buildPromoTile();
+  fitGridBesideControls();
+}
+
+void MenuScene::fitGridBesideControls() {
+  if (!grid_) return;
+  engine::ScrollView* scroll = nullptr;
+  for (const auto& child : grid_->children())
+    if ((scroll = dynamic_cast<engine::ScrollView*>(child.get()))) break;
+  if (!scroll || scroll->content()->numChildren() == 0) return;
+  const auto& screen = core_.screen();
+  // Every tile, also those scrolled out of view, and the heights they can reach:
+  // the whole view when the grid scrolls.
+  const engine::Bounds tiles = scroll->content()->contentBounds();
+  const engine::Bounds view = scroll->contentBounds();
+  const bool scrolls = scroll->minY() < 0 && !scroll->isLocked("vertical");
+  const double reachTop = scrolls ? view.yMin : tiles.yMin;
+  const double reachBottom = scrolls ? view.yMax : std::min(tiles.yMax, view.yMax);
+
+  std::vector<engine::Bounds> controls;
+  if (auto corner = corner_.lock()) controls.push_back(corner->contentBounds());
+  if (auto cog = cog_.lock()) controls.push_back(cog->contentBounds());
+  if (auto promo = promo_.lock(); promo && promo->numChildren() > 0) {
+    // Where the tile comes to rest once it has slid in.
+    const auto b = promo->localBounds();
+    const double restY = screen.maxY - b.yMax * promo->yScale;
+    controls.push_back({promo->x + b.xMin * promo->xScale, restY + b.yMin * promo->yScale,
+                        promo->x + b.xMax * promo->xScale, restY + b.yMax * promo->yScale});
+  }
+  double left = screen.minX, right = screen.maxX;
+  for (const auto& c : controls) {
+    if (c.yMax <= reachTop || c.yMin >= reachBottom) continue;
+    if ((c.xMin + c.xMax) / 2 < screen.centerX)
+      left = std::max(left, c.xMax + kGridGap);
+    else
+      right = std::min(right, c.xMin - kGridGap);
+  }
+  if (tiles.xMin >= left && tiles.xMax <= right) return;  // the grid's own layout leaves them room
+  const double room = right - left, width = tiles.width();
+  if (room <= 0 || width <= 0) return;
+  const double s = std::min(1.0, room / width);
+  // As near its own place as the room allows.
+  const double newLeft = s < 1 ? left : std::clamp(tiles.xMin, left, right - width);
+  grid_->xScale = grid_->yScale = s;
+  grid_->x = newLeft - s * tiles.xMin;
+  grid_->y = view.yMin * (1 - s);  // the view's top stays at the visible top
+  if (s < 1) scroll->setHeight(view.height() / s);
+  core_.logger().debug("Core", "pack grid fitted beside the menu's controls: scale " + std::to_string(s));
 }
 
 bool MenuScene::getNextPromoGame(std::string& iconFile, engine::BaseDir& iconDir) {

@@ -5,6 +5,12 @@
 // of one of the maker's other apps at the bottom right, the Android back-key rule
 // (a second press within 3000 ms leaves the app) and a hidden 40 by 40 corner at
 // the top left that steps the log level.
+//
+// The pack grid scrolls beneath the menu's own controls (the corner, the cog and
+// the promo tile): where its tiles would pass under one of them, the menu moves
+// the grid aside and, when the room left is narrower than the grid, scales it
+// down to fit that room, its view still reaching from the top of the visible area
+// to the bottom.
 
 #include <memory>
 #include <optional>
@@ -32,6 +38,8 @@ class MenuScene : public engine::Scene {
  public:
   static constexpr double kBackKeyWindowMs = 3000;
   static constexpr double kButtonSize = 90;
+  // The least room between the pack grid and a control of the menu's own.
+  static constexpr double kGridGap = 4;
 
   explicit MenuScene(MenusModule& module);
   ~MenuScene() override;
@@ -69,6 +77,7 @@ class MenuScene : public engine::Scene {
   void animate();
   void showPromo();
   void buildPromoTile();
+  void fitGridBesideControls();
   bool getNextPromoGame(std::string& iconFile, engine::BaseDir& iconDir);
 
   MenusModule& module_;

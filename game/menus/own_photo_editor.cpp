@@ -162,15 +162,28 @@ bool OwnPhotoEditor::wheel(const engine::WheelEvent& e) {
   return true;
 }
 
+std::vector<engine::Point> OwnPhotoEditor::dotPositions() const {
+  std::vector<engine::Point> out;
+  for (const auto& d : dots_) out.push_back({d.x, d.y});
+  return out;
+}
+
+OwnPhotoEditor::Dot* OwnPhotoEditor::dotOf(const engine::DisplayObject* marker) {
+  auto it = std::find_if(dots_.begin(), dots_.end(), [&](const Dot& d) { return d.marker.get() == marker; });
+  return it == dots_.end() ? nullptr : &*it;
+}
+
 bool OwnPhotoEditor::photoTouched(engine::TouchEvent& e) {
   if (!open_ || e.phase != engine::TouchPhase::began) return true;
-  if (std::any_of(dots_.begin(), dots_.end(), [&](const Dot& d) { return d.id == e.id; })) return true;
+  if (std::any_of(dots_.begin(), dots_.end(), [&](const Dot& d) { return d.touch == e.id; })) return true;
   auto marker = engine::make<engine::Circle>(group_.get(), kDotRadius);
   marker->x = e.x;
   marker->y = e.y;
   marker->alpha = 0.001;
   marker->name = "trackingDot";
-  marker->onTouch = [this](engine::TouchEvent& ev) { return dotTouched(ev); };
+  const engine::DisplayObject* raw = marker.get();
+  marker->onTouch = [this, raw](engine::TouchEvent& ev) { return dotTouched(raw, ev); };
+  marker->onTap = [this, raw](engine::TapEvent& ev) { return dotTapped(raw, ev); };
   input_.setFocus(marker.get(), e.id);
   dots_.push_back({e.id, marker, e.x, e.y});
   reference_ = meanOfDots();
@@ -178,19 +191,35 @@ bool OwnPhotoEditor::photoTouched(engine::TouchEvent& e) {
   return true;
 }
 
-bool OwnPhotoEditor::dotTouched(engine::TouchEvent& e) {
+bool OwnPhotoEditor::dotTouched(const engine::DisplayObject* marker, engine::TouchEvent& e) {
   if (!open_) return true;
-  auto it = std::find_if(dots_.begin(), dots_.end(), [&](const Dot& d) { return d.id == e.id; });
-  if (it == dots_.end()) return true;
+  Dot* dot = dotOf(marker);
+  if (!dot) return true;
+  if (!dot->touch) {
+    // A finger comes down on a dot left lying: it takes the dot up again.
+    if (e.phase != engine::TouchPhase::began) return true;
+    if (std::any_of(dots_.begin(), dots_.end(), [&](const Dot& d) { return d.touch == e.id; })) return true;
+    dot->touch = e.id;
+    dot->takenUp = true;
+    input_.setFocus(dot->marker.get(), e.id);
+    reference_ = meanOfDots();
+    updateDots(reference_);
+    return true;
+  }
+  if (dot->touch != e.id) return true;
   if (e.endedOrCancelled()) {
-    removeDot(e.id);
+    if (dotsStay_) {
+      dot->touch.reset();
+    } else {
+      removeDot(marker);
+    }
     return true;
   }
   if (e.phase != engine::TouchPhase::moved) return true;
-  it->x = e.x;
-  it->y = e.y;
-  it->marker->x = e.x;
-  it->marker->y = e.y;
+  dot->x = e.x;
+  dot->y = e.y;
+  dot->marker->x = e.x;
+  dot->marker->y = e.y;
   const engine::Point next = meanOfDots();
   updateDots(reference_);
   if (dots_.size() >= 2) {
@@ -213,10 +242,20 @@ bool OwnPhotoEditor::dotTouched(engine::TouchEvent& e) {
   return true;
 }
 
-void OwnPhotoEditor::removeDot(engine::TouchId id) {
-  auto it = std::find_if(dots_.begin(), dots_.end(), [&](const Dot& d) { return d.id == id; });
+bool OwnPhotoEditor::dotTapped(const engine::DisplayObject* marker, const engine::TapEvent& e) {
+  Dot* dot = dotOf(marker);
+  if (!open_ || !dotsStay_ || !dot) return false;
+  // The second tap of a double tap lands on the dot the first one left; a new
+  // dot whose tap merely follows another one nearby stays.
+  if (e.numTaps >= 2 && dot->takenUp && !dot->touch) removeDot(marker);
+  return true;
+}
+
+void OwnPhotoEditor::removeDot(const engine::DisplayObject* marker) {
+  auto it = std::find_if(dots_.begin(), dots_.end(), [&](const Dot& d) { return d.marker.get() == marker; });
   if (it == dots_.end()) return;
-  it->marker->removeSelf();
+  const auto keep = it->marker;  // its own listener may be the caller
+  keep->removeSelf();
   dots_.erase(it);
   if (dots_.empty()) return;
   reference_ = meanOfDots();

@@ -16,6 +16,11 @@
 // the frame's centre and the wheel with shift held turns, both as a pinch would;
 // a drag pans (the mouse is one finger).
 //
+// With setDotsStay(true) (the simulator) a dot stays where its touch ended, a
+// stationary finger, and a later touch that begins on it takes it up again; a
+// double tap on a dot removes it as a lifted finger would. One mouse can so put
+// a finger down, then pinch and turn about it with a second.
+//
 // Contract: event thread only. Multitouch is on from construction until close()
 // or destruction. The object removes its display group and its wheel listener
 // when closed or destroyed; callbacks run on touch ends, never after close().
@@ -72,6 +77,9 @@ class OwnPhotoEditor {
   engine::Image& photo() const { return *photo_; }
   bool isOpen() const { return open_; }
   std::size_t dotCount() const { return dots_.size(); }
+  // Where the dots are, in content coordinates, oldest first.
+  std::vector<engine::Point> dotPositions() const;
+  void setDotsStay(bool stay) { dotsStay_ = stay; }
 
   // The same transform a pinch makes: turns by degrees and scales by zoom, the
   // photo's centre put at the frame's centre.
@@ -83,16 +91,19 @@ class OwnPhotoEditor {
 
  private:
   struct Dot {
-    engine::TouchId id = 0;
+    std::optional<engine::TouchId> touch;  // none: left lying (setDotsStay)
     std::shared_ptr<engine::DisplayObject> marker;
     double x = 0, y = 0;
     double angle = 0, distance = 0, prevAngle = 0, prevDistance = 0;
+    bool takenUp = false;  // its present or last touch began on it as it lay
   };
   bool photoTouched(engine::TouchEvent& e);
-  bool dotTouched(engine::TouchEvent& e);
+  bool dotTouched(const engine::DisplayObject* marker, engine::TouchEvent& e);
+  bool dotTapped(const engine::DisplayObject* marker, const engine::TapEvent& e);
+  Dot* dotOf(const engine::DisplayObject* marker);
   engine::Point meanOfDots() const;
   void updateDots(engine::Point centre);
-  void removeDot(engine::TouchId id);
+  void removeDot(const engine::DisplayObject* marker);
 
   engine::InputManager& input_;
   std::shared_ptr<engine::Group> group_;
@@ -102,6 +113,7 @@ class OwnPhotoEditor {
   engine::Point reference_{};
   engine::Handle wheelListener_;
   bool open_ = true;
+  bool dotsStay_ = false;
 };
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "engine/render/sdl_renderer.hpp"
 #include "game/menus/level_scene.hpp"
 #include "game/menus/level_tile.hpp"
+#include "game/menus/own_photo_test_picture.hpp"
 #include "game/menus/reload_scene.hpp"
 
 namespace game {
@@ -112,6 +113,7 @@ void UserPuzzleHandler::toast(const std::string& text) {
 }
 
 void UserPuzzleHandler::openPhotoLibrary() {
+  if (inSimulator()) return openEditorWithTestPicture();
   if (!deps_.photos.hasSource(engine::PhotoSourceKind::photoLibrary)) {
     showAlert(kNoPhotoLibrary);
     return;
@@ -122,6 +124,7 @@ void UserPuzzleHandler::openPhotoLibrary() {
 }
 
 void UserPuzzleHandler::openCamera() {
+  if (inSimulator()) return openEditorWithTestPicture();
   auto& photos = deps_.photos;
   auto capture = lifetime_.guard([this] {
     deps_.photos.capturePhoto(lifetime_.guard([this](const engine::PhotoResult& r) {
@@ -153,6 +156,25 @@ void UserPuzzleHandler::photoDelivered(const engine::PhotoResult& result) {
     showAlert(kNoPhotoLibrary);
     return;
   }
+  openEditor(bitmap);
+}
+
+void UserPuzzleHandler::openEditorWithTestPicture() {
+  if (!menu_ || editor_) return;
+  auto picture = makeOwnPhotoTestPicture(deps_.random ? *deps_.random : ownRandom_, deps_.stage.contentScale());
+  if (!picture.bitmap) {
+    deps_.logger.error(kTag, "cannot draw the test picture");
+    return;
+  }
+  testNumber_ = picture.number;
+  deps_.logger.debug(kTag, "test picture", testNumber_);
+  openEditor(picture.bitmap);
+  // A mouse stands in for the fingers: a dot stays where its touch ended.
+  if (editor_) editor_->setDotsStay(true);
+}
+
+void UserPuzzleHandler::openEditor(engine::BitmapPtr bitmap) {
+  if (!menu_ || editor_ || !bitmap) return;
   suspended_ = false;
   if (!systemListener_) {
     systemListener_ = deps_.events.addListener([this](const engine::SystemEvent& e) { onSystemEvent(e); });

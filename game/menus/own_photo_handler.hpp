@@ -19,6 +19,11 @@
 // events: a suspend marks the editor, the resume closes it, and an accept after
 // a suspend saves nothing.
 //
+// In the simulator, which has neither photo library nor camera, both buttons
+// open the editor at once with a test picture (a numbered checkerboard), and
+// the editor keeps a finger's dot when its touch ends, so a mouse can stand in
+// for two fingers.
+//
 // Faults: a photo that cannot be decoded (not an image, empty, cut off, too large)
 // gives the photo-library alert and changes nothing. A new photo gets a name no
 // file and no record uses. When the list cannot be written nothing changes (the
@@ -29,8 +34,10 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 
+#include "engine/device/device_profile.hpp"
 #include "engine/device/native_alert.hpp"
 #include "engine/device/photo_source.hpp"
 #include "engine/device/system_events.hpp"
@@ -71,6 +78,8 @@ struct OwnPhotoDeps {
   const Screen& screen;
   OwnPhotoList& list;
   engine::files::FileWriter* writer = nullptr;  // where saved boards are written behind
+  const engine::DeviceProfile* profile = nullptr;  // none: a device
+  std::mt19937* random = nullptr;                  // the test picture's number (none: a fixed seed)
 };
 
 class UserPuzzleHandler {
@@ -128,10 +137,15 @@ class UserPuzzleHandler {
   OwnPhotoEditor* editor() const { return editor_ && editor_->isOpen() ? editor_.get() : nullptr; }
   OwnPhotoPanel* confirmation() const { return confirm_ && confirm_->isOpen() ? confirm_.get() : nullptr; }
   int slotBeingFilled() const { return slot_; }
+  // The number the simulator's last test picture shows ("" before the first).
+  const std::string& testPictureNumber() const { return testNumber_; }
   bool suspendedWhileEditing() const { return suspended_; }
 
  private:
   EditorArea area() const;
+  bool inSimulator() const { return deps_.profile && deps_.profile->isSimulator(); }
+  void openEditor(engine::BitmapPtr photo);
+  void openEditorWithTestPicture();
   void listenToBackKey();
   void endDeleteMode();
   // The steps of a save after the list is written.
@@ -147,6 +161,8 @@ class UserPuzzleHandler {
   int slot_ = 0;
   int pendingDelete_ = 0;
   bool suspended_ = false;
+  std::mt19937 ownRandom_{1};
+  std::string testNumber_;
   // Closed panels and editors wait here until the next one opens, so a callback
   // that closes its own panel returns into a live object.
   std::unique_ptr<OwnPhotoPanel> menu_, confirm_, retiredMenu_, retiredConfirm_;

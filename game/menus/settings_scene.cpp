@@ -57,6 +57,9 @@ double number(const json& entry, const char* key, double fallback) {
   return it != entry.end() && it->is_number() ? it->get<double>() : fallback;
 }
 
+// The least room between a switch's label and the switch.
+constexpr double kLabelGap = 6;
+
 // The top-left corner of a shape at (x, y).
 template <class T>
 std::shared_ptr<T> placedTopLeft(std::shared_ptr<T> obj, double x, double y) {
@@ -276,10 +279,14 @@ engine::GroupPtr SettingsScene::newSwitch(engine::Group& parent, const engine::B
   auto group = engine::make<engine::Group>(&parent);
   const double shadowAlpha = number(style["label"], "shadowAlpha", 0.75);
   const double fontSize = number(style["label"], "fontSize", 16);
+  // The label's room: from its left edge to a little short of the switch, as high
+  // as a row (the rows lie 0.13 of the window apart).
+  const engine::TextFit room{.width = R - bodyW - kLabelGap - lx, .height = 0.13 * window.height() - 2};
   for (int copy = 0; copy < 2; ++copy) {
     auto t = engine::make<engine::Text>(group.get(), label, s_.gameFont, fontSize);
     t->name = copy == 0 ? "switchLabelShadow" : "switchLabel";
     SettingsStyleConfig::addStyle(*t, style["label"]);
+    t->fitInto(room);
     if (copy == 0) t->setFillColor(engine::Color::rgb(0, 0, 0, static_cast<float>(shadowAlpha)));
     placedTopLeft(t, lx + (copy == 0 ? 1 : 0), cy + (copy == 0 ? 1 : 0));
   }
@@ -354,10 +361,10 @@ engine::GroupPtr SettingsScene::newButton(engine::Group& parent, const engine::B
   SettingsStyleConfig::addStyle(*text, style["label"]);
   text->x = body->x;
   text->y = body->y;
-  if (text->width() >= w - 10 && text->width() > 0) {
-    const double k = (w - 10) / text->width();
-    text->xScale = text->yScale = k;
-  }
+  // A long label wraps onto two lines inside the body, 5 units clear of its
+  // sides, before it is set smaller, and never below a legible size.
+  text->setAlign(engine::TextAlign::Center);
+  text->fitInto({.width = w - 10, .height = h - 2});
   body->onTouch = lifetime_.guard([this, onPress = std::move(onPress)](engine::TouchEvent& e) {
     if (e.began()) {
       playNavigation();

@@ -116,5 +116,100 @@ TEST(FontFallback, ArabicIsSetInAFontWithArabicGlyphs) {
   EXPECT_GT(t.width(), 20);
 }
 
+// A label fitted into a room: one line at its size when it fits, else wrapped at
+// word breaks, else smaller, never below the floor.
+struct FitCase {
+  const char* what;
+  const char* text;
+  double size;
+  // The room as a multiple of the text's own one-line width at its size, and
+  // of one line's height (0: no height limit).
+  double widthRatio, heightLines;
+  int maxLines;
+  // What should come of it.
+  bool keepsSize;
+  std::size_t lines;  // 0: any
+  bool fits;
+};
+
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.what; }
+
+class TextFitting : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(TextFitting, WrapsBeforeItShrinksAndNeverGoesBelowTheFloor) {
+  const FitCase& c = GetParam();
+  SCOPED_TRACE(c.what);
+  Text own(c.text, kSystemFont, c.size);
+  TextFit room;
+  room.width = own.width() * c.widthRatio;
+  room.height = c.heightLines > 0 ? own.height() * c.heightLines : 0;
+  room.maxLines = c.maxLines;
+
+  Text t(c.text, kSystemFont, c.size);
+  t.setAlign(TextAlign::Center);
+  const TextFitResult r = t.fitInto(room);
+  EXPECT_EQ(r.fits, c.fits);
+  EXPECT_DOUBLE_EQ(r.fontSize, t.options().fontSize);
+  EXPECT_EQ(r.lines, t.lines().size());
+  if (c.lines > 0) EXPECT_EQ(t.lines().size(), c.lines);
+  EXPECT_GE(t.options().fontSize, std::min(c.size, Text::kMinLegibleSize));
+  EXPECT_LE(t.options().fontSize, c.size);
+  EXPECT_EQ(t.options().fontSize == c.size, c.keepsSize);
+  // Whatever it took, the text is no wider than the room.
+  EXPECT_LE(t.textWidth(), room.width + 1e-9);
+  if (!r.fits) return;
+  if (room.height > 0) EXPECT_LE(t.height(), room.height + 1e-9);
+  EXPECT_LE(static_cast<int>(t.lines().size()), c.maxLines);
+  // No word is broken: the lines give back the words in order (a script
+  // without spaces breaks between any two characters).
+  const std::string gap = std::string(c.text).find(' ') == std::string::npos ? "" : " ";
+  std::string joined;
+  for (const auto& l : t.lines()) joined += (joined.empty() ? "" : gap) + l;
+  EXPECT_EQ(joined, c.text);
+  // And it is the largest size that fits: one unit more does not, on one line
+  // nor wrapped at word breaks.
+  if (!c.keepsSize) {
+    const double up = t.options().fontSize + 1;
+    double widestWord = 0;
+    std::string rest = c.text;
+    for (std::size_t sp; !rest.empty(); rest = sp == std::string::npos ? "" : rest.substr(sp + 1)) {
+      sp = rest.find(' ');
+      widestWord = std::max(widestWord, Text(rest.substr(0, sp), kSystemFont, up).width());
+    }
+    Text wrapped(TextOptions{c.text, kSystemFont, up, room.width, 0, TextAlign::Center});
+    const bool oneLineTooWide = Text(c.text, kSystemFont, up).width() > room.width;
+    const bool tooMany = static_cast<int>(wrapped.lines().size()) > c.maxLines;
+    const bool tooHigh = room.height > 0 && wrapped.height() > room.height;
+    EXPECT_TRUE(oneLineTooWide && (widestWord > room.width || tooMany || tooHigh));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextFitting,
+    ::testing::Values(
+        FitCase{"fits as it is", "Music", 16, 1.5, 0, 2, true, 1, true},
+        FitCase{"two words wrap at their size", "Privacy policy", 12, 0.75, 0, 2, true, 2, true},
+        FitCase{"three words for two lines shrink", "one two three", 16, 0.45, 0, 2, false, 2, true},
+        FitCase{"one long word shrinks whole", "Datenschutzbestimmungen", 12, 0.9, 0, 2, false, 1, true},
+        FitCase{"two lines too high for the room shrink", "Privacy policy", 16, 0.75, 1.5, 2, false, 0, true},
+        FitCase{"one line allowed: shrinks rather than wraps", "Privacy policy", 16, 0.8, 0, 1, false, 1, true},
+        FitCase{"no room even at the floor: the floor, broken", "Datenschutzbestimmungen", 16, 0.3, 0, 2, false,
+                0, false},
+        FitCase{"a text set below the floor is not grown", "tiny print", 6, 2, 0, 2, true, 1, true},
+        FitCase{"a script without spaces wraps between characters", "パズルをはじめましょう", 16, 0.6, 0, 2, true, 2,
+                true}),
+    [](const auto& p) { return "case" + std::to_string(p.index); });
+
+TEST(TextFitting, AWrappedLabelTakesTheRoomsWidthAsItsBoxAndOneLineDropsIt) {
+  Text t("Privacy policy", kSystemFont, 12);
+  const double own = t.width();
+  t.fitInto({.width = own * 0.75});
+  EXPECT_DOUBLE_EQ(t.width(), own * 0.75);  // centred lines sit in the room
+  // Fitted again into a wider room, it goes back to one line at its size.
+  t.fitInto({.width = own * 2});
+  EXPECT_EQ(t.lines().size(), 1u);
+  EXPECT_DOUBLE_EQ(t.width(), t.textWidth());
+}
+
 }  // namespace
 }  // namespace engine

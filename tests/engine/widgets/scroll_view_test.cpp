@@ -106,6 +106,23 @@ TEST_F(ScrollViewTest, AScaledViewScrollsByTheFingersDistanceInItsOwnUnits) {
   h.touchEnd(1, 300, 160);
 }
 
+TEST_F(ScrollViewTest, AResizedViewScrollsToItsNewEndsAndTakesDragsAllOverIt) {
+  view->setContentPosition(-700, 0);
+  view->setWidth(960);
+  // 960 - 1140 - 100: the content now ends at the wider view's right edge.
+  EXPECT_DOUBLE_EQ(view->minX(), -280);
+  EXPECT_DOUBLE_EQ(view->getContentPosition().x, -280);  // kept within the new limits
+  // A drag where only the wider view lies (below the tiles) scrolls it.
+  h.touchBegin(1, 800, 290);
+  h.touchMove(1, 850, 290);
+  h.touchMove(1, 900, 290);
+  EXPECT_NEAR(view->getContentPosition().x, -180, 1e-6);
+  h.touchEnd(1, 900, 290);
+  view->setHeight(400);
+  EXPECT_DOUBLE_EQ(view->height(), 400);
+  EXPECT_TRUE(view->hitTest(100, 390));
+}
+
 TEST_F(ScrollViewTest, PastTheEndItStretchesAndSpringsBack) {
   h.touchBegin(1, 100, 160);
   h.touchMove(1, 200, 160);  // 100 past the start: follows at half
