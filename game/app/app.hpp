@@ -2,7 +2,8 @@
 // The composition root: every module the program is made of, made in order with
 // plain constructors and owned here, and the scenes it registers.
 //
-//   - The blur filter effects, defined before anything else starts.
+//   - The blur filter effects, defined before anything else starts; the settings'
+//      "device" section laid over the engine's stand-ins.
 //   - Core: GlobalState, the logger, the configuration, the developer device, the
 //      user data, translations, toasts, the log handler and the memory-warning
 //      handler (see game/core/core.hpp for their start-up), the parental gate.
@@ -120,6 +121,9 @@ class App {
   const GameSceneLaunch launch_;
   AppSeams seams_;
   const bool filterEffects_;
+  // What was wrong with the settings' "device" section, laid over the engine's
+  // stand-ins before the core starts (the start-up already asks them for things).
+  const std::vector<std::string> deviceSettingsWarnings_;
   Core core_;
   std::unique_ptr<WebAnalytics> webAnalytics_;
   std::unique_ptr<AppAnalyticsApi> appAnalytics_;
