@@ -72,6 +72,11 @@ App::App(engine::Engine& engine, Settings settings, GameSceneLaunch launch, AppS
       menus_(core_, menuServices(std::move(seams_.menus))) {
   core_.attachInput(engine.input());
   for (const auto& warning : deviceSettingsWarnings_) core_.logger().warning("System", "Settings: " + warning);
+  // A link that leaves the app shows, in a window, what the phone would open, and
+  // a scripted run finds it in the log.
+  engine.native().setPresenter(engine.presenter());
+  linksOpened_ = engine.native().addOpenListener(
+      [this](const engine::LinkInfo& link) { core_.logger().log("System", "Opened outside the app: " + link.describe()); });
   if (appAnalytics_) appAnalytics_->init();
   registerScene(kMenuSceneName, [this] { return std::make_unique<MenuScene>(menus_); });
   registerScene(kLevelSceneName, [this] { return std::make_unique<LevelScene>(menus_); });

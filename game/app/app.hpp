@@ -137,6 +137,7 @@ class App {
   PackGridModule packs_;
   MenusModule menus_;
   std::vector<std::string> scenes_;  // registered here, in order
+  engine::Handle linksOpened_;       // logs every link that leaves the app
 };
 
 // The platform services of an engine, as the game's modules take them.

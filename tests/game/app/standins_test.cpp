@@ -1,5 +1,7 @@
 // The phone's stand-ins in the composed program: the settings file's "device"
-// section steers them from the start-up on.
+// section steers them from the start-up on, and a link that leaves the app (a
+// more-games icon or the rate button, behind the parental gate) shows a card
+// naming the store and the app, and is logged at the normal level.
 
 #include <gtest/gtest.h>
 
@@ -145,6 +147,81 @@ TEST_F(ComposedApp, TheDeviceSectionKeepsWhatItDoesNotName) {
   EXPECT_EQ(h->engine().photos().settings().cameraPermission, "granted");
   EXPECT_FALSE(h->engine().ads().isConsentFormShowing());
   EXPECT_FALSE(hasEvent("loaded interstitial"));
+}
+
+// --- links that leave the app ---
+
+TEST_F(ComposedApp, AMoreGamesIconBehindTheGateShowsTheStoreCard) {
+  options.standins.ads.consentStatus = "obtained";  // no consent form over the menu
+  ASSERT_NO_FATAL_FAILURE(start());
+  if (IsSkipped()) return;
+  h->advance(3000);  // the promo button has come in
+  ASSERT_TRUE(h->tap("promoIcon"));
+  h->advance(1000);
+  auto* grid = h->scenes().getSceneAs<MoreGamesScene>(MoreGamesScene::kSceneName);
+  ASSERT_NE(grid, nullptr);
+  ASSERT_FALSE(grid->items().empty());
+  const MoreGamesScene::Item item = grid->items().front();
+  const json* record = app->promoLoader()->info().getAppInfo(item.id);
+  ASSERT_NE(record, nullptr);
+  const std::string package = record->value("package", "");
+  ASSERT_FALSE(package.empty());
+
+  h->tap(item.x, item.y);
+  h->advance(500);
+  ASSERT_EQ(h->scenes().topOverlayName(), ParentLock::kSceneName);
+  EXPECT_EQ(h->findByName("standinLink"), nullptr) << "nothing opens before the gate is passed";
+  passGate();
+
+  auto* card = h->findByName("standinLink");
+  ASSERT_NE(card, nullptr) << "the parent sees what the phone opens";
+  EXPECT_TRUE(engine::testing::Harness::isShown(*card));
+  EXPECT_NE(h->findText("Google Play"), nullptr);
+  EXPECT_NE(h->findText(package), nullptr);
+  const auto opened = h->engine().native().openedUrls();
+  ASSERT_FALSE(opened.empty()) << "the link is still recorded";
+  EXPECT_EQ(opened.back().rfind("market://details?id=" + package + "&referrer=", 0), 0u) << opened.back();
+  EXPECT_TRUE(logged("LOG", "Opening link to google, target = " + package + ", source = Velmora"));
+  EXPECT_TRUE(logged("LOG", "Google Play page of " + package));
+
+  expectCardClosesBackTo(MoreGamesScene::kSceneName);
+}
+
+TEST_F(ComposedApp, TheRateButtonShowsTheStoreCard) {
+  struct Case {
+    const char* store;
+    const char* storeName;
+    std::string app;
+    const char* page;  // the Amazon store has no page of its own for a review
+  } cases[] = {
+      {"amazon", "Amazon Appstore", "se.velmora.puzzle.glintwood.free", "App page"},
+      {"apple", "App Store", "1000000331", "Rating page"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.store);
+    options.profile.targetStore = c.store;
+    options.standins.ads.consentStatus = "obtained";
+    ASSERT_NO_FATAL_FAILURE(start());
+    if (IsSkipped()) return;
+    h->advance(3000);
+    auto* menu = h->scenes().getSceneAs<MenuScene>(kMenuSceneName);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(h->tap(*menu->settingsButton()));
+    passGate();
+    ASSERT_EQ(h->scenes().currentSceneName(), kSettingsSceneName);
+    ASSERT_TRUE(h->tap("rateButton"));
+    h->step();
+
+    ASSERT_NE(h->findByName("standinLink"), nullptr);
+    EXPECT_NE(h->findText(c.storeName), nullptr);
+    EXPECT_NE(h->findText(c.app), nullptr);
+    EXPECT_NE(h->findText(c.page), nullptr);
+    EXPECT_EQ(h->engine().native().openedUrls().size(), 1u);
+    EXPECT_TRUE(logged("LOG", std::string(c.storeName) + " " +
+                                  (std::string(c.page) == "Rating page" ? "rating page" : "page") + " of " + c.app));
+    expectCardClosesBackTo(kSettingsSceneName);
+    stop();
+  }
 }
 
 }  // namespace
