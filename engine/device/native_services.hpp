@@ -18,7 +18,7 @@
 //   auto logged = native.addOpenListener([&](const LinkInfo& link) { log(link.describe()); });
 //   native.openUrl("market://details?id=se.velmora.critterly");   // a card: Google Play, se.velmora.critterly
 //
-// Event thread only. The presenter outlives the services or is reset to null first.
+// Event thread only. A presenter set here outlives the calls that draw on it.
 
 #include <cstdint>
 #include <functional>

@@ -3,7 +3,8 @@
 // plain constructors and owned here, and the scenes it registers.
 //
 //   - The blur filter effects, defined before anything else starts; the settings'
-//      "device" section laid over the engine's stand-ins.
+//      "device" section laid over the engine's stand-ins. Links that leave the app
+//      show their card on the engine's presenter and are logged.
 //   - Core: GlobalState, the logger, the configuration, the developer device, the
 //      user data, translations, toasts, the log handler and the memory-warning
 //      handler (see game/core/core.hpp for their start-up), the parental gate.
