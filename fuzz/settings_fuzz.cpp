@@ -1,4 +1,6 @@
-// A --settings file laid over the shipped settings.
+// A --settings file laid over the shipped settings, and its "device" section read
+// over the stand-ins' settings.
+#include "engine/device/standin_settings.hpp"
 #include "engine/util/json.hpp"
 #include "fuzz/fuzz_support.hpp"
 #include "game/core/settings.hpp"
@@ -9,5 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   game::Settings settings;
   settings.overlay(*doc);
   (void)engine::dumpJson(settings.redacted());
+  (void)engine::StandinSettings::fromJson(settings.device, engine::StandinSettings::fromJson(settings.device));
   return 0;
 }

@@ -49,7 +49,7 @@ CommandLine::CommandLine() {
     options_.screenshots.push_back({*pendingShot_, parseMilliseconds(v, "--at time")});
     pendingShot_.reset();
   });
-  add("input-script", "FILE", "replay timed input (tap, drag, key, suspend, resume, memorywarning)",
+  add("input-script", "FILE", "replay timed input (tap, drag, key, suspend, resume, memorywarning, dropfile)",
       [this](const std::string& v) {
         options_.inputScript = InputScript::load(v);  // throws with a clear message
         options_.inputScriptFile = v;

@@ -33,10 +33,159 @@ bool isWebUrl(std::string_view url, std::string_view scheme) {
   return hostEnd != 0 && !afterSlashes.empty();
 }
 
+std::string lowered(std::string_view s) {
+  std::string out(s);
+  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Escapes of control characters stay as they are: what comes out is drawn and logged.
+std::string percentDecoded(std::string_view s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size()) {
+      const int hi = hexValue(s[i + 1]), lo = hexValue(s[i + 2]);
+      const int byte = hi * 16 + lo;
+      if (hi >= 0 && lo >= 0 && byte >= 0x20 && byte != 0x7f) {
+        out += static_cast<char>(byte);
+        i += 2;
+        continue;
+      }
+    }
+    out += s[i];
+  }
+  return out;
+}
+
+// A URL taken apart as far as a link's card needs it.
+struct UrlParts {
+  std::string host;  // lower-cased
+  std::vector<std::string> path;  // the non-empty segments, decoded
+  std::string_view query;
+
+  explicit UrlParts(std::string_view url, std::string_view scheme) {
+    std::string_view rest = url.substr(std::min(url.size(), scheme.size() + 1));
+    if (const std::size_t hash = rest.find('#'); hash != std::string_view::npos) rest = rest.substr(0, hash);
+    if (const std::size_t q = rest.find('?'); q != std::string_view::npos) {
+      query = rest.substr(q + 1);
+      rest = rest.substr(0, q);
+    }
+    if (rest.substr(0, 2) == "//") {
+      rest.remove_prefix(2);
+      const std::size_t end = rest.find('/');
+      host = lowered(rest.substr(0, end));
+      rest = end == std::string_view::npos ? std::string_view() : rest.substr(end);
+    }
+    while (!rest.empty()) {
+      const std::size_t end = rest.find('/');
+      if (end != 0) path.push_back(percentDecoded(rest.substr(0, end)));
+      if (end == std::string_view::npos) break;
+      rest.remove_prefix(end + 1);
+    }
+  }
+  std::string param(std::string_view name) const {
+    std::string_view rest = query;
+    while (!rest.empty()) {
+      const std::size_t amp = rest.find('&');
+      const std::string_view pair = rest.substr(0, amp);
+      const std::size_t eq = pair.find('=');
+      if (pair.substr(0, eq) == name && eq != std::string_view::npos) return percentDecoded(pair.substr(eq + 1));
+      if (amp == std::string_view::npos) break;
+      rest.remove_prefix(amp + 1);
+    }
+    return "";
+  }
+  // The App Store id of ".../app/id<n>" or ".../app/<name>/id<n>"; "" when none.
+  std::string appStoreId() const {
+    const auto app = std::find(path.begin(), path.end(), "app");
+    for (auto it = app; it != path.end(); ++it) {
+      const std::string& seg = *it;
+      if (seg.size() > 2 && seg.compare(0, 2, "id") == 0 &&
+          std::all_of(seg.begin() + 2, seg.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+        return seg.substr(2);
+    }
+    return "";
+  }
+  bool pathIs(std::initializer_list<std::string_view> segments) const {
+    return path.size() == segments.size() && std::equal(segments.begin(), segments.end(), path.begin());
+  }
+};
+
 }  // namespace
 
 NativeServices::NativeServices(Runtime& runtime, const DeviceProfile& profile, NativeSettings settings)
-    : runtime_(runtime), profile_(profile), settings_(std::move(settings)) {}
+    : runtime_(runtime), profile_(profile), settings_(std::move(settings)) {
+  registry_ = std::make_shared<CallbackRegistry>(
+      [this](int, std::uint64_t id) { std::erase_if(openListeners_, [id](auto& l) { return l.first == id; }); },
+      [this](int, std::uint64_t id) {
+        return std::any_of(openListeners_.begin(), openListeners_.end(), [id](auto& l) { return l.first == id; });
+      });
+}
+
+NativeServices::~NativeServices() {
+  registry_.reset();
+  lifetime_.clear();
+}
+
+Handle NativeServices::addOpenListener(OpenListener fn) {
+  const std::uint64_t id = nextListener_++;
+  openListeners_.emplace_back(id, std::move(fn));
+  return Handle(registry_, 0, id);
+}
+
+bool NativeServices::closeLinkCard() {
+  if (!cardShowing_) return false;
+  cardShowing_ = false;
+  if (presenter_) presenter_->hideLinkCard();
+  return true;
+}
+
+LinkInfo NativeServices::describeLink(std::string_view url) {
+  LinkInfo info;
+  info.url = std::string(url);
+  const std::string scheme = schemeOf(url);
+  const UrlParts parts(url, scheme);
+  info.ratingPage = parts.param("action") == "write-review";
+  auto last = [&] { return parts.path.empty() ? std::string() : parts.path.back(); };
+  if (scheme == "market") {
+    info.store = "Google Play";
+    info.app = parts.param("id");
+  } else if (scheme == "amzn") {
+    info.store = "Amazon Appstore";
+    info.app = parts.param("p");
+    if (info.app.empty()) info.app = parts.param("asin");
+  } else if (scheme == "samsungapps") {
+    info.store = "Galaxy Store";
+    info.app = parts.path.empty() ? parts.host : last();
+  } else if (scheme.rfind("itms", 0) == 0) {
+    info.store = "App Store";
+    info.app = parts.appStoreId();
+  } else if (scheme == "http" || scheme == "https") {
+    if (parts.pathIs({"store", "apps", "details"})) {
+      info.store = "Google Play";
+      info.app = parts.param("id");
+    } else if (parts.pathIs({"gp", "mas", "dl", "android"})) {
+      info.store = "Amazon Appstore";
+      info.app = parts.param("p");
+    } else if (std::string id = parts.appStoreId(); !id.empty()) {
+      info.store = "App Store";
+      info.app = id;
+    } else if (parts.path.size() == 2 && parts.path[0] == "detail" && parts.host.find("galaxystore") != std::string::npos) {
+      info.store = "Galaxy Store";
+      info.app = last();
+    } else {
+      info.host = parts.host;
+    }
+  }
+  return info;
+}
 
 void NativeServices::hideStatusBar() {
   statusBarHidden_ = true;
@@ -85,18 +234,34 @@ bool NativeServices::isPackageId(std::string_view id) {
 bool NativeServices::openUrl(const std::string& url) {
   const std::string scheme = schemeOf(url);
   bool taken = false;
+  bool launched = false;
   if (scheme == "http" || scheme == "https") {
     taken = isWebUrl(url, scheme);
     if (taken && settings_.openWebLinks) {
       std::vector<std::string> argv = {settings_.opener, url};
-      const bool started = launcher_ ? launcher_(argv) : spawnDetached(argv);
-      if (started) launched_.push_back(url);
+      launched = launcher_ ? launcher_(argv) : spawnDetached(argv);
+      if (launched) launched_.push_back(url);
     }
   } else if (isStoreScheme(scheme)) {
     taken = !hasControlOrSpace(url);
   }
   calls_.push_back({"openUrl", url, taken});
-  return taken;
+  if (!taken) return false;
+  const LinkInfo link = describeLink(url);
+  // A page the desktop's browser shows needs no card; every other one would leave
+  // the app on the phone, so the card stands for it.
+  if (presenter_ && !launched) {
+    presenter_->showLinkCard(link, lifetime_.guard([this] { closeLinkCard(); }));
+    cardShowing_ = true;
+  }
+  // Listeners may add or remove listeners while they run.
+  const auto listeners = openListeners_;
+  for (const auto& [id, fn] : listeners) {
+    const bool stillThere =
+        std::any_of(openListeners_.begin(), openListeners_.end(), [id = id](auto& l) { return l.first == id; });
+    if (stillThere && fn) fn(link);
+  }
+  return true;
 }
 
 bool NativeServices::canOpenUrl(const std::string& url) const {

@@ -9,6 +9,16 @@
 // refused (false). Store links are recorded only. Web links are recorded and, when
 // the setting openWebLinks is on, handed to the desktop's opener (xdg-open), run
 // directly with the URL as its one argument, never through a shell.
+//
+// What the phone would show instead of the app, a link's store page (or web page)
+// that nothing on the desktop opens, is a card on the presenter naming the store and
+// the app (describeLink), until its close button or closeLinkCard(). Open
+// listeners hear every link taken, for the log of a scripted run.
+//
+//   auto logged = native.addOpenListener([&](const LinkInfo& link) { log(link.describe()); });
+//   native.openUrl("market://details?id=se.velmora.critterly");   // a card: Google Play, se.velmora.critterly
+//
+// Event thread only. A presenter set here outlives the calls that draw on it.
 
 #include <cstdint>
 #include <functional>
@@ -18,6 +28,7 @@
 #include <vector>
 
 #include "engine/device/device_profile.hpp"
+#include "engine/device/presenter.hpp"
 #include "engine/device/standin_settings.hpp"
 #include "engine/runtime/runtime.hpp"
 
@@ -39,7 +50,12 @@ class NativeServices {
   // Runs the opener with argv (argv[0] is the program); answers whether it started.
   using Launcher = std::function<bool(const std::vector<std::string>& argv)>;
 
+  using OpenListener = std::function<void(const LinkInfo& link)>;
+
   NativeServices(Runtime& runtime, const DeviceProfile& profile, NativeSettings settings = {});
+  ~NativeServices();
+  NativeServices(const NativeServices&) = delete;
+  NativeServices& operator=(const NativeServices&) = delete;
 
   void hideStatusBar();
   bool isStatusBarHidden() const { return statusBarHidden_; }
@@ -62,6 +78,20 @@ class NativeServices {
   // The icon of an installed app (Android only, from the profile's installed apps);
   // nullopt when the package is not installed or the id is not a package id.
   std::optional<InstalledAppIcon> loadInstalledAppIcon(const std::string& packageId);
+
+  // Where a window shows the card of a link (null: nothing is drawn).
+  void setPresenter(Presenter* presenter) { presenter_ = presenter; }
+  // Hears every link openUrl takes, once it is taken; held by the handle.
+  Handle addOpenListener(OpenListener fn);
+  bool isLinkCardShowing() const { return cardShowing_; }
+  // The player closes the card; false when none is showing.
+  bool closeLinkCard();
+
+  // Where a URL leads: the store and the app of a store's own scheme or of a
+  // store's web page (Google Play's "/store/apps/details?id=", the App Store's
+  // "/app/id<n>", the Amazon store's "/gp/mas/dl/android?p=", the Galaxy Store's
+  // "/detail/<id>"), whatever its host; else a web page.
+  static LinkInfo describeLink(std::string_view url);
 
   // --- steering and inspection ---
   NativeSettings& settings() { return settings_; }
@@ -86,6 +116,12 @@ class NativeServices {
   bool immersive_ = false;
   std::vector<Call> calls_;
   std::vector<std::string> launched_;
+  Presenter* presenter_ = nullptr;
+  bool cardShowing_ = false;
+  std::vector<std::pair<std::uint64_t, OpenListener>> openListeners_;
+  std::uint64_t nextListener_ = 1;
+  std::shared_ptr<HandleRegistry> registry_;
+  Lifetime lifetime_;  // last: the card's close button stops calling in first
 };
 
 }  // namespace engine

@@ -25,6 +25,23 @@ struct AlertInfo {
   std::vector<std::string> buttons;
 };
 
+// Where a link opened outside the app leads, as its card names it.
+struct LinkInfo {
+  std::string url;
+  std::string store;        // "Google Play", "App Store", "Amazon Appstore", "Galaxy Store"; "" for a web page
+  std::string app;          // the package id or App Store id the link names; "" when none
+  bool ratingPage = false;  // the app's page for writing a review
+  std::string host;         // a web page's host
+
+  bool isStore() const { return !store.empty(); }
+  // "Google Play page of se.velmora.critterly", "App Store rating page of 1000000331",
+  // "web page https://example.org/a".
+  std::string describe() const {
+    if (!isStore()) return "web page " + url;
+    return store + (ratingPage ? " rating page" : " page") + (app.empty() ? "" : " of " + app);
+  }
+};
+
 class Presenter {
  public:
   virtual ~Presenter() = default;
@@ -48,6 +65,13 @@ class Presenter {
                                std::function<void(const std::filesystem::path&)> onPick,
                                std::function<void()> onCancel) = 0;
   virtual void hidePhotoPicker() = 0;
+
+  // A card over everything naming what a link opened outside the app leads to (a
+  // store and an app, or a web page), where the phone would show that store or
+  // page; it takes the touches on itself only. onClose when its close button is
+  // tapped. A new card takes the old one's place.
+  virtual void showLinkCard(const LinkInfo& info, std::function<void()> onClose) = 0;
+  virtual void hideLinkCard() = 0;
 
   // A small notice that goes by itself (store review stand-ins).
   virtual void showNotice(const std::string& text, double durationMs) = 0;

@@ -61,6 +61,7 @@ StagePresenter::~StagePresenter() {
   drop(ad_);
   drop(consent_);
   drop(picker_);
+  drop(linkCard_);
   drop(notice_);
   for (auto& [id, g] : alerts_) drop(g);
 }
@@ -344,6 +345,112 @@ void StagePresenter::hidePhotoPicker() {
   drop(picker_);
   pick_ = {};
 }
+
+// --- the card of a link opened outside the app ---
+
+namespace {
+
+struct StoreLook {
+  Color band;      // the header's colour
+  Color bandText;  // its text
+  std::string mark;  // drawn in the badge
+};
+
+StoreLook lookOf(const LinkInfo& info) {
+  if (info.store == "Google Play") return {Color::rgb255(1, 135, 95), Color::rgb(1, 1, 1), "\u25B6"};
+  if (info.store == "App Store") return {Color::rgb255(13, 132, 255), Color::rgb(1, 1, 1), "A"};
+  if (info.store == "Amazon Appstore") return {Color::rgb255(35, 47, 62), Color::rgb255(255, 153, 0), "a"};
+  if (info.store == "Galaxy Store") return {Color::rgb255(123, 77, 255), Color::rgb(1, 1, 1), "G"};
+  return {Color::rgb255(74, 90, 112), Color::rgb(1, 1, 1), "www"};
+}
+
+// A long link on two lines at most.
+std::string shortened(const std::string& url, std::size_t limit) {
+  if (url.size() <= limit) return url;
+  return url.substr(0, limit - 3) + "...";
+}
+
+}  // namespace
+
+void StagePresenter::showLinkCard(const LinkInfo& info, std::function<void()> onClose) {
+  drop(linkCard_);
+  // Not modal: a script or a test that goes on tapping still reaches the app around it.
+  auto g = make<Group>(stage_.topLevel().get());
+  g->name = "standinLink";
+  linkCard_ = g;
+  const StoreLook look = lookOf(info);
+  const double cx = stage_.contentCenterX(), cy = stage_.contentCenterY();
+  const double w = 300, h = 184, bandH = 58, r = 14;
+  const double left = cx - w / 2, top = cy - h / 2;
+
+  auto shadow = make<RoundedRect>(g.get(), w, h, r);
+  shadow->x = cx;
+  shadow->y = cy + 4;
+  shadow->setFillColor(Color::rgb(0, 0, 0, 0.25f));
+  auto panel = make<RoundedRect>(g.get(), w, h, r);
+  panel->x = cx;
+  panel->y = cy;
+  panel->setFillColor(kPanel);
+  panel->onTap = [](TapEvent&) { return true; };
+  panel->onTouch = [](TouchEvent&) { return true; };
+  // The band: rounded at the top only.
+  auto band = make<RoundedRect>(g.get(), w, bandH, r);
+  band->x = cx;
+  band->y = top + bandH / 2;
+  band->setFillColor(look.band);
+  auto bandFoot = make<Rect>(g.get(), w, r);
+  bandFoot->x = cx;
+  bandFoot->y = top + bandH - r / 2;
+  bandFoot->setFillColor(look.band);
+
+  auto badge = make<RoundedRect>(g.get(), 38, 38, 10);
+  badge->x = left + 16 + 19;
+  badge->y = top + bandH / 2;
+  badge->setFillColor(Color::rgb(1, 1, 1));
+  const bool play = look.mark == "\u25B6";
+  auto mark = label(g.get(), look.mark, play ? 24 : look.mark == "www" ? 11 : 20, look.band, true);
+  mark->x = badge->x + (play ? 1.5 : 0);
+  mark->y = badge->y;
+
+  const double textLeft = left + 16 + 38 + 12;
+  auto caption = label(g.get(), info.isStore() ? "On a phone this opens" : "On a phone this opens the browser", 9, look.bandText);
+  caption->alpha = 0.85;
+  caption->x = textLeft + caption->width() / 2;
+  caption->y = top + 18;
+  auto store = label(g.get(), info.isStore() ? info.store : "Web page", 19, look.bandText, true);
+  store->name = "standinLinkStore";
+  if (store->width() > w - (textLeft - left) - 14) store->xScale = store->yScale = (w - (textLeft - left) - 14) / store->width();
+  store->x = textLeft + store->width() * store->xScale / 2;
+  store->y = top + 37;
+
+  std::string appLine = info.isStore() ? info.app : info.host;
+  if (info.store == "App Store" && !appLine.empty()) appLine = "id " + appLine;
+  if (appLine.empty()) appLine = info.isStore() ? "(no app named)" : info.url;
+  auto app = label(g.get(), appLine, 15, kInk, true);
+  app->name = "standinLinkApp";
+  if (app->width() > w - 28) app->xScale = app->yScale = (w - 28) / app->width();
+  app->x = cx;
+  app->y = top + bandH + 22;
+  double below = app->y + 10;
+  if (info.isStore()) {
+    auto page = label(g.get(), info.ratingPage ? "Rating page" : "App page", 11, Color::rgb255(110, 114, 122));
+    page->x = cx;
+    page->y = app->y + 19;
+    below = page->y + 10;
+  }
+  auto url = label(g.get(), shortened(info.url, 150), 7, Color::rgb255(150, 154, 162), false, w - 36);
+  url->x = cx;
+  url->y = below + 2 + url->height() / 2;
+
+  auto close = button(g.get(), "standinLinkClose", "Close", 112, 30, look.band, look.bandText,
+                      lifetime_.guard([onClose = std::move(onClose)] {
+                        if (onClose) onClose();
+                      }));
+  close->x = cx;
+  close->y = top + h - 14 - 15;
+}
+
+void StagePresenter::hideLinkCard() { drop(linkCard_); }
 
 // --- notices ---
 

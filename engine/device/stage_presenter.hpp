@@ -1,14 +1,17 @@
 #pragma once
 // Draws the stand-ins on the stage's top level, above every scene: a full-screen
 // test ad with a close button (and a countdown for rewarded video), the consent
-// form, modal alert dialogs, the photo picker and small notices. Each overlay
+// form, modal alert dialogs, the photo picker, the card of a store or web page a
+// link would open, and small notices. Each overlay
 // swallows the touches meant for what lies below it.
 //
 // Object names, for tests and screenshots: "standinAd", "standinAdClose",
 // "standinAdCountdown", "standinConsent", "standinConsentYes", "standinConsentNo",
 // "standinAlert" (one per dialog), "standinAlertButton<n>", "standinPhotoPicker",
 // "standinPhoto<n>" (1-based on the page), "standinPhotoCancel",
-// "standinPhotoPrev", "standinPhotoNext", "standinNotice".
+// "standinPhotoPrev", "standinPhotoNext", "standinLink" (the card of a link opened
+// outside the app), "standinLinkStore", "standinLinkApp", "standinLinkClose",
+// "standinNotice".
 
 #include <filesystem>
 #include <functional>
@@ -42,6 +45,8 @@ class StagePresenter : public Presenter {
                        std::function<void(const std::filesystem::path&)> onPick,
                        std::function<void()> onCancel) override;
   void hidePhotoPicker() override;
+  void showLinkCard(const LinkInfo& info, std::function<void()> onClose) override;
+  void hideLinkCard() override;
   void showNotice(const std::string& text, double durationMs) override;
 
   static constexpr int kPhotosPerPage = 8;
@@ -58,6 +63,7 @@ class StagePresenter : public Presenter {
   std::weak_ptr<Group> consent_;
   std::map<std::uint64_t, std::weak_ptr<Group>> alerts_;
   std::weak_ptr<Group> picker_;
+  std::weak_ptr<Group> linkCard_;
   std::weak_ptr<Group> notice_;
   Handle noticeTimer_;
   Handle pageTimer_;  // rebuilds the picker on the frame after a page button

@@ -21,6 +21,15 @@ struct Reader {
     return it == obj.end() ? nullptr : &*it;
   }
   void warn(const char* key, const char* want) { warnings.push_back(prefix + key + " must be " + want + "; default kept"); }
+  // A section by its key; none (with a warning) when it is not an object.
+  const json* object(const json& obj, const char* key) {
+    const json* v = find(obj, key);
+    if (v && !v->is_object()) {
+      warn(key, "an object");
+      return nullptr;
+    }
+    return v;
+  }
 
   void boolean(const json& obj, const char* key, bool& out) {
     if (auto v = find(obj, key)) {
@@ -67,9 +76,8 @@ struct Reader {
 };
 
 void readAdType(Reader& r, const json& obj, const char* key, AdTypeSettings& out) {
-  const json* sec = r.find(obj, key);
+  const json* sec = r.object(obj, key);
   if (!sec) return;
-  if (!sec->is_object()) return r.warn(key, "an object");
   Reader sub{r.warnings, r.prefix + key + "."};
   sub.oneOf(*sec, "fill", out.fill, {"fill", "fail", "none"});
   sub.number(*sec, "loadDelayMs", out.loadDelayMs);
@@ -84,21 +92,24 @@ std::filesystem::path PhotoSettings::effectivePictureFolder() const {
   return std::filesystem::path(home ? home : ".") / "Pictures";
 }
 
-StandinSettings StandinSettings::fromJson(const json& section) {
-  StandinSettings s;
+StandinSettings StandinSettings::fromJson(const json& section) { return fromJson(section, StandinSettings{}); }
+
+StandinSettings StandinSettings::fromJson(const json& section, StandinSettings base) {
+  StandinSettings s = std::move(base);
+  s.warnings.clear();
   if (section.is_null()) return s;
   if (!section.is_object()) {
     s.warnings.push_back("device settings must be an object; defaults kept");
     return s;
   }
   Reader top{s.warnings, ""};
-  if (const json* n = top.find(section, "native")) {
+  if (const json* n = top.object(section, "native")) {
     Reader r{s.warnings, "native."};
     r.boolean(*n, "immersiveFails", s.native.immersiveFails);
     r.boolean(*n, "openWebLinks", s.native.openWebLinks);
     r.text(*n, "opener", s.native.opener);
   }
-  if (const json* a = top.find(section, "ads")) {
+  if (const json* a = top.object(section, "ads")) {
     Reader r{s.warnings, "ads."};
     r.oneOf(*a, "initResult", s.ads.initResult, {"ok", "fail", "none"});
     r.number(*a, "initDelayMs", s.ads.initDelayMs);
@@ -113,7 +124,7 @@ StandinSettings StandinSettings::fromJson(const json& section) {
     r.oneOf(*a, "formLoad", s.ads.formLoad, {"ok", "fail", "none"});
     r.number(*a, "formLoadDelayMs", s.ads.formLoadDelayMs);
   }
-  if (const json* p = top.find(section, "photos")) {
+  if (const json* p = top.object(section, "photos")) {
     Reader r{s.warnings, "photos."};
     r.path(*p, "pictureFolder", s.photos.pictureFolder);
     r.boolean(*p, "hasPhotoLibrary", s.photos.hasPhotoLibrary);

@@ -16,7 +16,8 @@
 //   "photos": {"pictureFolder": "~/Pictures", "hasPhotoLibrary": true, "cameraImage": "",
 //              "cameraPermission": "notDetermined", "permissionAnswer": "grant"}
 // }
-// A key of the wrong type, or a value outside its list, keeps the default.
+// A key of the wrong type, or a value outside its list, keeps the default; so does
+// a section that is not an object. Each such key gives a line in `warnings`.
 
 #include <filesystem>
 #include <string>
@@ -83,6 +84,9 @@ struct StandinSettings {
   // Reads the sections present in `section` (the settings file's "device" object);
   // anything absent or malformed keeps its default. Never throws.
   static StandinSettings fromJson(const nlohmann::json& section);
+  // The same over `base`: what the section does not name, or names wrongly, keeps
+  // the value of `base` (the stand-ins' settings as the program was started).
+  static StandinSettings fromJson(const nlohmann::json& section, StandinSettings base);
   // Problems found by the last fromJson (unknown values, wrong types), for the log.
   std::vector<std::string> warnings;
 };

@@ -36,6 +36,21 @@ bool defineFilterEffects(engine::FilterEffects& effects) {
   return effects.has("blur");
 }
 
+// The settings' "device" section over the stand-ins' settings as the engine was
+// made with them (a test's or the command line's): what it does not name stays.
+std::vector<std::string> applyDeviceSettings(engine::Engine& engine, const Settings& settings) {
+  if (settings.device.is_null()) return {};
+  engine::StandinSettings current;
+  current.native = engine.native().settings();
+  current.ads = engine.ads().settings();
+  current.photos = engine.photos().settings();
+  engine::StandinSettings read = engine::StandinSettings::fromJson(settings.device, std::move(current));
+  engine.native().settings() = read.native;
+  engine.ads().settings() = read.ads;
+  engine.photos().settings() = read.photos;
+  return read.warnings;
+}
+
 }  // namespace
 
 App::App(engine::Engine& engine, Settings settings, GameSceneLaunch launch, AppSeams seams)
@@ -43,6 +58,7 @@ App::App(engine::Engine& engine, Settings settings, GameSceneLaunch launch, AppS
       launch_(std::move(launch)),
       seams_(std::move(seams)),
       filterEffects_(defineFilterEffects(engine.effects())),
+      deviceSettingsWarnings_(applyDeviceSettings(engine, settings)),
       core_(platformOf(engine), std::move(settings), coreHooks()),
       webAnalytics_(makeWebAnalytics()),
       appAnalytics_(core_.state().offlineMode ? nullptr : std::make_unique<FirebaseAnalyticsWrapper>(core_.logger())),
@@ -57,6 +73,12 @@ App::App(engine::Engine& engine, Settings settings, GameSceneLaunch launch, AppS
       packs_(core_, engine.alerts(), engine.input(), packGridServices(), webAnalytics_.get()),
       menus_(core_, menuServices(std::move(seams_.menus))) {
   core_.attachInput(engine.input());
+  for (const auto& warning : deviceSettingsWarnings_) core_.logger().warning("System", "Settings: " + warning);
+  // A link that leaves the app shows, in a window, what the phone would open, and
+  // a scripted run finds it in the log.
+  engine.native().setPresenter(engine.presenter());
+  linksOpened_ = engine.native().addOpenListener(
+      [this](const engine::LinkInfo& link) { core_.logger().log("System", "Opened outside the app: " + link.describe()); });
   if (appAnalytics_) appAnalytics_->init();
   registerScene(kMenuSceneName, [this] { return std::make_unique<MenuScene>(menus_); });
   registerScene(kLevelSceneName, [this] { return std::make_unique<LevelScene>(menus_); });

@@ -2,7 +2,9 @@
 // The composition root: every module the program is made of, made in order with
 // plain constructors and owned here, and the scenes it registers.
 //
-//   - The blur filter effects, defined before anything else starts.
+//   - The blur filter effects, defined before anything else starts; the settings'
+//      "device" section laid over the engine's stand-ins. Links that leave the app
+//      show their card on the engine's presenter and are logged.
 //   - Core: GlobalState, the logger, the configuration, the developer device, the
 //      user data, translations, toasts, the log handler and the memory-warning
 //      handler (see game/core/core.hpp for their start-up), the parental gate.
@@ -120,6 +122,9 @@ class App {
   const GameSceneLaunch launch_;
   AppSeams seams_;
   const bool filterEffects_;
+  // What was wrong with the settings' "device" section, laid over the engine's
+  // stand-ins before the core starts (the start-up already asks them for things).
+  const std::vector<std::string> deviceSettingsWarnings_;
   Core core_;
   std::unique_ptr<WebAnalytics> webAnalytics_;
   std::unique_ptr<AppAnalyticsApi> appAnalytics_;
@@ -133,6 +138,7 @@ class App {
   PackGridModule packs_;
   MenusModule menus_;
   std::vector<std::string> scenes_;  // registered here, in order
+  engine::Handle linksOpened_;       // logs every link that leaves the app
 };
 
 // The platform services of an engine, as the game's modules take them.

@@ -50,6 +50,11 @@ void Settings::overlay(const nlohmann::json& j) {
     takeIds(*it, "android", admobAndroid);
   }
   take(j, "googleAnalyticsTestID", googleAnalyticsTestID);
+  if (auto it = j.find("device"); it != j.end()) {
+    // Kept whatever its type: the reader of the section says what is wrong with it.
+    if (device.is_object() && it->is_object()) device.merge_patch(*it);
+    else device = *it;
+  }
   if (auto it = j.find("googleAnalyticsID"); it != j.end()) {
     if (it->is_string() && !it->get<std::string>().empty()) googleAnalyticsID = it->get<std::string>();
     else if (it->is_null()) googleAnalyticsID.reset();
@@ -96,6 +101,7 @@ nlohmann::json Settings::redacted() const {
       {"admob", {{"ios", ids(admobIos)}, {"android", ids(admobAndroid)}}},
       {"googleAnalyticsTestID", googleAnalyticsTestID.empty() ? "" : hidden},
       {"googleAnalyticsID", googleAnalyticsID ? hidden : ""},
+      {"device", device},
   };
 }
 

@@ -39,6 +39,12 @@ struct Settings {
   AdMobIds admobAndroid;
   std::string googleAnalyticsTestID;
   std::optional<std::string> googleAnalyticsID;  // production id; none in this build
+  // The "device" section: how the desktop stand-ins of the phone's services behave
+  // (the consent form, ad fills, the photo library, web links; see
+  // engine/device/standin_settings.hpp). Null when no file has one; the keys of a
+  // later file go over those of an earlier one. Read as it stands: the root lays it
+  // over the stand-ins' settings before the start-up.
+  nlohmann::json device;
 
   // What went wrong while the settings were read (a shipped file that does not
   // decode); the core logs each as an error once its logger stands.

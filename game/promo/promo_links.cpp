@@ -83,16 +83,16 @@ std::optional<std::string> PromoLinks::storeLink(const std::string& target, cons
 void PromoLinks::openLink(const std::string& overrideUrl, const std::string& target, const std::string& sourceIn) {
   if (target.empty() && overrideUrl.empty()) return;
   if (!overrideUrl.empty()) {
-    logger_.debug(kTag, "Opening link using override: " + overrideUrl);
+    logger_.log(kTag, "Opening link using override: " + overrideUrl);
     if (!native_.openUrl(overrideUrl)) logger_.warning(kTag, "The override could not be opened: " + overrideUrl);
     return;
   }
   const std::string source = sourceIn.empty() ? kUnspecifiedSource : sourceIn;
   const std::string store = g_.Market.empty() ? "unknown" : g_.Market;
-  logger_.debug(kTag, "Opening link to " + store + ", target = " + target + ", source = " + source +
+  logger_.log(kTag, "Opening link to " + store + ", target = " + target + ", source = " + source +
                           ", campaign = " + g_.packageName);
   if (g_.Market != "google" && g_.Market != "apple" && g_.Market != "amazon")
-    logger_.debug(kTag, "Error: failed to identify market");
+    logger_.log(kTag, "Error: failed to identify market");
   const auto link = storeLink(target, source);
   if (!link) {
     logger_.warning(kTag, "Not a store target on " + store + ": " + target);

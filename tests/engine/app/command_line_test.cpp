@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -152,6 +153,37 @@ TEST_F(CommandLineTest, TheGameRegistersItsOwnOptions) {
                            "--settings FILE", "read the settings from FILE"}) {
     EXPECT_NE(r.message.find(text), std::string::npos) << text;
   }
+}
+
+TEST_F(CommandLineTest, TheHelpNamesEveryActionAnInputScriptTakes) {
+  const std::string help = CommandLine().helpText();
+  const std::size_t at = help.find("--input-script FILE");
+  ASSERT_NE(at, std::string::npos);
+  const std::string line = help.substr(at, help.find('\n', at) - at);
+  const std::size_t open = line.find('('), close = line.find(')');
+  ASSERT_NE(open, std::string::npos);
+  ASSERT_NE(close, std::string::npos);
+  std::vector<std::string> listed;
+  std::string rest = line.substr(open + 1, close - open - 1);
+  for (std::size_t comma; (comma = rest.find(", ")) != std::string::npos; rest.erase(0, comma + 2))
+    listed.push_back(rest.substr(0, comma));
+  listed.push_back(rest);
+
+  struct Case {
+    const char* verb;
+    const char* scriptLine;
+  } cases[] = {
+      {"tap", "at 1 tap 10 20"},           {"drag", "at 1 drag 10 20 30 40 500"},
+      {"key", "at 1 key back"},            {"suspend", "at 1 suspend"},
+      {"resume", "at 1 resume"},           {"memorywarning", "at 1 memorywarning"},
+      {"dropfile", "at 1 dropfile /tmp/cat.jpg"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.verb);
+    EXPECT_NO_THROW(InputScript::parse(c.scriptLine)) << "a script takes it";
+    EXPECT_NE(std::find(listed.begin(), listed.end(), c.verb), listed.end()) << line;
+  }
+  EXPECT_EQ(listed.size(), std::size(cases)) << line;
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ struct FakePresenter : engine::Presenter {
   void showPhotoPicker(const std::vector<std::filesystem::path>&, std::function<void(const std::filesystem::path&)>,
                        std::function<void()>) override {}
   void hidePhotoPicker() override {}
+  void showLinkCard(const engine::LinkInfo&, std::function<void()>) override {}
+  void hideLinkCard() override {}
   void showNotice(const std::string&, double) override {}
 };
 

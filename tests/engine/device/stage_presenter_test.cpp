@@ -6,6 +6,7 @@
 
 #include "engine/device/ad_sdk.hpp"
 #include "engine/device/native_alert.hpp"
+#include "engine/device/native_services.hpp"
 #include "engine/device/photo_source.hpp"
 #include "engine/device/store_review.hpp"
 #include "engine/display/shapes.hpp"
@@ -152,6 +153,46 @@ TEST_F(Presenting, PhotoPickerPicksAndPages) {
   ASSERT_TRUE(result.has_value());
   EXPECT_FALSE(result->completed);
   fs::remove_all(dir);
+}
+
+TEST_F(Presenting, AStoreLinkShowsACardNamingTheStoreAndTheAppUntilItsCloseButton) {
+  DeviceProfile profile;
+  NativeServices native(runtime, profile);
+  native.setPresenter(&presenter);
+  ASSERT_TRUE(native.openUrl("market://details?id=se.velmora.critterly&referrer=utm_source%3DVelmora"));
+  auto* card = find("standinLink");
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->parent(), stage->topLevel().get()) << "above every scene";
+  auto* store = dynamic_cast<const Text*>(find("standinLinkStore"));
+  auto* app = dynamic_cast<const Text*>(find("standinLinkApp"));
+  ASSERT_NE(store, nullptr);
+  ASSERT_NE(app, nullptr);
+  EXPECT_EQ(store->text(), "Google Play");
+  EXPECT_EQ(app->text(), "se.velmora.critterly");
+  tapAt(240, 160);
+  EXPECT_EQ(tapsBelow, 0) << "a tap on the card stays there";
+  tapAt(20, 20);
+  EXPECT_EQ(tapsBelow, 1) << "the app around the card goes on taking touches";
+
+  // A second link takes the first one's place.
+  ASSERT_TRUE(native.openUrl("https://apps.apple.com/app/id1000000331?action=write-review&mt=8"));
+  std::size_t cards = 0;
+  for (const auto& c : stage->topLevel()->children()) cards += c->name == "standinLink";
+  EXPECT_EQ(cards, 1u);
+  EXPECT_EQ(dynamic_cast<const Text*>(find("standinLinkStore"))->text(), "App Store");
+  EXPECT_EQ(dynamic_cast<const Text*>(find("standinLinkApp"))->text(), "id 1000000331");
+
+  ASSERT_TRUE(tap("standinLinkClose"));
+  EXPECT_EQ(find("standinLink"), nullptr);
+  EXPECT_FALSE(native.isLinkCardShowing());
+  tapAt(240, 160);
+  EXPECT_EQ(tapsBelow, 2);
+
+  ASSERT_TRUE(native.openUrl("https://www.velmora.se/privacy"));
+  EXPECT_EQ(dynamic_cast<const Text*>(find("standinLinkStore"))->text(), "Web page");
+  EXPECT_EQ(dynamic_cast<const Text*>(find("standinLinkApp"))->text(), "www.velmora.se");
+  EXPECT_TRUE(native.closeLinkCard());
+  EXPECT_EQ(find("standinLink"), nullptr);
 }
 
 TEST_F(Presenting, StoreReviewShowsANoticeThatGoesAway) {

@@ -51,6 +51,9 @@ TEST(StandinSettings, MalformedValuesKeepDefaultsWithAWarning) {
       {R"({"photos": {"cameraPermission": "always"}})", "photos.cameraPermission"},
       {R"({"photos": {"pictureFolder": 7}})", "photos.pictureFolder"},
       {R"([1, 2])", "device settings"},
+      {R"({"native": true})", "native must be an object"},
+      {R"({"ads": [1, 2]})", "ads must be an object"},
+      {R"({"photos": "~/Pictures"})", "photos must be an object"},
   };
   const StandinSettings defaults;
   for (const auto& c : cases) {
@@ -75,4 +78,28 @@ TEST(StandinSettings, PictureFolderDefaultsToTheUsersPictures) {
   EXPECT_EQ(p.effectivePictureFolder(), "/home/someone/Pictures");
   const auto s = StandinSettings::fromJson(json::parse(R"({"photos": {"pictureFolder": "~/Photos"}})"));
   EXPECT_EQ(s.photos.effectivePictureFolder(), "/home/someone/Photos");
+}
+
+TEST(StandinSettings, ASectionGoesOverTheSettingsInForceAndKeepsWhatItDoesNotName) {
+  StandinSettings base;
+  base.ads.consentStatus = "obtained";
+  base.ads.interstitial.loadDelayMs = 5;
+  base.native.openWebLinks = true;
+  base.photos.cameraPermission = "granted";
+  base.warnings = {"an old warning"};
+  const auto s = StandinSettings::fromJson(
+      json::parse(R"({"ads": {"interstitial": {"fill": "fail"}, "formStatus": 3}, "native": {"opener": "open"}})"), base);
+  EXPECT_EQ(s.ads.interstitial.fill, "fail");
+  EXPECT_DOUBLE_EQ(s.ads.interstitial.loadDelayMs, 5) << "a key the section leaves out";
+  EXPECT_EQ(s.ads.consentStatus, "obtained");
+  EXPECT_EQ(s.ads.formStatus, base.ads.formStatus) << "a wrong value keeps the one in force";
+  EXPECT_TRUE(s.native.openWebLinks);
+  EXPECT_EQ(s.native.opener, "open");
+  EXPECT_EQ(s.photos.cameraPermission, "granted") << "a section left out";
+  ASSERT_EQ(s.warnings.size(), 1u) << "only this reading's problems";
+  EXPECT_NE(s.warnings[0].find("ads.formStatus"), std::string::npos);
+
+  const auto unchanged = StandinSettings::fromJson(json::parse(R"("skip")"), base);
+  EXPECT_EQ(unchanged.ads.consentStatus, "obtained") << "a section of the wrong type changes nothing";
+  EXPECT_EQ(unchanged.warnings.size(), 1u);
 }

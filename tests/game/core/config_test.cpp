@@ -91,6 +91,19 @@ TEST(SettingsFile, SecretsAreRedacted) {
   EXPECT_NE(shown.find("127.0.0.1:9"), std::string::npos);
 }
 
+TEST(SettingsFile, TheDeviceSectionIsKeptAndALaterFileGoesOverIt) {
+  game::Settings s;
+  EXPECT_TRUE(s.device.is_null()) << "no file has one";
+  s.overlay(nlohmann::json::parse(R"({"device": {"ads": {"consentStatus": "notRequired", "formLoad": "none"}}})"));
+  s.overlay(nlohmann::json::parse(R"({"dlcUrlBase": "http://127.0.0.1:1/"})"));
+  s.overlay(nlohmann::json::parse(R"({"device": {"ads": {"formLoad": "ok"}, "photos": {"hasPhotoLibrary": false}}})"));
+  EXPECT_EQ(s.device, nlohmann::json::parse(R"({"ads": {"consentStatus": "notRequired", "formLoad": "ok"},
+                                               "photos": {"hasPhotoLibrary": false}})"));
+  s.overlay(nlohmann::json::parse(R"({"device": 5})"));
+  EXPECT_EQ(s.device, 5) << "kept as it stands, for its reader to refuse";
+  EXPECT_EQ(s.redacted()["device"], 5);
+}
+
 TEST(SettingsFile, ShippedDefaultsDecodeAndHoldTheIds) {
   Settings s;
   std::string err;
