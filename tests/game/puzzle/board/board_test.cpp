@@ -274,7 +274,7 @@ TEST_F(BoardTest, EachFingerHoldsItsOwnPieceAndNoOtherFingerTakesIt) {
   h->touchBegin(3, held.x, held.y);
   h->touchMove(3, held.x + 80, held.y - 80);
   h->touchEnd(3, held.x + 80, held.y - 80);
-  EXPECT_EQ(board->piece(0)->touchId, 1);
+  EXPECT_EQ(model(0).touchId, 1);
   EXPECT_DOUBLE_EQ(centreOf(0).x, held.x);
   h->touchEnd(1, a.x + 60, a.y + 150);
   h->touchEnd(2, b.x - 60, b.y + 150);
@@ -295,7 +295,7 @@ TEST_F(BoardTest, JoiningReleasesAMemberThatAnotherFingerHolds) {
   h->touchBegin(1, c.x, c.y);
   dragTo(1, placeCentre(1).x + 5, placeCentre(1).y + oy, 2);
   ASSERT_EQ(board->model().snapPieces(0), std::vector<int>{1});
-  EXPECT_FALSE(board->piece(0)->isFocus) << "released without a drop";
+  EXPECT_FALSE(model(0).isFocus) << "released without a drop";
   h->touchMove(1, c.x + 90, c.y);
   h->touchEnd(1, c.x + 90, c.y);
   EXPECT_DOUBLE_EQ(model(1).x - model(0).x, model(1).rightPlace.x - model(0).rightPlace.x) << "no member jumped";
