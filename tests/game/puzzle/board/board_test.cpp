@@ -439,6 +439,29 @@ TEST_F(BoardTest, EdgesModeHidesLooseInnerPiecesAndIsRefusedAtSix) {
   EXPECT_FALSE(board->toggleEdges()) << "refused until the next restart";
 }
 
+// Edges mode switched on, and in the same frame, before any fade has begun, the
+// last edge piece laid on the table: edges mode still ends, with every hidden
+// piece back and movable, or the board could never be finished.
+TEST_F(BoardTest, EdgesModeEndsEvenWhenTheFrameIsLaidBeforeItsFadeBegins) {
+  build(9);
+  settle();
+  for (int i : {0, 1, 2, 3, 5, 6, 8}) dragTo(i, placeCentre(i).x, placeCentre(i).y + 40);
+  const auto c = centreOf(7);
+  h->touchBegin(1, c.x, c.y);
+  h->touchMove(1, placeCentre(7).x, placeCentre(7).y + 40);
+  ASSERT_TRUE(board->toggleEdges());
+  ASSERT_DOUBLE_EQ(board->piece(4)->view()->alpha, 1) << "its fade has not begun";
+  h->touchEnd(1, placeCentre(7).x, placeCentre(7).y + 40);
+  ASSERT_TRUE(model(7).isDropped);
+  EXPECT_TRUE(board->allEdgesPlaced());
+  EXPECT_FALSE(board->edgesHidden());
+  h->advance(300);
+  EXPECT_DOUBLE_EQ(board->piece(4)->view()->alpha, 1);
+  EXPECT_FALSE(model(4).hidden);
+  dragTo(4, placeCentre(4).x, placeCentre(4).y);
+  EXPECT_TRUE(model(4).rightPlace.state) << "the inner piece can be placed";
+}
+
 TEST_F(BoardTest, DifficultyStepsFadeThePictureAndTheCutLines) {
   build(9);
   settle();
