@@ -185,7 +185,8 @@ std::optional<SavedPuzzle> decodeSavedPuzzle(const Json& doc, const SavedBoardLi
       if (!x || !y) continue;
       p.x = *x;
       p.y = *y;
-      p.xScale = finiteNumber(entry, "xScale").value_or(limits.boardScale);
+      // Only a tray piece keeps a scale of its own.
+      if (!p.isDropped) p.xScale = finiteNumber(entry, "xScale").value_or(limits.boardScale);
     }
     normalisePiece(p, limits);
 
