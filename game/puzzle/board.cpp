@@ -233,10 +233,9 @@ void Manager::initPuzzle(const LevelEntry& levelConfig, const BoardParams& param
   if (!BoardModel::isPieceCount(g.gameMode)) g.gameMode = 6;
 
   // Its progress entry.
-  {
-    const std::string key = appId_ ? *appId_ : g.packageName;
-    if (!key.empty()) g.completionPercentages[key].try_emplace(std::to_string(levelId_), "0");
-  }
+  progress_ = PuzzleProgress(g.completionPercentages, g.highestPieces, PuzzleProgress::packKey(appId_, g.packageName),
+                             levelId_);
+  progress_.open();
 
   // A fresh piece list (and no trace of a board that was not torn down).
   hintTimer_.cancel();
@@ -420,8 +419,9 @@ void Manager::restart(bool fromButton, const BoardParams& params) {
   // Nobody holds a piece any more.
   for (int i : pieces_) removeTouchFocus(i);
   stopHints();
-  allEdgesPlaced_ = false;
-  edgesHidden_ = false;
+  // Edges mode off, every piece shown (also on test devices, whose shuffle leaves
+  // alphas alone: a piece hidden by edges mode must not stay hidden).
+  model_.clearEdgesMode();
   won_ = false;
   // Shuffle into the trays.
   const bool keepOrder = s_.simulator || (s_.isDebugDevice && s_.isDebugDevice());
@@ -430,9 +430,7 @@ void Manager::restart(bool fromButton, const BoardParams& params) {
   pieces_ = model_.order();
   trays_ = model_.layoutTrays(s_.screen, s_.rng);
   for (int i = 0; i < model_.count(); ++i) {
-    auto& m = model_.piece(i);
-    m.hidden = false;
-    m.alpha = 1;  // also on test devices: a piece hidden by edges mode must not stay hidden
+    const auto& m = model_.piece(i);
     byIndex_[i]->cancelTransition(s_.tweens);
     byIndex_[i]->pulseStop(s_.tweens, m.scale);
     s_.tweens.cancel(byIndex_[i]->view().get());
@@ -464,9 +462,8 @@ void Manager::restart(bool fromButton, const BoardParams& params) {
       if (model_.piece(i).isTouched) byIndex_[i]->view()->toFront();
     if (boardFace_) boardFace_->toBack();
   }
-  // Edges mode as saved.
-  edgesHidden_ = !fromButton && saved && saved->edgesHidden;
-  if (auto t = edgesToggle_.lock()) t->isVisible = edgesHidden_;
+  // Edges mode as saved (the restore took it).
+  if (auto t = edgesToggle_.lock()) t->isVisible = model_.edgesHidden();
 }
 
 void Manager::runDropIn(const std::vector<int>& side, bool skip) {
@@ -475,9 +472,8 @@ void Manager::runDropIn(const std::vector<int>& side, bool skip) {
   const double step = n > 0 ? std::min(100.0, 1000.0 / n) : 0;
   for (int k = 0; k < n; ++k) {
     const int index = side[n - 1 - k];
-    auto& m = model_.piece(index);
-    m.y = m.place.y;  // where it is heading
-    byIndex_[index]->moveToPlaceWithDelay(s_.tweens, k * step, skip, m.place.y, lifetime_.guard([this] {
+    model_.landInTray(index);  // where it is heading
+    byIndex_[index]->moveToPlaceWithDelay(s_.tweens, k * step, skip, model_.piece(index).place.y, lifetime_.guard([this] {
       checkDropInOver();
     }));
   }
@@ -522,77 +518,35 @@ void Manager::destroy() {
 
 // ------------------------------------------------------------------ touches
 
-std::vector<int> Manager::withMembers(int index) const {
-  std::vector<int> out{index};
-  for (int m : model_.snapPieces(index)) out.push_back(m);
-  return out;
-}
-
 bool Manager::touch(int index, engine::TouchEvent& event) {
   if (index < 0 || index >= model_.count()) return false;
+  if (!model_.acceptsTouch(index, event.id)) return false;
   auto& piece = *byIndex_[index];
-  auto& m = model_.piece(index);
-  if (!m.isTouched || m.hidden) return false;  // placed, or hidden by edges mode
-  const auto members = model_.snapPieces(index);
-  for (int o : members)
-    if (byIndex_[o]->isFocus) return false;
-  // A piece held by one touch ignores every other touch.
-  if (piece.isFocus && event.id != piece.touchId) return false;
 
   if (event.began()) {
-    if (piece.isMoved) return false;
+    const auto pick = model_.pickUp(index, event.id, event.x, event.y);
+    if (!pick.held) return false;
     s_.input.setFocus(piece.view().get(), event.id);
-    piece.isFocus = true;
-    piece.touchId = event.id;
-    for (int i : withMembers(index)) byIndex_[i]->pulseStop(s_.tweens, model_.piece(i).scale);
+    for (int i : model_.withMembers(index)) byIndex_[i]->pulseStop(s_.tweens, model_.piece(i).scale);
     if (boardGroup_) boardGroup_->toFront();
     piece.view()->toFront();
     if (piece.hasTransition()) {
+      // Its fall ends here; it goes under the finger.
       piece.cancelTransition(s_.tweens);
-      m.y = piece.view()->y;  // its fall ends where it is
       checkDropInOver();
     }
-    if (!m.isDropped) {
-      m.scale = BoardModel::kBoardScale;
-      m.x = event.x - m.width / 4;
-      m.y = event.y - m.height / 4;
-      piece.show(m);
-    }
-    for (int i : withMembers(index)) {
-      byIndex_[i]->sx = model_.piece(i).x;
-      byIndex_[i]->sy = model_.piece(i).y;
-    }
+    if (pick.centred) piece.show(model_.piece(index));
     return true;
   }
+  if (!model_.piece(index).isFocus) return true;
   if (event.moved()) {
-    if (!piece.isFocus) return true;
-    piece.isMoved = true;
-    const double dx = event.x - event.xStart, dy = event.y - event.yStart;
-    for (int i : withMembers(index)) {
-      auto& q = model_.piece(i);
-      q.x = byIndex_[i]->sx + dx;
-      q.y = byIndex_[i]->sy + dy;
-      byIndex_[i]->setPosition(q.x, q.y);
-    }
+    for (int i : model_.dragBy(index, event.x - event.xStart, event.y - event.yStart))
+      byIndex_[i]->setPosition(model_.piece(i).x, model_.piece(i).y);
     return true;
   }
-  if (!piece.isFocus) return true;
   // Ended or cancelled: let go.
   s_.input.releaseFocus(event.id);
-  piece.isFocus = false;
-  piece.isMoved = false;
-  piece.touchId = 0;
-  const bool placed = model_.letGo(index);
-  if (placed) {
-    playPlacedSound();
-    slideIntoPlace(index, true);
-    for (int o : members) slideIntoPlace(o, false);
-  }
   onPieceDrop(index);
-  if (!model_.piece(index).rightPlace.state && s_.state.pieceRestoreArea) {
-    if (model_.returnToTray(index, *s_.state.pieceRestoreArea, s_.screen.minY)) piece.show(model_.piece(index));
-  }
-  if (!model_.piece(index).rightPlace.state) showPieces(model_.clamp(index, s_.screen.safe));
   return true;
 }
 
@@ -610,59 +564,50 @@ void Manager::slideIntoPlace(int index, bool withCallback) {
 }
 
 void Manager::removeTouchFocus(int index) {
-  auto& piece = *byIndex_[index];
-  if (!piece.isFocus) return;
-  piece.isFocus = false;
-  piece.isMoved = false;
-  s_.input.releaseFocus(piece.touchId);
-  piece.touchId = 0;
+  if (auto id = model_.release(index)) s_.input.releaseFocus(*id);
 }
 
-void Manager::releaseHeldMembers(int index) {
-  for (int i : withMembers(index)) removeTouchFocus(i);
+void Manager::releaseTouches(const std::vector<engine::TouchId>& touches) {
+  for (auto id : touches) s_.input.releaseFocus(id);
 }
 
 void Manager::showPieces(const std::vector<int>& indices) {
   for (int i : indices) byIndex_[i]->show(model_.piece(i));
 }
 
-void Manager::showAll() {
-  for (int i = 0; i < model_.count(); ++i) byIndex_[i]->show(model_.piece(i));
-}
-
 // ------------------------------------------------------------------ drop handler
 
+DropArea Manager::dropArea() const { return {s_.state.pieceRestoreArea, s_.screen.safe, s_.screen.minY}; }
+
+BoardRecordInfo Manager::recordInfo() const {
+  const auto& g = s_.state;
+  return {g.gameMode, g.puzzleTimePlayed.value_or(0), g.difficulty};
+}
+
 void Manager::onPieceDrop(int index) {
-  auto& g = s_.state;
-  const int n = model_.count();
-  const int placed = model_.placedCount();
-  // Every edge piece placed or on the table ends edges mode for this board.
-  if (!allEdgesPlaced_ && edgesHidden_ && model_.allEdgesPlacedOrDropped()) {
-    toggleEdges();
-    allEdgesPlaced_ = true;
+  // Progress and the saved board wait for the end of the drop-in.
+  const DropOutcome out =
+      model_.drop(index, dropArea(), piecesInPlace_ ? std::optional(recordInfo()) : std::nullopt);
+  if (out.placed) {
+    // One sound; every member slides to its own place, the dropped piece's slide
+    // ends with the win check.
+    playPlacedSound();
+    for (std::size_t k = 0; k < out.sliding.size(); ++k) slideIntoPlace(out.sliding[k], k == 0);
   }
+  if (out.edges) showEdges(*out.edges);
   // Hints for the last pieces.
-  if (!hintStarted() && n - placed <= g.hintPiecesLeft) startHints();
-  // Progress, once the drop-in is over.
-  if (piecesInPlace_) setProgress(BoardModel::progressText(placed, n));
-  // A placed piece ends it here.
-  if (model_.piece(index).rightPlace.state) {
-    if (piecesInPlace_) saveState();
-    return;
-  }
-  // Snap search.
-  const auto r = model_.onPieceDrop(index);
-  if (r.joined) {
+  if (!hintStarted() && out.loose() <= s_.state.hintPiecesLeft) startHints();
+  if (piecesInPlace_) progress_.setCompletion(out.placedCount, out.count);
+  if (out.joined) {
     if (s_.logger) {
       s_.logger->dump("Game", "CAN_SNAP_TO_PIECE");
-      s_.logger->dump("Game", r.fromGroup ? "CAN SNAP TO GROUPED PIECE" : "CAN SNAP TO SINGLE PIECE");
+      s_.logger->dump("Game", out.fromGroup ? "CAN SNAP TO GROUPED PIECE" : "CAN SNAP TO SINGLE PIECE");
     }
-    showPieces(r.moved);
-    // Nobody may keep dragging a member of the new group from an old start point.
-    releaseHeldMembers(r.candidate);
+    releaseTouches(out.released);
     playPlacedSound();
   }
-  if (piecesInPlace_) saveState();
+  if (out.record) writeRecord(*out.record);
+  showPieces(out.moved);
 }
 
 void Manager::playPlacedSound() {
@@ -673,31 +618,20 @@ void Manager::playPlacedSound() {
   if (channel > 0) s_.audio->play(placedSound_, {.channel = channel, .loops = 0, .onComplete = {}});
 }
 
-void Manager::setProgress(const std::string& value) {
-  const std::string key = appId_ ? *appId_ : s_.state.packageName;
-  if (key.empty()) return;
-  s_.state.completionPercentages[key][std::to_string(levelId_)] = value;
-}
-
 // ------------------------------------------------------------------ saving
 
 bool Manager::saveState() {
   if (pieces_.empty()) return false;
-  auto& g = s_.state;
-  const auto record = model_.savedPuzzle(g.gameMode, g.puzzleTimePlayed.value_or(0), edgesHidden_, g.difficulty,
-                                         s_.screen.safe);
+  return writeRecord(model_.savedPuzzle(recordInfo(), s_.screen.safe));
+}
+
+bool Manager::writeRecord(const SavedPuzzle& record) {
   return s_.saves.save(appId_.value_or(""), levelId_, record).ok;
 }
 
 void Manager::clearSavedBoard() {
   s_.saves.clear(appId_.value_or(""), levelId_);
-  setProgress("0");
-}
-
-bool Manager::anyDropped() const {
-  for (const auto& p : model_.pieces())
-    if (p.isDropped) return true;
-  return false;
+  progress_.resetCompletion();
 }
 
 // ------------------------------------------------------------------ win check
@@ -708,15 +642,7 @@ void Manager::win() {
   for (int i : pieces_)
     if (!model_.piece(i).rightPlace.state) byIndex_[i]->view()->toFront();
   // Edges mode ends once every edge piece is placed.
-  if (edgesHidden_) {
-    bool allEdges = true;
-    for (const auto& p : model_.pieces())
-      if (p.isEdgePiece && !p.rightPlace.state) allEdges = false;
-    if (allEdges) {
-      toggleEdges();
-      allEdgesPlaced_ = true;
-    }
-  }
+  if (auto change = model_.endEdgesWhenFramed()) showEdges(*change);
   if (n > 0 && (placed == n || s_.state.LOG_LEVEL == 5)) {
     if (won_) return;  // one win sequence per board
     won_ = true;
@@ -745,17 +671,7 @@ void Manager::finishPlainly() {
   if (colorPuzzle_) colorPuzzle_->alpha = 1;
   if (s_.celebrationStarts) s_.celebrationStarts();
   clearSavedBoard();
-  const std::string key = appId_ ? *appId_ : g.packageName;
-  if (!key.empty()) {
-    auto& best = g.highestPieces[key][std::to_string(levelId_)];
-    long stored = 0;
-    try {
-      stored = best.empty() ? 0 : std::stol(best);
-    } catch (...) {
-      stored = 0;
-    }
-    if (stored < g.gameMode) best = std::to_string(g.gameMode);
-  }
+  progress_.raiseHighest(g.gameMode);
   if (s_.celebrationEnds) s_.celebrationEnds();
 }
 
@@ -782,31 +698,30 @@ void Manager::applyDifficulty(bool animate) {
 void Manager::toggleDifficulty() {
   s_.state.difficulty = BoardModel::nextDifficulty(s_.state.difficulty);
   applyDifficulty(true);
-  if (piecesInPlace_ && anyDropped()) saveState();
+  if (piecesInPlace_ && model_.anyDropped()) saveState();
 }
 
 bool Manager::toggleEdges() {
-  if (pieces_.empty() || allEdgesPlaced_ || s_.state.gameMode == 6) return false;
-  bool changed = false;
-  for (int i : pieces_) {
-    auto& m = model_.piece(i);
-    if (!m.isTouched || !model_.takesPartInEdges(i)) continue;
-    auto& piece = *byIndex_[i];
-    const double target = piece.view()->alpha < 1 ? 1 : 0;
-    edgesHidden_ = target == 0;
-    m.hidden = target == 0;
-    m.alpha = target;
-    if (m.hidden) removeTouchFocus(i);
-    lifetime_ += s_.tweens.to(piece.view(), {.time = kEdgesFadeMs,
-                                .alpha = target,
+  if (pieces_.empty() || s_.state.gameMode == 6) return false;
+  // A piece caught in its fade counts as faded: pressing again brings it back.
+  std::vector<double> shown(byIndex_.size());
+  for (std::size_t i = 0; i < byIndex_.size(); ++i) shown[i] = byIndex_[i]->view()->alpha;
+  const auto change = model_.toggleEdges(shown);
+  if (!change) return false;
+  showEdges(*change);
+  return change->changed();
+}
+
+void Manager::showEdges(const EdgesChange& change) {
+  releaseTouches(change.released);
+  for (int i : change.fades)
+    lifetime_ += s_.tweens.to(byIndex_[i]->view(), {.time = kEdgesFadeMs,
+                                .alpha = model_.piece(i).alpha,
                                 .easing = engine::Easing("inQuad"),
                                 .onComplete = [this] {
-                                  if (piecesInPlace_ && anyDropped()) saveState();
+                                  if (piecesInPlace_ && model_.anyDropped()) saveState();
                                 }});
-    changed = true;
-  }
-  if (auto t = edgesToggle_.lock()) t->isVisible = edgesHidden_;
-  return changed;
+  if (auto t = edgesToggle_.lock()) t->isVisible = model_.edgesHidden();
 }
 
 void Manager::hintStartTest() {
@@ -819,12 +734,9 @@ void Manager::startHints() {
   hintTimer_ = s_.runtime.timer(
       s_.state.hintDelay,
       [this](int) {
-        for (int i : pieces_) {
-          if (model_.piece(i).rightPlace.state) continue;
-          bool held = false;
-          for (int o : withMembers(i)) held = held || byIndex_[o]->isFocus;
-          if (!held) byIndex_[i]->pulse(s_.tweens, s_.rng, model_.piece(i).scale);
-        }
+        for (int i : pieces_)
+          if (!model_.piece(i).rightPlace.state && !model_.groupHeld(i))
+            byIndex_[i]->pulse(s_.tweens, s_.rng, model_.piece(i).scale);
       },
       0);
 }

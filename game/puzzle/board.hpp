@@ -12,8 +12,11 @@
 //   ...
 //   board.destroy();
 //
-// The model of the board (BoardModel) is the source of every rule; the pieces'
-// views show it and run its animations. The win sequence and celebration are
+// The model of the board (BoardModel) is the source of every rule and holds every
+// piece's state, its drag included; the board hands it each touch and shows what
+// it answers (a drop's outcome: the slides, the join, the sounds, the fades), and
+// the pieces' views run the animations. The picture's progress marks are written
+// through its PuzzleProgress. The win sequence and celebration are
 // hooks (setWinSequence, setRestartHook), so the host decides what a finished
 // board does; without a hook the board finishes plainly.
 //
@@ -44,6 +47,7 @@
 #include "game/puzzle/board_model.hpp"
 #include "game/puzzle/piece_atlas.hpp"
 #include "game/puzzle/puzzle_piece.hpp"
+#include "game/puzzle/puzzle_progress.hpp"
 #include "game/puzzle/saved_board.hpp"
 
 namespace game {
@@ -155,6 +159,8 @@ class Manager {
   bool saveState();
   // Empties the picture's saved board and sets its progress to "0".
   void clearSavedBoard();
+  // The progress marks of the board's picture.
+  PuzzleProgress& progress() { return progress_; }
 
   // --- what the host reads ---
   bool hasBoard() const { return !pieces_.empty(); }
@@ -173,8 +179,8 @@ class Manager {
   int levelId() const { return levelId_; }
   const std::optional<std::string>& appId() const { return appId_; }
   const std::string& winParticle() const { return winParticle_; }
-  bool edgesHidden() const { return edgesHidden_; }
-  bool allEdgesPlaced() const { return allEdgesPlaced_; }
+  bool edgesHidden() const { return model_.edgesHidden(); }
+  bool allEdgesPlaced() const { return model_.allEdgesPlaced(); }
   bool piecesInPlace() const { return piecesInPlace_; }
   bool won() const { return won_; }
   // The edges-mode indicator of the host; its visibility follows edgesHidden.
@@ -190,8 +196,10 @@ class Manager {
 
   // --- piece callbacks (the pieces call these) ---
   bool touch(int index, engine::TouchEvent& event);
+  // The end of a slide into place: loose pieces to the front, edges mode ended
+  // once the frame is placed, and the win sequence once every piece is.
   void win();
-  void onPieceDrop(int index);
+  // Ends the hold on a piece without a drop.
   void removeTouchFocus(int index);
 
  private:
@@ -213,20 +221,22 @@ class Manager {
   engine::BitmapPtr loadPicture(const std::filesystem::path& file);
   void runDropIn(const std::vector<int>& side, bool skip);
   void checkDropInOver();
-  void showAll();
   void showPieces(const std::vector<int>& indices);
   void applyDifficulty(bool animate);
   void hintStartTest();
   void startHints();
-  void setProgress(const std::string& value);
+  // The drop handler: the model's drop, shown.
+  void onPieceDrop(int index);
+  DropArea dropArea() const;
+  BoardRecordInfo recordInfo() const;
+  void showEdges(const EdgesChange& change);
+  void releaseTouches(const std::vector<engine::TouchId>& touches);
+  bool writeRecord(const SavedPuzzle& record);
   void playPlacedSound();
   void slideIntoPlace(int index, bool withCallback);
-  void releaseHeldMembers(int index);
-  bool anyDropped() const;
   void finishPlainly();
   // The finished board: the picture whole at full opacity, no cut lines, no pieces.
   void showWholePicture();
-  std::vector<int> withMembers(int index) const;
   std::filesystem::path picturePath(const LevelEntry& level, const BoardParams& params) const;
   SavedBoardLimits limits() const;
 
@@ -248,8 +258,7 @@ class Manager {
   std::string winParticle_ = "random";
   engine::Point centre_;
   TrayLayout trays_;
-  bool edgesHidden_ = false;
-  bool allEdgesPlaced_ = false;
+  PuzzleProgress progress_;
   bool piecesInPlace_ = false;
   bool won_ = false;
   bool restoredBoard_ = false;

@@ -276,11 +276,15 @@ bool BoardModel::letGo(int index) {
 }
 
 DropResult BoardModel::onPieceDrop(int index) {
-  DropResult r;
+  DropResult r = pieces_[index].rightPlace.state ? DropResult{} : snapSearch(index);
   r.placed = placedCount();
   r.allEdgesPlacedOrDropped = allEdgesPlacedOrDropped();
+  return r;
+}
+
+DropResult BoardModel::snapSearch(int index) {
+  DropResult r;
   auto& p = pieces_[index];
-  if (p.rightPlace.state) return r;
 
   auto candidateOf = [&](int mover, int& best, BoardPoint& point) {
     const auto& m = pieces_[mover];
@@ -315,8 +319,7 @@ DropResult BoardModel::onPieceDrop(int index) {
     return r;
   }
   r.fromGroup = true;
-  std::vector<int> movers{index};
-  for (int m : snapPieces(index)) movers.push_back(m);
+  std::vector<int> movers = withMembers(index);
   for (int m : movers) {
     if (!candidateOf(m, best, point)) continue;
     const double dx = point.x - pieces_[m].x, dy = point.y - pieces_[m].y;
@@ -329,6 +332,123 @@ DropResult BoardModel::onPieceDrop(int index) {
     break;
   }
   return r;
+}
+
+// --- dragging ---
+
+bool BoardModel::acceptsTouch(int index, engine::TouchId id) const {
+  const auto& p = pieces_[index];
+  if (!p.isTouched || p.hidden) return false;  // placed, or hidden by edges mode
+  if (p.group != 0)
+    for (int i = 0; i < count(); ++i)
+      if (i != index && pieces_[i].group == p.group && pieces_[i].isFocus) return false;
+  // A piece held by one touch ignores every other touch.
+  return !(p.isFocus && id != p.touchId);
+}
+
+BoardModel::PickUp BoardModel::pickUp(int index, engine::TouchId id, double x, double y) {
+  PickUp out;
+  auto& p = pieces_[index];
+  if (p.isMoved) return out;
+  p.isFocus = true;
+  p.touchId = id;
+  out.held = true;
+  if (!p.isDropped) {
+    // From a tray: at the board scale, its centre under the finger.
+    p.scale = kBoardScale;
+    p.x = x - p.width / 4;
+    p.y = y - p.height / 4;
+    out.centred = true;
+  }
+  for (int i : withMembers(index)) {
+    pieces_[i].sx = pieces_[i].x;
+    pieces_[i].sy = pieces_[i].y;
+  }
+  return out;
+}
+
+std::vector<int> BoardModel::dragBy(int index, double dx, double dy) {
+  pieces_[index].isMoved = true;
+  auto members = withMembers(index);
+  for (int i : members) {
+    auto& q = pieces_[i];
+    q.x = q.sx + dx;
+    q.y = q.sy + dy;
+  }
+  return members;
+}
+
+std::optional<engine::TouchId> BoardModel::release(int index) {
+  auto& p = pieces_[index];
+  if (!p.isFocus) return std::nullopt;
+  const auto id = p.touchId;
+  p.isFocus = false;
+  p.isMoved = false;
+  p.touchId = 0;
+  return id;
+}
+
+bool BoardModel::groupHeld(int index) const {
+  const auto& p = pieces_[index];
+  if (p.isFocus) return true;
+  if (p.group == 0) return false;
+  for (const auto& q : pieces_)
+    if (q.group == p.group && q.isFocus) return true;
+  return false;
+}
+
+std::vector<int> BoardModel::withMembers(int index) const {
+  std::vector<int> out{index};
+  const int g = pieces_[index].group;
+  if (g == 0) return out;
+  for (int i = 0; i < count(); ++i)
+    if (i != index && pieces_[i].group == g) out.push_back(i);
+  return out;
+}
+
+void BoardModel::landInTray(int index) { pieces_[index].y = pieces_[index].place.y; }
+
+namespace {
+void addOnce(std::vector<int>& list, int index) {
+  if (std::find(list.begin(), list.end(), index) == list.end()) list.push_back(index);
+}
+}  // namespace
+
+DropOutcome BoardModel::drop(int index, const DropArea& area, const std::optional<BoardRecordInfo>& record) {
+  DropOutcome out;
+  release(index);
+  // Into its place with its whole group, or onto the table.
+  out.placed = letGo(index);
+  if (out.placed) out.sliding = withMembers(index);
+  out.count = count();
+  out.placedCount = placedCount();
+  out.finished = out.count > 0 && out.placedCount == out.count;
+  // Once every edge piece is placed or on the table, edges mode ends for this
+  // board, before the search, so the pieces it shows again can be joined at once.
+  if (!allEdgesPlaced_ && edgesHidden_ && allEdgesPlacedOrDropped()) out.edges = exitEdges();
+  if (!out.placed) {
+    const DropResult snap = snapSearch(index);
+    if (snap.joined) {
+      out.joined = true;
+      out.fromGroup = snap.fromGroup;
+      out.moved = snap.moved;
+      // Nobody may keep dragging a member of the new group from an old start point.
+      for (int i : withMembers(snap.candidate))
+        if (auto id = release(i)) out.released.push_back(*id);
+    }
+  }
+  // The board is recorded as it lies now; a return to tray size shows in the next save.
+  if (record) out.record = savedPuzzle(*record, area.safe);
+  if (out.placed) return out;
+  if (area.beside && returnToTray(index, *area.beside, area.screenTop)) {
+    out.backToTray = true;
+    addOnce(out.moved, index);
+  }
+  for (int i : clamp(index, area.safe)) {
+    out.clamped = true;
+    addOnce(out.moved, i);
+  }
+  return out;
 }
 
 void BoardModel::moveGroupBy(int index, double dx, double dy) {
@@ -374,9 +494,7 @@ std::vector<int> BoardModel::clamp(int index, const SafeArea& safe) {
   const BoardPoint d = clampShift(p.x, p.y, p.width * p.scale, p.height * p.scale, safe);
   if (d.x == 0 && d.y == 0) return {};
   moveGroupBy(index, d.x, d.y);
-  std::vector<int> moved{index};
-  for (int m : snapPieces(index)) moved.push_back(m);
-  return moved;
+  return withMembers(index);
 }
 
 bool BoardModel::takesPartInEdges(int index) const {
@@ -386,6 +504,53 @@ bool BoardModel::takesPartInEdges(int index) const {
   for (const auto& q : pieces_)
     if (q.group == p.group && q.isEdgePiece) return false;
   return true;
+}
+
+std::optional<EdgesChange> BoardModel::toggleEdges(std::span<const double> shownAlpha) {
+  if (allEdgesPlaced_) return std::nullopt;
+  EdgesChange change;
+  for (int i : order_) {
+    auto& p = pieces_[i];
+    if (!p.isTouched || !takesPartInEdges(i)) continue;
+    // A piece that shows faded (hidden, or in the middle of a fade) is shown again.
+    const double shown = static_cast<std::size_t>(i) < shownAlpha.size() ? shownAlpha[i] : p.alpha;
+    const bool hide = !(shown < 1);
+    edgesHidden_ = hide;
+    p.hidden = hide;
+    p.alpha = hide ? 0 : 1;
+    if (hide)
+      if (auto id = release(i)) change.released.push_back(*id);
+    change.fades.push_back(i);
+  }
+  return change;
+}
+
+std::optional<EdgesChange> BoardModel::exitEdges() {
+  auto change = toggleEdges();
+  allEdgesPlaced_ = true;
+  return change;
+}
+
+std::optional<EdgesChange> BoardModel::endEdgesWhenFramed() {
+  if (!edgesHidden_) return std::nullopt;
+  for (const auto& p : pieces_)
+    if (p.isEdgePiece && !p.rightPlace.state) return std::nullopt;
+  return exitEdges();
+}
+
+void BoardModel::clearEdgesMode() {
+  edgesHidden_ = false;
+  allEdgesPlaced_ = false;
+  for (auto& p : pieces_) {
+    p.hidden = false;
+    p.alpha = 1;
+  }
+}
+
+bool BoardModel::anyDropped() const {
+  for (const auto& p : pieces_)
+    if (p.isDropped) return true;
+  return false;
 }
 
 // --- saved board ---
@@ -399,20 +564,15 @@ SavedPuzzle BoardModel::savedPuzzle(int gameMode, double timePlayed, bool edgesH
     SavedPiece e;
     e.myCol = p.myCol;
     e.myRow = p.myRow;
-    e.x = p.x;
-    e.y = p.y;
-    if (p.rightPlace.state) {
-      e.x = p.rightPlace.x;
-      e.y = p.rightPlace.y;
-    } else {
-      const BoardPoint d = clampShift(p.x, p.y, p.width * p.scale, p.height * p.scale, safe);
-      e.x += d.x;
-      e.y += d.y;
-    }
+    // Placed pieces lie in their places already; loose ones are recorded within reach.
+    const BoardPoint d = p.rightPlace.state ? BoardPoint{}
+                                            : clampShift(p.x, p.y, p.width * p.scale, p.height * p.scale, safe);
+    e.x = p.x + d.x;
+    e.y = p.y + d.y;
     e.xScale = e.yScale = p.scale;
     e.alpha = p.hidden ? 0 : 1;
     e.isDropped = p.isDropped;
-    e.isTouched = !p.rightPlace.state;
+    e.isTouched = p.isTouched;
     e.rightPlace = {p.rightPlace.x, p.rightPlace.y, p.rightPlace.width, p.rightPlace.height, p.rightPlace.state};
     if (p.group != 0)
       for (int k : order_)
@@ -424,6 +584,10 @@ SavedPuzzle BoardModel::savedPuzzle(int gameMode, double timePlayed, bool edgesH
   out.edgesHidden = edgesHidden;
   out.difficulty = difficulty;
   return out;
+}
+
+SavedPuzzle BoardModel::savedPuzzle(const BoardRecordInfo& info, const SafeArea& safe) const {
+  return savedPuzzle(info.gameMode, info.timePlayed, edgesHidden_, info.difficulty, safe);
 }
 
 nlohmann::json BoardModel::saveRecord(int gameMode, double timePlayed, bool edgesHidden, int difficulty,
@@ -453,14 +617,14 @@ bool BoardModel::restore(const SavedPuzzle& record, const SafeArea& safe) {
     const double dx = finite(rp.x) ? p.rightPlace.x - rp.x : 0, dy = finite(rp.y) ? p.rightPlace.y - rp.y : 0;
     if (finite(entry.x)) p.x = entry.x + dx;
     if (finite(entry.y)) p.y = entry.y + dy;
-    p.rightPlace.state = placed;
-    p.isTouched = !placed;
     p.isDropped = entry.isDropped;
-    p.scale = placed || p.isDropped ? kBoardScale : p.trayScale;
     p.group = 0;
     if (placed) {
-      p.x = p.rightPlace.x;
-      p.y = p.rightPlace.y;
+      placeOne(index);
+    } else {
+      p.rightPlace.state = false;
+      p.isTouched = true;
+      p.scale = p.isDropped ? kBoardScale : p.trayScale;
     }
     for (const auto& cell : entry.snapPieces) {
       const int other = indexAt(cell.myCol, cell.myRow);
@@ -518,10 +682,10 @@ bool BoardModel::restore(const SavedPuzzle& record, const SafeArea& safe) {
     if (shift.x != 0 || shift.y != 0) moveGroupBy(i, shift.x, shift.y);
   }
 
-  const bool edgesHidden = record.edgesHidden;
+  edgesHidden_ = record.edgesHidden;
   for (int i = 0; i < n; ++i) {
     auto& p = pieces_[i];
-    p.hidden = edgesHidden && !p.rightPlace.state && takesPartInEdges(i);
+    p.hidden = edgesHidden_ && !p.rightPlace.state && takesPartInEdges(i);
     p.alpha = p.hidden ? 0 : 1;
   }
   return true;

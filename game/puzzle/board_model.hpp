@@ -12,14 +12,23 @@
 // Pieces are numbered 1 to N row by row (frameNum); index = frameNum - 1 in
 // pieces(). order() is the board's list order (the shuffled order), which decides
 // the trays and the first candidate of a snap search.
+//
+// A drag is three calls: pickUp when a touch begins on a piece, dragBy while it
+// moves, drop when it ends. drop answers everything the drop changed in one
+// DropOutcome (placed, joined, back to tray size, clamped, finished, the end of
+// edges mode, the board's record to save), and the board on screen shows that;
+// it never writes a piece's fields itself. The model also keeps which touch holds
+// which piece and the edges-mode state, since both decide what a drop may do.
 
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/input/input_events.hpp"
 #include "game/core/global_state.hpp"
 #include "game/core/screen.hpp"
 #include "game/puzzle/saved_board.hpp"
@@ -66,6 +75,12 @@ struct PieceModel {
   bool isTouched = false;  // can be dragged (not placed)
   bool hidden = false;     // hidden by edges mode (alpha going to 0)
   int group = 0;           // 0: alone; members of one group share the number
+  // Drag state: held by the touch touchId, moved since that touch began, and
+  // where it lay then (sx, sy; also kept by every member of the held piece's group).
+  bool isFocus = false;
+  engine::TouchId touchId = 0;
+  bool isMoved = false;
+  double sx = 0, sy = 0;
 };
 
 // Tray split of one layout: the pieces (indices) of each side in walk order.
@@ -75,7 +90,7 @@ struct TrayLayout {
   std::vector<int> left, right;
 };
 
-// Where a drop ended.
+// What the snap search of one drop found (onPieceDrop).
 struct DropResult {
   int placed = 0;                  // P: placed pieces after the drop
   bool allEdgesPlacedOrDropped = false;
@@ -83,6 +98,49 @@ struct DropResult {
   int mover = -1, candidate = -1;  // indices of the join
   bool fromGroup = false;          // the dropped piece was in a group already
   std::vector<int> moved;          // pieces whose position changed
+};
+
+// A change of edges mode: the pieces whose alpha changes (each goes to its model
+// alpha, in list order) and the touches that held a piece it hid.
+struct EdgesChange {
+  std::vector<int> fades;
+  std::vector<engine::TouchId> released;
+  bool changed() const { return !fades.empty(); }
+};
+
+// Where a drop settles: beside which part of the board a lone piece goes back to
+// tray size (none: it never does), the area it must stay within reach of, and
+// the top of the visible area.
+struct DropArea {
+  std::optional<RestoreArea> beside;
+  SafeArea safe;
+  double screenTop = 0;
+};
+
+// What a saved board holds besides its pieces and edges mode.
+struct BoardRecordInfo {
+  int gameMode = 6;
+  double timePlayed = 0;  // ms
+  int difficulty = 1;
+};
+
+// Everything one drop changed.
+struct DropOutcome {
+  bool placed = false;          // it went into its place, with its whole group
+  std::vector<int> sliding;     // the pieces placed by it, the dropped one first
+  bool joined = false;          // it, or its group, joined a loose neighbour
+  bool fromGroup = false;       // it was in a group before
+  std::vector<engine::TouchId> released;  // touches that held a member of the joined group
+  bool backToTray = false;      // let go beside the board: a tray piece again where it lay
+  bool clamped = false;         // pulled back within reach
+  std::vector<int> moved;       // pieces that lie elsewhere now than where they were let go
+  std::optional<EdgesChange> edges;  // edges mode ended: the frame is laid
+  int placedCount = 0, count = 0;    // P and N after the drop
+  bool finished = false;        // every piece is placed
+  // The board as the drop left it before a tray return or a clamp, when asked for.
+  std::optional<SavedPuzzle> record;
+
+  int loose() const { return count - placedCount; }
 };
 
 // The difficulty steps: alpha of the picture and of the cut lines.
@@ -152,6 +210,35 @@ class BoardModel {
   bool letGo(int index);
   // The snap search after a drop of a piece that lies on the table.
   DropResult onPieceDrop(int index);
+
+  // --- dragging ---
+  // Whether a touch may act on the piece: it can be dragged and is shown, no other
+  // member of its group is held, and no other touch holds it.
+  bool acceptsTouch(int index, engine::TouchId id) const;
+  struct PickUp {
+    bool held = false;     // refused while another touch still moves the piece
+    bool centred = false;  // a tray piece: now at the board scale, centred under (x, y)
+  };
+  // A touch begins on the piece at (x, y) and holds it. The piece and every member
+  // of its group remember where they lie.
+  PickUp pickUp(int index, engine::TouchId id, double x, double y);
+  // The holding touch is (dx, dy) from where it began: the piece and its group
+  // follow. Answers them.
+  std::vector<int> dragBy(int index, double dx, double dy);
+  // The holding touch ends: the piece is let go (placed with its group, or on the
+  // table), edges mode ends once the frame is laid, a piece on the table joins
+  // the first matching loose neighbour, then goes back to tray size beside the
+  // board and is kept within reach. With record, the outcome holds the board as
+  // saved after the join (gameMode etc. from record, positions within reach).
+  DropOutcome drop(int index, const DropArea& area, const std::optional<BoardRecordInfo>& record = std::nullopt);
+  // Ends a hold without a drop. Answers the touch that held the piece.
+  std::optional<engine::TouchId> release(int index);
+  // Whether the piece or a member of its group is held.
+  bool groupHeld(int index) const;
+  // The piece followed by the other members of its group.
+  std::vector<int> withMembers(int index) const;
+  // The end of a drop-in: the piece lies at its tray slot.
+  void landInTray(int index);
   // Tray return after a drop: a lone piece let go beside the board, within its
   // height, becomes a tray piece where it lies. True when it did.
   bool returnToTray(int index, const RestoreArea& area, double screenTop);
@@ -164,6 +251,18 @@ class BoardModel {
   // Whether a loose piece takes part in edges mode: inner, and no member of its
   // group on the edge.
   bool takesPartInEdges(int index) const;
+  bool edgesHidden() const { return edgesHidden_; }
+  // Edges mode ended by itself on this board; it is refused until the next restart.
+  bool allEdgesPlaced() const { return allEdgesPlaced_; }
+  // Switches edges mode: every draggable piece that takes part is hidden, or shown
+  // when it shows faded now (shownAlpha by index below 1; the model's alpha where
+  // shownAlpha is empty). nullopt once edges mode ended by itself.
+  std::optional<EdgesChange> toggleEdges(std::span<const double> shownAlpha = {});
+  // Ends edges mode when every edge piece is placed (the end of a slide into place).
+  std::optional<EdgesChange> endEdgesWhenFramed();
+  // A new round: edges mode off and allowed again, every piece shown.
+  void clearEdgesMode();
+  bool anyDropped() const;
 
   // --- saved board ---
   // The saved board: one entry per piece in list order, with nominal scales and
@@ -171,6 +270,8 @@ class BoardModel {
   // difficulty complete it.
   SavedPuzzle savedPuzzle(int gameMode, double timePlayed, bool edgesHidden, int difficulty,
                           const SafeArea& safe) const;
+  // The same with this board's edges mode.
+  SavedPuzzle savedPuzzle(const BoardRecordInfo& info, const SafeArea& safe) const;
   // The same as the JSON object written to the file.
   nlohmann::json saveRecord(int gameMode, double timePlayed, bool edgesHidden, int difficulty,
                             const SafeArea& safe) const;
@@ -179,7 +280,8 @@ class BoardModel {
   // offset; scales are the nominal ones; positions are clamped; groups are rebuilt
   // as connected, unplaced grid neighbours sharing one offset; isTouched follows
   // the placed flag; with edgesHidden, exactly the pieces that take part are
-  // hidden. Answers whether the record held any piece entry.
+  // hidden, and edges mode is the record's. Answers whether the record held any
+  // piece entry.
   bool restore(const SavedPuzzle& record, const SafeArea& safe);
   // A record as read from a file (decoded and normalised first); false when it is
   // no saved board.
@@ -195,7 +297,12 @@ class BoardModel {
 
  private:
   int newGroupId() { return ++lastGroup_; }
+  // The one place a piece becomes placed: at its right place at the board scale,
+  // no longer draggable.
   void placeOne(int index);
+  // The first loose neighbour that the piece (or its group) fits, joined.
+  DropResult snapSearch(int index);
+  std::optional<EdgesChange> exitEdges();
 
   std::vector<PieceModel> pieces_;
   std::vector<int> order_;
@@ -204,6 +311,8 @@ class BoardModel {
   int cols_ = 0, rows_ = 0;
   double left_ = 0, top_ = 0;
   int lastGroup_ = 0;
+  bool edgesHidden_ = false;
+  bool allEdgesPlaced_ = false;
 };
 
 }  // namespace game

@@ -4,9 +4,9 @@
 // once with its mask, with its outline laid over it. The piece keeps the image
 // without the outline too (both made in one pass), so hiding and showing the
 // outline swaps the two and a piece is always one image to draw. The board (Manager) owns the pieces, keeps
-// their model (board_model.hpp) and handles their touches; a piece keeps only what
-// belongs to its display: the drag state of the touch that holds it, its drop-in
-// tween and its hint pulse.
+// their model (board_model.hpp, which also knows which touch holds which piece)
+// and handles their touches; a piece keeps only what belongs to its display: its
+// drop-in tween and its hint pulse.
 
 #include <functional>
 #include <memory>
@@ -59,12 +59,6 @@ class PuzzlePiece {
 
   // The touch listener: the board decides (Manager::touch).
   bool touch(engine::TouchEvent& event);
-
-  // --- drag state ---
-  bool isFocus = false;
-  engine::TouchId touchId = 0;
-  bool isMoved = false;
-  double sx = 0, sy = 0;
 
   // --- drop-in ---
   // With skipTransition y becomes placeY at once and nothing is called; otherwise a

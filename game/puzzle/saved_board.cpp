@@ -67,6 +67,32 @@ double clampShift(double x0, double x1, double lo, double hi) {
   return start - x0;
 }
 
+// Limits a caller may have left unset or out of order, made usable.
+SavedBoardLimits usable(SavedBoardLimits limits) {
+  if (!(limits.boardScale > 0) || !std::isfinite(limits.boardScale)) limits.boardScale = 0.5;
+  if (!(limits.minScale > 0) || limits.minScale > limits.boardScale) limits.minScale = limits.boardScale;
+  return limits;
+}
+
+// Where a piece of a record lies and how large it is, for every piece read from a
+// file and every piece written to one: a placed piece lies exactly at its right
+// place at the board scale and can no longer be dragged; a piece on the table has
+// the board scale (never a pulse's); a tray piece has one scale within the tray's
+// range.
+void normalisePiece(SavedPiece& p, const SavedBoardLimits& limits) {
+  p.isTouched = !p.rightPlace.state;
+  if (p.rightPlace.state) {
+    p.x = p.rightPlace.x;
+    p.y = p.rightPlace.y;
+    p.xScale = p.yScale = limits.boardScale;
+  } else if (p.isDropped) {
+    p.xScale = p.yScale = limits.boardScale;
+  } else {
+    const double scale = std::isfinite(p.xScale) ? p.xScale : limits.boardScale;
+    p.xScale = p.yScale = std::clamp(scale, limits.minScale, limits.boardScale);
+  }
+}
+
 struct Groups {
   std::vector<int> parent;
   explicit Groups(std::size_t n) : parent(n) { std::iota(parent.begin(), parent.end(), 0); }
@@ -132,9 +158,7 @@ std::optional<SavedPuzzle> decodeSavedPuzzle(const Json& doc, const SavedBoardLi
   const Json* table = engine::jsonFind(doc, "pieceTable");
   if (!table || !table->is_array()) return std::nullopt;
 
-  SavedBoardLimits limits = limitsIn;
-  if (!(limits.boardScale > 0) || !std::isfinite(limits.boardScale)) limits.boardScale = 0.5;
-  if (!(limits.minScale > 0) || limits.minScale > limits.boardScale) limits.minScale = limits.boardScale;
+  const SavedBoardLimits limits = usable(limitsIn);
 
   SavedPuzzle out;
   // What each entry names as its group, by cell.
@@ -153,27 +177,18 @@ std::optional<SavedPuzzle> decodeSavedPuzzle(const Json& doc, const SavedBoardLi
     p.myRow = cell->myRow;
     p.rightPlace = *rp;
     p.isDropped = engine::jsonGet(entry, "isDropped", false);
-    p.isTouched = !p.rightPlace.state;
     double alpha = finiteNumber(entry, "alpha").value_or(1);
     p.alpha = std::clamp(alpha, 0.0, 1.0);
-
-    if (p.rightPlace.state) {
-      p.x = p.rightPlace.x;
-      p.y = p.rightPlace.y;
-      p.xScale = p.yScale = limits.boardScale;
-    } else {
+    if (!p.rightPlace.state) {
+      // A loose piece needs its position; a placed one lies in its place.
       auto x = finiteNumber(entry, "x"), y = finiteNumber(entry, "y");
       if (!x || !y) continue;
       p.x = *x;
       p.y = *y;
-      if (p.isDropped) {
-        p.xScale = p.yScale = limits.boardScale;
-      } else {
-        // A tray piece: one scale for both axes, within the tray's range.
-        double s = finiteNumber(entry, "xScale").value_or(limits.boardScale);
-        p.xScale = p.yScale = std::clamp(s, limits.minScale, limits.boardScale);
-      }
+      // Only a tray piece keeps a scale of its own.
+      if (!p.isDropped) p.xScale = finiteNumber(entry, "xScale").value_or(limits.boardScale);
     }
+    normalisePiece(p, limits);
 
     std::vector<SavedCell> snaps;
     if (const Json* list = engine::jsonFind(entry, "snapPieces"); list && list->is_array())
@@ -320,18 +335,9 @@ engine::files::Result SavePuzzle::write(std::string_view packId, int levelId, co
 }
 
 engine::files::Result SavePuzzle::save(std::string_view packId, int levelId, const SavedPuzzle& record) {
-  // Pieces on the table or placed are stored at the board scale, also when one is
-  // caught in the middle of a pulse; a placed piece lies at its right place.
   SavedPuzzle nominal = record;
-  const double boardScale = limits_.boardScale > 0 ? limits_.boardScale : 0.5;
-  for (SavedPiece& p : nominal.pieceTable) {
-    if (p.rightPlace.state) {
-      p.x = p.rightPlace.x;
-      p.y = p.rightPlace.y;
-      p.isTouched = false;
-    }
-    if (p.rightPlace.state || p.isDropped) p.xScale = p.yScale = boardScale;
-  }
+  const SavedBoardLimits limits = usable(limits_);
+  for (SavedPiece& p : nominal.pieceTable) normalisePiece(p, limits);
   return write(packId, levelId, encodeSavedPuzzleText(nominal));
 }
 

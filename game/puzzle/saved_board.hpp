@@ -151,9 +151,11 @@ class SavePuzzle {
   const std::optional<SavedPuzzle>& load(std::string_view packId, int levelId);
   // Reads and decodes the file without touching saveData.
   std::optional<SavedPuzzle> read(std::string_view packId, int levelId) const;
-  // Writes the record atomically; saveData is not changed. Pieces on the table or
-  // placed are written at limits().boardScale (never a pulse's scale), placed ones
-  // at their right place. A failure is logged and reported; the file on disk is
+  // Writes the record atomically; saveData is not changed. Every piece is written
+  // by the same rule a read applies: placed ones at their right place, placed ones
+  // and those on the table at limits().boardScale (never a pulse's scale), tray
+  // ones within the tray's range; isTouched is !rightPlace.state. A failure is
+  // logged and reported; the file on disk is
   // then the one before. With a writer the write is handed over and a failure is
   // logged once it is known.
   engine::files::Result save(std::string_view packId, int levelId, const SavedPuzzle& record);

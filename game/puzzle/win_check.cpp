@@ -1,13 +1,11 @@
 #include "game/puzzle/win_check.hpp"
 
-#include <charconv>
-#include <system_error>
-
 #include "engine/runtime/runtime.hpp"
 #include "game/ads/ad_manager_api.hpp"
 #include "game/core/logger.hpp"
 #include "game/puzzle/board.hpp"
 #include "game/puzzle/celebration.hpp"
+#include "game/puzzle/puzzle_progress.hpp"
 
 namespace game {
 
@@ -33,19 +31,8 @@ void WinCheck::chooseCompletionSound(const std::optional<std::string>& appId) {
   if (s_.audio) completion_ = s_.audio->loadSound(completionPath_);
 }
 
-std::string WinCheck::progressKey(const GlobalState& state, const std::optional<std::string>& appId) {
-  return appId ? *appId : state.packageName;
-}
-
 void WinCheck::raiseHighestPieces(ProgressMap& highest, const std::string& packKey, int levelId, int gameMode) {
-  if (packKey.empty()) return;
-  auto& pack = highest[packKey];
-  auto& best = pack[std::to_string(levelId)];
-  long stored = 0;
-  const char* first = best.data();
-  const char* last = best.data() + best.size();
-  if (std::from_chars(first, last, stored).ec != std::errc()) stored = 0;
-  if (stored < gameMode) best = std::to_string(gameMode);
+  PuzzleProgress::raiseHighest(highest, packKey, levelId, gameMode);
 }
 
 void WinCheck::winSequence(Manager& board, Celebration& celebration) {
@@ -81,7 +68,7 @@ void WinCheck::winSequence(Manager& board, Celebration& celebration) {
   // The first win ever tells the parent the celebration can be switched off.
   if (g.highestPieces.empty() && g.rewardSetting && s_.showToast)
     s_.showToast(s_.getString ? s_.getString(kDisableRewardsText) : std::string());
-  raiseHighestPieces(g.highestPieces, progressKey(g, board.appId()), board.levelId(), g.gameMode);
+  board.progress().raiseHighest(g.gameMode);
 }
 
 void WinCheck::stopRewardSound(engine::Runtime& runtime) {

@@ -72,8 +72,6 @@ class WinCheck {
   // Raises the picture's best piece count to gameMode when the stored one (read as
   // a number, missing or unreadable: 0) is smaller.
   static void raiseHighestPieces(ProgressMap& highest, const std::string& packKey, int levelId, int gameMode);
-  // The key the progress maps use for a board: its pack id, else the app's package.
-  static std::string progressKey(const GlobalState& state, const std::optional<std::string>& appId);
 
  private:
   WinCheckServices s_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -345,6 +346,324 @@ TEST(Clamp, AtMostHalfOfAPieceLeavesTheSafeAreaAndItsGroupFollows) {
   board.clamp(0, screen.safe);
   EXPECT_DOUBLE_EQ(p.x, screen.safe.maxX + w / 2 - w);
   EXPECT_TRUE(board.clamp(0, screen.safe).empty()) << "nothing moves once inside";
+}
+
+// --- one drop ---
+
+// The area a drop settles in on the test screen: beside the picture, within the safe area.
+DropArea dropAreaOf(const BoardModel& board, const Screen& screen) {
+  const RestoreArea beside{board.boardLeft(), board.boardLeft() + 384, board.boardTop(), board.boardTop() + 256};
+  return {beside, screen.safe, screen.minY};
+}
+
+TEST(Drop, AnswersEverythingOneDropChanged) {
+  const auto screen = screenOf();
+  // 3 x 3 grid: index 0 is the top-left piece, 1 its right neighbour, 3 the one below.
+  struct Case {
+    const char* name;
+    std::function<void(BoardModel&)> setUp;
+    int dropped;
+    bool placed, joined, fromGroup, backToTray, clamped, finished;
+    int placedCount;
+    std::vector<int> sliding, moved;
+  } cases[] = {
+      {"far from everything, on the table",
+       [](BoardModel& b) {
+         lay(b, 1, 40, 150);
+         lay(b, 0, -60, 150);
+       },
+       0, false, false, false, false, false, false, 0, {}, {}},
+      {"near its place",
+       [](BoardModel& b) { lay(b, 0, 5, -3); },
+       0, true, false, false, false, false, false, 1, {0}, {}},
+      {"a group near one member's place",
+       [](BoardModel& b) {
+         lay(b, 0, 4, 4);
+         lay(b, 1, 4, 4);
+         b.updateSnapTable(0, 1);
+       },
+       1, true, false, false, false, false, false, 2, {1, 0}, {}},
+      {"near its place beside a loose neighbour: placed, never joined",
+       [](BoardModel& b) {
+         lay(b, 1, 0, 0);
+         lay(b, 0, 2, 1);
+       },
+       0, true, false, false, false, false, false, 1, {0}, {}},
+      {"beside a loose neighbour",
+       [](BoardModel& b) {
+         lay(b, 1, 40, 150);
+         lay(b, 0, 52, 141);
+       },
+       0, false, true, false, false, false, false, 0, {}, {0}},
+      {"a lone piece beside a group",
+       [](BoardModel& b) {
+         lay(b, 1, 40, 150);
+         lay(b, 2, 40, 150);
+         b.updateSnapTable(1, 2);
+         lay(b, 0, 45, 150);
+       },
+       0, false, true, false, false, false, false, 0, {}, {0}},
+      {"a group whose member fits a loose piece",
+       [](BoardModel& b) {
+         lay(b, 0, 50, 150);
+         lay(b, 1, 50, 150);
+         b.updateSnapTable(0, 1);
+         lay(b, 2, 58, 144);
+       },
+       0, false, true, true, false, false, false, 0, {}, {0, 1}},
+      {"the last piece",
+       [](BoardModel& b) {
+         for (int i = 0; i < 8; ++i) {
+           lay(b, i, 0, 0);
+           b.letGo(i);
+         }
+         lay(b, 8, -3, 2);
+       },
+       8, true, false, false, false, false, true, 9, {8}, {}},
+      {"beside the board, within its height",
+       [](BoardModel& b) {
+         lay(b, 0, 0, 40);
+         b.piece(0).x = b.boardLeft() - 90;
+       },
+       0, false, false, false, true, false, false, 0, {}, {0}},
+      {"outside the reachable area",
+       [screen](BoardModel& b) {
+         lay(b, 0, 0, 0);
+         b.piece(0).x = screen.safe.maxX + 300;
+         b.piece(0).y = screen.safe.minY - 400;
+       },
+       0, false, false, false, false, true, false, 0, {}, {0}},
+      {"a group dragged off the screen comes back whole",
+       [](BoardModel& b) {
+         lay(b, 0, -900, 150);
+         lay(b, 1, -900, 150);
+         b.updateSnapTable(0, 1);
+       },
+       1, false, false, false, false, true, false, 0, {}, {1, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto board = gridBoard(3, 3, screen);
+    c.setUp(board);
+    const auto out = board.drop(c.dropped, dropAreaOf(board, screen));
+    EXPECT_EQ(out.placed, c.placed);
+    EXPECT_EQ(out.joined, c.joined);
+    EXPECT_EQ(out.fromGroup, c.fromGroup);
+    EXPECT_EQ(out.backToTray, c.backToTray);
+    EXPECT_EQ(out.clamped, c.clamped);
+    EXPECT_EQ(out.finished, c.finished);
+    EXPECT_EQ(out.placedCount, c.placedCount);
+    EXPECT_EQ(out.count, 9);
+    EXPECT_EQ(out.loose(), 9 - c.placedCount);
+    EXPECT_EQ(out.sliding, c.sliding);
+    EXPECT_EQ(out.moved, c.moved);
+    EXPECT_FALSE(out.edges);
+    EXPECT_FALSE(out.record) << "no record unless asked for";
+    const auto& p = board.piece(c.dropped);
+    EXPECT_EQ(p.rightPlace.state, c.placed);
+    if (!c.placed) {
+      EXPECT_EQ(p.isDropped, !c.backToTray) << "on the table unless back in a tray";
+    }
+    for (int i : out.sliding) {
+      EXPECT_TRUE(board.piece(i).rightPlace.state) << i;
+      EXPECT_DOUBLE_EQ(board.piece(i).x, board.piece(i).rightPlace.x) << i;
+    }
+    if (c.joined) {
+      EXPECT_FALSE(board.snapPieces(c.dropped).empty());
+      for (int m : board.snapPieces(c.dropped))
+        EXPECT_DOUBLE_EQ(board.piece(m).x - board.piece(m).rightPlace.x, p.x - p.rightPlace.x) << "one offset";
+    }
+    if (c.backToTray) {
+      EXPECT_DOUBLE_EQ(p.scale, p.trayScale);
+    }
+    if (c.clamped) {
+      // At most half of the dropped piece lies outside; its group keeps its shape.
+      EXPECT_LE(p.x, screen.safe.maxX - p.width * p.scale / 2 + 1e-9);
+      EXPECT_GE(p.x, screen.safe.minX - p.width * p.scale / 2 - 1e-9);
+      EXPECT_GE(p.y, screen.safe.minY - p.height * p.scale / 2 - 1e-9);
+      for (int m : board.snapPieces(c.dropped))
+        EXPECT_DOUBLE_EQ(board.piece(m).x - board.piece(m).rightPlace.x, p.x - p.rightPlace.x) << m;
+    }
+  }
+}
+
+TEST(Drop, RecordsTheBoardAsItLayBeforeGoingBackToTraySize) {
+  const auto screen = screenOf();
+  auto board = gridBoard(3, 3, screen);
+  lay(board, 0, 0, 40);
+  board.piece(0).x = board.boardLeft() - 90;
+  const double x = board.piece(0).x, y = board.piece(0).y;
+  const auto out = board.drop(0, dropAreaOf(board, screen), BoardRecordInfo{9, 2500, 3});
+  ASSERT_TRUE(out.backToTray);
+  ASSERT_TRUE(out.record);
+  EXPECT_EQ(out.record->gameMode, 9);
+  EXPECT_DOUBLE_EQ(out.record->timePlayed, 2500);
+  EXPECT_EQ(out.record->difficulty, 3);
+  const auto* e = out.record->find(1, 1);
+  ASSERT_NE(e, nullptr);
+  EXPECT_TRUE(e->isDropped) << "on the table at the board scale, as it was let go";
+  EXPECT_DOUBLE_EQ(e->xScale, 0.5);
+  EXPECT_DOUBLE_EQ(e->x, x);
+  EXPECT_DOUBLE_EQ(e->y, y);
+  EXPECT_FALSE(board.piece(0).isDropped) << "while the board has it back in a tray";
+  // Without a restore area a piece never goes back to tray size.
+  auto other = gridBoard(3, 3, screen);
+  lay(other, 0, 0, 40);
+  other.piece(0).x = other.boardLeft() - 90;
+  auto area = dropAreaOf(other, screen);
+  area.beside.reset();
+  EXPECT_FALSE(other.drop(0, area).backToTray);
+  EXPECT_TRUE(other.piece(0).isDropped);
+}
+
+// --- dragging ---
+
+TEST(Drag, ATouchIsRefusedWhereAnotherHoldsThePieceOrItsGroup) {
+  enum Setup { free, heldByThis, heldByOther, memberHeld, placed, hidden };
+  const struct {
+    Setup setup;
+    bool accepts;
+  } cases[] = {{free, true}, {heldByThis, true}, {heldByOther, false}, {memberHeld, false}, {placed, false},
+               {hidden, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setup);
+    auto board = gridBoard(3, 3);
+    lay(board, 0, 30, 150);
+    lay(board, 1, 30, 150);
+    board.updateSnapTable(0, 1);
+    if (c.setup == heldByThis) board.pickUp(0, 7, 0, 0);
+    if (c.setup == heldByOther) board.pickUp(0, 8, 0, 0);
+    if (c.setup == memberHeld) board.pickUp(1, 8, 0, 0);
+    if (c.setup == placed) {
+      lay(board, 0, 0, 0);
+      board.letGo(0);
+    }
+    if (c.setup == hidden) board.piece(0).hidden = true;
+    EXPECT_EQ(board.acceptsTouch(0, 7), c.accepts);
+  }
+}
+
+TEST(Drag, ATrayPieceGoesUnderTheFingerAndItsGroupFollowsTheDrag) {
+  auto board = gridBoard(3, 3);
+  // From a tray: board scale, centred under the finger.
+  auto& tray = board.piece(4);
+  const auto pick = board.pickUp(4, 3, 200, 150);
+  EXPECT_TRUE(pick.held);
+  EXPECT_TRUE(pick.centred);
+  EXPECT_DOUBLE_EQ(tray.scale, 0.5);
+  EXPECT_DOUBLE_EQ(tray.x + tray.width * tray.scale / 2, 200);
+  EXPECT_DOUBLE_EQ(tray.y + tray.height * tray.scale / 2, 150);
+  EXPECT_EQ(board.release(4), std::optional<engine::TouchId>(3));
+  EXPECT_EQ(board.release(4), std::nullopt) << "released once";
+
+  // On the table: it stays where it lies, and its group moves with it.
+  lay(board, 0, 30, 150);
+  lay(board, 1, 30, 150);
+  board.updateSnapTable(0, 1);
+  const double x0 = board.piece(0).x, x1 = board.piece(1).x;
+  const auto onTable = board.pickUp(1, 5, 0, 0);
+  EXPECT_TRUE(onTable.held);
+  EXPECT_FALSE(onTable.centred);
+  EXPECT_TRUE(board.groupHeld(0)) << "a member of a held group is held with it";
+  EXPECT_EQ(board.dragBy(1, 12, -4), (std::vector<int>{1, 0}));
+  EXPECT_EQ(board.dragBy(1, 20, -8), (std::vector<int>{1, 0})) << "moves are from where the touch began";
+  EXPECT_DOUBLE_EQ(board.piece(0).x, x0 + 20);
+  EXPECT_DOUBLE_EQ(board.piece(1).x, x1 + 20);
+  EXPECT_FALSE(board.pickUp(1, 6, 0, 0).held) << "a piece being moved takes no second touch";
+  board.drop(1, dropAreaOf(board, screenOf()));
+  EXPECT_FALSE(board.groupHeld(0));
+  EXPECT_FALSE(board.piece(1).isMoved);
+}
+
+TEST(Drag, AJoinReleasesEveryMemberAnotherTouchHolds) {
+  const auto screen = screenOf();
+  auto board = gridBoard(3, 3, screen);
+  lay(board, 1, 40, 150);
+  lay(board, 2, 40, 150);
+  board.updateSnapTable(1, 2);
+  board.pickUp(2, 9, 0, 0);  // another finger holds the group piece 0 is about to join
+  lay(board, 0, 43, 152);
+  board.pickUp(0, 4, 0, 0);
+  const auto out = board.drop(0, dropAreaOf(board, screen));
+  ASSERT_TRUE(out.joined);
+  EXPECT_EQ(out.released, std::vector<engine::TouchId>{9});
+  for (int i : {0, 1, 2}) EXPECT_FALSE(board.piece(i).isFocus) << i;
+}
+
+// --- edges mode ---
+
+TEST(Edges, HidesLooseInnerPiecesAndShowsThemWhenPressedWithinTheFade) {
+  const auto screen = screenOf();
+  auto board = gridBoard(4, 3, screen);  // inner pieces: indices 5 and 6
+  std::mt19937 rng(1);
+  board.layoutTrays(screen, rng);  // every piece in a tray, draggable
+  lay(board, 6, 40, 150);
+  lay(board, 7, 40, 150);
+  board.updateSnapTable(6, 7);  // joined to an edge piece: stays visible
+  board.pickUp(5, 2, 100, 100);
+  auto hide = board.toggleEdges();
+  ASSERT_TRUE(hide);
+  EXPECT_EQ(hide->fades, std::vector<int>{5});
+  EXPECT_EQ(hide->released, std::vector<engine::TouchId>{2}) << "a hidden piece is let go";
+  EXPECT_TRUE(board.edgesHidden());
+  EXPECT_TRUE(board.piece(5).hidden);
+  EXPECT_EQ(board.piece(5).alpha, 0);
+  // Caught in its fade (shown at 0.6): pressing again shows it.
+  std::vector<double> shown(12, 1.0);
+  shown[5] = 0.6;
+  auto show = board.toggleEdges(shown);
+  ASSERT_TRUE(show);
+  EXPECT_FALSE(board.edgesHidden());
+  EXPECT_FALSE(board.piece(5).hidden);
+  EXPECT_EQ(board.piece(5).alpha, 1);
+  // Fully shown again: the next press hides it.
+  EXPECT_TRUE(board.toggleEdges(std::vector<double>(12, 1.0))->changed());
+  EXPECT_TRUE(board.edgesHidden());
+}
+
+TEST(Edges, TheDropThatLaysTheFrameEndsEdgesModeBeforeItsJoin) {
+  const auto screen = screenOf();
+  auto board = gridBoard(3, 3, screen);  // the inner piece is index 4, below index 1
+  int k = 0;
+  for (int i : {0, 2, 3, 5, 6, 7, 8}) lay(board, i, -120 + 30 * k++, 150);
+  lay(board, 4, 30, 150);
+  ASSERT_TRUE(board.toggleEdges());
+  ASSERT_TRUE(board.piece(4).hidden);
+  lay(board, 1, 33, 148);  // the last edge piece, beside the hidden one
+  const auto out = board.drop(1, dropAreaOf(board, screen), BoardRecordInfo{});
+  ASSERT_TRUE(out.edges);
+  EXPECT_EQ(out.edges->fades, std::vector<int>{4});
+  EXPECT_FALSE(board.piece(4).hidden);
+  EXPECT_FALSE(board.edgesHidden());
+  EXPECT_TRUE(board.allEdgesPlaced());
+  EXPECT_TRUE(out.joined) << "the piece shown again is a candidate at once";
+  EXPECT_TRUE(board.sameGroup(1, 4));
+  ASSERT_TRUE(out.record);
+  EXPECT_FALSE(out.record->edgesHidden);
+  EXPECT_FALSE(board.toggleEdges()) << "refused until the next round";
+  board.clearEdgesMode();
+  EXPECT_TRUE(board.toggleEdges());
+}
+
+TEST(Edges, EndsOnceEveryEdgePieceIsPlaced) {
+  const auto screen = screenOf();
+  auto board = gridBoard(3, 3, screen);
+  std::mt19937 rng(1);
+  board.layoutTrays(screen, rng);
+  ASSERT_TRUE(board.toggleEdges());
+  for (int i : {0, 1, 2, 3, 5, 6, 7}) {
+    lay(board, i, 0, 0);
+    board.letGo(i);
+  }
+  EXPECT_FALSE(board.endEdgesWhenFramed()) << "one edge piece still loose";
+  lay(board, 8, 0, 0);
+  board.letGo(8);
+  const auto change = board.endEdgesWhenFramed();
+  ASSERT_TRUE(change);
+  EXPECT_EQ(change->fades, std::vector<int>{4});
+  EXPECT_FALSE(board.edgesHidden());
+  EXPECT_TRUE(board.allEdgesPlaced());
+  EXPECT_FALSE(board.endEdgesWhenFramed()) << "once";
 }
 
 // --- saved board ---

@@ -274,7 +274,7 @@ TEST_F(BoardTest, EachFingerHoldsItsOwnPieceAndNoOtherFingerTakesIt) {
   h->touchBegin(3, held.x, held.y);
   h->touchMove(3, held.x + 80, held.y - 80);
   h->touchEnd(3, held.x + 80, held.y - 80);
-  EXPECT_EQ(board->piece(0)->touchId, 1);
+  EXPECT_EQ(model(0).touchId, 1);
   EXPECT_DOUBLE_EQ(centreOf(0).x, held.x);
   h->touchEnd(1, a.x + 60, a.y + 150);
   h->touchEnd(2, b.x - 60, b.y + 150);
@@ -295,7 +295,7 @@ TEST_F(BoardTest, JoiningReleasesAMemberThatAnotherFingerHolds) {
   h->touchBegin(1, c.x, c.y);
   dragTo(1, placeCentre(1).x + 5, placeCentre(1).y + oy, 2);
   ASSERT_EQ(board->model().snapPieces(0), std::vector<int>{1});
-  EXPECT_FALSE(board->piece(0)->isFocus) << "released without a drop";
+  EXPECT_FALSE(model(0).isFocus) << "released without a drop";
   h->touchMove(1, c.x + 90, c.y);
   h->touchEnd(1, c.x + 90, c.y);
   EXPECT_DOUBLE_EQ(model(1).x - model(0).x, model(1).rightPlace.x - model(0).rightPlace.x) << "no member jumped";
@@ -437,6 +437,29 @@ TEST_F(BoardTest, EdgesModeHidesLooseInnerPiecesAndIsRefusedAtSix) {
   h->advance(200);
   EXPECT_DOUBLE_EQ(board->piece(4)->view()->alpha, 1);
   EXPECT_FALSE(board->toggleEdges()) << "refused until the next restart";
+}
+
+// Edges mode switched on, and in the same frame, before any fade has begun, the
+// last edge piece laid on the table: edges mode still ends, with every hidden
+// piece back and movable, or the board could never be finished.
+TEST_F(BoardTest, EdgesModeEndsEvenWhenTheFrameIsLaidBeforeItsFadeBegins) {
+  build(9);
+  settle();
+  for (int i : {0, 1, 2, 3, 5, 6, 8}) dragTo(i, placeCentre(i).x, placeCentre(i).y + 40);
+  const auto c = centreOf(7);
+  h->touchBegin(1, c.x, c.y);
+  h->touchMove(1, placeCentre(7).x, placeCentre(7).y + 40);
+  ASSERT_TRUE(board->toggleEdges());
+  ASSERT_DOUBLE_EQ(board->piece(4)->view()->alpha, 1) << "its fade has not begun";
+  h->touchEnd(1, placeCentre(7).x, placeCentre(7).y + 40);
+  ASSERT_TRUE(model(7).isDropped);
+  EXPECT_TRUE(board->allEdgesPlaced());
+  EXPECT_FALSE(board->edgesHidden());
+  h->advance(300);
+  EXPECT_DOUBLE_EQ(board->piece(4)->view()->alpha, 1);
+  EXPECT_FALSE(model(4).hidden);
+  dragTo(4, placeCentre(4).x, placeCentre(4).y);
+  EXPECT_TRUE(model(4).rightPlace.state) << "the inner piece can be placed";
 }
 
 TEST_F(BoardTest, DifficultyStepsFadeThePictureAndTheCutLines) {

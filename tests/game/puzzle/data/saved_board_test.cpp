@@ -157,6 +157,59 @@ TEST_F(SavedBoardTest, APulsingPieceIsSavedAtItsNominalScale) {
   EXPECT_EQ(table[1]["xScale"], 0.15) << "a tray piece keeps its tray scale";
 }
 
+// A save writes every piece by the rule a read applies, so what is on disk is
+// what the next board gets back.
+TEST_F(SavedBoardTest, WhatASaveWritesIsWhatAReadGivesBack) {
+  struct Case {
+    const char* name;
+    bool placed, onTable, isTouched;
+    double scale, dx;
+    double wantScale;
+    bool wantTouched;
+  } cases[] = {
+      {"placed, mid-slide and mid-pulse, claiming it can be dragged", true, true, true, 0.61, 3, 0.5, false},
+      {"on the table mid-pulse", false, true, true, 0.56, 9, 0.5, true},
+      {"in a tray", false, false, true, 0.15, 0, 0.15, true},
+      {"in a tray, larger than the board scale", false, false, true, 0.9, 0, 0.5, true},
+      {"in a tray, almost nothing", false, false, true, 0.01, 0, 0.05, true},
+      {"loose, claiming it cannot be dragged", false, true, false, 0.5, -12, 0.5, true},
+  };
+  SavedPuzzle board;
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const auto& c = cases[k];
+    // One cell each of the 3 x 2 grid, no groups.
+    SavedPiece p = tablePiece(static_cast<int>(k % 3) + 1, static_cast<int>(k / 3) + 1, c.dx, 150);
+    p.rightPlace.state = c.placed;
+    p.isDropped = c.onTable;
+    p.isTouched = c.isTouched;
+    p.xScale = p.yScale = c.scale;
+    board.pieceTable.push_back(p);
+  }
+  SavePuzzle module(dirs_);
+  ASSERT_TRUE(module.save("", 5, board));
+  const auto raw = nlohmann::json::parse(engine::files::readFile(dirs_.documents / "puzzle_data_5.json").value());
+  const auto read = module.read("", 5);
+  ASSERT_TRUE(read);
+  ASSERT_EQ(read->pieceTable.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const auto& written = raw["pieceTable"][i];
+    const SavedPiece& got = read->pieceTable[i];
+    EXPECT_EQ(written["xScale"].get<double>(), c.wantScale);
+    EXPECT_EQ(written["yScale"].get<double>(), c.wantScale);
+    EXPECT_EQ(written["isTouched"].get<bool>(), c.wantTouched);
+    EXPECT_EQ(written["xScale"].get<double>(), got.xScale);
+    EXPECT_EQ(written["isTouched"].get<bool>(), got.isTouched);
+    EXPECT_EQ(written["x"].get<double>(), got.x);
+    EXPECT_EQ(written["y"].get<double>(), got.y);
+    if (c.placed) {
+      EXPECT_EQ(got.x, got.rightPlace.x) << "in its place";
+      EXPECT_EQ(got.y, got.rightPlace.y);
+    }
+  }
+}
+
 TEST_F(SavedBoardTest, BoardsMoveToAnotherIdOrGo) {
   SavePuzzle module(dirs_);
   SavedPuzzle board = boardWithGroupOfThree();
