@@ -110,7 +110,7 @@ InputScript InputScript::parse(std::string_view text, std::string_view origin) {
 
 InputScript InputScript::load(const std::filesystem::path& file) {
   std::string error;
-  auto text = files::readFile(file, &error);
+  auto text = files::readFile(file, kMaxFileBytes, &error);
   if (!text) throw std::runtime_error("cannot read input script " + file.string() + ": " + error);
   return parse(*text, file.string());
 }

@@ -34,11 +34,15 @@ struct ScriptAction {
 };
 
 struct InputScript {
+  // The longest script file read: hours of scripted play, one action a line.
+  static constexpr std::uint64_t kMaxFileBytes = 16u << 20;
+
   std::vector<ScriptAction> actions;  // in time order (stable for equal times)
 
   // Throws std::invalid_argument naming the line and what is wrong.
   static InputScript parse(std::string_view text, std::string_view origin = "script");
-  // Throws std::runtime_error when the file cannot be read, std::invalid_argument when it is malformed.
+  // Throws std::runtime_error when the file cannot be read or is longer than
+  // kMaxFileBytes, std::invalid_argument when it is malformed.
   static InputScript load(const std::filesystem::path& file);
   // Frame-clock time of the last thing the script does (0 for an empty script).
   double endMs() const;

@@ -151,7 +151,7 @@ DeviceProfile DeviceProfile::desktopDefault() {
 
 DeviceProfile DeviceProfile::fromFile(const std::filesystem::path& file, DeviceProfile base) {
   std::string error;
-  auto text = files::readFile(file, &error);
+  auto text = files::readFile(file, kMaxFileBytes, &error);
   if (!text) throw std::runtime_error("cannot read the device profile " + file.string() + ": " + error);
   return fromJsonText(*text, std::move(base), file.string());
 }

@@ -103,7 +103,7 @@ BitmapPtr Bitmap::load(const std::filesystem::path& file) {
 }
 
 BitmapPtr Bitmap::loadWithin(const std::filesystem::path& file, const ImageLimits& limits, std::string* error) {
-  auto bytes = files::readFile(file, error);
+  auto bytes = files::readFile(file, limits.maxFileBytes, error);
   if (!bytes) return nullptr;
   return decode(*bytes, limits, error);
 }
@@ -187,7 +187,7 @@ SDL_Surface* decodeJpegScaled(std::string_view bytes, int denominator, std::stri
 }  // namespace
 
 BitmapPtr Bitmap::loadFitting(const std::filesystem::path& file, int fitW, int fitH, std::string* error) {
-  auto bytes = files::readFile(file, error);
+  auto bytes = files::readFile(file, ImageLimits::photoSource().maxFileBytes, error);
   if (!bytes) return nullptr;
   return decodeFitting(*bytes, fitW, fitH, error);
 }

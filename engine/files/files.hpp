@@ -34,11 +34,31 @@ bool isDirectory(const std::filesystem::path& path);
 // Size in bytes of a regular file, nullopt otherwise.
 std::optional<std::uint64_t> fileSize(const std::filesystem::path& path);
 
-// The whole content of a regular file; nullopt when it cannot be read. The file is
-// opened without blocking and checked to be a regular file before anything is
-// read, so a FIFO, a device or a socket in a file's place fails at once ("Invalid
-// argument", or the error opening it gave) and a folder says "Is a directory".
-std::optional<std::string> readFile(const std::filesystem::path& path, std::string* error = nullptr);
+// Why readFile gave nothing.
+struct ReadFailure {
+  enum class Kind {
+    missing,     // nothing at the path, not even a link
+    unreadable,  // cannot be opened or read, or is not a regular file (a folder, a
+                 // FIFO, a device, a dangling link)
+    tooLarge,    // holds more than the limit
+  };
+  Kind kind = Kind::unreadable;
+  std::string text;  // "No such file or directory", "Is a directory", "larger than 65536 bytes"
+};
+
+// The content of a regular file that holds at most `limit` bytes; nullopt when it
+// cannot be read or holds more. Every reader of data from outside the program
+// passes the limit of its kind, so that no file, however long it says it is (a
+// sparse file of a terabyte costs no disk), is taken into memory whole: at most
+// limit + 1 bytes are ever read, and the size the file system states is not
+// relied on. The file is opened without blocking and checked to be a regular file
+// before anything is read, so a FIFO, a device or a socket in a file's place fails
+// at once ("Invalid argument", or the error opening it gave) and a folder says
+// "Is a directory".
+std::optional<std::string> readFile(const std::filesystem::path& path, std::uint64_t limit,
+                                    ReadFailure* failure = nullptr);
+// The same, with only the text of the failure.
+std::optional<std::string> readFile(const std::filesystem::path& path, std::uint64_t limit, std::string* error);
 
 // The system calls that writes go through. The defaults are the real ones; tests
 // pass their own to make any step fail (a full disk, an I/O error). Each returns

@@ -125,13 +125,20 @@ std::vector<LevelEntry> OwnPhotoList::rebuildFromPhotos() const {
 
 const std::vector<LevelEntry>& OwnPhotoList::load() {
   const auto path = dirs_.documents / kFileName;
-  if (!engine::files::exists(path)) {
-    levels_ = addSlotOnly();
+  engine::files::ReadFailure failure;
+  auto text = engine::files::readFile(path, kMaxFileBytes, &failure);
+  // Only nothing at all in the list's place is a first use: the add slot alone,
+  // unless photo files lie there already (a list lost, not a first use), which
+  // are listed rather than left for the start-up sweep. A FIFO, a device, a link
+  // that leads nowhere or a file too large is a list that cannot be read, and
+  // the photos are rebuilt from their files like those of a garbled one.
+  if (!text && failure.kind == engine::files::ReadFailure::Kind::missing) {
+    levels_ = rebuildFromPhotos();
+    if (levels_.size() > 1 && logger_) logger_->warning(kTag, "no photo list, rebuilt from photos");
     write(levels_);
     return levels_;
   }
-  std::string error;
-  auto text = engine::files::readFile(path, &error);
+  std::string error = text ? "does not decode" : failure.text;
   std::optional<nlohmann::json> doc;
   std::optional<std::vector<LevelEntry>> list;
   if (text) doc = engine::parseJson(*text);

@@ -11,10 +11,13 @@
 // (completionPercentages / highestPieces "userPuzzles", and
 // "puzzle_data_userPuzzles_<id>.json").
 //
-// Loading never loses photos: a list that is missing is written as the add slot
-// alone; a list that does not decode or holds records of the wrong form is kept
-// aside as "userPuzzles.json.bad-<seconds>" and rebuilt from the photo files
-// present. Every write goes through a temporary file and a rename.
+// Loading never loses photos: a list that is missing (nothing at all in its
+// place) is written as the add slot alone, after the photo files present if there
+// are any; a list that cannot be read (a folder, a FIFO, a device, a link that
+// leads nowhere, a file longer than kMaxFileBytes), does not decode or holds
+// records of the wrong form is kept aside as "userPuzzles.json.bad-<seconds>" and
+// rebuilt from the photo files present. Every write goes through a temporary file
+// and a rename.
 
 #include <cstdint>
 #include <filesystem>
@@ -49,6 +52,8 @@ class OwnPhotoList {
   static constexpr const char* kFileName = "userPuzzles.json";
   static constexpr const char* kEmpty = "empty";
   static constexpr const char* kPackId = "userPuzzles";
+  // Some forty bytes a record: room for tens of thousands of photos.
+  static constexpr std::uint64_t kMaxFileBytes = 1u << 20;
 
   // mainPackage is read from the pack list now; fallback is the app's
   // packagenameFree. wallClock gives seconds (the name of a kept-aside list).

@@ -20,7 +20,7 @@ bool decodes(const std::filesystem::path& file) { return engine::Bitmap::load(fi
 // The header alone, read on the event thread: cheap, and enough to refuse what
 // is plainly not a promo image.
 bool plausible(const std::filesystem::path& file) {
-  auto bytes = engine::files::readFile(file);
+  auto bytes = engine::files::readFile(file, engine::ImageLimits::promo().maxFileBytes);
   if (!bytes) return false;
   auto header = engine::readImageHeader(*bytes);
   return header && engine::ImageLimits::promo().admits(*header);

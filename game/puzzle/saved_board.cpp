@@ -285,8 +285,13 @@ std::optional<SavedPuzzle> SavePuzzle::read(std::string_view packId, int levelId
     return std::nullopt;
   }
   auto text = writer_ ? writer_->pending(*path) : std::nullopt;
-  if (!text) text = engine::files::readFile(*path);
-  if (!text) return std::nullopt;
+  engine::files::ReadFailure failure;
+  if (!text) text = engine::files::readFile(*path, kMaxFileBytes, &failure);
+  if (!text) {
+    if (logger_ && failure.kind != engine::files::ReadFailure::Kind::missing)
+      logger_->warning(kTag, "no usable board in", path->filename().string(), failure.text);
+    return std::nullopt;
+  }
   auto record = decodeSavedPuzzle(std::string_view(*text), limits_);
   if (!record && logger_ && !text->empty() && *text != "{}" && *text != "[]")
     logger_->debug(kTag, "no usable board in", path->filename().string());

@@ -46,6 +46,8 @@ namespace fs = std::filesystem;
 const fs::path kProgram = fs::path(GLINTWOOD_BINARY_DIR) / "game" / "glintwood";
 
 constexpr const char* kPack = "se.velmora.puzzle.critterly.free";
+// Everything these tests read back (the program's files, its log) is far smaller.
+constexpr std::uint64_t kReadLimit = 64u << 20;
 
 // What is played while the kills fall: the script the program runs, what the
 // folders are set to before each run, and how long a kill may wait (real time).
@@ -118,8 +120,8 @@ class KillTest : public ::testing::Test {
     root = fs::temp_directory_path() / ("glintwood-kill-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root);
-    config = engine::files::readFile(fs::path(GLINTWOOD_RESOURCE_DIR) / "Promo/Bundle/promoConfig.json").value_or("{}");
-    icon = engine::files::readFile(fs::path(GLINTWOOD_SOURCE_DIR) / "fuzz/corpus/image_header/6.png").value_or("");
+    config = engine::files::readFile(fs::path(GLINTWOOD_RESOURCE_DIR) / "Promo/Bundle/promoConfig.json", kReadLimit).value_or("{}");
+    icon = engine::files::readFile(fs::path(GLINTWOOD_SOURCE_DIR) / "fuzz/corpus/image_header/6.png", kReadLimit).value_or("");
     server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
       if (req.path.ends_with(".json")) res.set_content(config, "application/json");
       else if (req.path.ends_with(".png") || req.path.ends_with(".jpg")) res.set_content(icon, "image/png");
@@ -134,14 +136,14 @@ class KillTest : public ::testing::Test {
     nlohmann::json settings = {{"promoUrlBase", "http://127.0.0.1:" + std::to_string(port) + "/promo/"},
                                {"dlcUrlBase", "http://127.0.0.1:" + std::to_string(port) + "/dlc/"}};
     ASSERT_TRUE(engine::files::writeFile(root / "settings.json", settings.dump()));
-    archive = engine::files::readFile(fs::path(GLINTWOOD_BINARY_DIR) / "standin-root" / (std::string(kPack) + ".zip"))
+    archive = engine::files::readFile(fs::path(GLINTWOOD_BINARY_DIR) / "standin-root" / (std::string(kPack) + ".zip"), kReadLimit)
                   .value_or("");
-    photo = engine::files::readFile(fs::path(GLINTWOOD_BINARY_DIR) / "resource/Resource/Levels/1.jpg").value_or("");
+    photo = engine::files::readFile(fs::path(GLINTWOOD_BINARY_DIR) / "resource/Resource/Levels/1.jpg", kReadLimit).value_or("");
     // A first start on which the player answers the consent form ("do not consent").
     pid_t pid = start({"first start", {}, "at 7000 tap 168 216\n"}, 10000);
     ASSERT_GT(pid, 0);
     const int status = wait(pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << engine::files::readFile(root / "out.txt").value_or("");
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << engine::files::readFile(root / "out.txt", kReadLimit).value_or("");
   }
   void TearDown() override {
     server.stop();
@@ -189,7 +191,7 @@ class KillTest : public ::testing::Test {
         EXPECT_EQ(name.find(".bad-"), std::string::npos) << dir << "/" << name << ": a file was found corrupt";
       }
     }
-    auto data = engine::files::readFile(root / "documents" / "data.json");
+    auto data = engine::files::readFile(root / "documents" / "data.json", kReadLimit);
     ASSERT_TRUE(data);
     auto doc = engine::parseJsonObject(*data);
     ASSERT_TRUE(doc) << *data;
@@ -200,7 +202,7 @@ class KillTest : public ::testing::Test {
     launches = now;
     for (const auto& name : engine::files::list(root / "documents")) {
       if (!name.starts_with("puzzle_data_")) continue;
-      auto board = engine::files::readFile(root / "documents" / name);
+      auto board = engine::files::readFile(root / "documents" / name, kReadLimit);
       ASSERT_TRUE(board);
       // "{}" is a board cleared on purpose; anything else must be a whole board.
       if (*board != "{}")
@@ -222,7 +224,7 @@ class KillTest : public ::testing::Test {
   // had is removed again (record and folder, as a fresh device would be) so the
   // next run downloads it anew.
   void preparePack() {
-    auto data = engine::files::readFile(root / "documents" / "data.json");
+    auto data = engine::files::readFile(root / "documents" / "data.json", kReadLimit);
     if (!data) return;
     auto doc = nlohmann::json::parse(*data, nullptr, false);
     if (!doc.is_object()) return;
@@ -234,7 +236,7 @@ class KillTest : public ::testing::Test {
   }
   void checkPack() {
     const fs::path folder = root / "documents" / "Resource" / kPack;
-    auto data = engine::files::readFile(root / "documents" / "data.json");
+    auto data = engine::files::readFile(root / "documents" / "data.json", kReadLimit);
     ASSERT_TRUE(data);
     auto doc = nlohmann::json::parse(*data, nullptr, false);
     bool recorded = false;
@@ -271,7 +273,7 @@ class KillTest : public ::testing::Test {
     }
     list.push_back({{"id", 5}, {"image", "empty"}});
     ASSERT_TRUE(engine::files::writeFile(docs / "userPuzzles.json", list.dump()));
-    auto data = engine::files::readFile(docs / "data.json");
+    auto data = engine::files::readFile(docs / "data.json", kReadLimit);
     ASSERT_TRUE(data);
     auto doc = nlohmann::json::parse(*data, nullptr, false);
     ASSERT_TRUE(doc.is_object());
@@ -303,11 +305,11 @@ class KillTest : public ::testing::Test {
   // place left empty has none; no photo file is left that no record names.
   void checkPhotos() {
     const fs::path docs = root / "documents";
-    auto text = engine::files::readFile(docs / "userPuzzles.json");
+    auto text = engine::files::readFile(docs / "userPuzzles.json", kReadLimit);
     ASSERT_TRUE(text);
     auto list = nlohmann::json::parse(*text, nullptr, false);
     ASSERT_TRUE(list.is_array() && !list.empty()) << *text;
-    auto data = engine::files::readFile(docs / "data.json");
+    auto data = engine::files::readFile(docs / "data.json", kReadLimit);
     ASSERT_TRUE(data);
     auto doc = nlohmann::json::parse(*data, nullptr, false);
     nlohmann::json progress = nlohmann::json::object();
@@ -378,7 +380,7 @@ TEST_F(KillTest, AKillAtAnyInstantLosesNothingButTheWriteItCut) {
     ASSERT_GT(pid, 0);
     const int clean = wait(pid);
     ASSERT_TRUE(WIFEXITED(clean) && WEXITSTATUS(clean) == 0)
-        << engine::files::readFile(root / "out.txt").value_or("");
+        << engine::files::readFile(root / "out.txt", kReadLimit).value_or("");
     checkFolders(round, launches);
     if (s.script == scenarios[2].script) checkPack();
     if (s.script == scenarios[3].script) checkPhotos();

@@ -4,6 +4,9 @@
 
 #include <stdexcept>
 
+#include "tests/engine/files/hostile_files.hpp"
+#include "tests/engine/files/scratch_dir.hpp"
+
 namespace engine {
 namespace {
 
@@ -59,6 +62,24 @@ TEST(InputScript, MalformedLinesNameTheLine) {
     }
   }
   EXPECT_THROW(InputScript::load("/nonexistent/script.txt"), std::runtime_error);
+}
+
+// A script that is not a file written for it fails with a message naming it, at
+// once: never a bare std::bad_alloc, never a wait on a FIFO.
+TEST(InputScript, HostileFilesAreReportedUnread) {
+  testsupport::ScratchDir dir;
+  for (testsupport::Hostile h : testsupport::kHostileFiles) {
+    SCOPED_TRACE(testsupport::hostileName(h));
+    const auto file = dir / "script.txt";
+    testsupport::plantHostile(h, file);
+    try {
+      InputScript::load(file);
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("cannot read input script " + file.string() + ": "), std::string::npos)
+          << e.what();
+    }
+  }
 }
 
 ScriptAction dragOf(double atMs, double durationMs) {

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "tests/engine/files/hostile_files.hpp"
+
 namespace fs = std::filesystem;
 using engine::DeviceProfile;
 
@@ -120,6 +122,24 @@ TEST_F(ProfileFile, BadFilesGiveAMessageNamingTheProblem) {
       const std::string msg = e.what();
       EXPECT_NE(msg.find(c.expect), std::string::npos) << msg;
       EXPECT_NE(msg.find("profile.json"), std::string::npos) << "the message names the file: " << msg;
+    }
+  }
+}
+
+// A profile that is not a file the player wrote fails with a message naming it,
+// at once: never a bare std::bad_alloc, never a wait on a FIFO.
+TEST_F(ProfileFile, HostileFilesAreReportedUnread) {
+  for (testsupport::Hostile h : testsupport::kHostileFiles) {
+    SCOPED_TRACE(testsupport::hostileName(h));
+    const auto file = dir_ / "profile.json";
+    testsupport::plantHostile(h, file);
+    try {
+      DeviceProfile::fromFile(file);
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+      const std::string msg = e.what();
+      EXPECT_NE(msg.find("cannot read the device profile"), std::string::npos) << msg;
+      EXPECT_NE(msg.find("profile.json"), std::string::npos) << msg;
     }
   }
 }

@@ -316,7 +316,7 @@ TEST_F(HttpClientTest, DownloadsReportProgressAndWriteTheFile) {
     EXPECT_FALSE(log.end->isError) << log.end->response;
     EXPECT_EQ(log.end->status, 200);
     EXPECT_EQ(log.end->path, target);
-    EXPECT_EQ(engine::files::readFile(target), kBig);
+    EXPECT_EQ(engine::files::readFile(target, kBig.size()), kBig);
     EXPECT_EQ(treeOf(dir_.path()), std::vector<std::string>{"pack.zip"});  // no ".part" left
     ASSERT_FALSE(log.progress.empty());
     std::int64_t last = 0;
@@ -349,7 +349,7 @@ TEST_F(HttpClientTest, DownloadOfAFailedAnswerIsAFailureAndLeavesNoFile) {
   http_->download(server_.url("/status/404"), dir_ / "icon.png", nullptr, [&](const DownloadEnd& e) { log.end = e; });
   ASSERT_TRUE(waitFor([&] { return log.end.has_value(); }));
   EXPECT_TRUE(log.end->isError);
-  EXPECT_EQ(engine::files::readFile(dir_ / "icon.png"), "old");
+  EXPECT_EQ(engine::files::readFile(dir_ / "icon.png", 1024), "old");
   EXPECT_EQ(treeOf(dir_.path()), std::vector<std::string>{"icon.png"});
 }
 

@@ -7,6 +7,8 @@
 #include <fstream>
 
 #include "game/core/logger.hpp"
+#include "tests/engine/files/hostile_files.hpp"
+#include "tests/engine/files/scratch_dir.hpp"
 
 namespace game {
 namespace {
@@ -97,6 +99,19 @@ TEST_F(TranslationFixture, UnreadableFileLeavesEnglishCodeAndEmptyTexts) {
   EXPECT_FALSE(t.loaded());
   EXPECT_EQ(t.currentLocaleShort(), "de");
   EXPECT_EQ(t.getString(1), "");
+}
+
+TEST_F(TranslationFixture, HostileFilesAreReadAsUnreadable) {
+  testsupport::ScratchDir dir;
+  for (testsupport::Hostile h : testsupport::kHostileFiles) {
+    SCOPED_TRACE(testsupport::hostileName(h));
+    testsupport::plantHostile(h, dir / "translations.json");
+    console.clear();
+    Translation t(logger, dir / "translations.json", "de_DE");
+    EXPECT_FALSE(t.loaded());
+    EXPECT_EQ(t.getString(1), "");
+    EXPECT_THAT(console, ::testing::Contains(::testing::HasSubstr("Cannot read the texts file")));
+  }
 }
 
 // The shipped texts: every id the screens show has a text in all 20 languages,

@@ -196,7 +196,8 @@ TEST_F(ImageCacheTest, ACachedImageThatDoesNotDecodeIsRemovedAndFetchedAgain) {
     ASSERT_TRUE(wait([&] { return ended; }));
     EXPECT_TRUE(ok);
     EXPECT_EQ(cache_.getImagePath("critterly.png"), BaseDir::Caches);
-    EXPECT_EQ(engine::files::readFile(dirs_.caches / "critterly.png"), promotest::pngBytes());
+    EXPECT_EQ(engine::files::readFile(dirs_.caches / "critterly.png", engine::ImageLimits::promo().maxFileBytes),
+              promotest::pngBytes());
   }
 }
 

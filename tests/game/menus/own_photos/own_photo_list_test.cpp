@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "game/packs/pack_list.hpp"
 #include "game/puzzle/saved_board.hpp"
+#include "tests/engine/files/hostile_files.hpp"
 #include "tests/game/packs/temp_dirs.hpp"
 
 namespace game {
@@ -33,6 +36,18 @@ TEST_F(OwnPhotoListTest, FirstUseWritesTheAddSlot) {
   auto list = makeList();
   EXPECT_EQ(records(list.load()), (std::vector<std::pair<int, std::string>>{{1, "empty"}}));
   EXPECT_EQ(fileOf(t_), nlohmann::json::parse(R"([{"id": 1, "image": "empty"}])"));
+}
+
+// No list but photo files: the list was lost, and the photos stay listed rather
+// than be taken for leftovers at the next start.
+TEST_F(OwnPhotoListTest, AMissingListBesidePhotosIsRebuiltFromThem) {
+  writePhoto("1700000002.jpg");
+  writePhoto("1700000001.jpg");
+  auto list = makeList();
+  const auto want =
+      std::vector<std::pair<int, std::string>>{{1, "1700000001.jpg"}, {2, "1700000002.jpg"}, {3, "empty"}};
+  EXPECT_EQ(records(list.load()), want);
+  EXPECT_EQ(records(*OwnPhotoList::decode(fileOf(t_))), want);
 }
 
 TEST_F(OwnPhotoListTest, AValidListLoadsAsItIs) {
@@ -83,6 +98,24 @@ TEST_F(OwnPhotoListTest, ACorruptListIsKeptAsideAndRebuiltFromThePhotos) {
     EXPECT_EQ(records(*OwnPhotoList::decode(nlohmann::json::parse(
                   TempDirs::read(t.dirs.documents / OwnPhotoList::kFileName)))),
               want);
+  }
+}
+
+// A list that cannot be read is no first use: the photos stay in the strip,
+// rebuilt from their files, and what stood in the list's place is kept aside.
+TEST_F(OwnPhotoListTest, AnUnreadableListIsRebuiltFromThePhotos) {
+  for (testsupport::Hostile h : testsupport::kHostileFiles) {
+    SCOPED_TRACE(testsupport::hostileName(h));
+    TempDirs t;
+    for (const char* photo : {"1700000100.jpg", "1700000101.jpg"}) TempDirs::write(t.dirs.documents / photo, "jpeg");
+    testsupport::plantHostile(h, t.dirs.documents / OwnPhotoList::kFileName);
+    OwnPhotoList list(t.dirs, "se.velmora.free", nullptr, [] { return 1700000200; });
+    const auto want =
+        std::vector<std::pair<int, std::string>>{{1, "1700000100.jpg"}, {2, "1700000101.jpg"}, {3, "empty"}};
+    EXPECT_EQ(records(list.load()), want);
+    EXPECT_TRUE(std::filesystem::exists(
+        std::filesystem::symlink_status(t.dirs.documents / "userPuzzles.json.bad-1700000200")));
+    EXPECT_EQ(records(*OwnPhotoList::decode(fileOf(t))), want) << "the rebuilt list is written";
   }
 }
 

@@ -10,6 +10,7 @@
 #include "engine/app/input_script.hpp"
 #include "engine/display/image.hpp"
 #include "photo_fixture.hpp"
+#include "tests/engine/files/hostile_files.hpp"
 
 namespace game::owntest {
 namespace {
@@ -433,6 +434,28 @@ TEST_F(OwnPhotosTest, AReloadNeverRemovesAFileThatIsNotAPhotoOfNoRecord) {
   EXPECT_TRUE(fs::exists(docs() / "101.jpg"));  // a record names it
   EXPECT_FALSE(fs::exists(docs() / "202.jpg"));
   EXPECT_EQ(h->scenes().currentSceneName(), kLevelSceneName);
+}
+
+// --- lists that cannot be read ---
+
+// A list that is a FIFO, a link to /dev/zero or a link that leads nowhere is no
+// first use: the photos stay in the strip, rebuilt from their files.
+TEST_F(OwnPhotosTest, AnUnreadableListKeepsThePhotosInTheStrip) {
+  for (testsupport::Hostile hostile : {testsupport::Hostile::fifo, testsupport::Hostile::linkToDevZero,
+                                       testsupport::Hostile::danglingLink, testsupport::Hostile::sparseTerabyte}) {
+    SCOPED_TRACE(testsupport::hostileName(hostile));
+    shutdown();
+    beforeApp = [hostile](const engine::BaseDirs& dirs) {
+      for (const char* name : {"101.jpg", "202.jpg"}) writeQuadrants(dirs.documents / name, 96, 64);
+      testsupport::plantHostile(hostile, dirs.documents / OwnPhotoList::kFileName);
+    };
+    start();
+    openOwnPhotos();
+    EXPECT_EQ(listOnDisk(), (Strings{"101.jpg", "202.jpg", "empty"}));
+    EXPECT_EQ(jpegsInDocuments(), (Strings{"101.jpg", "202.jpg"}));
+    ASSERT_NE(tile(1), nullptr);
+    ASSERT_NE(tile(2), nullptr);
+  }
 }
 
 // --- the back key ---

@@ -11,6 +11,7 @@
 
 #include "engine/files/files.hpp"
 #include "game/core/global_state.hpp"
+#include "tests/engine/files/hostile_files.hpp"
 
 namespace game {
 namespace {
@@ -145,7 +146,8 @@ TEST_F(SavedBoardTest, APulsingPieceIsSavedAtItsNominalScale) {
   board.pieceTable[2].xScale = board.pieceTable[2].yScale = 0.61;  // a placed piece mid-pulse
   board.pieceTable[2].x += 3;                                      // ... and mid-slide
   ASSERT_TRUE(module.save("", 2, board));
-  auto raw = nlohmann::json::parse(engine::files::readFile(dirs_.documents / "puzzle_data_2.json").value());
+  auto raw = nlohmann::json::parse(
+      engine::files::readFile(dirs_.documents / "puzzle_data_2.json", SavePuzzle::kMaxFileBytes).value());
   const auto& table = raw["pieceTable"];
   EXPECT_EQ(table[0]["xScale"], 0.5);
   EXPECT_EQ(table[0]["yScale"], 0.5);
@@ -193,6 +195,29 @@ TEST_F(SavedBoardTest, UnusableFilesReadAsNoBoard) {
   }
   SavePuzzle module(dirs_);
   EXPECT_FALSE(module.load("userPuzzles", 99)) << "missing file";
+}
+
+TEST_F(SavedBoardTest, HostileFilesReadAsNoBoard) {
+  for (testsupport::Hostile h : testsupport::kHostileFiles) {
+    SCOPED_TRACE(testsupport::hostileName(h));
+    testsupport::plantHostile(h, dirs_.documents / "puzzle_data_userPuzzles_3.json");
+    GlobalState state;
+    state.puzzleTimePlayed = 999;
+    SavePuzzle module(dirs_, &state);
+    EXPECT_FALSE(module.load("userPuzzles", 3));
+    EXPECT_EQ(state.puzzleTimePlayed, 0);
+    // The next save puts a board of its own in that place.
+    ASSERT_TRUE(module.save("userPuzzles", 3, boardWithGroupOfThree()));
+    EXPECT_TRUE(module.load("userPuzzles", 3));
+  }
+}
+
+TEST_F(SavedBoardTest, AFileLongerThanAnyBoardIsNoBoard) {
+  const auto path = dirs_.documents / "puzzle_data_7.json";
+  writeRaw("puzzle_data_7.json", R"({"gameMode":6,"pieceTable":[)");
+  ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(SavePuzzle::kMaxFileBytes + 1)), 0);
+  SavePuzzle module(dirs_);
+  EXPECT_FALSE(module.load("", 7));
 }
 
 TEST(SavedBoardDecode, WrongTypesAndOutOfRangeValuesAreNormalised) {
