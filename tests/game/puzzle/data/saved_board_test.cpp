@@ -212,6 +212,35 @@ TEST_F(SavedBoardTest, HostileFilesReadAsNoBoard) {
   }
 }
 
+// A table of thousands of entries, all loose on the table in one row and each
+// naming its neighbours, is one group in the file. It restores as a board of its
+// count: the entries past the count are not taken, and the group is made of
+// those that are, each member naming the others once.
+TEST_F(SavedBoardTest, ATableLongerThanItsCountRestoresWithinTheCount) {
+  const int kEntries = 4000;
+  std::string table;
+  for (int col = 1; col <= kEntries; ++col) {
+    if (!table.empty()) table += ',';
+    const std::string x = std::to_string(20 * col), left = std::to_string(col - 1), right = std::to_string(col + 1);
+    table += R"({"myCol":)" + std::to_string(col) + R"(,"myRow":1,"x":)" + x + R"(,"y":50,"isDropped":true,)" +
+             R"("rightPlace":{"x":)" + x + R"(,"y":40,"width":20,"height":20,"state":false},"snapPieces":[)" +
+             (col > 1 ? R"({"myCol":)" + left + R"(,"myRow":1},)" : "") + R"({"myCol":)" + right + R"(,"myRow":1}]})";
+  }
+  const std::string text = R"({"gameMode":6,"difficulty":2,"pieceTable":[)" + table + "]}";
+  ASSERT_LT(text.size(), SavePuzzle::kMaxFileBytes) << "the board is read, not refused for its length";
+  writeRaw("puzzle_data_7.json", text);
+  SavePuzzle module(dirs_);
+  auto board = module.load("", 7);
+  ASSERT_TRUE(board);
+  EXPECT_EQ(board->gameMode, 6);
+  ASSERT_EQ(board->pieceTable.size(), 6u);
+  for (std::size_t i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(board->pieceTable[i].myCol, static_cast<int>(i) + 1) << "the first entries are the board";
+    EXPECT_EQ(board->pieceTable[i].snapPieces.size(), 5u) << "one group of the six";
+  }
+}
+
 TEST_F(SavedBoardTest, AFileLongerThanAnyBoardIsNoBoard) {
   const auto path = dirs_.documents / "puzzle_data_7.json";
   writeRaw("puzzle_data_7.json", R"({"gameMode":6,"pieceTable":[)");
@@ -288,6 +317,9 @@ TEST(SavedBoardDecode, CountsOutsideTheSevenAreRefusedOrReplaced) {
     std::optional<int> want;
   } cases[] = {
       {72, 3, 72}, {9, 9, 9}, {10, 9, 9}, {10, 8, std::nullopt}, {-6, 12, 12}, {nullptr, 16, 16}, {6.0, 2, 6},
+      // A board has at most the pieces of its count; without a count, more
+      // entries than the largest board are none.
+      {6, 2000, 6}, {72, 100, 72}, {nullptr, 72, 72}, {nullptr, 73, std::nullopt}, {nullptr, 2000, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.gameMode << " with " << c.entries);
@@ -295,6 +327,7 @@ TEST(SavedBoardDecode, CountsOutsideTheSevenAreRefusedOrReplaced) {
     ASSERT_EQ(r.has_value(), c.want.has_value());
     if (r) {
       EXPECT_EQ(r->gameMode, *c.want);
+      EXPECT_LE(r->pieceTable.size(), static_cast<std::size_t>(r->gameMode));
     }
   }
 }
