@@ -301,10 +301,16 @@ bool isTemporaryName(std::string_view name) {
   return suffix.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyz") == std::string_view::npos;
 }
 
+bool isUnfinishedName(std::string_view name) {
+  if (isTemporaryName(name)) return true;
+  if (name.size() > kPartialSuffix.size() && name.ends_with(kPartialSuffix)) return true;
+  return name.size() > kIncomingPrefix.size() && name.starts_with(kIncomingPrefix);
+}
+
 int removeTemporaries(const fs::path& dir) {
   int removed = 0;
   for (const auto& name : list(dir)) {
-    if (!isTemporaryName(name)) continue;
+    if (!isUnfinishedName(name)) continue;
     std::error_code ec;
     // Only files: a folder of that name is not ours.
     if (!fs::is_regular_file(fs::symlink_status(dir / name, ec))) continue;

@@ -92,10 +92,20 @@ Result makeDirectories(const std::filesystem::path& path);
 // Names of the entries of a folder, sorted; empty when it cannot be read.
 std::vector<std::string> list(const std::filesystem::path& dir);
 
+// The names of files a writer has not finished with. A download or a snapshot
+// writes "<target>.part" and renames it onto the target once whole; a fetched
+// file that is checked before it takes its place waits as ".incoming-<name>".
+inline constexpr std::string_view kPartialSuffix = ".part";
+inline constexpr std::string_view kIncomingPrefix = ".incoming-";
+
 // True for the names writeFileAtomic and copyFile give their temporary files.
 bool isTemporaryName(std::string_view name);
-// Removes the temporary files a write cut short (a kill, a power cut) left in dir;
-// call it at start, before any write to dir begins. Gives how many were removed.
+// True for any file a writer leaves when it is cut short: a temporary file as
+// above, a "<name>.part" or an ".incoming-<name>".
+bool isUnfinishedName(std::string_view name);
+// Removes the files that writes cut short (a kill, a power cut) left in dir: every
+// regular file of an unfinished name. Call it at start, before any write to dir
+// begins. Gives how many were removed.
 int removeTemporaries(const std::filesystem::path& dir);
 
 // A name for a new temporary entry in dir that did not exist when asked

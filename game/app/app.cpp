@@ -54,6 +54,9 @@ App::App(engine::Engine& engine, Settings settings, GameSceneLaunch launch, AppS
       rating_(ratingPopupServices()),
       packs_(core_, engine.alerts(), engine.input(), packGridServices()),
       menus_(core_, menuServices(std::move(seams_.menus))) {
+  // The core has cleared what cut-short writes left; a photo accepted or deleted
+  // by a run cut short goes too, before any screen reads the list.
+  ownPhotos_.removeUnlistedPhotos();
   core_.attachInput(engine.input());
   if (appAnalytics_) appAnalytics_->init();
   registerScene(kMenuSceneName, [this] { return std::make_unique<MenuScene>(menus_); });

@@ -171,6 +171,25 @@ engine::files::Result OwnPhotoList::write(const std::vector<LevelEntry>& levels)
 
 engine::files::Result OwnPhotoList::save() { return write(levels_); }
 
+int OwnPhotoList::removeUnlistedPhotos() {
+  // Only a list read whole says which photos are kept: without one, or with one
+  // that cannot be used, every photo file stays for load() to rebuild it from.
+  auto text = engine::files::readFile(dirs_.documents / kFileName, kMaxFileBytes);
+  auto doc = text ? engine::parseJson(*text) : std::nullopt;
+  auto list = doc ? decode(*doc) : std::nullopt;
+  if (!list) return 0;
+  int removed = 0;
+  for (const auto& name : engine::files::list(dirs_.documents)) {
+    if (!isPhotoFileName(name) || !engine::files::exists(dirs_.documents / name)) continue;
+    if (std::any_of(list->begin(), list->end(), [&](const LevelEntry& e) { return e.image == name; })) continue;
+    if (engine::files::remove(dirs_.documents / name)) {
+      ++removed;
+      if (logger_) logger_->warning(kTag, "Removed a photo no record names:", name);
+    }
+  }
+  return removed;
+}
+
 PhotoDeletion OwnPhotoList::deleteRecord(int id, ProgressMap& completionPercentages, ProgressMap& highestPieces,
                                          SavePuzzle& boards) {
   PhotoDeletion out;

@@ -18,6 +18,11 @@
 // records of the wrong form is kept aside as "userPuzzles.json.bad-<seconds>" and
 // rebuilt from the photo files present. Every write goes through a temporary file
 // and a rename.
+//
+// A photo file is written before the list that names it, and a deletion writes
+// the list before it removes the file, so a run cut short between the two leaves
+// a photo file that no record names; removeUnlistedPhotos() clears those at
+// start.
 
 #include <cstdint>
 #include <filesystem>
@@ -72,6 +77,13 @@ class OwnPhotoList {
   // Writes levels() atomically. A failure is logged and reported; the file on
   // disk is then the one before.
   engine::files::Result save();
+
+  // Removes the photo files of the documents directory that the list on disk
+  // does not name: a photo accepted or deleted by a run that was cut short. Call
+  // it at start, before the list is first loaded. Nothing is removed when the
+  // list is missing or cannot be used (load() then rebuilds it from the photos).
+  // Gives how many files went.
+  int removeUnlistedPhotos();
 
   // Deletes the record with this id (a photo or a hole; never the add slot).
   // The last photo before the add slot, or a hole, is taken out and every later

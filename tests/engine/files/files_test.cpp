@@ -302,4 +302,36 @@ TEST(Files, TemporariesLeftByACutWriteAreRemovedAndNothingElse) {
   EXPECT_TRUE(files::isTemporaryName(made)) << made;
 }
 
+// Downloads and snapshots cut short leave "<name>.part"; a fetched file that was
+// never checked and moved into place, ".incoming-<name>". Both go at start, with
+// the temporaries of atomic writes, and nothing that only looks like them.
+TEST(Files, EveryUnfinishedFileIsRemovedAtStart) {
+  ScratchDir dir;
+  struct Case {
+    const char* name;
+    bool unfinished;
+  } cases[] = {
+      {".data.json.tmp-0123456789", true},
+      {"1700000000.jpg.part", true},
+      {".incoming-promoConfig.json.part", true},
+      {".incoming-promoConfig.json", true},
+      {".incoming-icon.png", true},
+      {".part", false},
+      {".incoming-", false},
+      {"incoming-icon.png", false},
+      {"notes.part.txt", false},
+      {"1700000000.jpg", false},
+      {"part", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(files::isUnfinishedName(c.name), c.unfinished);
+    ASSERT_TRUE(files::writeFile(dir / c.name, "x"));
+  }
+  files::makeDirectories(dir / ".incoming-folder.part");  // a folder is not ours
+  EXPECT_EQ(files::removeTemporaries(dir.path()), 5);
+  for (const auto& c : cases) EXPECT_EQ(files::exists(dir / c.name), !c.unfinished) << c.name;
+  EXPECT_TRUE(files::isDirectory(dir / ".incoming-folder.part"));
+}
+
 }  // namespace

@@ -436,7 +436,24 @@ TEST_F(OwnPhotosTest, AReloadNeverRemovesAFileThatIsNotAPhotoOfNoRecord) {
   EXPECT_EQ(h->scenes().currentSceneName(), kLevelSceneName);
 }
 
-// --- lists that cannot be read ---
+// --- what a run cut short leaves, and lists that cannot be read ---
+
+// A photo accepted just before a kill (its file written, the list not yet), or
+// deleted just before one (the list written, the file not yet removed), is a
+// file no record names: the next start removes it, with any photo a snapshot
+// left half written.
+TEST_F(OwnPhotosTest, TheStartRemovesPhotosNoRecordNames) {
+  beforeApp = [](const engine::BaseDirs& dirs) {
+    std::ofstream(dirs.documents / OwnPhotoList::kFileName)
+        << R"([{"id":1,"image":"101.jpg"},{"id":2,"image":"empty"}])";
+    for (const char* name : {"101.jpg", "202.jpg", "303.jpg.part"}) std::ofstream(dirs.documents / name) << "x";
+  };
+  start();
+  EXPECT_EQ(jpegsInDocuments(), Strings{"101.jpg"});
+  EXPECT_FALSE(fs::exists(docs() / "303.jpg.part"));
+  openOwnPhotos();
+  EXPECT_EQ(listOnDisk(), (Strings{"101.jpg", "empty"}));
+}
 
 // A list that is a FIFO, a link to /dev/zero or a link that leads nowhere is no
 // first use: the photos stay in the strip, rebuilt from their files.
