@@ -9,9 +9,13 @@
 //   at 6000 resume
 //   at 7000 memorywarning
 //   at 8000 dropfile /home/me/Pictures/cat.jpg   # a file dropped onto the window
-// The path of dropfile is the rest of the line (it may hold spaces).
+// The path of dropfile is the rest of the line (it may hold spaces, and a '#'
+// within a name); in double quotes it may also hold " #":
+//   at 8000 dropfile "/home/me/Pictures/Party #2/cat.jpg"
 //
-// Blank lines and text after '#' are ignored. Lines need not be in time order.
+// Blank lines are ignored, and so is a comment: from a '#' that begins a word (at
+// the start of the line or after a blank, outside double quotes) to the end of
+// the line. Lines need not be in time order.
 
 #include <cstdint>
 #include <filesystem>

@@ -45,6 +45,8 @@ struct DeviceProfile {
   // A file longer than kMaxFileBytes is refused unread.
   static DeviceProfile fromFile(const std::filesystem::path& file, DeviceProfile base = desktopDefault());
   static constexpr std::uint64_t kMaxFileBytes = 256u << 10;
+  // The highest Android API level a profile or --api-level may give.
+  static constexpr int kMaxApiLevel = 99;
   // Overlays the keys of a JSON text (an object with the field names above);
   // throws std::runtime_error naming the key that is unknown or of the wrong type.
   static DeviceProfile fromJsonText(std::string_view text, DeviceProfile base = desktopDefault(),

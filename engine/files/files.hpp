@@ -86,7 +86,8 @@ Result move(const std::filesystem::path& from, const std::filesystem::path& to);
 Result remove(const std::filesystem::path& path);
 // Removes a file or a folder with everything in it. A missing path is success.
 Result removeAll(const std::filesystem::path& path);
-// Creates a folder and its missing parents. An existing folder is success.
+// Creates a folder and its missing parents. An existing folder is success; a file
+// of that name, or on the way to it, is a failure ("Not a directory").
 Result makeDirectories(const std::filesystem::path& path);
 
 // Names of the entries of a folder, sorted; empty when it cannot be read.

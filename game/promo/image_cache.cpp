@@ -169,7 +169,7 @@ void ImageCache::finished(const std::string& fileName, PromoImageKind, const eng
   pending_.erase(fileName);
   const auto incoming = env_.dirs.caches / (kIncomingPrefix + fileName);
   if (end.isError) {
-    env_.logger.error(kTag, "Network error - download failed for '" + fileName + "'", end.status);
+    env_.logger.error(kTag, "Network error - download failed for '" + fileName + "'", end.status, end.response);
     engine::files::removeAll(incoming);
     stored(fileName, false);
     return;

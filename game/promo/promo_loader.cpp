@@ -140,7 +140,8 @@ void PromoLoader::fetched(const engine::DownloadEnd& end) {
   fetch_.reset();
   const auto incoming = info_.getCacheDirectory() / kIncoming;
   if (end.isError) {
-    env_.logger.error(kTag, "Network error - download failed", end.status);
+    // The reason tells a network error from a folder the body could not be written to.
+    env_.logger.error(kTag, "Network error - download failed", end.status, end.response);
     engine::files::removeAll(incoming);
     fetchEnded(false);
     return;

@@ -99,6 +99,31 @@ TEST_F(ZipTest, UnsafeArchivesAreRefusedWholeAndLeaveNothing) {
   }
 }
 
+// An archive that holds a name both as a file and as a folder fails whole, and
+// says what is in the way rather than the error of a call that did not fail.
+TEST_F(ZipTest, ANameThatIsBothFileAndFolderFailsAndSaysWhy) {
+  struct Case {
+    const char* what;
+    std::vector<ZipEntry> entries;
+    const char* error;
+  } cases[] = {
+      {"a folder entry over a file",
+       {{"Levels/1.jpg", "j"}, {"Levels/1.jpg/", "", ZipEntry::Dir}},
+       "cannot make folder Levels/1.jpg: Not a directory"},
+      {"a file below a file",
+       {{"Levels/1.jpg", "j"}, {"Levels/1.jpg/2.png", "p"}},
+       "cannot make folder for Levels/1.jpg/2.png: Not a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZipResult r = extractZip(archive(c.entries), dest_);
+    EXPECT_TRUE(r.isError);
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_EQ(r.error.find("Success"), std::string::npos) << r.error;
+    EXPECT_TRUE(treeOf(root_.path()).empty()) << "left behind: " << treeOf(root_.path()).front();
+  }
+}
+
 TEST_F(ZipTest, HiddenEntriesAreSkipped) {
   auto entries = goodPack();
   entries.push_back({"__MACOSX/Levels/._1.png", "resource fork"});

@@ -104,6 +104,13 @@ TEST_F(ProfileFile, BadFilesGiveAMessageNamingTheProblem) {
       {"{ not json", "not valid JSON"},
       {"[1, 2]", "must hold a JSON object"},
       {R"({"androidApiLevel": "33"})", "\"androidApiLevel\" must be a whole number"},
+      // Levels --api-level refuses are refused here too, never cut down to fit an
+      // int (4294967323 would become 27, the level without network ads).
+      {R"({"androidApiLevel": 4294967323})", "\"androidApiLevel\" must be a whole number from 0 to 99"},
+      {R"({"androidApiLevel": -4294967269})", "\"androidApiLevel\" must be a whole number from 0 to 99"},
+      {R"({"androidApiLevel": 18446744073709551615})", "\"androidApiLevel\" must be a whole number from 0 to 99"},
+      {R"({"androidApiLevel": 100})", "\"androidApiLevel\" must be a whole number from 0 to 99"},
+      {R"({"androidApiLevel": -1})", "\"androidApiLevel\" must be a whole number from 0 to 99"},
       {R"({"targetStore": "ebay"})", "\"targetStore\" must be one of"},
       {R"({"environment": "emulator"})", "\"environment\""},
       {R"({"installedApps": ["a", 3]})", "\"installedApps\" must be a list of texts"},

@@ -124,6 +124,8 @@ TEST(Files, CopyMoveRemoveListMkdir) {
   EXPECT_TRUE(files::makeDirectories(dir / "a" / "b"));  // existing is fine
   ASSERT_TRUE(files::writeFile(dir / "a" / "one.png", "1"));
   EXPECT_FALSE(files::makeDirectories(dir / "a" / "one.png"));  // a file is in the way
+  EXPECT_EQ(files::makeDirectories(dir / "a" / "one.png").error, "Not a directory");
+  EXPECT_EQ(files::makeDirectories(dir / "a" / "one.png" / "below").error, "Not a directory");
 
   ASSERT_TRUE(files::copyFile(dir / "a" / "one.png", dir / "a" / "b" / "two.png"));
   EXPECT_EQ(slurp(dir / "a" / "b" / "two.png"), "1");

@@ -205,6 +205,20 @@ TEST_F(PromoLoaderTest, AFailedFetchLeavesTheCacheAndTheDayAsTheyWere) {
   }
 }
 
+// A caches folder that cannot be written fails the fetch, and the log says why
+// rather than only the status of an answer that came whole.
+TEST_F(PromoLoaderTest, AFetchIntoAnUnwritableFolderSaysWhy) {
+  engine::files::writeFile(root_ / "blocker", "a file where a folder should be");
+  dirs_.caches = root_ / "blocker" / "caches";
+  server_.set(kConfigPath, {200, remoteConfig()});
+  auto loader = makeLoader(20);
+  loader->init();
+  ASSERT_TRUE(wait([&] { return !fetchResults_.empty(); }));
+  EXPECT_FALSE(fetchResults_[0]);
+  EXPECT_TRUE(logged("Network error - download failed"));
+  EXPECT_TRUE(logged("Not a directory")) << "the reason is logged";
+}
+
 TEST_F(PromoLoaderTest, ASuccessfulFetchReplacesTheCacheRecordsTheDayAndPrefetches) {
   writePromoData({{"promoLastGame", 1}, {"promoLastLaunch", "02"}, {"promoFrequency", 3}});
   server_.set(kConfigPath, {200, remoteConfig()});
