@@ -475,6 +475,26 @@ TEST_F(OwnPhotosTest, AnUnreadableListKeepsThePhotosInTheStrip) {
   }
 }
 
+// A photo file that states a terabyte is not taken into memory: its tile shows
+// as a photo that cannot be read, and the strip stands with its buttons.
+TEST_F(OwnPhotosTest, AHostilePhotoFileLeavesTheStripStanding) {
+  beforeApp = [](const engine::BaseDirs& dirs) {
+    std::ofstream(dirs.documents / OwnPhotoList::kFileName)
+        << R"([{"id":1,"image":"101.jpg"},{"id":2,"image":"202.jpg"},{"id":3,"image":"empty"}])";
+    testsupport::plantHostile(testsupport::Hostile::sparseTerabyte, dirs.documents / "101.jpg");
+    writeQuadrants(dirs.documents / "202.jpg", 96, 64);
+  };
+  start();
+  openOwnPhotos();
+  EXPECT_EQ(h->scenes().currentSceneName(), kLevelSceneName);
+  for (int id : {1, 2, 3}) EXPECT_NE(tile(id), nullptr) << id;
+  ASSERT_NE(levelScene(), nullptr);
+  EXPECT_NE(levelScene()->backButton(), nullptr);
+  ASSERT_TRUE(h->tap(*levelScene()->backButton()));
+  h->advance(500);
+  EXPECT_EQ(h->scenes().currentSceneName(), kMenuSceneName);
+}
+
 // --- the back key ---
 
 TEST_F(OwnPhotosTest, TheBackKeyClosesTheMenuAndTheEditorAndTheSceneStillGoesBack) {
