@@ -141,8 +141,8 @@ std::optional<std::filesystem::path> savedBoardPath(const engine::BaseDirs& dirs
 class SavePuzzle {
  public:
   // A board of 72 pieces in one group, every member naming every other, is some
-  // 150 KiB; a longer file is no saved board and is not read.
-  static constexpr std::uint64_t kMaxFileBytes = 1u << 20;
+  // 140 KiB; a longer file is no saved board and is not read.
+  static constexpr std::uint64_t kMaxFileBytes = 512u << 10;
 
   // state (may be null): load() sets its puzzleTimePlayed. logger (may be null):
   // failed writes and rejected files are logged.

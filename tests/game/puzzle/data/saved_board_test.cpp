@@ -217,7 +217,7 @@ TEST_F(SavedBoardTest, HostileFilesReadAsNoBoard) {
 // count: the entries past the count are not taken, and the group is made of
 // those that are, each member naming the others once.
 TEST_F(SavedBoardTest, ATableLongerThanItsCountRestoresWithinTheCount) {
-  const int kEntries = 4000;
+  const int kEntries = 2500;
   std::string table;
   for (int col = 1; col <= kEntries; ++col) {
     if (!table.empty()) table += ',';
@@ -239,6 +239,34 @@ TEST_F(SavedBoardTest, ATableLongerThanItsCountRestoresWithinTheCount) {
     EXPECT_EQ(board->pieceTable[i].myCol, static_cast<int>(i) + 1) << "the first entries are the board";
     EXPECT_EQ(board->pieceTable[i].snapPieces.size(), 5u) << "one group of the six";
   }
+}
+
+// The longest board the game writes: 72 pieces in one group on the table, every
+// member naming every other, at positions of full precision. It is read back,
+// well within the limit of a board file.
+TEST_F(SavedBoardTest, TheLongestBoardTheGameWritesIsReadBack) {
+  SavedPuzzle board;
+  board.gameMode = 72;
+  board.timePlayed = 123456789.123456;
+  for (int row = 1; row <= 6; ++row)
+    for (int col = 1; col <= 12; ++col) {
+      SavedPiece p = tablePiece(col, row, -20.123456789012, 15.987654321098);
+      p.rightPlace.x += 0.123456789012;
+      p.rightPlace.height = 42.666666666667;
+      for (int r = 1; r <= 6; ++r)
+        for (int c = 1; c <= 12; ++c)
+          if (r != row || c != col) p.snapPieces.push_back({c, r});
+      board.pieceTable.push_back(p);
+    }
+  SavePuzzle module(dirs_);
+  ASSERT_TRUE(module.save("se.velmora.puzzle.critterly.free", 72, board));
+  const auto size = engine::files::fileSize(*savedBoardPath(dirs_, "se.velmora.puzzle.critterly.free", 72));
+  ASSERT_TRUE(size);
+  EXPECT_LT(*size * 2, SavePuzzle::kMaxFileBytes) << "room to spare";
+  auto back = module.load("se.velmora.puzzle.critterly.free", 72);
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->pieceTable.size(), 72u);
+  for (const SavedPiece& p : back->pieceTable) EXPECT_EQ(p.snapPieces.size(), 71u);
 }
 
 TEST_F(SavedBoardTest, AFileLongerThanAnyBoardIsNoBoard) {
