@@ -11,6 +11,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
+// Corpus files are small; a larger one is a mistake to be told, not run.
+constexpr std::uint64_t kMaxInputBytes = 64u << 20;
+
 int main(int argc, char** argv) {
   std::vector<std::filesystem::path> inputs;
   for (int i = 1; i < argc; ++i) {
@@ -23,7 +26,7 @@ int main(int argc, char** argv) {
     }
   }
   for (const auto& in : inputs) {
-    auto bytes = engine::files::readFile(in);
+    auto bytes = engine::files::readFile(in, kMaxInputBytes);
     if (!bytes) {
       std::fprintf(stderr, "cannot read %s\n", in.c_str());
       return 1;

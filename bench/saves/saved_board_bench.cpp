@@ -1,5 +1,8 @@
 // Saving and restoring the record of a 72-piece board (12 x 6 cells) with a mix of
 // placed pieces, groups on the table and tray pieces. Goal: under 2 ms each.
+// A file that is no board of the game's (a table thousands of entries long, all
+// one group) costs what reading its text does, linear in its length and bounded
+// by the longest file a board may be: goal under 15 ms at that length.
 
 #include <filesystem>
 
@@ -101,6 +104,38 @@ void BM_RestoreBoard72(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RestoreBoard72)->Unit(benchmark::kMicrosecond);
+
+// A 72-piece record whose table goes on for range(0) entries in one row, each
+// naming its neighbours: in the file one group of them all.
+std::string longTable(int entries) {
+  std::string table;
+  for (int col = 1; col <= entries; ++col) {
+    if (!table.empty()) table += ',';
+    const std::string c = std::to_string(col), x = std::to_string(4 * col);
+    table += R"({"myCol":)" + c + R"(,"myRow":1,"x":)" + x + R"(,"y":50,"isDropped":true,"rightPlace":{"x":)" + x +
+             R"(,"y":40,"width":4,"height":4,"state":false},"snapPieces":[{"myCol":)" + std::to_string(col - 1) +
+             R"(,"myRow":1},{"myCol":)" + std::to_string(col + 1) + R"(,"myRow":1}]})";
+  }
+  return R"({"gameMode":72,"pieceTable":[)" + table + "]}";
+}
+
+void BM_RestoreALongTable(benchmark::State& state) {
+  Dirs d;
+  game::SavePuzzle module(d.dirs);
+  const std::string text = longTable(static_cast<int>(state.range(0)));
+  if (text.size() > game::SavePuzzle::kMaxFileBytes) {
+    state.SkipWithError("longer than a board file may be");
+    return;
+  }
+  if (!engine::files::writeFile(d.dirs.documents / "puzzle_data_7.json", text)) state.SkipWithError("write failed");
+  for (auto _ : state) {
+    const auto& loaded = module.load("", 7);
+    if (!loaded || loaded->pieceTable.size() != 72) state.SkipWithError("restore failed");
+    benchmark::DoNotOptimize(loaded);
+  }
+  state.SetLabel(std::to_string(text.size() / 1024) + " KiB");
+}
+BENCHMARK(BM_RestoreALongTable)->Arg(72)->Arg(1000)->Arg(2700)->Unit(benchmark::kMicrosecond);
 
 void BM_EncodeBoard72(benchmark::State& state) {
   const auto record = board72();

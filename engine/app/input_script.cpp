@@ -27,6 +27,19 @@ std::vector<std::string_view> words(std::string_view line) {
   return out;
 }
 
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// The line without its comment. A comment begins at a '#' that starts a word, so
+// a '#' inside a word ("photo#2.jpg") or inside double quotes stays.
+std::string_view withoutComment(std::string_view line) {
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"') quoted = !quoted;
+    else if (line[i] == '#' && !quoted && (i == 0 || isBlank(line[i - 1]))) return line.substr(0, i);
+  }
+  return line;
+}
+
 bool toNumber(std::string_view w, double& out) {
   const char* end = w.data() + w.size();
   auto [ptr, ec] = std::from_chars(w.data(), end, out);
@@ -44,7 +57,7 @@ InputScript InputScript::parse(std::string_view text, std::string_view origin) {
     std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
     pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
     ++lineNo;
-    if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    line = withoutComment(line);
     auto w = words(line);
     if (w.empty()) continue;
     auto fail = [&](const std::string& why) {
@@ -90,10 +103,18 @@ InputScript InputScript::parse(std::string_view text, std::string_view origin) {
       a.kind = ScriptAction::Kind::memoryWarning;
     } else if (verb == "dropfile") {
       a.kind = ScriptAction::Kind::dropFile;
-      // The rest of the line, spaces and all, trimmed at both ends.
+      // The rest of the line, spaces and all, trimmed at both ends; in double
+      // quotes when it holds a " #" that would otherwise begin a comment.
       std::string_view rest = line.substr(static_cast<std::size_t>(w[2].data() + w[2].size() - line.data()));
-      while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
-      while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r')) rest.remove_suffix(1);
+      while (!rest.empty() && isBlank(rest.front())) rest.remove_prefix(1);
+      while (!rest.empty() && isBlank(rest.back())) rest.remove_suffix(1);
+      if (!rest.empty() && rest.front() == '"') {
+        const bool onePair = rest.size() >= 2 && rest.back() == '"' &&
+                             rest.substr(1, rest.size() - 2).find('"') == std::string_view::npos;
+        if (!onePair)
+          fail("a quoted file path must be the rest of the line, in one pair of double quotes");
+        rest = rest.substr(1, rest.size() - 2);
+      }
       if (rest.empty()) fail("missing file path");
       a.path = std::filesystem::u8path(rest);
       expected = w.size();
@@ -110,7 +131,7 @@ InputScript InputScript::parse(std::string_view text, std::string_view origin) {
 
 InputScript InputScript::load(const std::filesystem::path& file) {
   std::string error;
-  auto text = files::readFile(file, &error);
+  auto text = files::readFile(file, kMaxFileBytes, &error);
   if (!text) throw std::runtime_error("cannot read input script " + file.string() + ": " + error);
   return parse(*text, file.string());
 }

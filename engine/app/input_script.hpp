@@ -9,9 +9,13 @@
 //   at 6000 resume
 //   at 7000 memorywarning
 //   at 8000 dropfile /home/me/Pictures/cat.jpg   # a file dropped onto the window
-// The path of dropfile is the rest of the line (it may hold spaces).
+// The path of dropfile is the rest of the line (it may hold spaces, and a '#'
+// within a name); in double quotes it may also hold " #":
+//   at 8000 dropfile "/home/me/Pictures/Party #2/cat.jpg"
 //
-// Blank lines and text after '#' are ignored. Lines need not be in time order.
+// Blank lines are ignored, and so is a comment: from a '#' that begins a word (at
+// the start of the line or after a blank, outside double quotes) to the end of
+// the line. Lines need not be in time order.
 
 #include <cstdint>
 #include <filesystem>
@@ -34,11 +38,15 @@ struct ScriptAction {
 };
 
 struct InputScript {
+  // The longest script file read: hours of scripted play, one action a line.
+  static constexpr std::uint64_t kMaxFileBytes = 16u << 20;
+
   std::vector<ScriptAction> actions;  // in time order (stable for equal times)
 
   // Throws std::invalid_argument naming the line and what is wrong.
   static InputScript parse(std::string_view text, std::string_view origin = "script");
-  // Throws std::runtime_error when the file cannot be read, std::invalid_argument when it is malformed.
+  // Throws std::runtime_error when the file cannot be read or is longer than
+  // kMaxFileBytes, std::invalid_argument when it is malformed.
   static InputScript load(const std::filesystem::path& file);
   // Frame-clock time of the last thing the script does (0 for an empty script).
   double endMs() const;

@@ -184,8 +184,9 @@ ZipResult extractImpl(const fs::path& archive, const fs::path& destination, cons
     if (madeDestination) fs::remove(destination, ec);  // only when left empty
   };
   if (!fs::create_directory(staging, ec)) {
+    const std::string why = ec.message();
     cleanup();
-    return fail("cannot make staging folder: " + ec.message());
+    return fail("cannot make staging folder: " + why);
   }
 
   std::vector<char> buffer(256 * 1024);
@@ -195,18 +196,18 @@ ZipResult extractImpl(const fs::path& archive, const fs::path& destination, cons
       return fail("cancelled");
     }
     fs::path target = staging / p.path;
+    // The reason is taken before cleanup(), which reuses ec: a name the archive
+    // holds both as a file and as a folder would otherwise read "Success".
     if (p.isDir) {
-      fs::create_directories(target, ec);
-      if (ec) {
+      if (auto made = files::makeDirectories(target); !made) {
         cleanup();
-        return fail("cannot make folder " + p.path + ": " + ec.message());
+        return fail("cannot make folder " + p.path + ": " + made.error);
       }
       continue;
     }
-    fs::create_directories(target.parent_path(), ec);
-    if (ec) {
+    if (auto made = files::makeDirectories(target.parent_path()); !made) {
       cleanup();
-      return fail("cannot make folder for " + p.path + ": " + ec.message());
+      return fail("cannot make folder for " + p.path + ": " + made.error);
     }
     zip_file_t* zf = zip_fopen_index(za.get(), p.index, 0);
     if (!zf) {

@@ -265,7 +265,7 @@ void AdSdkStandin::showConsentForm() {
 
 void AdSdkStandin::rememberConsentIn(std::filesystem::path file) {
   consentFile_ = std::move(file);
-  auto text = files::readFile(consentFile_);
+  auto text = files::readFile(consentFile_, kMaxConsentFileBytes);
   if (!text) return;
   auto j = parseJsonObject(*text);
   if (j && jsonGet<std::string>(*j, "consentStatus", "") == "obtained") consentStatus_ = "obtained";

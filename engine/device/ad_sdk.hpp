@@ -29,6 +29,7 @@
 // Every event has the name "adsRequest". Events go to the listener on the event
 // thread, guarded like every other callback. Every call is recorded.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -122,7 +123,9 @@ class AdSdkStandin {
   // Keeps the consent decision in `file` across runs, as the SDK on a phone keeps
   // it in the app's private storage: a decision read from it makes the status
   // "obtained" from the start, and an answer to the form is written to it.
+  // A file longer than kMaxConsentFileBytes, or not a regular file, holds no decision.
   void rememberConsentIn(std::filesystem::path file);
+  static constexpr std::uint64_t kMaxConsentFileBytes = 4096;
   // The player answers the consent form; false when it is not showing.
   bool answerConsentForm(bool consent = true);
 

@@ -151,7 +151,7 @@ DeviceProfile DeviceProfile::desktopDefault() {
 
 DeviceProfile DeviceProfile::fromFile(const std::filesystem::path& file, DeviceProfile base) {
   std::string error;
-  auto text = files::readFile(file, &error);
+  auto text = files::readFile(file, kMaxFileBytes, &error);
   if (!text) throw std::runtime_error("cannot read the device profile " + file.string() + ": " + error);
   return fromJsonText(*text, std::move(base), file.string());
 }
@@ -174,8 +174,12 @@ DeviceProfile DeviceProfile::fromJsonText(std::string_view text, DeviceProfile b
       p.targetStore = getText(v, origin, key);
       if (!contains(kStores, p.targetStore)) badKey(origin, key, "one of " + joined(kStores));
     } else if (key == "androidApiLevel") {
-      if (!v.is_number_integer()) badKey(origin, key, "a whole number");
-      p.androidApiLevel = v.get<int>();
+      // Taken as --api-level takes it, never cut down to fit: 4294967323 is not 27.
+      // 0 says the device is not Android.
+      auto level = jsonAs<int>(v);
+      if (!v.is_number_integer() || !level || *level < 0 || *level > kMaxApiLevel)
+        badKey(origin, key, "a whole number from 0 to " + std::to_string(kMaxApiLevel));
+      p.androidApiLevel = *level;
     } else if (key == "platformVersion") {
       p.platformVersion = getText(v, origin, key);
     } else if (key == "model") {
@@ -286,7 +290,7 @@ bool DeviceProfile::applyFlag(std::string_view rawName, std::string_view value) 
     locale = std::string(value);
   } else if (name == "api-level") {
     auto n = parseInt(value);
-    if (!n || *n < 1 || *n > 99) bad("an Android API level from 1 to 99");
+    if (!n || *n < 1 || *n > kMaxApiLevel) bad("an Android API level from 1 to " + std::to_string(kMaxApiLevel));
     androidApiLevel = *n;
   } else {
     return false;

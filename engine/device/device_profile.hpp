@@ -3,6 +3,7 @@
 // phone (API level 33) on the "google" store, not the simulator, in the system's
 // locale. A JSON file (--profile) and flags choose others; tests set fields directly.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -41,7 +42,11 @@ struct DeviceProfile {
   static DeviceProfile desktopDefault();
   // Overlays the keys present in a JSON file onto `base`; throws std::runtime_error
   // with a readable message when the file cannot be read or decoded.
+  // A file longer than kMaxFileBytes is refused unread.
   static DeviceProfile fromFile(const std::filesystem::path& file, DeviceProfile base = desktopDefault());
+  static constexpr std::uint64_t kMaxFileBytes = 256u << 10;
+  // The highest Android API level a profile or --api-level may give.
+  static constexpr int kMaxApiLevel = 99;
   // Overlays the keys of a JSON text (an object with the field names above);
   // throws std::runtime_error naming the key that is unknown or of the wrong type.
   static DeviceProfile fromJsonText(std::string_view text, DeviceProfile base = desktopDefault(),

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/display/image_header.hpp"
 #include "engine/display/plain_png.hpp"
 #include "engine/files/files.hpp"
 #include "engine/render/renderer.hpp"
@@ -27,7 +28,13 @@ std::shared_ptr<AlphaMap> AlphaMap::load(const std::filesystem::path& file) {
   }();
   (void)ready;
   // The plain files of the asset build are inflated straight into the field.
-  if (auto bytes = files::readFile(file))
+  files::ReadFailure failure;
+  auto bytes = files::readFile(file, ImageLimits::general().maxFileBytes, &failure);
+  if (!bytes && failure.kind == files::ReadFailure::Kind::tooLarge) {
+    std::fprintf(stderr, "image: cannot load %s: %s\n", file.string().c_str(), failure.text.c_str());
+    return nullptr;
+  }
+  if (bytes)
     if (auto png = readPlainPng(*bytes)) {
       const int c = png->channels;
       if (c == 1) return std::make_shared<AlphaMap>(png->width, png->height, std::move(png->pixels));

@@ -101,7 +101,7 @@ BitmapPtr Bitmap::load(const std::filesystem::path& file) {
 }
 
 BitmapPtr Bitmap::loadWithin(const std::filesystem::path& file, const ImageLimits& limits, std::string* error) {
-  auto bytes = files::readFile(file, error);
+  auto bytes = files::readFile(file, limits.maxFileBytes, error);
   if (!bytes) return nullptr;
   return decode(*bytes, limits, error);
 }
@@ -134,7 +134,7 @@ BitmapPtr Bitmap::decode(std::string_view bytes, const ImageLimits& limits, std:
 }
 
 BitmapPtr Bitmap::loadFitting(const std::filesystem::path& file, int fitW, int fitH, std::string* error) {
-  auto bytes = files::readFile(file, error);
+  auto bytes = files::readFile(file, ImageLimits::photoSource().maxFileBytes, error);
   if (!bytes) return nullptr;
   return decodeFitting(*bytes, fitW, fitH, error);
 }

@@ -26,10 +26,13 @@ struct ImageHeader {
 // can be read, or when a side is 0.
 std::optional<ImageHeader> readImageHeader(std::string_view bytes);
 
-// The largest picture a use admits, as its header says.
+// The largest picture a use admits, as its header says, and the largest file it
+// reads to find out (a file is read within this size, never by its stated one).
 struct ImageLimits {
   int maxSide = 8192;
   std::int64_t maxPixels = 4096LL * 4096;
+  // Room for the largest picture admitted stored without any compression.
+  std::uint64_t maxFileBytes = 80ull << 20;
 
   bool admits(const ImageHeader& h) const {
     return h.width <= maxSide && h.height <= maxSide &&
@@ -38,9 +41,9 @@ struct ImageLimits {
   // Anything the program draws: backgrounds and pictures at four times the screen.
   static ImageLimits general() { return {}; }
   // Icons and backgrounds from the promo server.
-  static ImageLimits promo() { return {4096, 2048LL * 2048}; }
+  static ImageLimits promo() { return {4096, 2048LL * 2048, 20ull << 20}; }
   // A photo decoded scaled down: the source may be large, its decode is not.
-  static ImageLimits photoSource() { return {32768, 200LL * 1000 * 1000}; }
+  static ImageLimits photoSource() { return {32768, 200LL * 1000 * 1000, 256ull << 20}; }
 };
 
 // "12000x9000 is over the limit of ..." for a refused header.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <system_error>
 
@@ -94,41 +95,61 @@ std::optional<std::uint64_t> fileSize(const fs::path& path) {
   return n;
 }
 
-std::optional<std::string> readFile(const fs::path& path, std::string* error) {
-  auto fail = [&](int err) -> std::optional<std::string> {
-    if (error) *error = errnoText(err);
+std::optional<std::string> readFile(const fs::path& path, std::uint64_t limit, ReadFailure* failure) {
+  auto fail = [&](ReadFailure::Kind kind, std::string text) -> std::optional<std::string> {
+    if (failure) *failure = {kind, std::move(text)};
     return std::nullopt;
   };
+  auto unreadable = [&](int err) { return fail(ReadFailure::Kind::unreadable, errnoText(err)); };
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer for
   // ever. A regular file ignores the flag.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return fail(errno);
+  if (fd < 0) {
+    int err = errno;
+    struct stat st {};
+    // A link that leads nowhere is something in the file's place, not a missing file.
+    if (err == ENOENT && ::lstat(path.c_str(), &st) != 0) return fail(ReadFailure::Kind::missing, errnoText(err));
+    return unreadable(err);
+  }
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     int err = errno;
     ::close(fd);
-    return fail(err);
+    return unreadable(err);
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
-    return fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    return unreadable(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
   }
+  // The stated size only sizes the buffer, never beyond the limit: a file may
+  // grow while it is read, and a sparse one states any size it likes.
+  const std::uint64_t room = limit < std::numeric_limits<std::uint64_t>::max() ? limit + 1 : limit;
   std::string out;
-  if (st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
+  if (st.st_size > 0) out.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(st.st_size, room)));
   char buf[64 * 1024];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+  while (out.size() < room) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buf, room - out.size()));
+    ssize_t n = ::read(fd, buf, want);
     if (n < 0) {
       if (errno == EINTR) continue;
       int err = errno;
       ::close(fd);
-      return fail(err);
+      return unreadable(err);
     }
     if (n == 0) break;
     out.append(buf, static_cast<std::size_t>(n));
   }
   ::close(fd);
+  if (out.size() > limit)
+    return fail(ReadFailure::Kind::tooLarge, "larger than " + std::to_string(limit) + " bytes");
   return out;
+}
+
+std::optional<std::string> readFile(const fs::path& path, std::uint64_t limit, std::string* error) {
+  ReadFailure failure;
+  auto text = readFile(path, limit, &failure);
+  if (!text && error) *error = std::move(failure.text);
+  return text;
 }
 
 Result writeFile(const fs::path& path, std::string_view data) {
@@ -280,10 +301,16 @@ bool isTemporaryName(std::string_view name) {
   return suffix.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyz") == std::string_view::npos;
 }
 
+bool isUnfinishedName(std::string_view name) {
+  if (isTemporaryName(name)) return true;
+  if (name.size() > kPartialSuffix.size() && name.ends_with(kPartialSuffix)) return true;
+  return name.size() > kIncomingPrefix.size() && name.starts_with(kIncomingPrefix);
+}
+
 int removeTemporaries(const fs::path& dir) {
   int removed = 0;
   for (const auto& name : list(dir)) {
-    if (!isTemporaryName(name)) continue;
+    if (!isUnfinishedName(name)) continue;
     std::error_code ec;
     // Only files: a folder of that name is not ours.
     if (!fs::is_regular_file(fs::symlink_status(dir / name, ec))) continue;

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <system_error>
 
+#include "engine/files/files.hpp"
+
 namespace engine {
 
 namespace {
@@ -478,7 +480,7 @@ bool saveSnapshotJpg(DisplayObject& obj, const std::filesystem::path& file, doub
     return false;
   }
   std::filesystem::path tmp = file;
-  tmp += ".part";
+  tmp += files::kPartialSuffix;  // swept at start when a kill cuts the save short
   int q = static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100));
   std::error_code ec;
   if (!b->saveJpg(tmp, q)) {

@@ -20,9 +20,10 @@ std::optional<nlohmann::json> parseJson(std::string_view text) {
   return j;
 }
 
-std::optional<nlohmann::json> readJsonObjectFile(const std::filesystem::path& file, std::string* error) {
+std::optional<nlohmann::json> readJsonObjectFile(const std::filesystem::path& file, std::uint64_t maxBytes,
+                                                 std::string* error) {
   std::string why;
-  auto text = files::readFile(file, &why);
+  auto text = files::readFile(file, maxBytes, &why);
   if (!text) {
     if (error) *error = why;
     return std::nullopt;

@@ -40,10 +40,12 @@ inline constexpr int kMaxJsonDepth = 64;
 std::optional<nlohmann::json> parseJson(std::string_view text);
 // Decodes a whole text that must be a JSON object; nullopt otherwise.
 std::optional<nlohmann::json> parseJsonObject(std::string_view text);
-// Reads a whole regular file and decodes it as a JSON object (see files::readFile
-// and parseJsonObject); nullopt otherwise, with the reason in *error when given
-// ("Is a directory", "not valid JSON", ...).
-std::optional<nlohmann::json> readJsonObjectFile(const std::filesystem::path& file, std::string* error = nullptr);
+// Reads a regular file of at most maxBytes and decodes it as a JSON object (see
+// files::readFile and parseJsonObject); nullopt otherwise, with the reason in
+// *error when given ("Is a directory", "larger than 65536 bytes", "not valid
+// JSON", ...).
+std::optional<nlohmann::json> readJsonObjectFile(const std::filesystem::path& file, std::uint64_t maxBytes,
+                                                 std::string* error = nullptr);
 // Encodes a value; invalid UTF-8 in strings is replaced rather than thrown on.
 // indent < 0 gives the compact form.
 std::string dumpJson(const nlohmann::json& value, int indent = -1);

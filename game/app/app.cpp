@@ -72,6 +72,9 @@ App::App(engine::Engine& engine, Settings settings, GameSceneLaunch launch, AppS
       rating_(ratingPopupServices()),
       packs_(core_, engine.alerts(), engine.input(), packGridServices(), webAnalytics_.get()),
       menus_(core_, menuServices(std::move(seams_.menus))) {
+  // The core has cleared what cut-short writes left; a photo accepted or deleted
+  // by a run cut short goes too, before any screen reads the list.
+  ownPhotos_.removeUnlistedPhotos();
   core_.attachInput(engine.input());
   for (const auto& warning : deviceSettingsWarnings_) core_.logger().warning("System", "Settings: " + warning);
   // A link that leaves the app shows, in a window, what the phone would open, and

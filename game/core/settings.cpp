@@ -63,7 +63,7 @@ void Settings::overlay(const nlohmann::json& j) {
 
 bool Settings::overlayFile(const std::filesystem::path& file, std::string* error) {
   std::string why;
-  auto text = engine::files::readFile(file, &why);
+  auto text = engine::files::readFile(file, kMaxFileBytes, &why);
   if (!text) {
     if (error) *error = "cannot read settings file " + file.string() + ": " + why;
     return false;

@@ -4,6 +4,7 @@
 // directory; a file given with --settings overlays the keys it holds. Values marked
 // secret are never written to a log line (see redacted()).
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -52,8 +53,10 @@ struct Settings {
 
   // Overlays the keys present in `j` (an object); keys of the wrong type are ignored.
   void overlay(const nlohmann::json& j);
-  // Reads and overlays a file; false (and *error set) when it cannot be read or decoded.
+  // Reads and overlays a file; false (and *error set) when it cannot be read, is
+  // longer than kMaxFileBytes or does not decode.
   bool overlayFile(const std::filesystem::path& file, std::string* error = nullptr);
+  static constexpr std::uint64_t kMaxFileBytes = 256u << 10;
   // The settings as JSON with every secret replaced by "***" (safe to log).
   nlohmann::json redacted() const;
 };

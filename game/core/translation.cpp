@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
+#include "engine/files/files.hpp"
 #include "game/core/logger.hpp"
 
 namespace game {
@@ -91,14 +90,13 @@ std::string Translation::chooseLanguage(const std::string& localeIdentifier) {
 Translation::Translation(Logger& logger, const std::filesystem::path& file, const std::string& localeIdentifier)
     : logger_(logger) {
   fixLanguage(localeIdentifier);
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    logger_.error("Localization", "Cannot read the texts file", file.filename().string());
+  std::string why;
+  auto text = engine::files::readFile(file, kMaxFileBytes, &why);
+  if (!text) {
+    logger_.error("Localization", "Cannot read the texts file", file.filename().string(), why);
     return;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  auto texts = nlohmann::json::parse(ss.str(), nullptr, false);
+  auto texts = nlohmann::json::parse(*text, nullptr, false);
   if (texts.is_discarded() || !texts.is_object()) {
     logger_.error("Localization", "The texts file does not decode", file.filename().string());
     return;

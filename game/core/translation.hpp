@@ -4,6 +4,7 @@
 // also the fallback of every missing text). The texts live in
 // "Configs/translations.json" of the resource directory.
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -23,6 +24,9 @@ class Translation {
   static const std::map<int, std::string>& stringIds();
   // The language code for a locale identifier such as "pt_BR" (pure; no logging).
   static std::string chooseLanguage(const std::string& localeIdentifier);
+
+  // Every text in every language fits many times over; a longer file is refused unread.
+  static constexpr std::uint64_t kMaxFileBytes = 4u << 20;
 
   // Loads the texts from `file` and fixes the language from `localeIdentifier`.
   Translation(Logger& logger, const std::filesystem::path& file, const std::string& localeIdentifier);

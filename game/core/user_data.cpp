@@ -469,17 +469,20 @@ void UserData::keepAside(const std::string& why) {
 }
 
 void UserData::load() {
+  // Settings, counters and the progress of every picture of every pack fit in a
+  // fraction of this; a longer file is not one the game wrote, and is kept aside
+  // unread like any other it cannot use.
+  constexpr std::uint64_t kMaxFileBytes = 8u << 20;
   const auto path = file();
-  std::error_code ec;
-  const bool exists = std::filesystem::exists(path, ec);
-  if (!exists && !ec) {
+  engine::files::ReadFailure failure;
+  const auto content = engine::files::readFile(path, kMaxFileBytes, &failure);
+  if (!content && failure.kind == engine::files::ReadFailure::Kind::missing) {
     save();
     return;
   }
-  std::string error;
-  const auto content = engine::files::readFile(path, &error);
   if (!content) {
-    keepAside(error == std::strerror(EISDIR) ? "is a directory" : "cannot be read (" + error + ")");
+    if (failure.kind == engine::files::ReadFailure::Kind::tooLarge) keepAside("is too large (" + failure.text + ")");
+    else keepAside(failure.text == std::strerror(EISDIR) ? "is a directory" : "cannot be read (" + failure.text + ")");
     return;
   }
   // Refused when nested beyond the bound the JSON helpers keep, like any corrupt text.

@@ -125,13 +125,20 @@ std::vector<LevelEntry> OwnPhotoList::rebuildFromPhotos() const {
 
 const std::vector<LevelEntry>& OwnPhotoList::load() {
   const auto path = dirs_.documents / kFileName;
-  if (!engine::files::exists(path)) {
-    levels_ = addSlotOnly();
+  engine::files::ReadFailure failure;
+  auto text = engine::files::readFile(path, kMaxFileBytes, &failure);
+  // Only nothing at all in the list's place is a first use: the add slot alone,
+  // unless photo files lie there already (a list lost, not a first use), which
+  // are listed rather than left for the start-up sweep. A FIFO, a device, a link
+  // that leads nowhere or a file too large is a list that cannot be read, and
+  // the photos are rebuilt from their files like those of a garbled one.
+  if (!text && failure.kind == engine::files::ReadFailure::Kind::missing) {
+    levels_ = rebuildFromPhotos();
+    if (levels_.size() > 1 && logger_) logger_->warning(kTag, "no photo list, rebuilt from photos");
     write(levels_);
     return levels_;
   }
-  std::string error;
-  auto text = engine::files::readFile(path, &error);
+  std::string error = text ? "does not decode" : failure.text;
   std::optional<nlohmann::json> doc;
   std::optional<std::vector<LevelEntry>> list;
   if (text) doc = engine::parseJson(*text);
@@ -163,6 +170,25 @@ engine::files::Result OwnPhotoList::write(const std::vector<LevelEntry>& levels)
 }
 
 engine::files::Result OwnPhotoList::save() { return write(levels_); }
+
+int OwnPhotoList::removeUnlistedPhotos() {
+  // Only a list read whole says which photos are kept: without one, or with one
+  // that cannot be used, every photo file stays for load() to rebuild it from.
+  auto text = engine::files::readFile(dirs_.documents / kFileName, kMaxFileBytes);
+  auto doc = text ? engine::parseJson(*text) : std::nullopt;
+  auto list = doc ? decode(*doc) : std::nullopt;
+  if (!list) return 0;
+  int removed = 0;
+  for (const auto& name : engine::files::list(dirs_.documents)) {
+    if (!isPhotoFileName(name) || !engine::files::exists(dirs_.documents / name)) continue;
+    if (std::any_of(list->begin(), list->end(), [&](const LevelEntry& e) { return e.image == name; })) continue;
+    if (engine::files::remove(dirs_.documents / name)) {
+      ++removed;
+      if (logger_) logger_->warning(kTag, "Removed a photo no record names:", name);
+    }
+  }
+  return removed;
+}
 
 PhotoDeletion OwnPhotoList::deleteRecord(int id, ProgressMap& completionPercentages, ProgressMap& highestPieces,
                                          SavePuzzle& boards) {

@@ -11,10 +11,18 @@
 // (completionPercentages / highestPieces "userPuzzles", and
 // "puzzle_data_userPuzzles_<id>.json").
 //
-// Loading never loses photos: a list that is missing is written as the add slot
-// alone; a list that does not decode or holds records of the wrong form is kept
-// aside as "userPuzzles.json.bad-<seconds>" and rebuilt from the photo files
-// present. Every write goes through a temporary file and a rename.
+// Loading never loses photos: a list that is missing (nothing at all in its
+// place) is written as the add slot alone, after the photo files present if there
+// are any; a list that cannot be read (a folder, a FIFO, a device, a link that
+// leads nowhere, a file longer than kMaxFileBytes), does not decode or holds
+// records of the wrong form is kept aside as "userPuzzles.json.bad-<seconds>" and
+// rebuilt from the photo files present. Every write goes through a temporary file
+// and a rename.
+//
+// A photo file is written before the list that names it, and a deletion writes
+// the list before it removes the file, so a run cut short between the two leaves
+// a photo file that no record names; removeUnlistedPhotos() clears those at
+// start.
 
 #include <cstdint>
 #include <filesystem>
@@ -49,6 +57,8 @@ class OwnPhotoList {
   static constexpr const char* kFileName = "userPuzzles.json";
   static constexpr const char* kEmpty = "empty";
   static constexpr const char* kPackId = "userPuzzles";
+  // Some forty bytes a record: room for tens of thousands of photos.
+  static constexpr std::uint64_t kMaxFileBytes = 1u << 20;
 
   // mainPackage is read from the pack list now; fallback is the app's
   // packagenameFree. wallClock gives seconds (the name of a kept-aside list).
@@ -67,6 +77,13 @@ class OwnPhotoList {
   // Writes levels() atomically. A failure is logged and reported; the file on
   // disk is then the one before.
   engine::files::Result save();
+
+  // Removes the photo files of the documents directory that the list on disk
+  // does not name: a photo accepted or deleted by a run that was cut short. Call
+  // it at start, before the list is first loaded. Nothing is removed when the
+  // list is missing or cannot be used (load() then rebuilds it from the photos).
+  // Gives how many files went.
+  int removeUnlistedPhotos();
 
   // Deletes the record with this id (a photo or a hole; never the add slot).
   // The last photo before the add slot, or a hole, is taken out and every later

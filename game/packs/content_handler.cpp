@@ -99,7 +99,7 @@ std::optional<std::vector<PackEntry>> ContentHandler::init() {
     toast("Get JSON");
     return std::nullopt;
   }
-  auto text = engine::files::readFile(list);
+  auto text = engine::files::readFile(list, PackList::kMaxFileBytes);
   if (!text) return std::nullopt;
   auto doc = nlohmann::json::parse(*text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) return std::nullopt;

@@ -12,9 +12,10 @@ constexpr const char* kTag = "PackList";
 
 std::optional<nlohmann::json> readList(const engine::BaseDirs& dirs, Logger* logger) {
   auto path = dirs.pathFor(PackList::kPath);
-  auto text = engine::files::readFile(path);
+  std::string why;
+  auto text = engine::files::readFile(path, PackList::kMaxFileBytes, &why);
   if (!text) {
-    if (logger) logger->warning(kTag, "no pack list", PackList::kPath);
+    if (logger) logger->warning(kTag, "no pack list", PackList::kPath, why);
     return std::nullopt;
   }
   auto doc = engine::parseJsonObject(*text);

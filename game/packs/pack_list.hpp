@@ -12,6 +12,7 @@
 // the app, "advertisement" for the slot of the inline promo tile (no package).
 // The first entry's package is the app's main pack.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,8 @@ struct PackEntry {
 class PackList {
  public:
   static constexpr const char* kPath = "Dynamic_Content/Resource/Config/content.json";
+  // The list names a few dozen packs; a longer file is read as a missing one.
+  static constexpr std::uint64_t kMaxFileBytes = 1u << 20;
   static constexpr const char* kUserPuzzles = "userPuzzles";
 
   // The entries of a decoded list. An entry that is not an object, has a source

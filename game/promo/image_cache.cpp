@@ -19,9 +19,7 @@ constexpr const char* kIncomingPrefix = ".incoming-";
 // is plainly not a promo image. A file larger than any image taken (one cached
 // before downloads had a limit) is refused unread.
 bool plausible(const std::filesystem::path& file) {
-  const auto size = engine::files::fileSize(file);
-  if (!size || *size > static_cast<std::uint64_t>(ImageCache::kMaxImageBytes)) return false;
-  auto bytes = engine::files::readFile(file);
+  auto bytes = engine::files::readFile(file, static_cast<std::uint64_t>(ImageCache::kMaxImageBytes));
   if (!bytes) return false;
   auto header = engine::readImageHeader(*bytes);
   return header && engine::ImageLimits::promo().admits(*header);
@@ -175,10 +173,12 @@ void ImageCache::finished(const std::string& fileName, PromoImageKind, const eng
   pending_.erase(fileName);
   const auto incoming = env_.dirs.caches / (kIncomingPrefix + fileName);
   if (end.isError) {
-    if (end.tooLarge)  // the status was fine: say what went wrong
+    // The reason tells a network error from an answer too large or a folder the
+    // body could not be written to; the status alone says nothing of those.
+    if (end.tooLarge)
       env_.logger.error(kTag, "Network error - download failed for '" + fileName + "':", end.response);
     else
-      env_.logger.error(kTag, "Network error - download failed for '" + fileName + "'", end.status);
+      env_.logger.error(kTag, "Network error - download failed for '" + fileName + "'", end.status, end.response);
     engine::files::removeAll(incoming);
     stored(fileName, false);
     return;

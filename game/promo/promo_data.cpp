@@ -40,9 +40,11 @@ void PromoData::init() {
 }
 
 void PromoData::load() {
-  auto text = engine::files::readFile(path());
+  engine::files::ReadFailure failure;
+  auto text = engine::files::readFile(path(), kMaxFileBytes, &failure);
   if (!text) {
-    if (!engine::files::exists(path())) save();
+    if (failure.kind == engine::files::ReadFailure::Kind::missing) save();
+    else env_.logger.warning(kTag, "promodata.json cannot be read, keeping the values in memory:", failure.text);
     return;
   }
   auto doc = engine::parseJsonObject(*text);

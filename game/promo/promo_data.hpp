@@ -3,6 +3,7 @@
 // last completed configuration fetch and the fetch frequency, between runs. The
 // values live in GlobalState (promoLastGame, promoLastLaunch, promoFrequency).
 
+#include <cstdint>
 #include <filesystem>
 
 #include "game/promo/promo_env.hpp"
@@ -12,6 +13,8 @@ namespace game {
 class PromoData {
  public:
   static constexpr const char* kFile = "promodata.json";
+  // Three numbers; a longer file is not one of ours and is read as unreadable.
+  static constexpr std::uint64_t kMaxFileBytes = 4096;
   // promoLastLaunch after a recovery: forces a fetch.
   static constexpr int kForceFetch = 100;
 
@@ -21,7 +24,8 @@ class PromoData {
   void init();
   // Reads the file: missing -> written at once with the values in memory; a JSON
   // object -> each key replaces the value in memory (absent: 0, 1, 1); anything
-  // else leaves the values in memory.
+  // else (unreadable, not a regular file, too large, not an object) leaves the
+  // values in memory and the file as it is.
   void load();
   // Writes the three values (through a temporary file); a failure is logged.
   void save();

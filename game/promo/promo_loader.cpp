@@ -42,10 +42,11 @@ bool PromoLoader::hasCoreValues(const nlohmann::json& config) {
 }
 
 bool PromoLoader::load(const std::string& fileName, const std::filesystem::path& dir) {
-  auto text = engine::files::readFile(dir / fileName);
-  if (!text) return false;
-  if (text->size() > PromoConfig::kMaxConfigBytes) {
-    env_.logger.error(kTag, "Promo config " + fileName + " is too large, ignored");
+  engine::files::ReadFailure failure;
+  auto text = engine::files::readFile(dir / fileName, PromoConfig::kMaxConfigBytes, &failure);
+  if (!text) {
+    if (failure.kind == engine::files::ReadFailure::Kind::tooLarge)
+      env_.logger.error(kTag, "Promo config " + fileName + " is too large, ignored");
     return false;
   }
   auto doc = engine::parseJsonObject(*text);
@@ -140,19 +141,20 @@ void PromoLoader::fetched(const engine::DownloadEnd& end) {
   fetch_.reset();
   const auto incoming = info_.getCacheDirectory() / kIncoming;
   if (end.isError) {
-    if (end.tooLarge)  // the status was fine: say what went wrong
+    // The reason tells a network error from an answer too large or a folder the
+    // body could not be written to; the status alone says nothing of those.
+    if (end.tooLarge)
       env_.logger.error(kTag, "Network error - download failed:", end.response);
     else
-      env_.logger.error(kTag, "Network error - download failed", end.status);
+      env_.logger.error(kTag, "Network error - download failed", end.status, end.response);
     engine::files::removeAll(incoming);
     fetchEnded(false);
     return;
   }
-  auto text = engine::files::readFile(incoming);
-  if (text && text->size() > PromoConfig::kMaxConfigBytes) {
+  engine::files::ReadFailure failure;
+  auto text = engine::files::readFile(incoming, PromoConfig::kMaxConfigBytes, &failure);
+  if (!text && failure.kind == engine::files::ReadFailure::Kind::tooLarge)
     env_.logger.error(kTag, "The promo config from the server is too large");
-    text.reset();
-  }
   auto doc = text ? engine::parseJsonObject(*text) : std::nullopt;
   if (!doc || !hasCoreValues(*doc)) {
     env_.logger.error(kTag, "Error parsing JSON");

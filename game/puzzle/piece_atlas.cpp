@@ -1,12 +1,11 @@
 #include "game/puzzle/piece_atlas.hpp"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/display/bitmap.hpp"
+#include "engine/files/files.hpp"
 #include "engine/render/renderer.hpp"
 #include "game/puzzle/sheet_info.hpp"
 
@@ -49,14 +48,13 @@ std::string PieceAtlas::cutLinesPath(int pieceCount) {
 
 std::optional<PieceAtlas> PieceAtlas::load(const engine::BaseDirs& dirs, int pieceCount, std::string* error) {
   const auto tableFile = dirs.pathFor(tablePath(pieceCount));
-  std::ifstream in(tableFile, std::ios::binary);
-  if (!in) {
-    fail(error, "cannot read the piece atlas table " + tableFile.string());
+  std::string why;
+  const auto text = engine::files::readFile(tableFile, SheetInfo::kMaxFileBytes, &why);
+  if (!text) {
+    fail(error, "cannot read the piece atlas table " + tableFile.string() + ": " + why);
     return std::nullopt;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  const auto doc = nlohmann::json::parse(text.str(), nullptr, false);
+  const auto doc = nlohmann::json::parse(*text, nullptr, false);
   if (!doc.is_object() || !doc.contains("pieces") || !doc["pieces"].is_object()) {
     fail(error, "malformed piece atlas table " + tableFile.string());
     return std::nullopt;

@@ -17,6 +17,7 @@ namespace {
 
 constexpr const char* kTag = "SavePuzzle";
 constexpr int kGameModes[] = {6, 9, 12, 16, 30, 56, 72};
+constexpr int kMaxGameMode = 72;
 
 using Json = nlohmann::json;
 
@@ -160,11 +161,19 @@ std::optional<SavedPuzzle> decodeSavedPuzzle(const Json& doc, const SavedBoardLi
 
   const SavedBoardLimits limits = usable(limitsIn);
 
+  // A board has the pieces of its count and no more: entries past the count are
+  // not read, so a table of any length costs no more than a board's. Without a
+  // valid count the entries themselves must make one, so one past the largest
+  // is enough to refuse them.
+  const int statedMode = engine::jsonGet(doc, "gameMode", 0);
+  const std::size_t cap = static_cast<std::size_t>(isSavedGameMode(statedMode) ? statedMode : kMaxGameMode + 1);
+
   SavedPuzzle out;
   // What each entry names as its group, by cell.
   std::vector<std::vector<SavedCell>> named;
   std::map<long long, int> byCell;
   for (const Json& entry : *table) {
+    if (out.pieceTable.size() == cap) break;
     if (!entry.is_object()) continue;
     auto cell = decodeCell(entry);
     auto rp = decodeRightPlace(entry);
@@ -190,10 +199,14 @@ std::optional<SavedPuzzle> decodeSavedPuzzle(const Json& doc, const SavedBoardLi
     }
     normalisePiece(p, limits);
 
+    // A member names at most every other piece of the board; names beyond that
+    // count cannot all be of this board.
     std::vector<SavedCell> snaps;
     if (const Json* list = engine::jsonFind(entry, "snapPieces"); list && list->is_array())
-      for (const Json& s : *list)
+      for (const Json& s : *list) {
+        if (snaps.size() == cap) break;
         if (auto c = decodeCell(s)) snaps.push_back(*c);
+      }
 
     byCell[key] = static_cast<int>(out.pieceTable.size());
     out.pieceTable.push_back(std::move(p));
@@ -201,7 +214,7 @@ std::optional<SavedPuzzle> decodeSavedPuzzle(const Json& doc, const SavedBoardLi
   }
   if (out.pieceTable.empty()) return std::nullopt;
 
-  int mode = engine::jsonGet(doc, "gameMode", 0);
+  int mode = statedMode;
   if (!isSavedGameMode(mode)) {
     int n = static_cast<int>(out.pieceTable.size());
     if (!isSavedGameMode(n)) return std::nullopt;
@@ -300,8 +313,13 @@ std::optional<SavedPuzzle> SavePuzzle::read(std::string_view packId, int levelId
     return std::nullopt;
   }
   auto text = writer_ ? writer_->pending(*path) : std::nullopt;
-  if (!text) text = engine::files::readFile(*path);
-  if (!text) return std::nullopt;
+  engine::files::ReadFailure failure;
+  if (!text) text = engine::files::readFile(*path, kMaxFileBytes, &failure);
+  if (!text) {
+    if (logger_ && failure.kind != engine::files::ReadFailure::Kind::missing)
+      logger_->warning(kTag, "no usable board in", path->filename().string(), failure.text);
+    return std::nullopt;
+  }
   auto record = decodeSavedPuzzle(std::string_view(*text), limits_);
   if (!record && logger_ && !text->empty() && *text != "{}" && *text != "[]")
     logger_->debug(kTag, "no usable board in", path->filename().string());

@@ -106,6 +106,11 @@ std::string encodeSavedPuzzleText(const SavedPuzzle& record);
 // --- normalising decode ---
 // nullopt for no saved board: not an object, no "pieceTable" array, or no usable
 // entry. Otherwise the record normalised:
+//  - at most the pieces of the count are taken: entries after the gameMode-th
+//    usable one are not read (without a valid gameMode, a table of more than 72
+//    usable entries is no board), and an entry's snapPieces are read up to as
+//    many cells; so a table of any length restores in the time and memory of a
+//    board;
 //  - entries without integer cells from 1, or without a right place of four finite
 //    numbers, or repeating a cell already seen, are dropped; other wrong-typed
 //    values take their defaults;
@@ -135,6 +140,10 @@ std::optional<std::filesystem::path> savedBoardPath(const engine::BaseDirs& dirs
 // The saved-board module: one per app, on the event thread.
 class SavePuzzle {
  public:
+  // A board of 72 pieces in one group, every member naming every other, is some
+  // 140 KiB; a longer file is no saved board and is not read.
+  static constexpr std::uint64_t kMaxFileBytes = 512u << 10;
+
   // state (may be null): load() sets its puzzleTimePlayed. logger (may be null):
   // failed writes and rejected files are logged.
   // writer (may be null; not owned): boards are written behind the event thread,

@@ -77,7 +77,7 @@ std::optional<SheetInfo> SheetInfo::load(const engine::BaseDirs& dirs, int piece
 
 std::optional<SheetInfo> SheetInfo::loadFile(const std::filesystem::path& file, std::string* error) {
   std::string why;
-  auto text = engine::files::readFile(file, &why);
+  auto text = engine::files::readFile(file, kMaxFileBytes, &why);
   if (!text) {
     fail(error, "cannot read the piece table " + file.string() + ": " + why);
     return std::nullopt;

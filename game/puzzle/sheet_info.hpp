@@ -11,6 +11,7 @@
 // (u, v) is picture pixel (sourceX + u, sourceY + v), and the masks of neighbouring
 // pieces add up to full coverage along every cut.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -52,6 +53,8 @@ class SheetInfo {
   // in *error) when it is missing or malformed.
   static std::optional<SheetInfo> load(const engine::BaseDirs& dirs, int pieceCount, std::string* error = nullptr);
   static std::optional<SheetInfo> loadFile(const std::filesystem::path& file, std::string* error = nullptr);
+  // A table of 72 frames is a few KiB; a file longer than this is refused unread.
+  static constexpr std::uint64_t kMaxFileBytes = 1u << 20;
   // A table from its JSON text. Accepted only when every frame has whole-number
   // width and height above 0 and sourceX, sourceY of 0 or more, and frameIndex maps
   // exactly the names "1" to "N" (N frames) onto distinct positions 1 to N. Unread

@@ -8,8 +8,11 @@
 // icons come from a server on 127.0.0.1; the run is killed at a random moment.
 // Two more scripts tap through the menu: one downloads and installs a pack (the
 // archive served by the same server), one deletes own photos in the photo strip's
-// delete mode. A clean start then follows, and the folders are checked.
-// GLINTWOOD_KILL_ROUNDS sets the number of rounds (40).
+// delete mode. Both run on a store without network ads, so no ad step or ad
+// comes between the taps, from the same user data each time; their kills wait
+// until the download has been asked for or the first deletion written, and a
+// round that never gets there fails. A clean start then follows, and the folders
+// are checked. GLINTWOOD_KILL_ROUNDS sets the number of rounds (40).
 
 #include <gtest/gtest.h>
 
@@ -46,16 +49,26 @@ namespace fs = std::filesystem;
 const fs::path kProgram = fs::path(GLINTWOOD_BINARY_DIR) / "game" / "glintwood";
 
 constexpr const char* kPack = "se.velmora.puzzle.critterly.free";
+// Everything these tests read back (the program's files, its log) is far smaller.
+constexpr std::uint64_t kReadLimit = 64u << 20;
 
 // What is played while the kills fall: the script the program runs, what the
 // folders are set to before each run, and how long a kill may wait (real time).
+// With `reached`, the wait starts once it holds: the run has got to what the
+// scenario is about, and the kill falls somewhere in it.
 struct Scenario {
   const char* name;
   std::vector<std::string> args;
   std::string script;
   std::function<void()> prepare = [] {};
   int killWindowUs = 400000;
+  std::function<bool()> reached = {};
+  const char* what = "";
 };
+
+// No network ads on this store: the pack's tile starts its download at once, and
+// no interstitial covers the photo strip.
+const std::vector<std::string> kNoAdsStore = {"--store", "amazon"};
 
 // Under the sanitizers the program runs several times slower: the windows in
 // which the kills land grow with it, so a scripted deletion or download is still
@@ -75,9 +88,7 @@ constexpr int kSlowdown = 1;
 // Taps in content units (480 by 320). The player has answered the consent form
 // once (SetUp), so the menu opens on the pack grid.
 std::string installPack() {
-  return "at 20000 tap 302 96\n"   // the pack's tile: its download prompt
-         "at 21000 tap 171 197\n"  // "watch a video": yes
-         "at 28000 tap 558 22\n";  // the video's close button, after its reward
+  return "at 20000 tap 302 96\n";  // the pack's tile: no ad is ready, the download starts
 }
 
 std::string deletePhotos() {
@@ -118,8 +129,10 @@ class KillTest : public ::testing::Test {
     root = fs::temp_directory_path() / ("glintwood-kill-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root);
-    config = engine::files::readFile(fs::path(GLINTWOOD_RESOURCE_DIR) / "Promo/Bundle/promoConfig.json").value_or("{}");
-    icon = engine::files::readFile(fs::path(GLINTWOOD_SOURCE_DIR) / "fuzz/corpus/image_header/6.png").value_or("");
+    config = engine::files::readFile(fs::path(GLINTWOOD_RESOURCE_DIR) / "Promo/Bundle/promoConfig.json", kReadLimit)
+                 .value_or("{}");
+    icon = engine::files::readFile(fs::path(GLINTWOOD_SOURCE_DIR) / "fuzz/corpus/image_header/6.png", kReadLimit)
+               .value_or("");
     server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
       if (req.path.ends_with(".json")) res.set_content(config, "application/json");
       else if (req.path.ends_with(".png") || req.path.ends_with(".jpg")) res.set_content(icon, "image/png");
@@ -134,14 +147,18 @@ class KillTest : public ::testing::Test {
     nlohmann::json settings = {{"promoUrlBase", "http://127.0.0.1:" + std::to_string(port) + "/promo/"},
                                {"dlcUrlBase", "http://127.0.0.1:" + std::to_string(port) + "/dlc/"}};
     ASSERT_TRUE(engine::files::writeFile(root / "settings.json", settings.dump()));
-    archive = engine::files::readFile(fs::path(GLINTWOOD_BINARY_DIR) / "standin-root" / (std::string(kPack) + ".zip"))
+    archive = engine::files::readFile(fs::path(GLINTWOOD_BINARY_DIR) / "standin-root" / (std::string(kPack) + ".zip"),
+                                      kReadLimit)
                   .value_or("");
-    photo = engine::files::readFile(fs::path(GLINTWOOD_BINARY_DIR) / "resource/Resource/Levels/1.jpg").value_or("");
+    photo = engine::files::readFile(fs::path(GLINTWOOD_BINARY_DIR) / "resource/Resource/Levels/1.jpg", kReadLimit)
+                .value_or("");
     // A first start on which the player answers the consent form ("do not consent").
     pid_t pid = start({"first start", {}, "at 7000 tap 168 216\n"}, 10000);
     ASSERT_GT(pid, 0);
     const int status = wait(pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << engine::files::readFile(root / "out.txt").value_or("");
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log();
+    firstData = engine::files::readFile(root / "documents" / "data.json", kReadLimit).value_or("");
+    ASSERT_TRUE(engine::parseJsonObject(firstData)) << firstData;
   }
   void TearDown() override {
     server.stop();
@@ -174,6 +191,7 @@ class KillTest : public ::testing::Test {
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? pid : -1;
   }
+  std::string log() const { return engine::files::readFile(root / "out.txt", kReadLimit).value_or(""); }
   static int wait(pid_t pid) {
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -185,11 +203,11 @@ class KillTest : public ::testing::Test {
     SCOPED_TRACE("round " + std::to_string(round));
     for (const auto* dir : {"documents", "caches"}) {
       for (const auto& name : engine::files::list(root / dir)) {
-        EXPECT_FALSE(engine::files::isTemporaryName(name)) << dir << "/" << name << " left behind";
+        EXPECT_FALSE(engine::files::isUnfinishedName(name)) << dir << "/" << name << " left behind";
         EXPECT_EQ(name.find(".bad-"), std::string::npos) << dir << "/" << name << ": a file was found corrupt";
       }
     }
-    auto data = engine::files::readFile(root / "documents" / "data.json");
+    auto data = engine::files::readFile(root / "documents" / "data.json", kReadLimit);
     ASSERT_TRUE(data);
     auto doc = engine::parseJsonObject(*data);
     ASSERT_TRUE(doc) << *data;
@@ -200,11 +218,12 @@ class KillTest : public ::testing::Test {
     launches = now;
     for (const auto& name : engine::files::list(root / "documents")) {
       if (!name.starts_with("puzzle_data_")) continue;
-      auto board = engine::files::readFile(root / "documents" / name);
+      auto board = engine::files::readFile(root / "documents" / name, kReadLimit);
       ASSERT_TRUE(board);
       // "{}" is a board cleared on purpose; anything else must be a whole board.
       if (*board != "{}")
-        EXPECT_TRUE(game::decodeSavedPuzzle(std::string_view(*board))) << name << " does not decode: " << board->substr(0, 400);
+        EXPECT_TRUE(game::decodeSavedPuzzle(std::string_view(*board)))
+            << name << " does not decode: " << board->substr(0, 400);
     }
   }
 
@@ -217,24 +236,35 @@ class KillTest : public ::testing::Test {
   std::map<std::string, std::string> photoProgress;
   std::atomic<int> archiveFetches{0};
   bool photosDeleted = false;
+  // The user data after the first start: each install and photo round starts
+  // from it, so its taps meet the same screens every time.
+  std::string firstData;
+  int fetchesBefore = 0;  // archive fetches before the round
+  std::string listBefore;  // the photo list the round starts with
+
+  // The user data of the first start, with the launch count the folders have
+  // reached (it must never go back).
+  void restoreFirstData() {
+    auto doc = *engine::parseJsonObject(firstData);
+    auto now =
+        engine::parseJsonObject(engine::files::readFile(root / "documents" / "data.json", kReadLimit).value_or(""));
+    if (now)
+      for (const char* counter : {"numberOfLaunches", "sessions"})
+        if (const auto* v = engine::jsonFind(*now, counter)) doc[counter] = *v;
+    ASSERT_TRUE(engine::files::writeFile(root / "documents" / "data.json", doc.dump()));
+  }
 
   // A pack recorded is whole; one not recorded has no folder. A pack the player
   // had is removed again (record and folder, as a fresh device would be) so the
   // next run downloads it anew.
   void preparePack() {
-    auto data = engine::files::readFile(root / "documents" / "data.json");
-    if (!data) return;
-    auto doc = nlohmann::json::parse(*data, nullptr, false);
-    if (!doc.is_object()) return;
-    auto& ids = doc["downloadedAppIDs"];
-    if (!ids.is_array() || ids.empty()) return;
-    ids = nlohmann::json::array();
-    ASSERT_TRUE(engine::files::writeFile(root / "documents" / "data.json", doc.dump()));
+    restoreFirstData();
     fs::remove_all(root / "documents" / "Resource" / kPack);
+    fetchesBefore = archiveFetches.load();
   }
   void checkPack() {
     const fs::path folder = root / "documents" / "Resource" / kPack;
-    auto data = engine::files::readFile(root / "documents" / "data.json");
+    auto data = engine::files::readFile(root / "documents" / "data.json", kReadLimit);
     ASSERT_TRUE(data);
     auto doc = nlohmann::json::parse(*data, nullptr, false);
     bool recorded = false;
@@ -256,6 +286,7 @@ class KillTest : public ::testing::Test {
 
   // Four photos with their list and a progress of their own.
   void preparePhotos() {
+    restoreFirstData();
     const fs::path docs = root / "documents";
     for (const auto& name : engine::files::list(docs))
       if (name.ends_with(".jpg") || name.starts_with("puzzle_data_userPuzzles")) fs::remove(docs / name);
@@ -270,8 +301,9 @@ class KillTest : public ::testing::Test {
       progress[std::to_string(i)] = photoProgress[name];
     }
     list.push_back({{"id", 5}, {"image", "empty"}});
-    ASSERT_TRUE(engine::files::writeFile(docs / "userPuzzles.json", list.dump()));
-    auto data = engine::files::readFile(docs / "data.json");
+    listBefore = list.dump();
+    ASSERT_TRUE(engine::files::writeFile(docs / "userPuzzles.json", listBefore));
+    auto data = engine::files::readFile(docs / "data.json", kReadLimit);
     ASSERT_TRUE(data);
     auto doc = nlohmann::json::parse(*data, nullptr, false);
     ASSERT_TRUE(doc.is_object());
@@ -303,11 +335,11 @@ class KillTest : public ::testing::Test {
   // place left empty has none; no photo file is left that no record names.
   void checkPhotos() {
     const fs::path docs = root / "documents";
-    auto text = engine::files::readFile(docs / "userPuzzles.json");
+    auto text = engine::files::readFile(docs / "userPuzzles.json", kReadLimit);
     ASSERT_TRUE(text);
     auto list = nlohmann::json::parse(*text, nullptr, false);
     ASSERT_TRUE(list.is_array() && !list.empty()) << *text;
-    auto data = engine::files::readFile(docs / "data.json");
+    auto data = engine::files::readFile(docs / "data.json", kReadLimit);
     ASSERT_TRUE(data);
     auto doc = nlohmann::json::parse(*data, nullptr, false);
     nlohmann::json progress = nlohmann::json::object();
@@ -336,12 +368,11 @@ class KillTest : public ::testing::Test {
     EXPECT_EQ(list.back().value("image", ""), "empty") << "the add-photo place is missing: " << *text;
     if (named.size() < 4) photosDeleted = true;
     // A deletion writes the list before it removes the photo's file, so a kill in
-    // between may leave that one file unlisted: kept, never lost. Any other
-    // unlisted file is a leftover.
-    int unlisted = 0;
+    // between leaves that file unlisted; the clean start has removed it.
     for (const auto& name : engine::files::list(docs))
-      if (name.ends_with(".jpg") && std::find(named.begin(), named.end(), name) == named.end()) ++unlisted;
-    EXPECT_LE(unlisted, 1) << "photo files kept that no record names";
+      if (name.ends_with(".jpg"))
+        EXPECT_NE(std::find(named.begin(), named.end(), name), named.end())
+            << name << " is kept, but no record names it";
   }
 };
 
@@ -349,8 +380,14 @@ TEST_F(KillTest, AKillAtAnyInstantLosesNothingButTheWriteItCut) {
   const std::vector<Scenario> scenarios = {
       {"play a board", {"--level", "1", "--pieces", "6"}, playAndSave()},
       {"browse the menus", {}, browseMenus()},
-      {"install a pack", {}, installPack(), [this] { preparePack(); }, 1600000},
-      {"delete own photos", {}, deletePhotos(), [this] { preparePhotos(); }, 300000},
+      {"install a pack", kNoAdsStore, installPack(), [this] { preparePack(); }, 800000,
+       [this] { return archiveFetches.load() > fetchesBefore; }, "download of the pack"},
+      {"delete own photos", kNoAdsStore, deletePhotos(), [this] { preparePhotos(); }, 300000,
+       [this] {
+         return engine::files::readFile(root / "documents" / "userPuzzles.json", kReadLimit).value_or(listBefore) !=
+                listBefore;
+       },
+       "first deletion"},
   };
   // Rounds are cheap: a headless run moves its clock as fast as it can.
   // GLINTWOOD_KILL_ROUNDS asks for more (scripts/test kill).
@@ -359,6 +396,7 @@ TEST_F(KillTest, AKillAtAnyInstantLosesNothingButTheWriteItCut) {
   std::mt19937 random(std::random_device{}());
   int launches = 0;
   int killedMidRun = 0;
+  std::map<std::string, int> reached;  // rounds that got to what they are about
   for (int round = 0; round < rounds; ++round) {
     const Scenario& s = scenarios[static_cast<std::size_t>(round) % scenarios.size()];
     SCOPED_TRACE(s.name);
@@ -368,6 +406,20 @@ TEST_F(KillTest, AKillAtAnyInstantLosesNothingButTheWriteItCut) {
     // run could end by itself before a slow machine's kill comes.
     pid_t pid = start(s, 24.0 * 3600 * 1000);
     ASSERT_GT(pid, 0);
+    if (s.reached) {
+      // The script gets there in a fraction of a second; the limit only bounds
+      // a run that never does.
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30 * kSlowdown);
+      bool got = false;
+      while (!(got = s.reached()) && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (!got) {
+        ::kill(pid, SIGKILL);
+        wait(pid);
+        FAIL() << "round " << round << ": the scripted " << s.what << " was never reached\n" << log();
+      }
+      ++reached[s.what];
+    }
     const int delayUs = std::uniform_int_distribution<int>(0, s.killWindowUs * kSlowdown)(random);
     std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
     ::kill(pid, SIGKILL);
@@ -377,18 +429,21 @@ TEST_F(KillTest, AKillAtAnyInstantLosesNothingButTheWriteItCut) {
     pid = start({"start", {}, ""}, 8000);
     ASSERT_GT(pid, 0);
     const int clean = wait(pid);
-    ASSERT_TRUE(WIFEXITED(clean) && WEXITSTATUS(clean) == 0)
-        << engine::files::readFile(root / "out.txt").value_or("");
+    ASSERT_TRUE(WIFEXITED(clean) && WEXITSTATUS(clean) == 0) << log();
     checkFolders(round, launches);
     if (s.script == scenarios[2].script) checkPack();
     if (s.script == scenarios[3].script) checkPhotos();
   }
   // Most kills must have fallen inside a run, or the test proves little.
   EXPECT_GT(killedMidRun, rounds / 2);
-  // Whether the scripted taps got as far as a download or a deletion before
-  // their kills depends on the machine's speed: said, not required.
-  std::printf("kill test: %d pack downloads, %s\n", archiveFetches.load(),
-              photosDeleted ? "photos deleted" : "no photo deleted before its kill");
+  // Every install and photo round waited for its download or deletion, so each
+  // of them was reached whenever the rounds ran them.
+  if (rounds >= static_cast<int>(scenarios.size())) {
+    EXPECT_GT(archiveFetches.load(), 0);
+    EXPECT_TRUE(photosDeleted);
+  }
+  std::printf("kill test: %d rounds, %d killed in the middle, %d pack downloads, %d photo rounds past a deletion\n",
+              rounds, killedMidRun, archiveFetches.load(), reached["first deletion"]);
 }
 
 }  // namespace

@@ -50,8 +50,9 @@ class PromoE2eTest : public ::testing::Test {
       GTEST_SKIP() << "resources not built";
 
     // The served configuration: a flat grid with one app whose icon only the server has.
-    nlohmann::json config =
-        *engine::parseJsonObject(engine::files::readFile(h->dirs().pathFor("Promo/Bundle/promoConfig.json")).value());
+    nlohmann::json config = *engine::parseJsonObject(
+        engine::files::readFile(h->dirs().pathFor("Promo/Bundle/promoConfig.json"), game::PromoConfig::kMaxConfigBytes)
+            .value());
     config["apps"].push_back({{"id", 6}, {"package", "se.velmora.wordlet"}, {"appleid", 1000000466}, {"name", "Wordlet"},
                               {"icon", "wordlet.png"}, {"override", ""}, {"pubid", 9}, {"google", 1}});
     config["moregames"].erase("groups");

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "tests/engine/files/hostile_files.hpp"
 #include "tests/engine/files/scratch_dir.hpp"
 
 namespace engine {
@@ -62,6 +63,54 @@ TEST(InputScript, MalformedLinesNameTheLine) {
   }
   testsupport::ScratchDir dir;
   EXPECT_THROW(InputScript::load(dir / "no-such-folder" / "script.txt"), std::runtime_error);
+}
+
+// A dropped file's path is the rest of the line: a '#' inside a name is part of
+// it, a comment begins only at a '#' that starts a word, and double quotes hold
+// a path with " #" in it.
+TEST(InputScript, DroppedPathsKeepTheirHashes) {
+  struct Case {
+    const char* line;
+    const char* path;
+  } cases[] = {
+      {"at 1 dropfile /photos/cat#2.jpg", "/photos/cat#2.jpg"},
+      {"at 1 dropfile /photos/#1/cat.jpg", "/photos/#1/cat.jpg"},
+      {"at 1 dropfile /photos/cat#2.jpg   # the second cat", "/photos/cat#2.jpg"},
+      {"at 1 dropfile /my photos/cat.jpg\t# tabbed comment", "/my photos/cat.jpg"},
+      {"at 1 dropfile \"/party #2/cat.jpg\"", "/party #2/cat.jpg"},
+      {"at 1 dropfile \"/party #2/cat.jpg\"  # quoted, then a comment", "/party #2/cat.jpg"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    auto s = InputScript::parse(c.line);
+    ASSERT_EQ(s.actions.size(), 1u);
+    EXPECT_EQ(s.actions[0].kind, ScriptAction::Kind::dropFile);
+    EXPECT_EQ(s.actions[0].path, std::filesystem::path(c.path));
+  }
+  // Other actions keep their comments as before.
+  EXPECT_EQ(InputScript::parse("at 1 tap 2 3 #4").actions.at(0).y1, 3);
+  for (const char* bad : {"at 1 dropfile \"/no/end.jpg", "at 1 dropfile \"/a.jpg\" b", "at 1 dropfile \"\""}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(InputScript::parse(bad), std::invalid_argument);
+  }
+}
+
+// A script that is not a file written for it fails with a message naming it, at
+// once: never a bare std::bad_alloc, never a wait on a FIFO.
+TEST(InputScript, HostileFilesAreReportedUnread) {
+  testsupport::ScratchDir dir;
+  for (testsupport::Hostile h : testsupport::kHostileFiles) {
+    SCOPED_TRACE(testsupport::hostileName(h));
+    const auto file = dir / "script.txt";
+    testsupport::plantHostile(h, file);
+    try {
+      InputScript::load(file);
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("cannot read input script " + file.string() + ": "), std::string::npos)
+          << e.what();
+    }
+  }
 }
 
 ScriptAction dragOf(double atMs, double durationMs) {

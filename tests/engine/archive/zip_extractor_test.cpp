@@ -21,6 +21,8 @@ using testsupport::ScratchDir;
 using testsupport::treeOf;
 using testsupport::ZipEntry;
 namespace files = engine::files;
+// Archives and entries of these tests are a few KiB.
+constexpr std::uint64_t kReadLimit = 1u << 20;
 
 const std::string kPng1 = testsupport::pictureBytes(150000, 1);
 const std::string kPng2 = testsupport::pictureBytes(90000, 2);
@@ -52,8 +54,8 @@ TEST_F(ZipTest, AGoodArchiveIsUnpackedWhole) {
   ASSERT_FALSE(r.isError) << r.error;
   EXPECT_EQ(treeOf(dest_), (std::vector<std::string>{"Levels", "Levels/1.png", "Levels/2.png", "Sounds",
                                                       "Sounds/music1.mp3", "readme.tmp"}));
-  EXPECT_EQ(files::readFile(dest_ / "Levels" / "1.png"), kPng1);
-  EXPECT_EQ(files::readFile(dest_ / "Levels" / "2.png"), kPng2);
+  EXPECT_EQ(files::readFile(dest_ / "Levels" / "1.png", kReadLimit), kPng1);
+  EXPECT_EQ(files::readFile(dest_ / "Levels" / "2.png", kReadLimit), kPng2);
   EXPECT_EQ(r.files, (std::vector<std::string>{"Levels/1.png", "Levels/2.png", "Sounds/music1.mp3", "readme.tmp"}));
   EXPECT_EQ(r.bytesWritten, kPng1.size() + kPng2.size() + 14 + 1);
   EXPECT_EQ(treeOf(root_.path()).front(), "dest");  // no staging folder left beside or inside
@@ -65,8 +67,8 @@ TEST_F(ZipTest, UnpacksIntoAFolderThatHoldsFilesAlready) {
   files::writeFile(dest_ / "Levels" / "1.png", "old");
   ZipResult r = extractZip(archive(goodPack()), dest_);
   ASSERT_FALSE(r.isError) << r.error;
-  EXPECT_EQ(files::readFile(dest_ / "keep.txt"), "k");
-  EXPECT_EQ(files::readFile(dest_ / "Levels" / "1.png"), kPng1);  // replaced by the archive's
+  EXPECT_EQ(files::readFile(dest_ / "keep.txt", kReadLimit), "k");
+  EXPECT_EQ(files::readFile(dest_ / "Levels" / "1.png", kReadLimit), kPng1);  // replaced by the archive's
   EXPECT_TRUE(files::exists(dest_ / "Sounds" / "music1.mp3"));
 }
 
@@ -97,6 +99,31 @@ TEST_F(ZipTest, UnsafeArchivesAreRefusedWholeAndLeaveNothing) {
   }
 }
 
+// An archive that holds a name both as a file and as a folder fails whole, and
+// says what is in the way rather than the error of a call that did not fail.
+TEST_F(ZipTest, ANameThatIsBothFileAndFolderFailsAndSaysWhy) {
+  struct Case {
+    const char* what;
+    std::vector<ZipEntry> entries;
+    const char* error;
+  } cases[] = {
+      {"a folder entry over a file",
+       {{"Levels/1.jpg", "j"}, {"Levels/1.jpg/", "", ZipEntry::Dir}},
+       "cannot make folder Levels/1.jpg: Not a directory"},
+      {"a file below a file",
+       {{"Levels/1.jpg", "j"}, {"Levels/1.jpg/2.png", "p"}},
+       "cannot make folder for Levels/1.jpg/2.png: Not a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZipResult r = extractZip(archive(c.entries), dest_);
+    EXPECT_TRUE(r.isError);
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_EQ(r.error.find("Success"), std::string::npos) << r.error;
+    EXPECT_TRUE(treeOf(root_.path()).empty()) << "left behind: " << treeOf(root_.path()).front();
+  }
+}
+
 TEST_F(ZipTest, HiddenEntriesAreSkipped) {
   auto entries = goodPack();
   entries.push_back({"__MACOSX/Levels/._1.png", "resource fork"});
@@ -111,7 +138,7 @@ TEST_F(ZipTest, HiddenEntriesAreSkipped) {
 
 TEST_F(ZipTest, BrokenArchivesFailAndLeaveNothing) {
   auto good = archive(goodPack());
-  std::string bytes = *files::readFile(good);
+  std::string bytes = *files::readFile(good, kReadLimit);
 
   files::writeFile(work_ / "truncated.zip", bytes.substr(0, bytes.size() / 2));
   files::writeFile(work_ / "cut-end.zip", bytes.substr(0, bytes.size() - 10));
@@ -121,7 +148,7 @@ TEST_F(ZipTest, BrokenArchivesFailAndLeaveNothing) {
   // while unpacking, after the first file was already written to the staging folder.
   const std::string marker = testsupport::pictureBytes(5000, 9);
   makeZip(work_ / "damaged.zip", {{"Levels/1.png", kPng1}, {"Levels/2.png", marker, ZipEntry::File, true}});
-  std::string damaged = *files::readFile(work_ / "damaged.zip");
+  std::string damaged = *files::readFile(work_ / "damaged.zip", kReadLimit);
   auto at = damaged.find(marker);
   ASSERT_NE(at, std::string::npos);
   damaged[at + 2500] ^= 0x5a;
@@ -220,7 +247,7 @@ TEST_F(ZipTest, TheDefaultLimitsFitAPackOfPictures) {
            zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), ZIP_CM_STORE, 0);
          }
          zip_close(za);
-         std::string bytes = files::readFile(path).value_or("");
+         std::string bytes = files::readFile(path, kReadLimit).value_or("");
          // The uncompressed size sits at 22 in each local header and at 24 in each
          // entry of the central directory.
          auto declare = [&](const char* signature, std::size_t offset) {

@@ -6,6 +6,9 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "tests/engine/files/hostile_files.hpp"
+#include "tests/engine/files/scratch_dir.hpp"
+
 #include <unistd.h>
 
 using engine::AdEvent;
@@ -351,6 +354,33 @@ TEST_F(Ads, AConsentDecisionIsKeptForTheNextRun) {
   sdk->rememberConsentIn(file);
   EXPECT_EQ(sdk->getConsentFormStatus().consentStatus, "required");
   std::filesystem::remove_all(dir);
+}
+
+// What stands in the consent file's place is no decision, and is not read into
+// memory or waited on: the run goes on as on a first start, and an answer to the
+// form is kept in a file of its own in its place.
+TEST_F(Ads, AHostileConsentFileIsNoDecision) {
+  testsupport::ScratchDir dir;
+  const auto file = dir / "adsdk_consent.json";
+  AdSdkSettings s;
+  s.formStatus = "available";
+  s.consentStatus = "required";
+  s.formLoadDelayMs = 10;
+  for (testsupport::Hostile h : testsupport::kHostileFiles) {
+    SCOPED_TRACE(testsupport::hostileName(h));
+    testsupport::plantHostile(h, file);
+    make(s);
+    sdk->rememberConsentIn(file);
+    EXPECT_EQ(sdk->getConsentFormStatus().consentStatus, "required");
+    runtime.advance(400);
+    sdk->loadConsentForm();
+    runtime.advance(20);
+    sdk->showConsentForm();
+    ASSERT_TRUE(sdk->answerConsentForm(true));
+    make(s);
+    sdk->rememberConsentIn(file);
+    EXPECT_EQ(sdk->getConsentFormStatus().consentStatus, "obtained");
+  }
 }
 
 TEST_F(Ads, AFullScreenAdCanSuspendTheAppAsOnAndroid) {

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "tests/engine/files/hostile_files.hpp"
+
 namespace fs = std::filesystem;
 using engine::DeviceProfile;
 
@@ -102,6 +104,13 @@ TEST_F(ProfileFile, BadFilesGiveAMessageNamingTheProblem) {
       {"{ not json", "not valid JSON"},
       {"[1, 2]", "must hold a JSON object"},
       {R"({"androidApiLevel": "33"})", "\"androidApiLevel\" must be a whole number"},
+      // Levels --api-level refuses are refused here too, never cut down to fit an
+      // int (4294967323 would become 27, the level without network ads).
+      {R"({"androidApiLevel": 4294967323})", "\"androidApiLevel\" must be a whole number from 0 to 99"},
+      {R"({"androidApiLevel": -4294967269})", "\"androidApiLevel\" must be a whole number from 0 to 99"},
+      {R"({"androidApiLevel": 18446744073709551615})", "\"androidApiLevel\" must be a whole number from 0 to 99"},
+      {R"({"androidApiLevel": 100})", "\"androidApiLevel\" must be a whole number from 0 to 99"},
+      {R"({"androidApiLevel": -1})", "\"androidApiLevel\" must be a whole number from 0 to 99"},
       {R"({"targetStore": "ebay"})", "\"targetStore\" must be one of"},
       {R"({"environment": "emulator"})", "\"environment\""},
       {R"({"installedApps": ["a", 3]})", "\"installedApps\" must be a list of texts"},
@@ -120,6 +129,24 @@ TEST_F(ProfileFile, BadFilesGiveAMessageNamingTheProblem) {
       const std::string msg = e.what();
       EXPECT_NE(msg.find(c.expect), std::string::npos) << msg;
       EXPECT_NE(msg.find("profile.json"), std::string::npos) << "the message names the file: " << msg;
+    }
+  }
+}
+
+// A profile that is not a file the player wrote fails with a message naming it,
+// at once: never a bare std::bad_alloc, never a wait on a FIFO.
+TEST_F(ProfileFile, HostileFilesAreReportedUnread) {
+  for (testsupport::Hostile h : testsupport::kHostileFiles) {
+    SCOPED_TRACE(testsupport::hostileName(h));
+    const auto file = dir_ / "profile.json";
+    testsupport::plantHostile(h, file);
+    try {
+      DeviceProfile::fromFile(file);
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+      const std::string msg = e.what();
+      EXPECT_NE(msg.find("cannot read the device profile"), std::string::npos) << msg;
+      EXPECT_NE(msg.find("profile.json"), std::string::npos) << msg;
     }
   }
 }

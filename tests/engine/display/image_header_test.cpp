@@ -102,7 +102,8 @@ TEST(ImageHeader, ALargePhotoIsScaledDownWhileItIsDecoded) {
   big->fill(0xff3080c0);
   ASSERT_TRUE(big->saveJpg(dir / "big.jpg", 80));
   big.reset();
-  const std::string bytes = files::readFile(dir / "big.jpg").value_or("");
+  const std::string bytes =
+      files::readFile(dir / "big.jpg", engine::ImageLimits::photoSource().maxFileBytes).value_or("");
   std::filesystem::remove_all(dir);
   struct Case {
     int fitW, fitH, w, h;

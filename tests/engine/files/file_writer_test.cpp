@@ -16,6 +16,8 @@
 namespace engine::files {
 namespace {
 
+constexpr std::uint64_t kReadLimit = 1u << 20;
+
 // A write that waits until the test lets it go, so a test can pile work up
 // behind it; it records what reached the disk, in order.
 struct GatedWrites {
@@ -83,7 +85,7 @@ TEST_F(GatedWriter, ABurstOfSavesOfOneFileMakesOneWriteOfTheNewest) {
   EXPECT_TRUE(writer.idle());
   ASSERT_EQ(gate.written.size(), 2u);
   EXPECT_EQ(gate.written[1], (std::pair<std::string, std::string>{"board.json", "drop 99"}));
-  EXPECT_EQ(readFile(dir.path() / "board.json"), "drop 99");
+  EXPECT_EQ(readFile(dir.path() / "board.json", kReadLimit), "drop 99");
   EXPECT_FALSE(writer.pending(dir.path() / "board.json"));
   EXPECT_EQ(writer.writesDone(), 2u);
 }
@@ -106,7 +108,7 @@ TEST_F(GatedWriter, AFileBeingWrittenWhenANewerContentArrivesIsWrittenAgain) {
   writer.write(dir.path() / "data.json", "new");
   gate.release();
   writer.flush();
-  EXPECT_EQ(readFile(dir.path() / "data.json"), "new") << "the newest content reaches the disk last";
+  EXPECT_EQ(readFile(dir.path() / "data.json", kReadLimit), "new") << "the newest content reaches the disk last";
 }
 
 TEST_F(GatedWriter, AFailedWriteIsKeptForTheOwnerAndLeavesTheOldFile) {
@@ -121,13 +123,13 @@ TEST_F(GatedWriter, AFailedWriteIsKeptForTheOwnerAndLeavesTheOldFile) {
   EXPECT_EQ(failures[0].path, dir.path() / "board.json");
   EXPECT_EQ(failures[0].error, "No space left on device");
   EXPECT_TRUE(writer.takeFailures().empty()) << "taken once";
-  EXPECT_EQ(readFile(dir.path() / "board.json"), "old");
+  EXPECT_EQ(readFile(dir.path() / "board.json", kReadLimit), "old");
   // With room again, the next save goes through.
   gate.failWith = nullptr;
   writer.write(dir.path() / "board.json", "newer");
   writer.flush();
   EXPECT_TRUE(writer.takeFailures().empty());
-  EXPECT_EQ(readFile(dir.path() / "board.json"), "newer");
+  EXPECT_EQ(readFile(dir.path() / "board.json", kReadLimit), "newer");
 }
 
 TEST(FileWriter, DestroyingTheWriterFinishesWhatWasHandedOver) {
@@ -136,7 +138,8 @@ TEST(FileWriter, DestroyingTheWriterFinishesWhatWasHandedOver) {
     FileWriter writer;
     for (int i = 0; i < 20; ++i) writer.write(dir.path() / ("f" + std::to_string(i)), std::to_string(i));
   }
-  for (int i = 0; i < 20; ++i) EXPECT_EQ(readFile(dir.path() / ("f" + std::to_string(i))), std::to_string(i));
+  for (int i = 0; i < 20; ++i)
+    EXPECT_EQ(readFile(dir.path() / ("f" + std::to_string(i)), kReadLimit), std::to_string(i));
   // Nothing but the files themselves (no temporary leftovers).
   EXPECT_EQ(list(dir.path()).size(), 20u);
 }

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <limits>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -20,7 +21,7 @@ namespace files = engine::files;
 using testsupport::ScratchDir;
 using testsupport::treeOf;
 
-std::string slurp(const std::filesystem::path& p) { return files::readFile(p).value_or("<unreadable>"); }
+std::string slurp(const std::filesystem::path& p) { return files::readFile(p, 1u << 20).value_or("<unreadable>"); }
 
 // Lowers the largest file this process may write; restored on scope exit.
 class FileSizeLimit {
@@ -66,9 +67,9 @@ TEST(Files, ReadWriteRoundTripsBinaryData) {
   EXPECT_EQ(slurp(dir / "empty"), "");
 
   std::string error;
-  EXPECT_FALSE(files::readFile(dir / "missing", &error));
+  EXPECT_FALSE(files::readFile(dir / "missing", 16, &error));
   EXPECT_FALSE(error.empty());
-  EXPECT_FALSE(files::readFile(dir.path()));  // a folder is not a file
+  EXPECT_FALSE(files::readFile(dir.path(), 16));  // a folder is not a file
 }
 
 TEST(Files, AtomicWriteLeavesNoTemporaryFiles) {
@@ -140,6 +141,8 @@ TEST(Files, CopyMoveRemoveListMkdir) {
   EXPECT_TRUE(files::makeDirectories(dir / "a" / "b"));  // existing is fine
   ASSERT_TRUE(files::writeFile(dir / "a" / "one.png", "1"));
   EXPECT_FALSE(files::makeDirectories(dir / "a" / "one.png"));  // a file is in the way
+  EXPECT_EQ(files::makeDirectories(dir / "a" / "one.png").error, "Not a directory");
+  EXPECT_EQ(files::makeDirectories(dir / "a" / "one.png" / "below").error, "Not a directory");
 
   ASSERT_TRUE(files::copyFile(dir / "a" / "one.png", dir / "a" / "b" / "two.png"));
   EXPECT_EQ(slurp(dir / "a" / "b" / "two.png"), "1");
@@ -173,22 +176,91 @@ TEST(Files, ReadingWhatIsNotARegularFileFailsAtOnce) {
   const auto fifo = dir.path() / "data.json";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   std::filesystem::create_directory(dir.path() / "folder");
+  std::filesystem::create_symlink("/dev/zero", dir.path() / "zero.json");
+  std::filesystem::create_symlink(dir.path() / "gone.json", dir.path() / "dangling.json");
+  ASSERT_TRUE(files::writeFile(dir.path() / "file", "x"));
+  using Kind = files::ReadFailure::Kind;
   struct Case {
     std::filesystem::path path;
+    Kind kind;
     const char* error;
   } cases[] = {
-      {fifo, "Invalid argument"},  // would wait for a writer for ever if opened blocking
-      {dir.path() / "folder", "Is a directory"},
-      {"/dev/null", "Invalid argument"},
-      {dir.path() / "missing", "No such file or directory"},
+      {fifo, Kind::unreadable, "Invalid argument"},  // would wait for a writer for ever if opened blocking
+      {dir.path() / "folder", Kind::unreadable, "Is a directory"},
+      {"/dev/null", Kind::unreadable, "Invalid argument"},
+      {dir.path() / "zero.json", Kind::unreadable, "Invalid argument"},  // endless, were it read
+      // Something is in the file's place: not a first run that may write over it.
+      {dir.path() / "dangling.json", Kind::unreadable, "No such file or directory"},
+      {dir.path() / "missing", Kind::missing, "No such file or directory"},
+      {dir.path() / "missing" / "deeper", Kind::missing, "No such file or directory"},
+      {dir.path() / "file" / "below", Kind::unreadable, "Not a directory"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path.string());
+    files::ReadFailure failure;
+    EXPECT_FALSE(files::readFile(c.path, 1u << 20, &failure));
+    EXPECT_EQ(failure.kind, c.kind);
+    EXPECT_EQ(failure.text, c.error);
     std::string error;
-    EXPECT_FALSE(files::readFile(c.path, &error));
+    EXPECT_FALSE(files::readFile(c.path, 1u << 20, &error));
     EXPECT_EQ(error, c.error);
   }
   EXPECT_FALSE(files::copyFile(fifo, dir.path() / "copy"));
+}
+
+// A file is read up to its limit and one byte more, whatever size it states: a
+// sparse file of a terabyte (no disk behind it) fails as too large at once
+// instead of being taken into memory.
+TEST(Files, ReadingStopsOneByteAfterTheLimit) {
+  ScratchDir dir;
+  auto sized = [&](const std::string& name, std::uint64_t size) {
+    const auto p = dir.path() / name;
+    EXPECT_TRUE(files::writeFile(p, ""));
+    EXPECT_EQ(::truncate(p.c_str(), static_cast<off_t>(size)), 0) << std::strerror(errno);
+    return p;
+  };
+  const std::uint64_t kTiB = 1ull << 40;
+  struct Case {
+    const char* name;
+    std::uint64_t size;
+    std::uint64_t limit;
+    bool read;
+  } cases[] = {
+      {"empty", 0, 0, true},
+      {"at the limit", 4096, 4096, true},
+      {"one byte over", 4097, 4096, false},
+      {"a terabyte", kTiB, 1u << 20, false},
+      {"a terabyte, no room", kTiB, 0, false},
+      {"under a huge limit", 10, std::numeric_limits<std::uint64_t>::max(), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto path = sized(c.name, c.size);
+    files::ReadFailure failure;
+    auto text = files::readFile(path, c.limit, &failure);
+    EXPECT_EQ(text.has_value(), c.read);
+    if (c.read) {
+      EXPECT_EQ(text->size(), c.size);
+    } else {
+      EXPECT_EQ(failure.kind, files::ReadFailure::Kind::tooLarge);
+      EXPECT_EQ(failure.text, "larger than " + std::to_string(c.limit) + " bytes");
+    }
+  }
+}
+
+// The bytes read decide, not the size the file system states.
+TEST(Files, ReadingTakesTheContentNotTheStatedSize) {
+  ScratchDir dir;
+  const auto path = dir.path() / "data.json";
+  ASSERT_TRUE(files::writeFile(path, std::string(100, 'a')));
+  EXPECT_EQ(files::readFile(path, 100), std::string(100, 'a'));
+  files::ReadFailure failure;
+  EXPECT_FALSE(files::readFile(path, 99, &failure));
+  EXPECT_EQ(failure.kind, files::ReadFailure::Kind::tooLarge);
+  // A file of the proc file system states 0 bytes and holds more.
+  auto status = files::readFile("/proc/self/status", 1u << 20);
+  ASSERT_TRUE(status);
+  EXPECT_NE(status->find("Name:"), std::string::npos);
 }
 
 // Every step of an atomic write fails in turn, with a full disk and an I/O error:
@@ -247,6 +319,38 @@ TEST(Files, TemporariesLeftByACutWriteAreRemovedAndNothingElse) {
   };
   ASSERT_TRUE(files::writeFileAtomic(dir.path() / "data.json", "{}", sys));
   EXPECT_TRUE(files::isTemporaryName(made)) << made;
+}
+
+// Downloads and snapshots cut short leave "<name>.part"; a fetched file that was
+// never checked and moved into place, ".incoming-<name>". Both go at start, with
+// the temporaries of atomic writes, and nothing that only looks like them.
+TEST(Files, EveryUnfinishedFileIsRemovedAtStart) {
+  ScratchDir dir;
+  struct Case {
+    const char* name;
+    bool unfinished;
+  } cases[] = {
+      {".data.json.tmp-0123456789", true},
+      {"1700000000.jpg.part", true},
+      {".incoming-promoConfig.json.part", true},
+      {".incoming-promoConfig.json", true},
+      {".incoming-icon.png", true},
+      {".part", false},
+      {".incoming-", false},
+      {"incoming-icon.png", false},
+      {"notes.part.txt", false},
+      {"1700000000.jpg", false},
+      {"part", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(files::isUnfinishedName(c.name), c.unfinished);
+    ASSERT_TRUE(files::writeFile(dir / c.name, "x"));
+  }
+  files::makeDirectories(dir / ".incoming-folder.part");  // a folder is not ours
+  EXPECT_EQ(files::removeTemporaries(dir.path()), 5);
+  for (const auto& c : cases) EXPECT_EQ(files::exists(dir / c.name), !c.unfinished) << c.name;
+  EXPECT_TRUE(files::isDirectory(dir / ".incoming-folder.part"));
 }
 
 }  // namespace

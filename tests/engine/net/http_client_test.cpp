@@ -423,7 +423,7 @@ TEST_F(HttpClientTest, RedirectsAreFollowedHopByHop) {
   http_->download(server_.url("/to?code=302&url=/big"), dir_ / "pack.zip", nullptr, [&](const DownloadEnd& e) { log.end = e; });
   ASSERT_TRUE(waitFor([&] { return log.end.has_value(); }));
   EXPECT_FALSE(log.end->isError) << log.end->response;
-  EXPECT_EQ(engine::files::readFile(dir_ / "pack.zip"), kBig);
+  EXPECT_EQ(engine::files::readFile(dir_ / "pack.zip", kBig.size()), kBig);
   EXPECT_EQ(treeOf(dir_.path()), std::vector<std::string>{"pack.zip"});
 }
 
@@ -532,7 +532,7 @@ TEST_F(HttpClientTest, DownloadsReportProgressAndWriteTheFile) {
     EXPECT_FALSE(log.end->isError) << log.end->response;
     EXPECT_EQ(log.end->status, 200);
     EXPECT_EQ(log.end->path, target);
-    EXPECT_EQ(engine::files::readFile(target), kBig);
+    EXPECT_EQ(engine::files::readFile(target, kBig.size()), kBig);
     EXPECT_EQ(treeOf(dir_.path()), std::vector<std::string>{"pack.zip"});  // no ".part" left
     ASSERT_FALSE(log.progress.empty());
     std::int64_t last = 0;
@@ -565,7 +565,7 @@ TEST_F(HttpClientTest, DownloadOfAFailedAnswerIsAFailureAndLeavesNoFile) {
   http_->download(server_.url("/status/404"), dir_ / "icon.png", nullptr, [&](const DownloadEnd& e) { log.end = e; });
   ASSERT_TRUE(waitFor([&] { return log.end.has_value(); }));
   EXPECT_TRUE(log.end->isError);
-  EXPECT_EQ(engine::files::readFile(dir_ / "icon.png"), "old");
+  EXPECT_EQ(engine::files::readFile(dir_ / "icon.png", 1024), "old");
   EXPECT_EQ(treeOf(dir_.path()), std::vector<std::string>{"icon.png"});
 }
 
@@ -703,7 +703,7 @@ TEST_F(HttpClientTest, AnAnswerPastItsLimitIsStoppedWhileItStreams) {
       EXPECT_EQ(response, "too large: more than " + std::to_string(c.limit) + " bytes");
       EXPECT_TRUE(treeOf(dir_.path()).empty());  // the partial file is gone
     } else if (c.download) {
-      EXPECT_EQ(engine::files::readFile(target), kBig);
+      EXPECT_EQ(engine::files::readFile(target, kBig.size()), kBig);
     }
     EXPECT_LE(mostOnDisk, c.limit);
     // The server was stopped, not read to its end.

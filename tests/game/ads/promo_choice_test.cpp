@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/files/files.hpp"
+#include "game/promo/promo_data.hpp"
 #include "tests/game/ads/ads_fixture.hpp"
 
 namespace {
@@ -80,7 +81,7 @@ TEST_F(PromoChoiceTest, CurrentSkipsInstalledAppsAndSavesTheRotation) {
   ASSERT_TRUE(choice.has_value());
   EXPECT_EQ(choice->app["id"], 2);
   EXPECT_EQ(g_.promoLastGame, 2);
-  auto saved = engine::files::readFile(h_.dirs().documents / "promodata.json");
+  auto saved = engine::files::readFile(h_.dirs().documents / "promodata.json", game::PromoData::kMaxFileBytes);
   ASSERT_TRUE(saved.has_value());
   EXPECT_EQ(nlohmann::json::parse(*saved)["promoLastGame"], 2);
 
@@ -111,7 +112,7 @@ TEST_F(PromoChoiceTest, EveryAppInstalledAdvancesTheRotationOncePerRecord) {
   EXPECT_FALSE(m.getPromoAppInfo("current").has_value());
   // Three records, three steps of the three-long rotation: back where it started, and saved.
   EXPECT_EQ(g_.promoLastGame, 2);
-  auto saved = engine::files::readFile(h_.dirs().documents / "promodata.json");
+  auto saved = engine::files::readFile(h_.dirs().documents / "promodata.json", game::PromoData::kMaxFileBytes);
   ASSERT_TRUE(saved.has_value());
   EXPECT_EQ(nlohmann::json::parse(*saved)["promoLastGame"], g_.promoLastGame);
 }

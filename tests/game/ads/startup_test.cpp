@@ -30,8 +30,8 @@ TEST(PromoAndAdsStartUp, LoaderAtTheEndOfTheIntroAndTheManagerAfterIt) {
   fs::create_directories(res / "Promo/Bundle/Images");
   for (const char* icon : {"critterly.png", "stompadon.png", "motorby.png", "buzzleaf.png"})
     engine::files::writeFile(res / "Promo/Bundle/Images" / icon, promotest::pngBytes());
-  nlohmann::json remote =
-      *engine::parseJsonObject(engine::files::readFile(res / "Promo/Bundle/promoConfig.json").value_or(""));
+  nlohmann::json remote = *engine::parseJsonObject(
+      engine::files::readFile(res / "Promo/Bundle/promoConfig.json", game::PromoConfig::kMaxConfigBytes).value_or(""));
   remote["mainmenu"]["heading"] = "Fetched";
   server.set("/promo/promoConfig_glintwood.json", {200, remote.dump()});
 

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "engine/display/text.hpp"
@@ -69,6 +70,8 @@ struct AppFixture : ::testing::Test {
   }
 
   engine::StandinSettings standins;
+  // Set: the caches folder of every build (else each harness has its own).
+  std::optional<fs::path> caches;
 
   void build(engine::DeviceProfile p, Settings settings = Settings{}) {
     core.reset();
@@ -78,7 +81,10 @@ struct AppFixture : ::testing::Test {
     o.resources = resources;
     o.profile = p;
     const fs::path docs = documents;
-    o.configure = [docs](engine::EngineOptions& eo) { eo.documents = docs; };
+    o.configure = [docs, cachesDir = caches](engine::EngineOptions& eo) {
+      eo.documents = docs;
+      if (cachesDir) eo.caches = *cachesDir;
+    };
     h = std::make_unique<engine::testing::Harness>(o);
     CoreHooks hooks;
     hooks.console = [this](const std::string& s) { rec.lines.push_back(s); };

@@ -54,18 +54,46 @@ TEST_F(AppFixture, AShippedSettingsFileThatDoesNotDecodeIsLoggedAsAnError) {
 }
 
 TEST_F(AppFixture, TheStartClearsWhatWritesCutShortLeftBehind) {
-  // Leftovers of a kill in the middle of a save; the caches folder is the engine's.
+  // Leftovers of a kill in the middle of a save, in the documents and the caches.
   std::ofstream(documents / ".data.json.tmp-0a1b2c3d4e") << "{\"half";
   std::ofstream(documents / "notes.txt") << "not ours";
+  caches = root / "caches";
   build(profile());
-  const fs::path caches = h->engine().dirs().caches;
-  fs::create_directories(caches);
-  std::ofstream(caches / ".promoConfig.json.tmp-zzzzzzzzzz") << "{";
+  ASSERT_EQ(h->engine().dirs().caches, *caches);
+  std::ofstream(*caches / ".promoConfig.json.tmp-zzzzzzzzzz") << "{";
   build(profile());
   EXPECT_FALSE(fs::exists(documents / ".data.json.tmp-0a1b2c3d4e"));
-  EXPECT_FALSE(fs::exists(caches / ".promoConfig.json.tmp-zzzzzzzzzz"));
+  EXPECT_FALSE(fs::exists(*caches / ".promoConfig.json.tmp-zzzzzzzzzz"));
   EXPECT_TRUE(fs::exists(documents / "notes.txt"));
   EXPECT_TRUE(fs::exists(documents / "data.json"));
+}
+
+// Every writer's leftover goes, in both folders: a photo's snapshot cut short, a
+// download cut short, a fetched file not yet checked and moved into place.
+TEST_F(AppFixture, TheStartClearsWhatEveryWriterLeaves) {
+  caches = root / "caches";
+  build(profile());
+  const fs::path cache = *caches;
+  ASSERT_EQ(h->engine().dirs().caches, cache);
+  struct Case {
+    fs::path path;
+    bool leftover;
+  } cases[] = {
+      {documents / "1700000000.jpg.part", true},          // a photo's snapshot
+      {cache / ".incoming-promoConfig.json.part", true},  // a download of the configuration
+      {cache / ".incoming-promoConfig.json", true},       // fetched, never checked
+      {cache / ".incoming-critterly.png", true},          // an icon, likewise
+      {cache / "critterly.png.part", true},
+      {documents / "1700000000.jpg", false},
+      {documents / "notes.part.txt", false},
+      {cache / "critterly.png", false},
+      {cache / "incoming-critterly.png", false},
+  };
+  for (const auto& c : cases) std::ofstream(c.path) << "x";
+  fs::create_directory(cache / ".incoming-folder");  // not a file: not ours
+  build(profile());
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(c.path), !c.leftover) << c.path;
+  EXPECT_TRUE(fs::exists(cache / ".incoming-folder"));
 }
 
 TEST_F(AppFixture, TheScreenFollowsTheStageAndItsSafeArea) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/engine/files/hostile_files.hpp"
 #include "tests/engine/files/scratch_dir.hpp"
 
 namespace game {
@@ -117,6 +118,22 @@ TEST(SettingsFile, ShippedDefaultsDecodeAndHoldTheIds) {
   testsupport::ScratchDir dir;
   EXPECT_FALSE(bad.overlayFile(dir / "no-such-folder" / "settings.json", &err));
   EXPECT_NE(err.find("settings"), std::string::npos);
+}
+
+// A --settings file that is not one is refused with its reason, at once: never an
+// abort on std::bad_alloc, never a wait on a FIFO; the shipped values stay.
+TEST(SettingsFile, HostileFilesAreRefusedUnread) {
+  testsupport::ScratchDir dir;
+  for (testsupport::Hostile h : testsupport::kHostileFiles) {
+    SCOPED_TRACE(testsupport::hostileName(h));
+    testsupport::plantHostile(h, dir / "settings.json");
+    Settings s;
+    std::string err;
+    EXPECT_FALSE(s.overlayFile(dir / "settings.json", &err));
+    EXPECT_NE(err.find("cannot read settings file " + (dir / "settings.json").string() + ": "), std::string::npos)
+        << err;
+    EXPECT_EQ(s.promoUrlBase, Settings{}.promoUrlBase);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "game/core/logger.hpp"
+#include "tests/engine/files/hostile_files.hpp"
 #include "tests/engine/files/scratch_dir.hpp"
 
 namespace game {
@@ -121,6 +122,19 @@ TEST_F(TranslationFixture, UnreadableFileKeepsTheLocalesLanguageWithEmptyTexts) 
       EXPECT_EQ(t.getString(id, std::string("en")), "") << id << ": no English either";
     }
     EXPECT_EQ(t.getStringFromPackage("pack.a"), "???");
+  }
+}
+
+TEST_F(TranslationFixture, HostileFilesAreReadAsUnreadable) {
+  testsupport::ScratchDir dir;
+  for (testsupport::Hostile h : testsupport::kHostileFiles) {
+    SCOPED_TRACE(testsupport::hostileName(h));
+    testsupport::plantHostile(h, dir / "translations.json");
+    console.clear();
+    Translation t(logger, dir / "translations.json", "de_DE");
+    EXPECT_FALSE(t.loaded());
+    EXPECT_EQ(t.getString(1), "");
+    EXPECT_THAT(console, ::testing::Contains(::testing::HasSubstr("Cannot read the texts file")));
   }
 }
 

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include "game/core/logger.hpp"
+#include "tests/engine/files/hostile_files.hpp"
 
 namespace game {
 namespace {
@@ -244,6 +245,30 @@ TEST_F(UserDataFixture, WhatIsNotARegularFileIsKeptAsideWithoutWaiting) {
     u.init();  // a blocking open of the FIFO would never return
     EXPECT_EQ(g.sessions, 1);
     EXPECT_EQ(u.keptAside(), dir / ("data.json.bad-" + std::to_string(now)));
+    ASSERT_TRUE(u.save());
+    EXPECT_EQ(fileJson()["gameMode"], 6);
+  }
+}
+
+// Whatever stands in the file's place, the start neither waits nor takes it into
+// memory: it is kept aside like a file that does not decode, and the defaults
+// reach the disk with the next save.
+TEST_F(UserDataFixture, HostileFilesAreKeptAsideUnread) {
+  for (testsupport::Hostile h : testsupport::kHostileFiles) {
+    SCOPED_TRACE(testsupport::hostileName(h));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    testsupport::plantHostile(h, dir / "data.json");
+    g = GlobalState{};
+    g.sessionTimeStamp = now;
+    auto u = make();
+    u.init();
+    EXPECT_EQ(g.sessions, 1);
+    EXPECT_EQ(g.gameMode, 6);
+    const fs::path aside = dir / ("data.json.bad-" + std::to_string(now));
+    EXPECT_EQ(u.keptAside(), aside);
+    EXPECT_TRUE(fs::exists(fs::symlink_status(aside))) << "what was there is kept, not written over";
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "data.json")));
     ASSERT_TRUE(u.save());
     EXPECT_EQ(fileJson()["gameMode"], 6);
   }

@@ -45,7 +45,7 @@ TEST_F(ContentHandlerTest, InstallsAPackRecordsItAndRemovesTheStaging) {
   EXPECT_TRUE(engine::files::list(h->dirs().temporary).empty());
   // Saved: once written (saves go behind the event thread), data.json has the record.
   core->flushWrites();
-  auto saved = nlohmann::json::parse(*engine::files::readFile(h->dirs().documents / "data.json"));
+  auto saved = nlohmann::json::parse(*engine::files::readFile(h->dirs().documents / "data.json", 1u << 20));
   EXPECT_NE(saved.dump().find(kPack), std::string::npos);
 }
 
@@ -93,7 +93,7 @@ TEST_F(ContentHandlerTest, FailuresLoseNothing) {
       {"truncated archive",
        [](PackFixture& f) {
          f.serve("whole.zip", packEntries(3));
-         auto bytes = *engine::files::readFile(f.serverRoot / "whole.zip");
+         auto bytes = *engine::files::readFile(f.serverRoot / "whole.zip", 64u << 20);
          f.serveBytes("p.zip", bytes.substr(0, bytes.size() * 2 / 3));
        },
        false, false, "Unzip failed"},

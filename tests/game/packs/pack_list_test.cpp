@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/engine/files/hostile_files.hpp"
 #include "tests/game/packs/temp_dirs.hpp"
 
 namespace game {
@@ -64,10 +65,21 @@ TEST(PackList, MissingOrCorruptFiles) {
   }
 }
 
+TEST(PackList, HostileFilesReadAsMissing) {
+  for (testsupport::Hostile h : testsupport::kHostileFiles) {
+    SCOPED_TRACE(testsupport::hostileName(h));
+    TempDirs t;
+    std::filesystem::create_directories(t.dirs.pathFor(PackList::kPath).parent_path());
+    testsupport::plantHostile(h, t.dirs.pathFor(PackList::kPath));
+    EXPECT_TRUE(PackList::load(t.dirs).empty());
+    EXPECT_EQ(PackList::mainPackage(t.dirs, "fallback.id"), "fallback.id");
+  }
+}
+
 TEST(PackList, ShippedListDecodesWhole) {
   engine::BaseDirs dirs;
   dirs.resource = std::filesystem::path(GLINTWOOD_SOURCE_DIR) / "resources" / "tree";
-  auto text = engine::files::readFile(dirs.pathFor(PackList::kPath));
+  auto text = engine::files::readFile(dirs.pathFor(PackList::kPath), PackList::kMaxFileBytes);
   ASSERT_TRUE(text);
   auto raw = nlohmann::json::parse(*text);
   auto list = PackList::load(dirs);

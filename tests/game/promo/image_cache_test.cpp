@@ -98,6 +98,24 @@ TEST_F(ImageCacheTest, AnAnswerThatIsNotAnImageLeavesNothingInTheCache) {
   }
 }
 
+// A caches folder that cannot be written fails the download, and the log says
+// why rather than only the status of an answer that came whole.
+TEST_F(ImageCacheTest, ADownloadIntoAnUnwritableFolderSaysWhy) {
+  engine::files::writeFile(root_ / "blocker", "a file where a folder should be");
+  dirs_.caches = root_ / "blocker" / "caches";
+  server_.set("/promo/images/1/icons/fresh.png", {200, promotest::pngBytes(), "image/png"});
+  bool ended = false, ok = true;
+  cache_.setDownloadListener([&](const std::string&, bool result) {
+    ended = true;
+    ok = result;
+  });
+  cache_.check("fresh.png");
+  ASSERT_TRUE(wait([&] { return ended; }));
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(logged("Network error - download failed for 'fresh.png'"));
+  EXPECT_TRUE(logged("Not a directory")) << "the reason is logged";
+}
+
 TEST_F(ImageCacheTest, NoMoreGamesListPrefetchesNothing) {
   prefetch(nlohmann::json::parse(R"({"apps": [{"id": 1, "icon": "x.png"}],
                                      "mainmenu": {"background": "menu.jpg"}})"));
@@ -197,7 +215,8 @@ TEST_F(ImageCacheTest, ACachedImageThatDoesNotDecodeIsRemovedAndFetchedAgain) {
     ASSERT_TRUE(wait([&] { return ended; }));
     EXPECT_TRUE(ok);
     EXPECT_EQ(cache_.getImagePath("critterly.png"), BaseDir::Caches);
-    EXPECT_EQ(engine::files::readFile(dirs_.caches / "critterly.png"), promotest::pngBytes());
+    EXPECT_EQ(engine::files::readFile(dirs_.caches / "critterly.png", engine::ImageLimits::promo().maxFileBytes),
+              promotest::pngBytes());
   }
 }
 
@@ -298,7 +317,7 @@ TEST_F(ImageCacheTest, ACachedFileLargerThanAnyImageIsReplacedUnread) {
   EXPECT_EQ(cache_.getImagePath("critterly.png"), BaseDir::Resource);  // the shipped one meanwhile
   ASSERT_TRUE(wait([&] { return ended; }));
   EXPECT_TRUE(ok);
-  EXPECT_EQ(engine::files::readFile(dirs_.caches / "critterly.png"), promotest::pngBytes());
+  EXPECT_EQ(engine::files::readFile(dirs_.caches / "critterly.png", 1 << 20), promotest::pngBytes());
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "game/core/global_state.hpp"
 #include "game/core/logger.hpp"
 #include "game/core/settings.hpp"
+#include "game/promo/promo_config.hpp"
 #include "game/promo/promo_env.hpp"
 #include "tests/engine/net/loopback_server.hpp"
 #include "tests/game/core/console_lines.hpp"
@@ -105,7 +106,7 @@ inline std::string pngBytes() {
     std::filesystem::create_directories(dir);
     auto bmp = engine::Bitmap::create(4, 4);
     bmp->savePng(dir / "x.png");
-    auto data = engine::files::readFile(dir / "x.png").value_or("");
+    auto data = engine::files::readFile(dir / "x.png", engine::ImageLimits::promo().maxFileBytes).value_or("");
     std::filesystem::remove_all(dir);
     return data;
   }();
@@ -124,7 +125,8 @@ class PromoTest : public ::testing::Test {
     dirs_.ensureWritable();
     std::filesystem::create_directories(dirs_.resource / "Promo/Bundle/Images");
     bundled_ = engine::files::readFile(std::filesystem::path(GLINTWOOD_SOURCE_DIR) /
-                                       "resources/tree/Promo/Bundle/promoConfig.json")
+                                           "resources/tree/Promo/Bundle/promoConfig.json",
+                                       game::PromoConfig::kMaxConfigBytes)
                    .value_or("");
     writeBundled(bundled_);
     for (const char* name : {"critterly.png", "stompadon.png", "defaulticon.png"})
@@ -155,7 +157,9 @@ class PromoTest : public ::testing::Test {
     engine::files::writeFile(dirs_.resource / "Promo/Bundle/promoConfig.json", text);
   }
   void writeCache(const std::string& text) { engine::files::writeFile(dirs_.caches / "promoConfig.json", text); }
-  std::optional<std::string> cacheText() { return engine::files::readFile(dirs_.caches / "promoConfig.json"); }
+  std::optional<std::string> cacheText() {
+    return engine::files::readFile(dirs_.caches / "promoConfig.json", game::PromoConfig::kMaxConfigBytes);
+  }
   bool logged(const std::string& part) const { return console_.has(part); }
   bool wait(const std::function<bool()>& pred) { return runtime_.runUntil(pred, 20000); }
 

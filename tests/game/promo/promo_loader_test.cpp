@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "game/promo/promo_config.hpp"
+#include "game/promo/promo_data.hpp"
 #include "game/promo/promo_loader.hpp"
+#include "tests/engine/files/hostile_files.hpp"
 #include "tests/game/promo/promo_fixture.hpp"
 
 namespace {
@@ -26,7 +28,9 @@ class PromoLoaderTest : public promotest::PromoTest {
     engine::files::writeFile(dirs_.documents / "promodata.json", engine::dumpJson(j));
   }
   nlohmann::json promoData() {
-    return engine::parseJson(engine::files::readFile(dirs_.documents / "promodata.json").value_or("")).value_or(nullptr);
+    return engine::parseJson(
+               engine::files::readFile(dirs_.documents / "promodata.json", game::PromoData::kMaxFileBytes).value_or(""))
+        .value_or(nullptr);
   }
   // A configuration like the shipped one, with one app changed so it can be told apart.
   std::string remoteConfig() {
@@ -216,6 +220,20 @@ TEST_F(PromoLoaderTest, AnEndlessAnswerIsCutAtTheLimitOfAConfiguration) {
   EXPECT_TRUE(logged("Network error - download failed: too large: more than 131072 bytes"));
 }
 
+// A caches folder that cannot be written fails the fetch, and the log says why
+// rather than only the status of an answer that came whole.
+TEST_F(PromoLoaderTest, AFetchIntoAnUnwritableFolderSaysWhy) {
+  engine::files::writeFile(root_ / "blocker", "a file where a folder should be");
+  dirs_.caches = root_ / "blocker" / "caches";
+  server_.set(kConfigPath, {200, remoteConfig()});
+  auto loader = makeLoader(20);
+  loader->init();
+  ASSERT_TRUE(wait([&] { return !fetchResults_.empty(); }));
+  EXPECT_FALSE(fetchResults_[0]);
+  EXPECT_TRUE(logged("Network error - download failed"));
+  EXPECT_TRUE(logged("Not a directory")) << "the reason is logged";
+}
+
 TEST_F(PromoLoaderTest, ASuccessfulFetchReplacesTheCacheRecordsTheDayAndPrefetches) {
   writePromoData({{"promoLastGame", 1}, {"promoLastLaunch", "02"}, {"promoFrequency", 3}});
   server_.set(kConfigPath, {200, remoteConfig()});
@@ -291,6 +309,43 @@ TEST_F(PromoLoaderTest, PromoDataMissingIsWrittenUnreadableKeepsTheDefaults) {
   EXPECT_EQ(g_.promoLastGame, 0);
   EXPECT_EQ(g_.promoLastLaunch, 31);
   EXPECT_EQ(g_.promoFrequency, 1);
+}
+
+// What stands in the place of the cached configuration or of promodata.json is
+// read as an unreadable file, at once and without taking it into memory: the
+// start goes on with the shipped copy and the values in memory, so the intro
+// hands over to the menu.
+TEST_F(PromoLoaderTest, HostileFilesAreReadAsUnreadable) {
+  for (testsupport::Hostile h : testsupport::kHostileFiles) {
+    SCOPED_TRACE(testsupport::hostileName(h));
+    testsupport::plantHostile(h, dirs_.caches / "promoConfig.json");
+    testsupport::plantHostile(h, dirs_.documents / "promodata.json");
+    console_.clear();
+    g_.promoLastGame = 7;
+    auto loader = makeLoader(1);
+    loader->init();
+    EXPECT_TRUE(logged("Loaded JSON from BUNDLE"));
+    EXPECT_EQ(loader->info().getValue("mainmenu.heading", "(translated)"), "(translated)");
+    EXPECT_EQ(g_.promoLastGame, 1) << "the rotation starts from the defaults";
+    EXPECT_EQ(promoData()["promoLastGame"], 1) << "the rotation step writes a file of its own";
+  }
+}
+
+TEST_F(PromoLoaderTest, HostilePromoDataLeavesTheValuesInMemory) {
+  for (testsupport::Hostile h : testsupport::kHostileFiles) {
+    SCOPED_TRACE(testsupport::hostileName(h));
+    testsupport::plantHostile(h, dirs_.documents / "promodata.json");
+    game::PromoData data(env());
+    g_.promoLastGame = 5;
+    data.init();
+    EXPECT_EQ(g_.promoLastGame, 0);
+    EXPECT_EQ(g_.promoLastLaunch, 1);
+    EXPECT_EQ(g_.promoFrequency, 1);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(dirs_.documents / "promodata.json")))
+        << "an unreadable file is not written over at once";
+    data.save();
+    EXPECT_EQ(promoData(), (nlohmann::json{{"promoLastGame", 0}, {"promoLastLaunch", 1}, {"promoFrequency", 1}}));
+  }
 }
 
 }  // namespace

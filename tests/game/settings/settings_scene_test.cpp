@@ -29,7 +29,7 @@ struct SettingsSceneTest : SettingsFixture {
   double rowY(const std::string& name) { return part(name, "switchBody")->y; }
   nlohmann::json savedData() {
     app->core().flushWrites();  // saves are written behind
-    return nlohmann::json::parse(engine::files::readFile(app->core().userData().file()).value_or("{}"));
+    return nlohmann::json::parse(engine::files::readFile(app->core().userData().file(), 1u << 20).value_or("{}"));
   }
   void close() {
     ASSERT_TRUE(h->tap("settingsClose"));

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "game/packs/pack_list.hpp"
 #include "game/puzzle/saved_board.hpp"
+#include "tests/engine/files/hostile_files.hpp"
 #include "tests/game/packs/temp_dirs.hpp"
 
 namespace game {
@@ -33,6 +36,19 @@ TEST_F(OwnPhotoListTest, FirstUseWritesTheAddSlot) {
   auto list = makeList();
   EXPECT_EQ(records(list.load()), (std::vector<std::pair<int, std::string>>{{1, "empty"}}));
   EXPECT_EQ(fileOf(t_), nlohmann::json::parse(R"([{"id": 1, "image": "empty"}])"));
+}
+
+// No list but photo files: the list was lost, and the photos stay listed rather
+// than be taken for leftovers at the next start.
+TEST_F(OwnPhotoListTest, AMissingListBesidePhotosIsRebuiltFromThem) {
+  writePhoto("1700000002.jpg");
+  writePhoto("1700000001.jpg");
+  auto list = makeList();
+  const auto want =
+      std::vector<std::pair<int, std::string>>{{1, "1700000001.jpg"}, {2, "1700000002.jpg"}, {3, "empty"}};
+  EXPECT_EQ(records(list.load()), want);
+  EXPECT_EQ(records(*OwnPhotoList::decode(fileOf(t_))), want);
+  EXPECT_EQ(makeList().removeUnlistedPhotos(), 0);
 }
 
 TEST_F(OwnPhotoListTest, AValidListLoadsAsItIs) {
@@ -83,6 +99,59 @@ TEST_F(OwnPhotoListTest, ACorruptListIsKeptAsideAndRebuiltFromThePhotos) {
     EXPECT_EQ(records(*OwnPhotoList::decode(nlohmann::json::parse(
                   TempDirs::read(t.dirs.documents / OwnPhotoList::kFileName)))),
               want);
+  }
+}
+
+// A list that cannot be read is no first use: the photos stay in the strip,
+// rebuilt from their files, and what stood in the list's place is kept aside.
+TEST_F(OwnPhotoListTest, AnUnreadableListIsRebuiltFromThePhotos) {
+  for (testsupport::Hostile h : testsupport::kHostileFiles) {
+    SCOPED_TRACE(testsupport::hostileName(h));
+    TempDirs t;
+    for (const char* photo : {"1700000100.jpg", "1700000101.jpg"}) TempDirs::write(t.dirs.documents / photo, "jpeg");
+    testsupport::plantHostile(h, t.dirs.documents / OwnPhotoList::kFileName);
+    OwnPhotoList list(t.dirs, "se.velmora.free", nullptr, [] { return 1700000200; });
+    const auto want =
+        std::vector<std::pair<int, std::string>>{{1, "1700000100.jpg"}, {2, "1700000101.jpg"}, {3, "empty"}};
+    EXPECT_EQ(records(list.load()), want);
+    EXPECT_TRUE(std::filesystem::exists(
+        std::filesystem::symlink_status(t.dirs.documents / "userPuzzles.json.bad-1700000200")));
+    EXPECT_EQ(records(*OwnPhotoList::decode(fileOf(t))), want) << "the rebuilt list is written";
+  }
+}
+
+// What a run cut short leaves: a photo file written before the list that names
+// it, or one whose record a deletion took out before removing the file.
+TEST_F(OwnPhotoListTest, PhotosNoRecordNamesAreRemovedAtStart) {
+  writeList(R"([{"id":1,"image":"1700000001.jpg"},{"id":2,"image":"empty"},{"id":3,"image":"1700000003.jpg"},)"
+            R"({"id":4,"image":"empty"}])");
+  for (const char* name : {"1700000001.jpg", "1700000002.jpg", "1700000003.jpg", "1700000004_1.jpg"}) writePhoto(name);
+  for (const char* other : {"notes.jpg", "1700000005.png", "puzzle_data_userPuzzles_2.json"}) writePhoto(other);
+  std::filesystem::create_directory(t_.dirs.documents / "1700000006.jpg");  // not a file: not ours
+  auto list = makeList();
+  EXPECT_EQ(list.removeUnlistedPhotos(), 2);
+  auto left = engine::files::list(t_.dirs.documents);
+  EXPECT_EQ(left, (std::vector<std::string>{"1700000001.jpg", "1700000003.jpg", "1700000005.png", "1700000006.jpg",
+                                            "notes.jpg", "puzzle_data_userPuzzles_2.json", "userPuzzles.json"}));
+}
+
+TEST_F(OwnPhotoListTest, WithoutAListThatCanBeUsedNoPhotoIsRemoved) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> list;
+  } cases[] = {
+      {"no list", [](const std::filesystem::path&) {}},
+      {"a list that does not decode", [](const std::filesystem::path& p) { TempDirs::write(p, "[{\"id\":1,"); }},
+      {"a FIFO", [](const std::filesystem::path& p) { testsupport::plantHostile(testsupport::Hostile::fifo, p); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDirs t;
+    TempDirs::write(t.dirs.documents / "1700000001.jpg", "jpeg");
+    c.list(t.dirs.documents / OwnPhotoList::kFileName);
+    OwnPhotoList list(t.dirs, "se.velmora.free", nullptr, [] { return 1700000200; });
+    EXPECT_EQ(list.removeUnlistedPhotos(), 0);
+    EXPECT_TRUE(engine::files::exists(t.dirs.documents / "1700000001.jpg"));
   }
 }
 

@@ -10,6 +10,7 @@
 #include "engine/app/input_script.hpp"
 #include "engine/display/image.hpp"
 #include "photo_fixture.hpp"
+#include "tests/engine/files/hostile_files.hpp"
 
 namespace game::owntest {
 namespace {
@@ -433,6 +434,65 @@ TEST_F(OwnPhotosTest, AReloadNeverRemovesAFileThatIsNotAPhotoOfNoRecord) {
   EXPECT_TRUE(fs::exists(docs() / "101.jpg"));  // a record names it
   EXPECT_FALSE(fs::exists(docs() / "202.jpg"));
   EXPECT_EQ(h->scenes().currentSceneName(), kLevelSceneName);
+}
+
+// --- what a run cut short leaves, and lists that cannot be read ---
+
+// A photo accepted just before a kill (its file written, the list not yet), or
+// deleted just before one (the list written, the file not yet removed), is a
+// file no record names: the next start removes it, with any photo a snapshot
+// left half written.
+TEST_F(OwnPhotosTest, TheStartRemovesPhotosNoRecordNames) {
+  beforeApp = [](const engine::BaseDirs& dirs) {
+    std::ofstream(dirs.documents / OwnPhotoList::kFileName)
+        << R"([{"id":1,"image":"101.jpg"},{"id":2,"image":"empty"}])";
+    for (const char* name : {"101.jpg", "202.jpg", "303.jpg.part"}) std::ofstream(dirs.documents / name) << "x";
+  };
+  start();
+  EXPECT_EQ(jpegsInDocuments(), Strings{"101.jpg"});
+  EXPECT_FALSE(fs::exists(docs() / "303.jpg.part"));
+  openOwnPhotos();
+  EXPECT_EQ(listOnDisk(), (Strings{"101.jpg", "empty"}));
+}
+
+// A list that is a FIFO, a link to /dev/zero or a link that leads nowhere is no
+// first use: the photos stay in the strip, rebuilt from their files.
+TEST_F(OwnPhotosTest, AnUnreadableListKeepsThePhotosInTheStrip) {
+  for (testsupport::Hostile hostile : {testsupport::Hostile::fifo, testsupport::Hostile::linkToDevZero,
+                                       testsupport::Hostile::danglingLink, testsupport::Hostile::sparseTerabyte}) {
+    SCOPED_TRACE(testsupport::hostileName(hostile));
+    shutdown();
+    beforeApp = [hostile](const engine::BaseDirs& dirs) {
+      for (const char* name : {"101.jpg", "202.jpg"}) writeQuadrants(dirs.documents / name, 96, 64);
+      testsupport::plantHostile(hostile, dirs.documents / OwnPhotoList::kFileName);
+    };
+    start();
+    openOwnPhotos();
+    EXPECT_EQ(listOnDisk(), (Strings{"101.jpg", "202.jpg", "empty"}));
+    EXPECT_EQ(jpegsInDocuments(), (Strings{"101.jpg", "202.jpg"}));
+    ASSERT_NE(tile(1), nullptr);
+    ASSERT_NE(tile(2), nullptr);
+  }
+}
+
+// A photo file that states a terabyte is not taken into memory: its tile shows
+// as a photo that cannot be read, and the strip stands with its buttons.
+TEST_F(OwnPhotosTest, AHostilePhotoFileLeavesTheStripStanding) {
+  beforeApp = [](const engine::BaseDirs& dirs) {
+    std::ofstream(dirs.documents / OwnPhotoList::kFileName)
+        << R"([{"id":1,"image":"101.jpg"},{"id":2,"image":"202.jpg"},{"id":3,"image":"empty"}])";
+    testsupport::plantHostile(testsupport::Hostile::sparseTerabyte, dirs.documents / "101.jpg");
+    writeQuadrants(dirs.documents / "202.jpg", 96, 64);
+  };
+  start();
+  openOwnPhotos();
+  EXPECT_EQ(h->scenes().currentSceneName(), kLevelSceneName);
+  for (int id : {1, 2, 3}) EXPECT_NE(tile(id), nullptr) << id;
+  ASSERT_NE(levelScene(), nullptr);
+  EXPECT_NE(levelScene()->backButton(), nullptr);
+  ASSERT_TRUE(h->tap(*levelScene()->backButton()));
+  h->advance(500);
+  EXPECT_EQ(h->scenes().currentSceneName(), kMenuSceneName);
 }
 
 // --- the back key ---

@@ -14,6 +14,7 @@
 
 #include "engine/files/files.hpp"
 #include "game/core/global_state.hpp"
+#include "tests/engine/files/hostile_files.hpp"
 
 namespace game {
 namespace {
@@ -148,7 +149,8 @@ TEST_F(SavedBoardTest, APulsingPieceIsSavedAtItsNominalScale) {
   board.pieceTable[2].xScale = board.pieceTable[2].yScale = 0.61;  // a placed piece mid-pulse
   board.pieceTable[2].x += 3;                                      // ... and mid-slide
   ASSERT_TRUE(module.save("", 2, board));
-  auto raw = nlohmann::json::parse(engine::files::readFile(dirs_.documents / "puzzle_data_2.json").value());
+  auto raw = nlohmann::json::parse(
+      engine::files::readFile(dirs_.documents / "puzzle_data_2.json", SavePuzzle::kMaxFileBytes).value());
   const auto& table = raw["pieceTable"];
   EXPECT_EQ(table[0]["xScale"], 0.5);
   EXPECT_EQ(table[0]["yScale"], 0.5);
@@ -187,7 +189,7 @@ TEST_F(SavedBoardTest, WhatASaveWritesIsWhatAReadGivesBack) {
   }
   SavePuzzle module(dirs_);
   ASSERT_TRUE(module.save("", 5, board));
-  const auto raw = nlohmann::json::parse(engine::files::readFile(dirs_.documents / "puzzle_data_5.json").value());
+  const auto raw = nlohmann::json::parse(engine::files::readFile(dirs_.documents / "puzzle_data_5.json", SavePuzzle::kMaxFileBytes).value());
   const auto read = module.read("", 5);
   ASSERT_TRUE(read);
   ASSERT_EQ(read->pieceTable.size(), std::size(cases));
@@ -249,6 +251,86 @@ TEST_F(SavedBoardTest, UnusableFilesReadAsNoBoard) {
   }
   SavePuzzle module(dirs_);
   EXPECT_FALSE(module.load("userPuzzles", 99)) << "missing file";
+}
+
+TEST_F(SavedBoardTest, HostileFilesReadAsNoBoard) {
+  for (testsupport::Hostile h : testsupport::kHostileFiles) {
+    SCOPED_TRACE(testsupport::hostileName(h));
+    testsupport::plantHostile(h, dirs_.documents / "puzzle_data_userPuzzles_3.json");
+    GlobalState state;
+    state.puzzleTimePlayed = 999;
+    SavePuzzle module(dirs_, &state);
+    EXPECT_FALSE(module.load("userPuzzles", 3));
+    EXPECT_EQ(state.puzzleTimePlayed, 0);
+    // The next save puts a board of its own in that place.
+    ASSERT_TRUE(module.save("userPuzzles", 3, boardWithGroupOfThree()));
+    EXPECT_TRUE(module.load("userPuzzles", 3));
+  }
+}
+
+// A table of thousands of entries, all loose on the table in one row and each
+// naming its neighbours, is one group in the file. It restores as a board of its
+// count: the entries past the count are not taken, and the group is made of
+// those that are, each member naming the others once.
+TEST_F(SavedBoardTest, ATableLongerThanItsCountRestoresWithinTheCount) {
+  const int kEntries = 2500;
+  std::string table;
+  for (int col = 1; col <= kEntries; ++col) {
+    if (!table.empty()) table += ',';
+    const std::string x = std::to_string(20 * col), left = std::to_string(col - 1), right = std::to_string(col + 1);
+    table += R"({"myCol":)" + std::to_string(col) + R"(,"myRow":1,"x":)" + x + R"(,"y":50,"isDropped":true,)" +
+             R"("rightPlace":{"x":)" + x + R"(,"y":40,"width":20,"height":20,"state":false},"snapPieces":[)" +
+             (col > 1 ? R"({"myCol":)" + left + R"(,"myRow":1},)" : "") + R"({"myCol":)" + right + R"(,"myRow":1}]})";
+  }
+  const std::string text = R"({"gameMode":6,"difficulty":2,"pieceTable":[)" + table + "]}";
+  ASSERT_LT(text.size(), SavePuzzle::kMaxFileBytes) << "the board is read, not refused for its length";
+  writeRaw("puzzle_data_7.json", text);
+  SavePuzzle module(dirs_);
+  auto board = module.load("", 7);
+  ASSERT_TRUE(board);
+  EXPECT_EQ(board->gameMode, 6);
+  ASSERT_EQ(board->pieceTable.size(), 6u);
+  for (std::size_t i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(board->pieceTable[i].myCol, static_cast<int>(i) + 1) << "the first entries are the board";
+    EXPECT_EQ(board->pieceTable[i].snapPieces.size(), 5u) << "one group of the six";
+  }
+}
+
+// The longest board the game writes: 72 pieces in one group on the table, every
+// member naming every other, at positions of full precision. It is read back,
+// well within the limit of a board file.
+TEST_F(SavedBoardTest, TheLongestBoardTheGameWritesIsReadBack) {
+  SavedPuzzle board;
+  board.gameMode = 72;
+  board.timePlayed = 123456789.123456;
+  for (int row = 1; row <= 6; ++row)
+    for (int col = 1; col <= 12; ++col) {
+      SavedPiece p = tablePiece(col, row, -20.123456789012, 15.987654321098);
+      p.rightPlace.x += 0.123456789012;
+      p.rightPlace.height = 42.666666666667;
+      for (int r = 1; r <= 6; ++r)
+        for (int c = 1; c <= 12; ++c)
+          if (r != row || c != col) p.snapPieces.push_back({c, r});
+      board.pieceTable.push_back(p);
+    }
+  SavePuzzle module(dirs_);
+  ASSERT_TRUE(module.save("se.velmora.puzzle.critterly.free", 72, board));
+  const auto size = engine::files::fileSize(*savedBoardPath(dirs_, "se.velmora.puzzle.critterly.free", 72));
+  ASSERT_TRUE(size);
+  EXPECT_LT(*size * 2, SavePuzzle::kMaxFileBytes) << "room to spare";
+  auto back = module.load("se.velmora.puzzle.critterly.free", 72);
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->pieceTable.size(), 72u);
+  for (const SavedPiece& p : back->pieceTable) EXPECT_EQ(p.snapPieces.size(), 71u);
+}
+
+TEST_F(SavedBoardTest, AFileLongerThanAnyBoardIsNoBoard) {
+  const auto path = dirs_.documents / "puzzle_data_7.json";
+  writeRaw("puzzle_data_7.json", R"({"gameMode":6,"pieceTable":[)");
+  ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(SavePuzzle::kMaxFileBytes + 1)), 0);
+  SavePuzzle module(dirs_);
+  EXPECT_FALSE(module.load("", 7));
 }
 
 TEST(SavedBoardDecode, WrongTypesAndOutOfRangeValuesAreNormalised) {
@@ -319,6 +401,9 @@ TEST(SavedBoardDecode, CountsOutsideTheSevenAreRefusedOrReplaced) {
     std::optional<int> want;
   } cases[] = {
       {72, 3, 72}, {9, 9, 9}, {10, 9, 9}, {10, 8, std::nullopt}, {-6, 12, 12}, {nullptr, 16, 16}, {6.0, 2, 6},
+      // A board has at most the pieces of its count; without a count, more
+      // entries than the largest board are none.
+      {6, 2000, 6}, {72, 100, 72}, {nullptr, 72, 72}, {nullptr, 73, std::nullopt}, {nullptr, 2000, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.gameMode << " with " << c.entries);
@@ -326,6 +411,7 @@ TEST(SavedBoardDecode, CountsOutsideTheSevenAreRefusedOrReplaced) {
     ASSERT_EQ(r.has_value(), c.want.has_value());
     if (r) {
       EXPECT_EQ(r->gameMode, *c.want);
+      EXPECT_LE(r->pieceTable.size(), static_cast<std::size_t>(r->gameMode));
     }
   }
 }
