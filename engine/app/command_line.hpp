@@ -51,6 +51,9 @@ struct EngineOptions {
   double wallClockStart = -1;
   // Draw the phone stand-ins (test ads, alerts, the photo picker) on the stage.
   bool standinOverlays = true;
+  // Headless: how long (real ms) a frame may wait for work on this machine
+  // before the run is taken as hung and ends.
+  double workWaitLimitMs = 120000;
 };
 
 class CommandLine {

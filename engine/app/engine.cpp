@@ -214,6 +214,14 @@ void Engine::stepFrame(double dtMs) {
   }
 }
 
+bool Engine::awaitWork() {
+  // Nothing to wait for when a result is already waiting to be taken.
+  if (runtime_->pendingPosts() > 0) return true;
+  if (runtime_->workInFlight() > 0) return runtime_->waitForPost(options_.workWaitLimitMs);
+  if (http_->activeCount() > 0) runtime_->waitForPost(kHeadlessNetworkWaitMs);
+  return true;
+}
+
 int Engine::stepElapsed(FramePacer& pacer, double elapsedMs) {
   int stepped = 0;
   for (int n = pacer.framesFor(elapsedMs); n > 0 && !ended_; --n, ++stepped) stepFrame();
@@ -371,12 +379,13 @@ int Engine::run() {
       return exitCode_;
     }
     while (!ended_) {
-      // The virtual clock would outrun worker threads: give them the real time
-      // a frame would have (and more), unless a result is already waiting.
-      // Downloads, and unpacking by any extractor on this runtime.
-      if (http_->activeCount() + static_cast<std::size_t>(runtime_->workInFlight()) > 0 &&
-          runtime_->pendingPosts() == 0)
-        runtime_->waitForPost(kHeadlessWorkWaitMs);
+      if (!awaitWork()) {
+        std::fprintf(stderr, "glintwood: work on this machine gave no result within %.0f s; the run ends\n",
+                     options_.workWaitLimitMs / 1000);
+        exitCode_ = 1;
+        quit();
+        break;
+      }
       stepFrame();
       if (!bounded && runtime_->now() + 1e-6 >= headlessEndMs_ && nextStep_ >= steps_.size() &&
           runningDrags_.empty() && nextShot_ >= shots_.size()) {

@@ -20,11 +20,16 @@
 // (Runtime::frameMs()) in a window and headless: in a window real time decides how
 // many frames to step (FramePacer, with a bound on catch-up after a stall) and the
 // frame clock keeps up with it; headless, both clocks are virtual and frames are
-// stepped back to back without drawing, except for screenshots. While HTTP
-// requests, downloads or zip extractions are in flight, a headless frame waits
-// for their results (up to kHeadlessWorkWaitMs of real time, woken as soon as a
-// result is posted) before it is stepped, so a scripted run sees network and
-// unpacking take as long, in frames, as a player would.
+// stepped back to back without drawing, except for screenshots.
+//
+// Work a headless frame waits for (awaitWork, before each frame of run()): work
+// on this machine (Runtime::workStarted: unpacking, decoding) is waited for until
+// its result is posted, however long that takes in real time, so that the same
+// script gives the same run on an idle and on a busy machine; only a result that
+// has not come after EngineOptions::workWaitLimitMs ends the run, with a line on
+// stderr and exit code 1, as a hang would otherwise. Answers from the network
+// (HTTP requests and downloads) are waited for at most kHeadlessNetworkWaitMs per
+// frame: the clock moves on while a server is slow, as a player's would.
 //
 // System events: application start is posted when run() (or start()) begins, after
 // the game's start-up returned, so the first frame delivers it. Minimising the
@@ -118,8 +123,11 @@ class Engine {
   // One frame of dtMs (a frame of the runtime by default), as the loop runs it:
   // the frame itself, then due screenshots, then --quit-at and exit requests.
   void stepFrame(double dtMs = -1);
-  // Real time a headless frame waits at most for work in flight.
-  static constexpr double kHeadlessWorkWaitMs = 50;
+  // Real time a headless frame waits at most for an answer from the network.
+  static constexpr double kHeadlessNetworkWaitMs = 50;
+  // Before a headless frame: waits for the work in flight as described above.
+  // False when work on this machine gave no result within the limit.
+  bool awaitWork();
   // What the window's loop does with elapsedMs of real time: the whole fixed
   // frames the pacer grants, each a stepFrame(); answers how many ran.
   int stepElapsed(FramePacer& pacer, double elapsedMs);

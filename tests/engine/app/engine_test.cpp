@@ -166,6 +166,107 @@ TEST_F(EngineRun, AScriptedRunWaitsForDownloadsAndUnpacking) {
   EXPECT_TRUE(std::filesystem::exists(dir / "docs" / "packs" / "pack" / "1.png"));
 }
 
+// A board whose pieces are made by a worker on this machine (as a decode would
+// make them), drop in from above once they have arrived and follow a finger; at
+// the end of the run their places are saved. workMs slows the worker on purpose.
+struct WorkerBoardApp {
+  Engine& engine;
+  std::filesystem::path saved;
+  int workMs;
+  std::vector<std::shared_ptr<Rect>> pieces;
+  std::thread worker;
+  Handle exitListener;
+
+  WorkerBoardApp(Engine& e, std::filesystem::path savedFile, int slowMs)
+      : engine(e), saved(std::move(savedFile)), workMs(slowMs) {
+    engine.scenes().registerScene("Board", [this] {
+      auto s = std::make_unique<FunctionScene>();
+      s->onCreate = [this](Scene& scene, SceneEvent&) { startWork(scene.view()); };
+      return s;
+    });
+    exitListener = engine.systemEvents().addListener([this](const SystemEvent& ev) {
+      if (ev.type == SystemEventType::applicationStart) engine.scenes().gotoScene("Board");
+      if (ev.type == SystemEventType::applicationExit) save();
+    });
+  }
+  ~WorkerBoardApp() {
+    if (worker.joinable()) worker.join();
+  }
+  void startWork(const GroupPtr& view) {
+    engine.runtime().workStarted();
+    std::weak_ptr<Group> into = view;
+    worker = std::thread([this, into] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(workMs));
+      engine.runtime().post([this, into] {
+        engine.runtime().workEnded();
+        if (auto g = into.lock()) dropIn(*g);
+      });
+    });
+  }
+  void dropIn(Group& view) {
+    for (int i = 0; i < 3; ++i) {
+      auto piece = make<Rect>(&view, 40, 40);
+      piece->x = 100 + 120 * i;
+      piece->y = -40;
+      piece->onTouch = [p = piece.get()](TouchEvent& t) {
+        if (t.phase == TouchPhase::moved || t.phase == TouchPhase::ended) {
+          p->x = t.x;
+          p->y = t.y;
+        }
+        return true;
+      };
+      engine.tweens().to(piece, {.time = 400, .y = 160}).release();
+      pieces.push_back(piece);
+    }
+  }
+  void save() {
+    std::ofstream out(saved);
+    for (const auto& p : pieces) out << p->x << " " << p->y << "\n";
+  }
+};
+
+// The virtual clock must not outrun work on this machine: a script that drags the
+// pieces just after they have landed finds them landed however slowly the worker
+// made them, and the run ends with the same board.
+TEST_F(EngineRun, AScriptEndsWithTheSameBoardWhenAWorkerIsSlowedOnPurpose) {
+  const std::string script =
+      "at 500 drag 100 160 100 260 100\n"
+      "at 700 drag 220 160 300 60 100\n"
+      "at 900 tap 340 160\n";
+  const struct {
+    const char* name;
+    int workMs;
+  } cases[] = {{"a quick worker", 0}, {"a worker slowed on purpose", 400}};
+  std::vector<std::string> boards;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine engine(options(script));
+    WorkerBoardApp app(engine, dir / (std::string("board-") + std::to_string(c.workMs)), c.workMs);
+    EXPECT_EQ(engine.run(), 0);
+    std::ifstream in(app.saved);
+    boards.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  EXPECT_EQ(boards[0], "100 260\n300 60\n340 160\n") << "the quick run plays the board as scripted";
+  EXPECT_EQ(boards[1], boards[0]);
+}
+
+// A worker that never delivers would hang a scripted run for good: past the limit
+// the run ends, says so and fails.
+TEST_F(EngineRun, WorkThatNeverDeliversEndsTheRunAfterTheLimit) {
+  auto o = options("at 1000 tap 100 160\n");
+  o.workWaitLimitMs = 100;
+  Engine engine(o);
+  engine.runtime().workStarted();  // never ended: a worker that hangs
+  ::testing::internal::CaptureStderr();
+  const int code = engine.run();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, 1);
+  EXPECT_TRUE(engine.hasEnded());
+  EXPECT_TRUE(engine.systemEvents().hasExited()) << "ended as closing the window ends it";
+  EXPECT_NE(err.find("gave no result"), std::string::npos) << err;
+  EXPECT_LT(engine.runtime().now(), 1000);
+}
+
 TEST_F(EngineRun, AnUnhandledBackKeyLeavesTheApp) {
   auto o = options("at 1000 key back\nat 5000 tap 100 160\n");
   o.quitAtMs = 30000;
