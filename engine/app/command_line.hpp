@@ -38,6 +38,8 @@ struct EngineOptions {
   std::optional<std::filesystem::path> inputScriptFile;
   InputScript inputScript;
   std::optional<double> quitAtMs;
+  // One line per frame: its frame-clock time, the real ms of its update and of its draw.
+  std::optional<std::filesystem::path> frameLog;
   // Base directories; empty means the default (BaseDirs::defaults).
   std::filesystem::path documents, caches, temp, resources;
   std::filesystem::path executable;  // argv[0]

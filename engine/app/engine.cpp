@@ -12,6 +12,12 @@ namespace engine {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
 Runtime::Options runtimeOptions(const EngineOptions& o) {
   Runtime::Options r;
   r.virtualClock = o.headless;
@@ -136,6 +142,15 @@ Engine::Engine(EngineOptions options)
   for (const auto& s : steps_) headlessEndMs_ = std::max(headlessEndMs_, s.atMs);
   for (const auto& s : shots_) headlessEndMs_ = std::max(headlessEndMs_, s.atMs);
 
+  if (options_.frameLog) {
+    std::string why;
+    if (!frameLog_.open(*options_.frameLog, &why)) {
+      std::fprintf(stderr, "glintwood: cannot write the frame log %s: %s\n", options_.frameLog->string().c_str(),
+                   why.c_str());
+      exitCode_ = 1;
+    }
+  }
+
   frameHook_ = runtime_->addFrameStartHook([this] {
     if (window_) pollWindowEvents();
     deliverScript();
@@ -206,7 +221,9 @@ void Engine::deliverScript() {
 
 void Engine::stepFrame(double dtMs) {
   if (ended_) return;
+  const auto start = Clock::now();
   runtime_->step(dtMs);
+  frameLog_.stepped(runtime_->now(), msSince(start));
   takeDueScreenshots();
   if (systemEvents_->hasExited()) ended_ = true;
   if (!ended_ && (runtime_->exitRequested() || (options_.quitAtMs && runtime_->now() + 1e-6 >= *options_.quitAtMs))) {
@@ -241,8 +258,11 @@ BitmapPtr Engine::capture() {
     shotRenderer_ = SdlRenderer::offscreen(w, h);
   }
   if (!shotRenderer_) return nullptr;
+  const auto start = Clock::now();
   shotRenderer_->renderFrame(*stage_, runtime_->now());
-  return shotRenderer_->readPixels();
+  BitmapPtr pixels = shotRenderer_->readPixels();
+  frameLog_.drawn(msSince(start));
+  return pixels;
 }
 
 bool Engine::screenshot(const std::filesystem::path& file) {
@@ -257,7 +277,23 @@ bool Engine::screenshot(const std::filesystem::path& file) {
 }
 
 void Engine::renderWindow() {
-  if (windowRenderer_) windowRenderer_->renderFrame(*stage_, runtime_->now());
+  if (!windowRenderer_) return;
+  const auto start = Clock::now();
+  windowRenderer_->drawFrame(*stage_, runtime_->now());
+  frameLog_.drawn(msSince(start));
+  // Waiting for the display (vsync) is not the frame's work.
+  windowRenderer_->present();
+  stage_->markDrawn();
+}
+
+Engine::LoopTurn Engine::windowTurn(FramePacer& pacer, double elapsedMs) {
+  LoopTurn turn;
+  turn.frames = stepElapsed(pacer, elapsedMs);
+  if (turn.frames > 0 && !ended_ && window_ && stage_->changedSinceDraw()) {
+    renderWindow();
+    turn.drew = true;
+  }
+  return turn;
 }
 
 void Engine::handleKey(const SDL_KeyboardEvent& key, bool down) {
@@ -286,7 +322,13 @@ void Engine::pollWindowEvents() {
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE: runtime_->requestExit(); break;
           case SDL_WINDOWEVENT_MINIMIZED: systemEvents_->suspend(); break;
-          case SDL_WINDOWEVENT_RESTORED: systemEvents_->resume(); break;
+          case SDL_WINDOWEVENT_RESTORED:
+            stage_->invalidate();
+            systemEvents_->resume();
+            break;
+          // The window's pixels may be gone: the next frame draws them again.
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_EXPOSED: stage_->invalidate(); break;
           case SDL_WINDOWEVENT_SIZE_CHANGED: {
             int w = e.window.data1, h = e.window.data2;
             if (windowRenderer_) {
@@ -376,7 +418,7 @@ int Engine::run() {
         stepFrame();
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
       }
-      return exitCode_;
+      return finish();
     }
     while (!ended_) {
       if (!awaitWork()) {
@@ -392,19 +434,27 @@ int Engine::run() {
         quit();
       }
     }
-    return exitCode_;
+    return finish();
   }
-  // The same fixed frames as headless; real time only decides how many.
-  using clock = std::chrono::steady_clock;
+  // The same fixed frames as headless; real time only decides how many. Between
+  // frames the loop sleeps, drawn or not, so a still window costs next to nothing.
   FramePacer pacer(runtime_->frameMs());
-  auto last = clock::now();
+  auto last = Clock::now();
   while (!ended_) {
-    const auto now = clock::now();
+    const auto now = Clock::now();
     const double elapsed = std::chrono::duration<double, std::milli>(now - last).count();
     last = now;
-    if (stepElapsed(pacer, elapsed) > 0 && !ended_) renderWindow();
+    windowTurn(pacer, elapsed);
     if (ended_) break;
     std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(pacer.msUntilNextFrame()));
+  }
+  return finish();
+}
+
+int Engine::finish() {
+  if (frameLog_.isOpen() && !frameLog_.close()) {
+    std::fprintf(stderr, "glintwood: cannot write the frame log %s\n", options_.frameLog->string().c_str());
+    exitCode_ = 1;
   }
   return exitCode_;
 }

@@ -40,6 +40,14 @@
 //
 // Screenshots (--screenshot FILE --at MS) are drawn with SDL's software renderer at
 // the window size, in both modes, on the first frame at or after MS.
+//
+// Drawing the window: after the frames of a turn of the loop, the window is drawn
+// only when the stage changed since its last drawing (Stage::changedSinceDraw);
+// a still window keeps pumping events and stepping timers at 60 Hz, sleeping
+// between frames, and draws nothing. --frame-log FILE writes a line per frame
+// (FrameLog): its frame-clock time, the real ms of its update (the runtime's
+// step) and of its draw (the stage drawn into the window or a screenshot, without
+// the wait for the display; 0 when nothing was drawn).
 
 #include <SDL.h>
 
@@ -66,6 +74,7 @@
 #include "engine/input/input_manager.hpp"
 #include "engine/net/http_client.hpp"
 #include "engine/render/sdl_renderer.hpp"
+#include "engine/app/frame_log.hpp"
 #include "engine/app/frame_pacer.hpp"
 #include "engine/runtime/runtime.hpp"
 #include "engine/tweens/tweens.hpp"
@@ -131,6 +140,14 @@ class Engine {
   // What the window's loop does with elapsedMs of real time: the whole fixed
   // frames the pacer grants, each a stepFrame(); answers how many ran.
   int stepElapsed(FramePacer& pacer, double elapsedMs);
+  // One turn of the window's loop: stepElapsed(), then the window drawn when a
+  // frame ran and the stage changed since its last drawing.
+  struct LoopTurn {
+    int frames = 0;
+    bool drew = false;
+  };
+  LoopTurn windowTurn(FramePacer& pacer, double elapsedMs);
+  bool hasWindow() const { return window_ != nullptr; }
   // True once the app has ended (exit dispatched); the loop stops.
   bool hasEnded() const { return ended_; }
   // Ends the run as closing the window does: suspend (when not suspended), exit.
@@ -141,7 +158,7 @@ class Engine {
   bool screenshot(const std::filesystem::path& file);
   // The software-rendered screen as a bitmap.
   BitmapPtr capture();
-  // Draws one frame into the window (no-op headless).
+  // Draws one frame into the window, changed or not (no-op headless).
   void renderWindow();
 
  private:
@@ -149,6 +166,7 @@ class Engine {
   void deliverScript();
   void takeDueScreenshots();
   void handleKey(const SDL_KeyboardEvent& key, bool down);
+  int finish();
 
   struct SdlSession {
     bool video = false;
@@ -201,6 +219,7 @@ class Engine {
   bool ended_ = false;
   int exitCode_ = 0;
   bool mouseDown_ = false;
+  FrameLog frameLog_;
   Handle frameHook_;
   Handle suspendListener_;
 };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -357,6 +359,134 @@ TEST_F(EngineRun, TheWindowLoopStepsTheHarnessFrame) {
   EXPECT_EQ(stepped, 6);
   EXPECT_EQ(engine.runtime().frameCount(), 6u);
   EXPECT_DOUBLE_EQ(engine.runtime().now(), 100.0);  // six whole frames, as the harness steps them
+}
+
+// The window's loop under SDL's dummy video driver: a real window and renderer
+// without a display.
+class WindowLoop : public EngineRun {
+ protected:
+  EngineOptions windowOptions() {
+    EngineOptions o = options("");
+    o.headless = false;
+    o.audio = false;
+    return o;
+  }
+  // A scene with one square on it.
+  std::shared_ptr<Rect> square;
+  void showSquare(Engine& engine) {
+    engine.scenes().registerScene("Main", [this] {
+      auto s = std::make_unique<FunctionScene>();
+      s->onCreate = [this](Scene& scene, SceneEvent&) {
+        square = make<Rect>(scene.view().get(), 50, 50);
+        square->x = 240;
+        square->y = 160;
+      };
+      return s;
+    });
+    engine.scenes().gotoScene("Main");
+  }
+  static std::vector<std::string> lines(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> out;
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+  }
+};
+
+TEST_F(WindowLoop, AStillWindowStepsEveryFrameAndDrawsOnlyWhatChanged) {
+  Engine engine(windowOptions());
+  if (!engine.hasWindow()) GTEST_SKIP() << "no window without a display here";
+  engine.start();
+  showSquare(engine);
+  int ticks = 0;
+  Handle ticker = engine.runtime().timer(100, [&](int) { ++ticks; }, 0);
+  FramePacer pacer(engine.runtime().frameMs());
+  auto run = [&](int turns) {
+    int frames = 0, drawn = 0;
+    for (int i = 0; i < turns; ++i) {
+      const auto turn = engine.windowTurn(pacer, engine.runtime().frameMs());
+      frames += turn.frames;
+      drawn += turn.drew ? 1 : 0;
+    }
+    return std::pair{frames, drawn};
+  };
+  run(10);  // the scene comes in
+  const auto still = run(60);
+  EXPECT_EQ(still.first, 60) << "frames go on at 60 Hz";
+  EXPECT_EQ(still.second, 0) << "nothing moved, nothing drawn";
+  EXPECT_GE(ticks, 6) << "timers keep firing";
+
+  ASSERT_TRUE(square);
+  engine.tweens().to(square, {.time = 500, .x = 400}).release();
+  const auto moving = run(30);
+  EXPECT_EQ(moving.second, 30) << "a moving square is drawn every frame";
+  run(30);  // the tween ends
+  EXPECT_EQ(run(30).second, 0) << "still again";
+  square->setFillColor(Color::rgb(1, 0, 0));
+  EXPECT_EQ(run(5).second, 1) << "a change is drawn once";
+}
+
+TEST_F(WindowLoop, TheFrameLogHasALinePerFrameWithTheDrawOfTheDrawnOnes) {
+  auto o = windowOptions();
+  o.frameLog = dir / "frames.txt";
+  {
+    Engine engine(o);
+    if (!engine.hasWindow()) GTEST_SKIP() << "no window without a display here";
+    engine.start();
+    showSquare(engine);
+    FramePacer pacer(engine.runtime().frameMs());
+    for (int i = 0; i < 20; ++i) engine.windowTurn(pacer, engine.runtime().frameMs());
+    engine.quit();
+  }
+  const auto got = lines(dir / "frames.txt");
+  ASSERT_EQ(got.size(), 20u);
+  int drawn = 0;
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE(got[i]);
+    double at = -1, update = -1, draw = -1;
+    char extra = 0;
+    ASSERT_EQ(std::sscanf(got[i].c_str(), "%lf %lf %lf %c", &at, &update, &draw, &extra), 3);
+    EXPECT_NEAR(at, (i + 1) * 1000.0 / 60, 1e-3);
+    EXPECT_GE(update, 0);
+    EXPECT_GE(draw, 0);
+    if (draw > 0) ++drawn;
+  }
+  // The first frames bring the scene in; after that the square stands still.
+  EXPECT_GE(drawn, 1);
+  EXPECT_LE(drawn, 10);
+  EXPECT_EQ(got.back().substr(got.back().rfind(' ')), " 0.000") << "a still frame draws nothing";
+}
+
+TEST_F(EngineRun, AHeadlessFrameLogDrawsOnlyItsScreenshots) {
+  auto o = options("");
+  o.quitAtMs = 500;
+  o.frameLog = dir / "frames.txt";
+  o.screenshots = {{dir / "shot.png", 250}};
+  Engine engine(o);
+  EXPECT_EQ(engine.run(), 0);
+  std::ifstream in(dir / "frames.txt");
+  std::vector<std::pair<double, double>> frames;  // time, draw
+  double at = 0, update = 0, draw = 0;
+  while (in >> at >> update >> draw) frames.emplace_back(at, draw);
+  ASSERT_EQ(frames.size(), 30u) << "500 ms of frames at 60 Hz";
+  for (const auto& [t, d] : frames) {
+    SCOPED_TRACE(t);
+    if (t >= 250 - 1e-3 && t < 250 + 16) EXPECT_GT(d, 0) << "the screenshot's frame draws";
+    else EXPECT_EQ(d, 0);
+  }
+}
+
+TEST_F(EngineRun, AFrameLogThatCannotBeWrittenFailsTheRun) {
+  std::ofstream(dir / "file") << "a file, not a folder";
+  auto o = options("");
+  o.quitAtMs = 100;
+  o.frameLog = dir / "file" / "frames.txt";
+  ::testing::internal::CaptureStderr();
+  Engine engine(o);
+  const int code = engine.run();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(err.find("cannot write the frame log"), std::string::npos) << err;
 }
 
 }  // namespace
