@@ -81,9 +81,16 @@ Engine::Engine(EngineOptions options)
   // A finger that is down when the app goes to the background is cancelled.
   suspendListener_ = systemEvents_->addListener(SystemEventType::applicationSuspend,
                              [this](const SystemEvent&) { input_->cancelAllTouches(); });
-  // An unhandled back key leaves the app, as on the phone.
+  // An unhandled back key leaves the app, as on the phone; but not one pressed
+  // while the scenes change: each scene hears keys only while it is shown, so
+  // from one scene's way out to the next one's way in nobody takes the key, and a
+  // second press, or one as a picture opens, would close the game.
+  backKeyWatch_ = input_->addKeyListener([this](const KeyEvent& e) {
+    if (e.keyName == "back" && e.phase == KeyPhase::down) backDownInSceneChange_ = scenes_->isTransitioning();
+    return false;
+  });
   input_->setDefaultKeyHandler([this](const KeyEvent& e) {
-    if (e.keyName == "back") runtime_->requestExit();
+    if (e.keyName == "back" && !backDownInSceneChange_ && !scenes_->isTransitioning()) runtime_->requestExit();
   });
 
   if (!options_.headless) {
@@ -160,6 +167,7 @@ Engine::Engine(EngineOptions options)
 Engine::~Engine() {
   frameHook_.cancel();
   suspendListener_.cancel();
+  backKeyWatch_.cancel();
   // The game's scenes go before the services they use; the stand-ins before what they draw on.
   scenes_.reset();
   if (presenter_) {

@@ -35,7 +35,8 @@
 // the game's start-up returned, so the first frame delivers it. Minimising the
 // window is a suspend, restoring it a resume; closing it (or --quit-at, or an exit
 // request, or an unhandled back key) is a suspend (when not suspended) followed by
-// an exit, after which the loop ends. A suspend cancels the touches that are down. Headless without --quit-at the run ends after
+// an exit, after which the loop ends. A back key pressed while the scenes change
+// is dropped instead: neither scene is listening then. A suspend cancels the touches that are down. Headless without --quit-at the run ends after
 // the last screenshot or scripted action (after the first frame when there is none).
 //
 // Screenshots (--screenshot FILE --at MS) are drawn with SDL's software renderer at
@@ -222,6 +223,8 @@ class Engine {
   FrameLog frameLog_;
   Handle frameHook_;
   Handle suspendListener_;
+  Handle backKeyWatch_;
+  bool backDownInSceneChange_ = false;
 };
 
 }  // namespace engine

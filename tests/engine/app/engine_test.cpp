@@ -279,6 +279,19 @@ TEST_F(EngineRun, AnUnhandledBackKeyLeavesTheApp) {
   EXPECT_LT(engine.runtime().now(), 1100);
 }
 
+// Between one scene's way out and the next one's way in no scene listens for
+// keys: a back key pressed then is dropped, not taken as leaving the app.
+TEST_F(EngineRun, ABackKeyWhileTheScenesChangeIsDropped) {
+  auto o = options("at 1100 key back\nat 2000 key back\n");
+  o.quitAtMs = 30000;
+  Engine engine(o);
+  TestApp app(engine);
+  engine.scenes().registerScene("Next", [] { return std::make_unique<FunctionScene>(); });
+  engine.runtime().after(1000, [&] { engine.scenes().gotoScene("Next", {.effect = "fade", .time = 400}); }).release();
+  engine.run();
+  EXPECT_EQ(app.log.back(), "applicationExit@2016") << "the press after the change leaves the app";
+}
+
 TEST_F(EngineRun, WithoutQuitAtAHeadlessRunEndsAfterTheLastAction) {
   auto o = options("at 800 tap 100 160\n");
   o.screenshots = {{dir / "late.png", 1200}};
