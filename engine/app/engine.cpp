@@ -85,10 +85,8 @@ Engine::Engine(EngineOptions options)
   // while the scenes change: each scene hears keys only while it is shown, so
   // from one scene's way out to the next one's way in nobody takes the key, and a
   // second press, or one as a picture opens, would close the game.
-  backKeyWatch_ = input_->addKeyListener([this](const KeyEvent& e) {
-    if (e.keyName == "back" && e.phase == KeyPhase::down) backDownInSceneChange_ = scenes_->isTransitioning();
-    return false;
-  });
+  // (The press is judged by its down, as the window and the script deliver it,
+  // and by its up.)
   input_->setDefaultKeyHandler([this](const KeyEvent& e) {
     if (e.keyName == "back" && !backDownInSceneChange_ && !scenes_->isTransitioning()) runtime_->requestExit();
   });
@@ -167,7 +165,6 @@ Engine::Engine(EngineOptions options)
 Engine::~Engine() {
   frameHook_.cancel();
   suspendListener_.cancel();
-  backKeyWatch_.cancel();
   // The game's scenes go before the services they use; the stand-ins before what they draw on.
   scenes_.reset();
   if (presenter_) {
@@ -206,8 +203,8 @@ void Engine::deliverScript() {
         break;
       case Step::moved: input_->touchMoved(s.id, s.x, s.y); break;
       case Step::ended: input_->touchEnded(s.id, s.x, s.y); break;
-      case Step::keyDown: input_->keyDown(s.key); break;
-      case Step::keyUp: input_->keyUp(s.key); break;
+      case Step::keyDown: deliverKey({s.key, KeyPhase::down}); break;
+      case Step::keyUp: deliverKey({s.key, KeyPhase::up}); break;
       case Step::suspend: systemEvents_->suspend(); break;
       case Step::resume: systemEvents_->resume(); break;
       case Step::memoryWarning: systemEvents_->dispatch(SystemEventType::memoryWarning); break;
@@ -318,7 +315,12 @@ void Engine::handleKey(const SDL_KeyboardEvent& key, bool down) {
       std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
     }
   }
-  input_->key({name, down ? KeyPhase::down : KeyPhase::up});
+  deliverKey({name, down ? KeyPhase::down : KeyPhase::up});
+}
+
+void Engine::deliverKey(const KeyEvent& key) {
+  if (key.keyName == "back" && key.phase == KeyPhase::down) backDownInSceneChange_ = scenes_->isTransitioning();
+  input_->key(key);
 }
 
 void Engine::pollWindowEvents() {

@@ -167,6 +167,8 @@ class Engine {
   void deliverScript();
   void takeDueScreenshots();
   void handleKey(const SDL_KeyboardEvent& key, bool down);
+  // A key from the window or the script, to the input manager.
+  void deliverKey(const KeyEvent& key);
   int finish();
 
   struct SdlSession {
@@ -223,8 +225,7 @@ class Engine {
   FrameLog frameLog_;
   Handle frameHook_;
   Handle suspendListener_;
-  Handle backKeyWatch_;
-  bool backDownInSceneChange_ = false;
+  bool backDownInSceneChange_ = false;  // the last back key's down came while the scenes changed
 };
 
 }  // namespace engine
