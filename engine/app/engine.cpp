@@ -356,6 +356,9 @@ void Engine::pollWindowEvents() {
         }
         break;
       case SDL_APP_LOWMEMORY: systemEvents_->dispatch(SystemEventType::memoryWarning); break;
+      // The renderer lost what it had drawn: draw it again, changed or not.
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET: stage_->invalidate(); break;
       case SDL_KEYDOWN: handleKey(e.key, true); break;
       case SDL_KEYUP: handleKey(e.key, false); break;
       case SDL_MOUSEBUTTONDOWN:

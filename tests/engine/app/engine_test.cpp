@@ -437,6 +437,12 @@ TEST_F(WindowLoop, AStillWindowStepsEveryFrameAndDrawsOnlyWhatChanged) {
   EXPECT_EQ(run(30).second, 0) << "still again";
   square->setFillColor(Color::rgb(1, 0, 0));
   EXPECT_EQ(run(5).second, 1) << "a change is drawn once";
+  // The window's pixels were lost (uncovered, restored): drawn again, unchanged.
+  SDL_Event exposed{};
+  exposed.type = SDL_WINDOWEVENT;
+  exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+  ASSERT_EQ(SDL_PushEvent(&exposed), 1) << SDL_GetError();
+  EXPECT_EQ(run(5).second, 1) << "an exposed window is drawn again";
 }
 
 TEST_F(WindowLoop, TheFrameLogHasALinePerFrameWithTheDrawOfTheDrawnOnes) {
