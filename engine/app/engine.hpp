@@ -36,8 +36,9 @@
 // window is a suspend, restoring it a resume; closing it (or --quit-at, or an exit
 // request, or an unhandled back key) is a suspend (when not suspended) followed by
 // an exit, after which the loop ends. A back key pressed while the scenes change
-// is dropped instead: neither scene is listening then. A suspend cancels the touches that are down. Headless without --quit-at the run ends after
-// the last screenshot or scripted action (after the first frame when there is none).
+// is dropped instead: neither scene is listening then. A suspend cancels the
+// touches that are down. Headless without --quit-at the run ends after the last
+// screenshot or scripted action (after the first frame when there is none).
 //
 // Screenshots (--screenshot FILE --at MS) are drawn with SDL's software renderer at
 // the window size, in both modes, on the first frame at or after MS.
