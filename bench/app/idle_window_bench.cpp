@@ -82,6 +82,10 @@ BENCHMARK(BM_MainMenuPulsing)->Iterations(1)->UseManualTime()->Unit(benchmark::k
 void BM_BoardStill(benchmark::State& state) { runWindow(state, {3, 12, "", 8000, 12000}); }
 BENCHMARK(BM_BoardStill)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The most pieces: the tree that is looked at every frame is at its largest.
+void BM_Board72Still(benchmark::State& state) { runWindow(state, {3, 72, "", 8000, 12000}); }
+BENCHMARK(BM_Board72Still)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // A finger drags a piece from the left tray across the board for three seconds:
 // every frame moves.
 void BM_BoardWhileDragging(benchmark::State& state) {
