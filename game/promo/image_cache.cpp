@@ -55,10 +55,16 @@ void ImageCache::startDecodes() {
       done(ok, error);
       startDecodes();
     });
+    // Counted as work on this machine until its outcome is taken, also when the
+    // cache has gone by then, so that a headless run waits for the decode.
+    runtime.workStarted();
     std::thread worker([file = job.file, deliver = std::move(deliver), ended, &runtime] {
       std::string error;
       const bool ok = engine::Bitmap::loadWithin(file, engine::ImageLimits::promo(), &error) != nullptr;
-      runtime.post([deliver, ok, error] { deliver(ok, error); });
+      runtime.post([deliver, ok, error, &runtime] {
+        runtime.workEnded();
+        deliver(ok, error);
+      });
       ended->store(true);
     });
     decoders_.push_back({std::move(worker), ended});

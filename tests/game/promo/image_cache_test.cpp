@@ -320,4 +320,28 @@ TEST_F(ImageCacheTest, ACachedFileLargerThanAnyImageIsReplacedUnread) {
   EXPECT_EQ(engine::files::readFile(dirs_.caches / "critterly.png", 1 << 20), promotest::pngBytes());
 }
 
+// A decode on the cache's worker is work on this machine: a headless run waits
+// for it, so the count must come back down when its outcome is taken, whether or
+// not the cache is still there to hear it.
+TEST_F(ImageCacheTest, ADecodeCountsAsWorkUntilItsOutcomeIsTaken) {
+  engine::files::writeFile(dirs_.caches / "critterly.png", promotest::pngBytes());
+  const struct {
+    const char* name;
+    bool cacheGoesFirst;
+  } cases[] = {{"heard by the cache", false}, {"the cache gone before the outcome", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      game::ImageCache cache(env(), info_);
+      cache.check("critterly.png");
+      EXPECT_EQ(runtime_.workInFlight(), 1);
+      if (!c.cacheGoesFirst) {
+        ASSERT_TRUE(wait([&] { return runtime_.workInFlight() == 0; }));
+        EXPECT_EQ(cache.getImagePath("critterly.png"), BaseDir::Caches);
+      }
+    }
+    ASSERT_TRUE(wait([&] { return runtime_.workInFlight() == 0; }));
+  }
+}
+
 }  // namespace
