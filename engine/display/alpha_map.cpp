@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "engine/display/plain_png.hpp"
+#include "engine/display/renderer.hpp"
 #include "engine/files/files.hpp"
-#include "engine/render/renderer.hpp"
 
 namespace engine {
 

@@ -22,7 +22,7 @@
 #include "engine/display/alpha_map.hpp"
 #include "engine/display/plain_png.hpp"
 #include "engine/display/display_object.hpp"
-#include "engine/render/renderer.hpp"
+#include "engine/display/renderer.hpp"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/display/mask.hpp"
-#include "engine/render/renderer.hpp"
+#include "engine/display/renderer.hpp"
 
 namespace engine {
 

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/display/bitmap.hpp"
-#include "engine/render/renderer.hpp"
+#include "engine/display/renderer.hpp"
 #include "game/puzzle/sheet_info.hpp"
 
 namespace game {
