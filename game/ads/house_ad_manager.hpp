@@ -34,8 +34,8 @@ class HouseAdManager : public AdService {
   // `makeGrid` makes a grid scene for the numbered names of stacked showings (and
   // for the first name when nothing has registered it).
   explicit HouseAdManager(engine::SceneManager& scenes, engine::SceneManager::Factory makeGrid = {});
-  // Takes down the grids it registered under numbered names, without their
-  // callbacks (the app is going).
+  // Takes down the grids it registered under numbered names; each one still on
+  // screen runs its callback once as it goes, like any other way of going.
   ~HouseAdManager() override;
 
   void init(const std::string& key, const std::function<void(bool)>& initCallback) {

@@ -110,7 +110,6 @@ class MoreGamesScene : public engine::Scene {
   bool actAsInterstitial() const { return params_.actAsInterstitial; }
   engine::ScrollView* scrollView() const;
 
-  // Drops the callback (its owner is going before the grid).
   // The close button's action (also the back key's, with `sound` false in scene mode).
   void close(bool sound);
 

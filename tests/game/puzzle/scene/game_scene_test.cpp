@@ -367,7 +367,9 @@ TEST_F(GameSceneTest, AfterAWinOnAnOwnPhotoTheAddSlotIsNoNextPicture) {
                                    {2, "random", std::string("1700000002.jpg"), std::nullopt},
                                    {3, "random", std::string("empty"), std::nullopt}};
   };
-  registerGameScene(*core, h->input(), services);
+  h->scenes().registerScene(kGameSceneName, [this, services] {
+    return std::make_unique<GameScene>(*core, h->input(), services);
+  });
   auto params = std::make_shared<SceneParams>();
   params->appID = kUserPuzzles;
   params->isBundled = true;
