@@ -95,8 +95,7 @@ CoreHooks App::coreHooks() {
                           engine_.widgetEnv(), p.audio, {}, {}, {}, core_.gameFontPath()};
     tile.getPromoAppInfo = [this](const std::string& target, const std::string& sceneName,
                                   const std::string& key) -> std::optional<nlohmann::json> {
-      auto* manager = dynamic_cast<AdManager*>(ads_.get());
-      auto choice = manager ? manager->getPromoAppInfo(target, sceneName, key) : std::nullopt;
+      auto choice = ads_ ? ads_->getPromoAppInfo(target, sceneName, key) : std::nullopt;
       return choice ? std::optional<nlohmann::json>(choice->app) : std::nullopt;
     };
     tile.checkAppForPromotion = [this](const nlohmann::json& app) { return ads_ && ads_->checkAppForPromotion(app); };

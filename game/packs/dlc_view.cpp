@@ -175,7 +175,7 @@ engine::GroupPtr DlcView::create(std::function<void()> releaseMusic) {
     if (entry.source == PackSource::Advertisement) {
       auto* ads = adManager();
       if (g.offlineMode || !ads) continue;
-      const auto config = ads->getConfigForAdType("menuScene");
+      const auto config = ads->getConfigForAdType(PromoTilePlace::menuScene);
       const auto enabled = config.is_object() ? config.find("enabled") : config.end();
       if (!config.is_object() || enabled == config.end() || !enabled->is_boolean() || !enabled->get<bool>()) continue;
       promoTile_.reset();
@@ -350,7 +350,7 @@ void DlcView::downloadPrompt(Tile& tile) {
   }
   auto* ads = adManager();
   std::weak_ptr<Tile> weak = std::static_pointer_cast<Tile>(tile.shared_from_this());
-  if (ads && ads->areAdsEnabled() && ads->getNetwork("rewardedVideo")) {
+  if (ads && ads->areAdsEnabled() && ads->getNetwork(AdType::rewardedVideo)) {
     adStepRunning_ = true;
     d_.alerts.showAlert(d_.translation.getString(93), d_.translation.getString(94),
                         {d_.translation.getString(3), d_.translation.getString(4)},
@@ -371,20 +371,14 @@ void DlcView::adStep(std::weak_ptr<Tile> weak) {
   const double sinceStart = t - static_cast<double>(g.sessionTimeStamp);
   auto onClose = lifetime_.guard([this, weak](bool skipped) { startDownload(weak, skipped); });
   auto* ads = adManager();
-  if (auto network = ads ? ads->getNetwork("rewardedVideo") : std::nullopt) {
-    d_.logger.debug(kTag, "Rewarded Ad: " + *network);
+  for (AdType type : {AdType::rewardedVideo, AdType::interstitial}) {
+    auto network = ads ? ads->getNetwork(type) : std::nullopt;
+    if (!network) continue;
+    d_.logger.debug(kTag, (type == AdType::rewardedVideo ? "Rewarded Ad: " : "Interstitial Ad: ") + *network);
     adStepRunning_ = true;
     ads->setCallback(*network, onClose);
-    ads->show("rewardedVideo");
-    track("PackAdTypeShown", "rewardedVideo");
-    return;
-  }
-  if (auto network = ads ? ads->getNetwork("interstitial") : std::nullopt) {
-    d_.logger.debug(kTag, "Interstitial Ad: " + *network);
-    adStepRunning_ = true;
-    ads->setCallback(*network, onClose);
-    ads->show("interstitial");
-    track("PackAdTypeShown", "interstitial");
+    ads->show(type);
+    track("PackAdTypeShown", std::string(adTypeName(type)));
     return;
   }
   const double sinceDownload = t - static_cast<double>(g.lastDownloadTime.value_or(0));

@@ -21,15 +21,16 @@ struct SteeredAds : AdsOffManager {
   nlohmann::json menuConfig = nlohmann::json::object();
   std::vector<std::string> shown;
   std::function<void(bool)> callback;
-  nlohmann::json getConfigForAdType(const std::string& t) override {
-    return t == "menuScene" ? menuConfig : nlohmann::json::object();
+  using AdsOffManager::getConfigForAdType;
+  nlohmann::json getConfigForAdType(PromoTilePlace place) override {
+    return place == PromoTilePlace::menuScene ? menuConfig : nlohmann::json::object();
   }
   bool areAdsEnabled() override { return enabled; }
-  std::optional<std::string> getNetwork(const std::string& t) override {
-    return t == "rewardedVideo" ? rewarded : t == "interstitial" ? interstitial : std::nullopt;
+  std::optional<std::string> getNetwork(AdType t) override {
+    return t == AdType::rewardedVideo ? rewarded : interstitial;
   }
   void setCallback(const std::string&, std::function<void(bool)> cb) override { callback = std::move(cb); }
-  void show(const std::string& t) override { shown.push_back(t); }
+  void show(AdType t) override { shown.push_back(std::string(adTypeName(t))); }
 };
 
 // A resource directory that is the built one with its own pack list.

@@ -262,13 +262,13 @@ TEST_F(GameSceneTest, AnInterstitialIsAskedAfterEveryShowAndChangeOfPicture) {
 
 TEST_F(GameSceneTest, AWinHidesTheToolsAndTheCelebrationsEndShowsTheNavigation) {
   play(6, 1);
-  const int countBefore = ads->puzzleCount;
+  const int countBefore = ads->puzzleCount();
   h->advance(9990 - 2650);
   solve();
   EXPECT_TRUE(scene()->puzzleCompleted());
   EXPECT_FALSE(scene()->timerRunning());
   EXPECT_EQ(plays("levelCompleted.mp3"), 1);
-  EXPECT_EQ(ads->puzzleCount, countBefore + 1);
+  EXPECT_EQ(ads->puzzleCount(), countBefore + 1);
   EXPECT_EQ(g().completionPercentages[g().packageName]["1"], "0");
   EXPECT_TRUE(scene()->celebration().isRunning());
   EXPECT_TRUE(scene()->navigationBlocked());
@@ -409,7 +409,7 @@ TEST_F(GameSceneTest, ABoardSavedInEdgesModeComesBackWithItsIndicator) {
 
 TEST_F(GameSceneTest, TwoSlidesEndingAfterTheLastPlacementWinOnce) {
   play(9);
-  const int count = ads->puzzleCount;
+  const int count = ads->puzzleCount();
   auto pieces = board().pieces();
   for (std::size_t i = 0; i + 2 < pieces.size(); ++i) place(pieces[i]->index());
   h->advance(300);
@@ -419,7 +419,7 @@ TEST_F(GameSceneTest, TwoSlidesEndingAfterTheLastPlacementWinOnce) {
   ASSERT_GT(h->tweens().count(board().piece(pieces[7]->index())->view().get()), 0u) << "still sliding";
   h->advance(300);
   EXPECT_EQ(plays("levelCompleted.mp3"), 1);
-  EXPECT_EQ(ads->puzzleCount, count + 1);
+  EXPECT_EQ(ads->puzzleCount(), count + 1);
   EXPECT_TRUE(scene()->celebration().isRunning());
 }
 
