@@ -40,7 +40,7 @@ struct Rig {
     }();
     core = std::make_unique<Core>(e, Core::loadSettings(h.dirs().resource, std::nullopt),
                                   CoreHooks{.console = [](const std::string&) {}});
-    registerGameScene(*core, h.input());
+    h.scenes().registerScene(kGameSceneName, [this] { return std::make_unique<GameScene>(*core, h.input()); });
     h.start();
     h.advance(2500);
     core->state().didEnterGameScene = true;

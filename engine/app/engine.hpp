@@ -3,14 +3,14 @@
 //
 //   int main(int argc, char** argv) {
 //     engine::CommandLine cl;
-//     game::App::registerOptions(cl);                  // the game's own flags
+//     registerProgramOptions(cl);                      // the program's own flags
 //     auto parsed = cl.parse(argc, argv);
 //     if (!parsed.run) {                               // --help, or a bad option (exit code 2)
 //       std::fputs(parsed.message.c_str(), parsed.exitCode == 0 ? stdout : stderr);
 //       return parsed.exitCode;
 //     }
 //     engine::Engine engine(cl.options());
-//     game::App app(engine);                           // start-up: builds on the engine
+//     Program program(engine);                         // start-up: builds on the engine
 //     return engine.run();                             // posts applicationStart, loops, returns the exit code
 //   }
 //

@@ -8,8 +8,8 @@
 
 #include "engine/display/image_header.hpp"
 #include "engine/display/plain_png.hpp"
+#include "engine/display/renderer.hpp"
 #include "engine/files/files.hpp"
-#include "engine/render/renderer.hpp"
 
 namespace engine {
 

@@ -20,7 +20,7 @@
 #include "engine/display/image_decoder.hpp"
 #include "engine/display/plain_png.hpp"
 #include "engine/display/display_object.hpp"
-#include "engine/render/renderer.hpp"
+#include "engine/display/renderer.hpp"
 
 namespace engine {
 

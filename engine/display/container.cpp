@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/render/renderer.hpp"
+#include "engine/display/renderer.hpp"
 
 namespace engine {
 

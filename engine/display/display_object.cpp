@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 
 #include "engine/display/mask.hpp"
-#include "engine/render/renderer.hpp"
+#include "engine/display/renderer.hpp"
 
 namespace engine {
 
@@ -247,6 +248,10 @@ void Group::insert(std::shared_ptr<DisplayObject> child) { insert(children_.size
 
 void Group::insert(std::size_t index, std::shared_ptr<DisplayObject> child) {
   if (!child || child.get() == this) return;
+  // Removal ended its tweens, touch focus and removal hooks for good; taken back
+  // into the tree it would be drawn but dead to every one of them.
+  if (child->removed_)
+    throw std::logic_error("display object '" + child->name + "' was removed and cannot be inserted again");
   // A group cannot hold one of its own ancestors.
   for (Group* p = parent_; p; p = p->parent_)
     if (p == child.get()) return;

@@ -89,7 +89,10 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   // --- tree ---
   Group* parent() const { return parent_; }
   std::shared_ptr<Group> parentShared() const;
-  // Removes the object from its parent, cancels its tweens and releases its touch focus.
+  // Removes the object from its parent, cancels its tweens and releases its touch
+  // focus. Removal is for good: inserting the object (or a child removed with it)
+  // again throws std::logic_error; make a new one instead. Moving an object from
+  // one group to another with insert is not removal.
   void removeSelf();
   bool isRemoved() const { return removed_; }
   void toFront();
@@ -169,7 +172,8 @@ class Group : public DisplayObject {
   Group();
   ~Group() override;
 
-  // Children are drawn in order (last on top) and hit-tested in reverse.
+  // Children are drawn in order (last on top) and hit-tested in reverse. A child
+  // that is in another group moves here; a removed one is refused (see removeSelf).
   void insert(std::shared_ptr<DisplayObject> child);
   void insert(std::size_t index, std::shared_ptr<DisplayObject> child);  // 0-based
   void remove(DisplayObject* child);

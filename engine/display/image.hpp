@@ -14,8 +14,8 @@
 
 #include "engine/display/bitmap.hpp"
 #include "engine/display/display_object.hpp"
+#include "engine/display/renderer.hpp"
 #include "engine/files/paths.hpp"
-#include "engine/render/renderer.hpp"
 
 namespace engine {
 

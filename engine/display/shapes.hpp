@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/display/display_object.hpp"
-#include "engine/render/renderer.hpp"
+#include "engine/display/renderer.hpp"
 
 namespace engine {
 

@@ -15,7 +15,7 @@
 
 #include "engine/display/bitmap.hpp"
 #include "engine/display/display_object.hpp"
-#include "engine/render/renderer.hpp"
+#include "engine/display/renderer.hpp"
 
 namespace engine {
 

@@ -8,7 +8,7 @@
 
 #include "engine/device/system_events.hpp"
 #include "engine/display/bitmap.hpp"
-#include "engine/render/renderer.hpp"
+#include "engine/display/renderer.hpp"
 
 namespace engine {
 

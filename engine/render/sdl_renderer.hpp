@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "engine/display/bitmap.hpp"
+#include "engine/display/renderer.hpp"
 #include "engine/display/stage.hpp"
-#include "engine/render/renderer.hpp"
 
 namespace engine {
 

@@ -120,8 +120,6 @@ bool Runtime::isTimerPending(const Handle& timer) const {
   return owns(timer, kTimer) && timers_.count(timer.id()) > 0;
 }
 
-void Runtime::cancelAllTimers() { timers_.clear(); }
-
 Handle Runtime::addEnterFrame(std::function<void(double)> fn) {
   ListenerId id = nextListener_++;
   enterFrame_.emplace_back(id, std::move(fn));

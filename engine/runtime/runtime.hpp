@@ -81,7 +81,6 @@ class Runtime {
   bool resumeTimer(const Handle& timer);
   bool isTimerPending(const Handle& timer) const;
   std::size_t timerCount() const { return timers_.size(); }
-  void cancelAllTimers();
 
   // --- enterFrame ---
   Handle addEnterFrame(std::function<void(double nowMs)> fn);

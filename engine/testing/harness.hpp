@@ -4,9 +4,9 @@
 // virtual clocks, simulated touches and keys, and lookups in the display tree.
 //
 //   engine::testing::Harness h;
-//   game::App app(h.engine());
+//   Program program(h.engine());    // whatever builds on the engine
 //   h.start();                      // applicationStart, delivered on the first frame
-//   h.advance(2300);                // the intro, in microseconds of real time
+//   h.advance(2300);                // 2.3 s of frames, in microseconds of real time
 //   ASSERT_TRUE(h.tap("playButton"));
 //   EXPECT_NE(h.findText("Settings"), nullptr);
 //

@@ -44,7 +44,7 @@ PromoChoice marked(const nlohmann::json& app, bool openURL, bool appSpecificProm
   return c;
 }
 
-const nlohmann::json& recordOr(const nlohmann::json& obj, const char* key) {
+const nlohmann::json& recordOr(const nlohmann::json& obj, std::string_view key) {
   static const nlohmann::json empty = nlohmann::json::object();
   const nlohmann::json* v = engine::jsonFind(obj, key);
   return v && v->is_object() ? *v : empty;
@@ -122,9 +122,10 @@ void AdManager::init(bool checkConsent) {
 
   adConfig_ = nlohmann::json::object();
   for (auto it = chosen.begin(); it != chosen.end(); ++it)
-    adConfig_[it.key() == "rewarded" ? std::string("rewardedVideo") : it.key()] = it.value();
+    adConfig_[it.key() == adSettingsKey(AdType::rewardedVideo) ? std::string(adTypeName(AdType::rewardedVideo))
+                                                                : it.key()] = it.value();
   interstitialConfig_ = rewardedConfig_ = levelSceneConfig_ = menuSceneConfig_ = nlohmann::json::object();
-  puzzleCount = 1;
+  puzzleCount_ = 1;
 
   const nlohmann::json* enabled = engine::jsonFind(chosen, "enabled");
   const bool masterOn = enabled && enabled->is_boolean() && enabled->get<bool>();
@@ -135,16 +136,16 @@ void AdManager::init(bool checkConsent) {
     const bool explicitlyOff = enabled && enabled->is_boolean() && !enabled->get<bool>();
     if (noAdMarket_ && !explicitlyOff) {
       env_.logger.warning(kTag, "No network ads on store " + env_.g.Market + ", promo tiles only");
-      const nlohmann::json& level = recordOr(chosen, "levelScene");
+      const nlohmann::json& level = recordOr(chosen, promoTileKey(PromoTilePlace::levelScene));
       if (enabledIn(level)) levelSceneConfig_ = level;
-      const nlohmann::json& menu = recordOr(chosen, "menuScene");
+      const nlohmann::json& menu = recordOr(chosen, promoTileKey(PromoTilePlace::menuScene));
       if (enabledIn(menu)) menuSceneConfig_ = menu;
     }
     return;
   }
 
-  for (const auto& [member, type] : {std::pair{"interstitial", "interstitial"}, std::pair{"rewarded", "rewardedVideo"}}) {
-    const nlohmann::json& record = recordOr(chosen, member);
+  for (AdType type : kAdTypes) {
+    const nlohmann::json& record = recordOr(chosen, adSettingsKey(type));
     if (!enabledIn(record)) continue;
     for (const auto& name : networkNames(engine::jsonFind(record, "network")))
       if (isSupported(name)) waterfall_[type].push_back(name);
@@ -152,10 +153,10 @@ void AdManager::init(bool checkConsent) {
   for (const auto& [type, list] : waterfall_)
     for (const auto& name : list) loadAdapter(name);
 
-  interstitialConfig_ = recordOr(chosen, "interstitial");
-  rewardedConfig_ = recordOr(chosen, "rewarded");
-  levelSceneConfig_ = recordOr(chosen, "levelScene");
-  menuSceneConfig_ = recordOr(chosen, "menuScene");
+  interstitialConfig_ = recordOr(chosen, adSettingsKey(AdType::interstitial));
+  rewardedConfig_ = recordOr(chosen, adSettingsKey(AdType::rewardedVideo));
+  levelSceneConfig_ = recordOr(chosen, promoTileKey(PromoTilePlace::levelScene));
+  menuSceneConfig_ = recordOr(chosen, promoTileKey(PromoTilePlace::menuScene));
   logTypes(chosen);
   initNetworks();
 }
@@ -203,8 +204,8 @@ AdService* AdManager::adapter(const std::string& network) const {
   return it == adapters_.end() ? nullptr : it->second.get();
 }
 
-const std::vector<std::string>& AdManager::waterfall(const std::string& adType) const {
-  auto it = waterfall_.find(adType);
+const std::vector<std::string>& AdManager::waterfall(AdType type) const {
+  auto it = waterfall_.find(type);
   return it == waterfall_.end() ? kNoWaterfall : it->second;
 }
 
@@ -222,7 +223,7 @@ void AdManager::initNetworks() {
   for (const auto& name : wanted) {
     if (std::find(initedNetworks_.begin(), initedNetworks_.end(), name) != initedNetworks_.end()) continue;
     if (name != "admob") continue;
-    auto* admob = dynamic_cast<AdMobAdManager*>(adapter("admob"));
+    AdService* admob = adapter("admob");
     if (env_.gameConfig.admobAppID.empty() || !admob) {
       env_.logger.warning(kTag, "No AdMob app ID set, cannot call init!");
       dropNetwork("admob");
@@ -230,8 +231,8 @@ void AdManager::initNetworks() {
     }
     initedNetworks_.push_back("admob");
     admob->init(
-        AdMobAdManager::Ids{env_.gameConfig.admobAppID, env_.gameConfig.admobInsterstitialID,
-                            env_.gameConfig.admobRewardedVideoID},
+        AdService::Ids{env_.gameConfig.admobAppID, env_.gameConfig.admobInsterstitialID,
+                       env_.gameConfig.admobRewardedVideoID},
         lifetime_.guard([this](bool ok) {
           if (ok) {
             env_.logger.debug(kTag, "Init success: Admob");
@@ -246,44 +247,44 @@ void AdManager::initNetworks() {
   }
 }
 
-void AdManager::cache(const std::optional<std::string>& network, const std::string& adType, const nlohmann::json& options) {
-  auto listener = lifetime_.guard([this](const std::string& n, const std::string& t, bool ok) {
-    cachedAdListener(n, t, ok);
-  });
+void AdManager::cache(const std::optional<std::string>& network, AdType type, const nlohmann::json& options) {
+  auto listener = lifetime_.guard([this](const std::string& n, AdType t, bool ok) { cachedAdListener(n, t, ok); });
   if (network) {
-    if (AdService* a = adapter(*network)) a->load(adType, options, listener);
+    if (AdService* a = adapter(*network)) a->load(type, options, listener);
     return;
   }
-  for (const auto& name : waterfall(adType)) {
+  for (const auto& name : waterfall(type)) {
     if (std::find(initedNetworks_.begin(), initedNetworks_.end(), name) == initedNetworks_.end()) continue;
-    env_.logger.debug(kTag, "Caching " + name + ", " + adType);
-    if (AdService* a = adapter(name)) a->load(adType, options, listener);
+    env_.logger.debug(kTag, "Caching " + name + ", " + std::string(adTypeName(type)));
+    if (AdService* a = adapter(name)) a->load(type, options, listener);
     return;
   }
 }
 
-void AdManager::cachedAdListener(const std::string& network, const std::string& adType, bool success) {
+void AdManager::cachedAdListener(const std::string& network, AdType type, bool success) {
+  const std::string typeName(adTypeName(type));
   if (success) {
-    env_.logger.debug(kTag, "Cache success: " + network + ", " + adType);
+    env_.logger.debug(kTag, "Cache success: " + network + ", " + typeName);
     return;
   }
-  env_.logger.debug(kTag, "Cache fail: " + network + ", " + adType);
-  const auto& list = waterfall(adType);
+  env_.logger.debug(kTag, "Cache fail: " + network + ", " + typeName);
+  const auto& list = waterfall(type);
   auto it = std::find(list.begin(), list.end(), network);
   if (it == list.end() || std::next(it) == list.end()) return;
   const std::string next = *std::next(it);
   if (std::find(initedNetworks_.begin(), initedNetworks_.end(), next) != initedNetworks_.end())
-    cache(next, adType);
+    cache(next, type);
 }
 
-std::optional<std::string> AdManager::getNetwork(const std::string& adType) {
-  if (enabledIn(recordOr(adConfig_, adType.c_str()))) {
-    for (const auto& name : waterfall(adType)) {
+std::optional<std::string> AdManager::getNetwork(AdType type) {
+  // The manager's copy holds each type under its own name ("rewardedVideo").
+  if (enabledIn(recordOr(adConfig_, adTypeName(type)))) {
+    for (const auto& name : waterfall(type)) {
       AdService* a = adapter(name);
-      if (a && a->isLoaded(adType)) return name;
+      if (a && a->isLoaded(type)) return name;
     }
   }
-  cache(std::nullopt, adType);
+  cache(std::nullopt, type);
   return std::nullopt;
 }
 
@@ -291,14 +292,14 @@ void AdManager::setCallback(const std::string& network, std::function<void(bool)
   if (AdService* a = adapter(network)) a->setCallback(std::move(callback));
 }
 
-void AdManager::show(const std::string& adType) {
-  if (auto network = getNetwork(adType))
-    if (AdService* a = adapter(*network)) a->show(adType);
+void AdManager::show(AdType type) {
+  if (auto network = getNetwork(type))
+    if (AdService* a = adapter(*network)) a->show(type);
 }
 
-void AdManager::hide(const std::string& adType) {
-  if (auto network = getNetwork(adType))
-    if (AdService* a = adapter(*network)) a->hide(adType);
+void AdManager::hide(AdType type) {
+  if (auto network = getNetwork(type))
+    if (AdService* a = adapter(*network)) a->hide(type);
 }
 
 void AdManager::enableHouseAds() {
@@ -307,15 +308,16 @@ void AdManager::enableHouseAds() {
 
 bool AdManager::areAdsEnabled() {
   if (env_.g.offlineMode) return false;
-  return enabledIn(recordOr(adConfig_, "rewardedVideo")) || enabledIn(recordOr(adConfig_, "interstitial"));
+  return enabledIn(recordOr(adConfig_, adTypeName(AdType::rewardedVideo))) ||
+         enabledIn(recordOr(adConfig_, adTypeName(AdType::interstitial)));
 }
 
-nlohmann::json AdManager::getConfigForAdType(const std::string& adType) {
-  if (adType == "interstitial") return interstitialConfig_;
-  if (adType == "rewarded") return rewardedConfig_;
-  if (adType == "levelScene") return levelSceneConfig_;
-  if (adType == "menuScene") return menuSceneConfig_;
-  return nlohmann::json::object();
+nlohmann::json AdManager::getConfigForAdType(AdType type) {
+  return type == AdType::interstitial ? interstitialConfig_ : rewardedConfig_;
+}
+
+nlohmann::json AdManager::getConfigForAdType(PromoTilePlace place) {
+  return place == PromoTilePlace::levelScene ? levelSceneConfig_ : menuSceneConfig_;
 }
 
 void AdManager::showAd(const std::string& tag) {
@@ -326,24 +328,24 @@ void AdManager::showAd(const std::string& tag) {
   const std::int64_t now = env_.runtime.wallSeconds();
   if (!adTimeStamp_) adTimeStamp_ = now + kAdDelay;
   env_.logger.debug(kTag, "Time remaining until next ad: " + std::to_string(*adTimeStamp_ - now));
-  env_.logger.debug(kTag, "Puzzles remaining until next ad: " + std::to_string(kAdFreePuzzles - puzzleCount));
+  env_.logger.debug(kTag, "Puzzles remaining until next ad: " + std::to_string(kAdFreePuzzles - puzzleCount_));
   std::string reason;
   if (now >= *adTimeStamp_)
     reason = "timer";
-  else if (puzzleCount > kAdFreePuzzles)
+  else if (puzzleCount_ > kAdFreePuzzles)
     reason = "count";
   if (!reason.empty()) {
     if (env_.profile.isSimulator() && env_.toast) env_.toast("Ad shown based on " + reason + ".  (Simulator Warning)");
-    if (getNetwork("interstitial")) {
+    if (getNetwork(AdType::interstitial)) {
       env_.logger.debug(kTag, "showing " + reason + "-based ad on tag: " + tag);
-      show("interstitial");
+      show(AdType::interstitial);
     }
     adTimeStamp_ = now + kAdDelay;
-    puzzleCount = 1;
+    puzzleCount_ = 1;
     return;
   }
   env_.logger.debug(kTag, "Not shown on tag: " + tag + " (wrong params)");
-  if (puzzleCount == kAdFreePuzzles) getNetwork("interstitial");
+  if (puzzleCount_ == kAdFreePuzzles) getNetwork(AdType::interstitial);
 }
 
 // --- the promo choice ---
@@ -353,8 +355,6 @@ bool AdManager::isInstalled(const std::string& package) {
   if (launcherIcon) return env_.native.loadInstalledAppIcon(package).has_value();
   return env_.native.canOpenUrl(package + "://");
 }
-
-bool AdManager::checkAppForPromotion(const nlohmann::json& app) { return checkAppForPromotion(app, ""); }
 
 bool AdManager::checkAppForPromotion(const nlohmann::json& app, const std::string& promoKey) {
   if (!app.is_object()) return false;
@@ -369,17 +369,15 @@ bool AdManager::checkAppForPromotion(const nlohmann::json& app, const std::strin
   return !isInstalled(*package);
 }
 
-std::optional<PromoChoice> AdManager::getPromoAppInfo(const std::string& which) {
-  std::string scene = env_.currentSceneName ? env_.currentSceneName() : std::string();
-  return getPromoAppInfo(which, scene.empty() ? "unknownScene" : scene, "");
-}
-
-std::optional<PromoChoice> AdManager::getPromoAppInfo(const std::string& targetIn, const std::string& sceneName,
+std::optional<PromoChoice> AdManager::getPromoAppInfo(const std::string& targetIn, const std::string& sceneNameIn,
                                                       const std::string& promoKey) {
   if (env_.g.offlineMode || !env_.promo) {
     env_.logger.debug(kPromoTag, "App in offline mode - not showing any promos.");
     return std::nullopt;
   }
+  std::string sceneName = sceneNameIn;
+  if (sceneName.empty() && env_.currentSceneName) sceneName = env_.currentSceneName();
+  if (sceneName.empty()) sceneName = "unknownScene";
   PromoInfo& promo = *env_.promo;
   env_.logger.debug(kPromoTag, "Showing promo in \"" + sceneName + "\"");
   const nlohmann::json* apps = engine::jsonFind(promo.getInfo(), "apps");

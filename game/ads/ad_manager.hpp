@@ -23,7 +23,6 @@
 #include "engine/runtime/runtime.hpp"
 #include "game/ads/ad_manager_api.hpp"
 #include "game/ads/ad_service.hpp"
-#include "game/ads/admob_ad_manager.hpp"
 #include "game/core/config.hpp"
 #include "game/core/global_state.hpp"
 #include "game/core/logger.hpp"
@@ -61,30 +60,36 @@ class AdManager : public AdManagerApi {
   explicit AdManager(AdsEnv env);
   ~AdManager() override;
 
+  using AdManagerApi::checkAppForPromotion;
+  using AdManagerApi::getPromoAppInfo;
+
   void init(bool checkConsent) override;
   void showAd(const std::string& tag) override;
-  nlohmann::json getConfigForAdType(const std::string& adType) override;
+  nlohmann::json getConfigForAdType(AdType type) override;
+  nlohmann::json getConfigForAdType(PromoTilePlace place) override;
   bool areAdsEnabled() override;
-  std::optional<std::string> getNetwork(const std::string& adType) override;
+  std::optional<std::string> getNetwork(AdType type) override;
   void setCallback(const std::string& network, std::function<void(bool)> callback) override;
-  void show(const std::string& adType) override;
-  std::optional<PromoChoice> getPromoAppInfo(const std::string& which) override;
-  bool checkAppForPromotion(const nlohmann::json& app) override;
-
-  // The full forms of the promo choice (scene name for the log line, a key the
-  // record must have).
+  void show(AdType type) override;
   std::optional<PromoChoice> getPromoAppInfo(const std::string& target, const std::string& sceneName,
-                                             const std::string& promoKey);
-  bool checkAppForPromotion(const nlohmann::json& app, const std::string& promoKey);
+                                             const std::string& promoKey) override;
+  bool checkAppForPromotion(const nlohmann::json& app, const std::string& promoKey) override;
+  int puzzleCount() const override { return puzzleCount_; }
+  void addFinishedPuzzle() override { ++puzzleCount_; }
 
-  void hide(const std::string& adType);
+  // Hides the ad of the network that getNetwork names.
+  void hide(AdType type);
+  // The chosen ad settings as copied at init (rewarded video under "rewardedVideo").
   const nlohmann::json& getAdConfig() const { return adConfig_; }
+  // Loads the house network's adapter (not in offline builds).
   void enableHouseAds();
-  void cache(const std::optional<std::string>& network, const std::string& adType,
+  // Loads an ad of the type on the network, or on the first started one of the
+  // type's waterfall.
+  void cache(const std::optional<std::string>& network, AdType type,
              const nlohmann::json& options = nlohmann::json::object());
 
   // --- inspection ---
-  const std::vector<std::string>& waterfall(const std::string& adType) const;
+  const std::vector<std::string>& waterfall(AdType type) const;
   const std::vector<std::string>& initedNetworks() const { return initedNetworks_; }
   bool noAdMarket() const { return noAdMarket_; }
   std::optional<std::int64_t> adTimeStamp() const { return adTimeStamp_; }
@@ -98,7 +103,7 @@ class AdManager : public AdManagerApi {
   void loadAdapter(const std::string& network);
   void initNetworks();
   void dropNetwork(const std::string& network);
-  void cachedAdListener(const std::string& network, const std::string& adType, bool success);
+  void cachedAdListener(const std::string& network, AdType type, bool success);
   void logTypes(const nlohmann::json& chosen);
   static bool enabledIn(const nlohmann::json& record);
   bool isInstalled(const std::string& package);
@@ -110,7 +115,8 @@ class AdManager : public AdManagerApi {
   nlohmann::json levelSceneConfig_ = nlohmann::json::object();
   nlohmann::json menuSceneConfig_ = nlohmann::json::object();
   std::optional<std::int64_t> adTimeStamp_;
-  std::map<std::string, std::vector<std::string>> waterfall_{{"interstitial", {}}, {"rewardedVideo", {}}};
+  int puzzleCount_ = 1;
+  std::map<AdType, std::vector<std::string>> waterfall_{{AdType::interstitial, {}}, {AdType::rewardedVideo, {}}};
   std::vector<std::string> initedNetworks_{"house"};
   std::map<std::string, std::unique_ptr<AdService>> adapters_;
   bool noAdMarket_ = false;

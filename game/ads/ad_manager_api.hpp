@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/ads/ad_type.hpp"
+
 namespace game {
 
 // The promo app chosen for a place, and whether the button opens its store page.
@@ -18,41 +20,65 @@ struct PromoChoice {
   bool appSpecificPromo = false;  // chosen by a rule for this app
 };
 
+// Every screen reaches ads through this one object; the start-up makes it before
+// any menu shows, so it is there for every caller. Event thread only.
 class AdManagerApi {
  public:
   virtual ~AdManagerApi() = default;
   virtual void init(bool checkConsent) = 0;
-  // A place asks for an interstitial ("gameScene").
+  // A place asks for an interstitial ("gameScene"); the pacing decides.
   virtual void showAd(const std::string& tag) = 0;
-  // "interstitial", "rewarded", "levelScene" or "menuScene"; an empty record otherwise.
-  virtual nlohmann::json getConfigForAdType(const std::string& adType) = 0;
+  // The ad settings' record of an ad type, or of an inline promo tile; an empty
+  // record until init (and where the settings have none).
+  virtual nlohmann::json getConfigForAdType(AdType type) = 0;
+  virtual nlohmann::json getConfigForAdType(PromoTilePlace place) = 0;
   virtual bool areAdsEnabled() = 0;
-  // A network with an ad of the type ready ("interstitial", "rewardedVideo"), or none.
-  virtual std::optional<std::string> getNetwork(const std::string& adType) = 0;
+  // A network with an ad of the type ready, or none (a load has then been started).
+  virtual std::optional<std::string> getNetwork(AdType type) = 0;
   // The network calls the function once when its ad closes (true: a rewarded video
   // closed before its reward).
   virtual void setCallback(const std::string& network, std::function<void(bool)> callback) = 0;
-  virtual void show(const std::string& adType) = 0;
-  // "current" (the menu's promo button) or "random" (an inline promo tile).
-  virtual std::optional<PromoChoice> getPromoAppInfo(const std::string& which) = 0;
-  virtual bool checkAppForPromotion(const nlohmann::json& app) = 0;
+  virtual void show(AdType type) = 0;
+
+  // The app to promote: target "current" (the menu's promo button) or "random"
+  // (an inline promo tile); sceneName only names the place in a log line (empty:
+  // the current scene); promoKey, when not empty, is a member the record must have.
+  virtual std::optional<PromoChoice> getPromoAppInfo(const std::string& target, const std::string& sceneName,
+                                                     const std::string& promoKey) = 0;
+  std::optional<PromoChoice> getPromoAppInfo(const std::string& target) { return getPromoAppInfo(target, "", ""); }
+  // Whether a record may be promoted here (this app, the store and installed apps
+  // left out; with promoKey, only records that have it).
+  virtual bool checkAppForPromotion(const nlohmann::json& app, const std::string& promoKey) = 0;
+  bool checkAppForPromotion(const nlohmann::json& app) { return checkAppForPromotion(app, ""); }
 
   // Finished puzzles since the last due interstitial request, plus one.
-  int puzzleCount = 1;
+  virtual int puzzleCount() const = 0;
+  // A puzzle was finished (the win check's count).
+  virtual void addFinishedPuzzle() = 0;
 };
 
 // Answers that ads are off: nothing is ever ready, every record is empty.
 class AdsOffManager : public AdManagerApi {
  public:
-  void init(bool) override { puzzleCount = 1; }
+  using AdManagerApi::checkAppForPromotion;
+  using AdManagerApi::getPromoAppInfo;
+  void init(bool) override { puzzleCount_ = 1; }
   void showAd(const std::string&) override {}
-  nlohmann::json getConfigForAdType(const std::string&) override { return nlohmann::json::object(); }
+  nlohmann::json getConfigForAdType(AdType) override { return nlohmann::json::object(); }
+  nlohmann::json getConfigForAdType(PromoTilePlace) override { return nlohmann::json::object(); }
   bool areAdsEnabled() override { return false; }
-  std::optional<std::string> getNetwork(const std::string&) override { return std::nullopt; }
+  std::optional<std::string> getNetwork(AdType) override { return std::nullopt; }
   void setCallback(const std::string&, std::function<void(bool)>) override {}
-  void show(const std::string&) override {}
-  std::optional<PromoChoice> getPromoAppInfo(const std::string&) override { return std::nullopt; }
-  bool checkAppForPromotion(const nlohmann::json&) override { return false; }
+  void show(AdType) override {}
+  std::optional<PromoChoice> getPromoAppInfo(const std::string&, const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+  bool checkAppForPromotion(const nlohmann::json&, const std::string&) override { return false; }
+  int puzzleCount() const override { return puzzleCount_; }
+  void addFinishedPuzzle() override { ++puzzleCount_; }
+
+ private:
+  int puzzleCount_ = 1;
 };
 
 // The app-analytics wrapper.

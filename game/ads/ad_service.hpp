@@ -1,27 +1,47 @@
 #pragma once
 // One source of ads behind the interface the ad manager walks its waterfalls with.
-// Starting a network is network-specific and not part of it.
+// The manager starts a network once with init and then, per ad type, asks whether
+// an ad is ready, loads one, shows it and hands over the close callback of the
+// next show. A network serves the types it can: the others are never loaded.
+//
+// Contract: event thread; every answer comes later as a listener call on it.
 
 #include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "game/ads/ad_type.hpp"
+
 namespace game {
 
 class AdService {
  public:
+  // What a network is started with: the app id and one ad unit per type (the
+  // AdMob form). A network that needs none of it ignores it.
+  struct Ids {
+    std::string app;
+    std::string interstitial;
+    std::string rewardedVideo;
+    const std::string& unitFor(AdType type) const {
+      return type == AdType::interstitial ? interstitial : rewardedVideo;
+    }
+  };
+  // The start's result, called at most once.
+  using InitCallback = std::function<void(bool success)>;
   // (network name, ad type, success), called once for the load that was asked for.
-  using LoadListener = std::function<void(const std::string& network, const std::string& adType, bool success)>;
+  using LoadListener = std::function<void(const std::string& network, AdType adType, bool success)>;
   // Called once when the ad of the show that took it has gone; true only for a
   // rewarded video closed before its reward.
   using CloseCallback = std::function<void(bool skippedReward)>;
 
   virtual ~AdService() = default;
-  virtual bool isLoaded(const std::string& adType) = 0;
-  virtual void load(const std::string& adType, const nlohmann::json& options, LoadListener listener) = 0;
-  virtual void show(const std::string& adType) = 0;
-  virtual void hide(const std::string& adType) = 0;
+  // Starts the network; designedForFamilies asks for child-directed ads.
+  virtual void init(const Ids& ids, InitCallback initCallback, bool designedForFamilies) = 0;
+  virtual bool isLoaded(AdType adType) = 0;
+  virtual void load(AdType adType, const nlohmann::json& options, LoadListener listener) = 0;
+  virtual void show(AdType adType) = 0;
+  virtual void hide(AdType adType) = 0;
   // Kept for the next show only.
   virtual void setCallback(CloseCallback callback) = 0;
 };

@@ -12,16 +12,15 @@ AdMobAdManager::AdMobAdManager(engine::Runtime& runtime, engine::AdSdkStandin& s
                                std::function<bool()> isDebugDevice, WebAnalyticsApi* analytics)
     : runtime_(runtime), sdk_(sdk), g_(g), isDebugDevice_(std::move(isDebugDevice)), analytics_(analytics),
       logger_(logger) {
-  types_["interstitial"];
-  types_["rewardedVideo"];
+  for (AdType type : kAdTypes) types_[type];
 }
 
 AdMobAdManager::~AdMobAdManager() {
   consentTimer_.cancel();
 }
 
-void AdMobAdManager::init(Ids ids, std::function<void(bool)> initCallback, bool designedForFamilies) {
-  ids_ = std::move(ids);
+void AdMobAdManager::init(const Ids& ids, InitCallback initCallback, bool designedForFamilies) {
+  ids_ = ids;
   designedForFamilies_ = designedForFamilies;
   for (auto& [type, st] : types_) {
     st.cacheInProgress = false;
@@ -39,20 +38,11 @@ void AdMobAdManager::init(Ids ids, std::function<void(bool)> initCallback, bool 
       isDebugDevice_ ? isDebugDevice_() : false);
 }
 
-bool AdMobAdManager::isLoaded(const std::string& adType) {
-  auto it = types_.find(adType);
-  return it != types_.end() && it->second.available;
-}
+bool AdMobAdManager::isLoaded(AdType adType) { return types_[adType].available; }
 
-bool AdMobAdManager::isCaching(const std::string& adType) const {
+bool AdMobAdManager::isCaching(AdType adType) const {
   auto it = types_.find(adType);
   return it != types_.end() && it->second.cacheInProgress;
-}
-
-std::string AdMobAdManager::unitFor(const std::string& adType) const {
-  if (adType == "interstitial") return ids_.interstitial;
-  if (adType == "rewardedVideo") return ids_.rewardedVideo;
-  return {};
 }
 
 std::optional<bool> AdMobAdManager::readConsent(bool logUnderage) {
@@ -83,11 +73,12 @@ void AdMobAdManager::consentStep() {
   });
 }
 
-void AdMobAdManager::load(const std::string& adType, const nlohmann::json&, LoadListener listener) {
+void AdMobAdManager::load(AdType adType, const nlohmann::json&, LoadListener listener) {
   if (!didInit_) return;
-  const std::string unit = unitFor(adType);
+  const std::string name(adTypeName(adType));
+  const std::string& unit = ids_.unitFor(adType);
   if (unit.empty()) {
-    logger_.error(kTag, "Admob: No ID found for loading ad type " + adType);
+    logger_.error(kTag, "Admob: No ID found for loading ad type " + name);
     return;
   }
   TypeState& st = types_[adType];
@@ -99,31 +90,29 @@ void AdMobAdManager::load(const std::string& adType, const nlohmann::json&, Load
     if (auto decided = readConsent(false)) consentObtained_ = decided;
   }
   const bool consent = consentObtained_.value_or(false);
-  logger_.log(kTag, "Admob: Loading ad unit " + adType + ", hasUserConsent=" + (consent ? "true" : "false"));
+  logger_.log(kTag, "Admob: Loading ad unit " + name + ", hasUserConsent=" + (consent ? "true" : "false"));
   st.cacheInProgress = true;
   st.listener = std::move(listener);
-  sdk_.load(adType, engine::AdLoadRequest{unit, designedForFamilies_, designedForFamilies_, consent});
+  sdk_.load(name, engine::AdLoadRequest{unit, designedForFamilies_, designedForFamilies_, consent});
 }
 
 void AdMobAdManager::setIgnore(bool ignore) {
   if (analytics_) analytics_->setIgnore(ignore);
 }
 
-void AdMobAdManager::show(const std::string& adType) {
+void AdMobAdManager::show(AdType adType) {
   g_.suspendedByAd = true;
   setIgnore(true);
   logger_.log(kTag, "Admob.show()");
-  if (isAdType(adType)) {
-    types_[adType].showing = true;
-    showCallbacks_[adType] = std::move(callback_);
-  }
+  types_[adType].showing = true;
+  showCallbacks_[adType] = std::move(callback_);
   callback_ = nullptr;
-  sdk_.show(adType);
+  sdk_.show(std::string(adTypeName(adType)));
 }
 
-void AdMobAdManager::hide(const std::string& adType) { sdk_.hide(adType); }
+void AdMobAdManager::hide(AdType adType) { sdk_.hide(std::string(adTypeName(adType))); }
 
-void AdMobAdManager::closeShow(const std::string& adType, bool skipped) {
+void AdMobAdManager::closeShow(AdType adType, bool skipped) {
   types_[adType].showing = false;
   auto node = showCallbacks_.extract(adType);
   if (!node.empty() && node.mapped()) node.mapped()(skipped);
@@ -131,7 +120,7 @@ void AdMobAdManager::closeShow(const std::string& adType, bool skipped) {
 
 void AdMobAdManager::onEvent(const engine::AdEvent& e) {
   const std::string& phase = e.phase;
-  const bool typed = isAdType(e.type);
+  const std::optional<AdType> type = adTypeNamed(e.type);
   if (e.isError && initCallback_ && !didInit_) {
     auto cb = std::move(initCallback_);
     initCallback_ = nullptr;
@@ -147,36 +136,36 @@ void AdMobAdManager::onEvent(const engine::AdEvent& e) {
     consentStep();
   } else if (phase == "reward") {
     didSkipReward_ = false;
-  } else if (phase == "closed" && typed) {
+  } else if (phase == "closed" && type) {
     g_.suspendedByAd = false;
     setIgnore(false);
-    TypeState& st = types_[e.type];
+    TypeState& st = types_[*type];
     st.available = false;
-    const bool skipped = e.type == "interstitial" ? false : didSkipReward_;
-    if (e.type != "interstitial") didSkipReward_ = true;
-    load(e.type, nlohmann::json::object(), nullptr);
-    closeShow(e.type, skipped);
-  } else if (phase == "loaded" && !e.isError && typed) {
-    TypeState& st = types_[e.type];
+    const bool skipped = *type == AdType::interstitial ? false : didSkipReward_;
+    if (*type != AdType::interstitial) didSkipReward_ = true;
+    load(*type, nlohmann::json::object(), nullptr);
+    closeShow(*type, skipped);
+  } else if (phase == "loaded" && !e.isError && type) {
+    TypeState& st = types_[*type];
     st.available = true;
     st.cacheInProgress = false;
     if (auto listener = std::move(st.listener)) {
       st.listener = nullptr;
-      listener(kNetwork, e.type, true);
+      listener(kNetwork, *type, true);
     }
-  } else if ((phase == "failed" || (phase == "loaded" && e.isError)) && typed) {
-    TypeState& st = types_[e.type];
+  } else if ((phase == "failed" || (phase == "loaded" && e.isError)) && type) {
+    TypeState& st = types_[*type];
     if (st.showing && !st.cacheInProgress) {
       // The ad could not be shown: nothing is on screen.
       g_.suspendedByAd = false;
       setIgnore(false);
       st.available = false;
-      closeShow(e.type, false);
+      closeShow(*type, false);
     } else {
       st.cacheInProgress = false;
       if (auto listener = std::move(st.listener)) {
         st.listener = nullptr;
-        listener(kNetwork, e.type, false);
+        listener(kNetwork, *type, false);
       }
     }
   } else if (e.type == "ump" && (phase == "loaded" || phase == "failed" || phase == "closed")) {

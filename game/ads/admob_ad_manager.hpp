@@ -22,18 +22,10 @@
 
 namespace game {
 
-struct AdMobIds;
-
 class AdMobAdManager : public AdService {
  public:
   static constexpr const char* kNetwork = "admob";
   static constexpr double kConsentDelayMs = 500;
-
-  struct Ids {
-    std::string app;
-    std::string interstitial;
-    std::string rewardedVideo;
-  };
 
   // isDebugDevice (unset: no) asks the SDK for test ads; analytics (may be null)
   // is told to ignore the time an ad is on screen.
@@ -43,17 +35,17 @@ class AdMobAdManager : public AdService {
 
   // Keeps the ids and the flag, resets the per-type state and, the first time,
   // starts the SDK; initCallback hears the start's result once.
-  void init(Ids ids, std::function<void(bool)> initCallback, bool designedForFamilies);
+  void init(const Ids& ids, InitCallback initCallback, bool designedForFamilies) override;
 
-  bool isLoaded(const std::string& adType) override;
-  void load(const std::string& adType, const nlohmann::json& options, LoadListener listener) override;
-  void show(const std::string& adType) override;
-  void hide(const std::string& adType) override;
+  bool isLoaded(AdType adType) override;
+  void load(AdType adType, const nlohmann::json& options, LoadListener listener) override;
+  void show(AdType adType) override;
+  void hide(AdType adType) override;
   void setCallback(CloseCallback callback) override { callback_ = std::move(callback); }
 
   std::optional<bool> consentObtained() const { return consentObtained_; }
   bool didInit() const { return didInit_; }
-  bool isCaching(const std::string& adType) const;
+  bool isCaching(AdType adType) const;
 
  private:
   struct TypeState {
@@ -62,15 +54,13 @@ class AdMobAdManager : public AdService {
     bool showing = false;  // asked to show, not closed yet
     LoadListener listener;
   };
-  static bool isAdType(const std::string& t) { return t == "interstitial" || t == "rewardedVideo"; }
   void onEvent(const engine::AdEvent& e);
   void consentStep();
   // Reads the status; loads the form when it is needed. Answers the decision.
   std::optional<bool> readConsent(bool logUnderage);
   void loadConsentForm();
-  void closeShow(const std::string& adType, bool skipped);
+  void closeShow(AdType adType, bool skipped);
   void setIgnore(bool ignore);
-  std::string unitFor(const std::string& adType) const;
 
   engine::Runtime& runtime_;
   engine::AdSdkStandin& sdk_;
@@ -79,14 +69,14 @@ class AdMobAdManager : public AdService {
   WebAnalyticsApi* analytics_;
   Logger& logger_;
   Ids ids_;
-  std::map<std::string, TypeState> types_;
+  std::map<AdType, TypeState> types_;
   bool didSkipReward_ = true;
   bool didInit_ = false;
   bool didCallInit_ = false;
   bool designedForFamilies_ = false;
-  std::function<void(bool)> initCallback_;
+  InitCallback initCallback_;
   CloseCallback callback_;
-  std::map<std::string, CloseCallback> showCallbacks_;
+  std::map<AdType, CloseCallback> showCallbacks_;
   std::optional<bool> consentObtained_;
   bool formLoadInFlight_ = false;
   engine::Handle consentTimer_;

@@ -25,11 +25,11 @@ HouseAdManager::~HouseAdManager() {
   }
 }
 
-void HouseAdManager::load(const std::string&, const nlohmann::json&, LoadListener listener) {
-  if (listener) listener(kNetwork, "interstitial", true);
+void HouseAdManager::load(AdType, const nlohmann::json&, LoadListener listener) {
+  if (listener) listener(kNetwork, AdType::interstitial, true);
 }
 
-void HouseAdManager::show(const std::string&) {
+void HouseAdManager::show(AdType) {
   CloseCallback callback = std::exchange(callback_, nullptr);
   const auto onScreen = scenes_.overlayNames();
   std::string name;

@@ -11,7 +11,7 @@
 //
 //   HouseAdManager house(scenes, [&] { return std::make_unique<MoreGamesScene>(services); });
 //   house.setCallback([](bool) { startDownload(); });
-//   house.show("interstitial");
+//   house.show(AdType::interstitial);
 
 #include <functional>
 #include <memory>
@@ -34,18 +34,19 @@ class HouseAdManager : public AdService {
   // `makeGrid` makes a grid scene for the numbered names of stacked showings (and
   // for the first name when nothing has registered it).
   explicit HouseAdManager(engine::SceneManager& scenes, engine::SceneManager::Factory makeGrid = {});
-  // Takes down the grids it registered under numbered names, without their
-  // callbacks (the app is going).
+  // Takes down the grids it registered under numbered names; each one still on
+  // screen runs its callback once as it goes, like any other way of going.
   ~HouseAdManager() override;
 
-  void init(const std::string& key, const std::function<void(bool)>& initCallback) {
-    (void)key;
+  // Needs no start: succeeds at once.
+  void init(const Ids&, InitCallback initCallback, bool) override {
     if (initCallback) initCallback(true);
   }
-  bool isLoaded(const std::string& adType) override { return adType == "interstitial"; }
-  void load(const std::string& adType, const nlohmann::json& options, LoadListener listener) override;
-  void show(const std::string& adType) override;
-  void hide(const std::string&) override {}
+  bool isLoaded(AdType adType) override { return adType == AdType::interstitial; }
+  // Answers success for an interstitial at once, whatever type was asked for.
+  void load(AdType adType, const nlohmann::json& options, LoadListener listener) override;
+  void show(AdType adType) override;
+  void hide(AdType) override {}
   void setCallback(CloseCallback callback) override { callback_ = std::move(callback); }
 
   // The grids on screen as house interstitials, oldest first.

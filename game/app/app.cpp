@@ -24,8 +24,16 @@ void registerGameOptions(engine::CommandLine& cl, GameOptions& options) {
 }
 
 Platform platformOf(engine::Engine& engine) {
-  return Platform{engine.runtime(), engine.stage(),  engine.tweens(),       engine.scenes(), engine.audio(),
-                  engine.http(),    engine.profile(), engine.systemEvents(), engine.native(), engine.dirs()};
+  return Platform{.runtime = engine.runtime(),
+                  .stage = engine.stage(),
+                  .tweens = engine.tweens(),
+                  .scenes = engine.scenes(),
+                  .audio = engine.audio(),
+                  .http = engine.http(),
+                  .profile = engine.profile(),
+                  .events = engine.systemEvents(),
+                  .native = engine.native(),
+                  .dirs = engine.dirs()};
 }
 
 namespace {
@@ -64,11 +72,7 @@ App::App(engine::Engine& engine, Settings settings, GameSceneLaunch launch, AppS
       appAnalytics_(core_.state().offlineMode ? nullptr : std::make_unique<FirebaseAnalyticsWrapper>(core_.logger())),
       ownPhotos_(engine.dirs(), core_.state().packagenameFree, &core_.logger(),
                  [&engine] { return engine.runtime().wallSeconds(); }),
-      ownPhotoHandler_(OwnPhotoDeps{engine.runtime(), engine.stage(), engine.scenes(), engine.input(),
-                                    engine.systemEvents(), engine.photos(), engine.alerts(), engine.dirs(),
-                                    core_.state(), core_.logger(), core_.translation(), core_.userData(),
-                                    core_.toasts(), core_.screen(), ownPhotos_, &core_.fileWriter(),
-                                    &engine.profile(), &core_.random()}),
+      ownPhotoHandler_(ownPhotoDeps()),
       rating_(ratingPopupServices()),
       packs_(core_, engine.alerts(), engine.input(), packGridServices(), webAnalytics_.get()),
       menus_(core_, menuServices(std::move(seams_.menus))) {
@@ -107,35 +111,77 @@ void App::registerScene(const char* name, engine::SceneManager::Factory factory)
   scenes_.emplace_back(name);
 }
 
+// The intro calls back into the root at its moments; what is made then is made here.
 CoreHooks App::coreHooks() {
-  CoreHooks hooks;
-  hooks.console = seams_.console;
-  hooks.startPromo = [this] {
-    if (!seams_.promoLoader) return;
-    const Platform& p = core_.platform();
-    promo_ = std::make_unique<PromoLoader>(PromoEnv{core_.state(), core_.logger(), p.runtime, p.http, p.dirs,
-                                                    p.profile, core_.settings(), core_.random()});
-    promo_->init();
-    links_ = std::make_unique<PromoLinks>(core_.state(), core_.logger(), &promo_->info(), p.native, core_.settings());
-    InlineAdServices tile{core_.state(), core_.logger(), promo_->info(), promo_->imageCache(), *links_, p.dirs,
-                          engine_.widgetEnv(), p.audio, {}, {}, {}, core_.gameFontPath()};
-    tile.getPromoAppInfo = [this](const std::string& target, const std::string& sceneName,
-                                  const std::string& key) -> std::optional<nlohmann::json> {
-      auto* manager = dynamic_cast<AdManager*>(ads_.get());
-      auto choice = manager ? manager->getPromoAppInfo(target, sceneName, key) : std::nullopt;
-      return choice ? std::optional<nlohmann::json>(choice->app) : std::nullopt;
-    };
-    tile.checkAppForPromotion = [this](const nlohmann::json& app) { return ads_ && ads_->checkAppForPromotion(app); };
-    tile.openGate = [this](std::function<void()> action) { ParentLock::open(core_, std::move(action)); };
-    inlineAd_ = std::make_unique<InlineAd>(std::move(tile));
-  };
-  hooks.startAds = [this] {
-    ads_ = seams_.makeAdManager ? seams_.makeAdManager() : makeAdManager();
-    if (!ads_) ads_ = std::make_unique<AdsOffManager>();
-    ads_->init(true);
-  };
+  CoreHooks hooks{.console = seams_.console,
+                  .startPromo = [this] { startPromo(); },
+                  .startAds = [this] { startAds(); }};
   if (launch_.wanted()) hooks.handOver = [this] { openGameScene(core_, launch_); };
   return hooks;
+}
+
+// At the notice (not in offline builds): the promo loader reads the configuration,
+// then the store links and the inline promo tiles that build on it.
+void App::startPromo() {
+  if (!seams_.promoLoader) return;
+  const Platform& p = core_.platform();
+  promo_ = std::make_unique<PromoLoader>(PromoEnv{.g = core_.state(),
+                                                  .logger = core_.logger(),
+                                                  .runtime = p.runtime,
+                                                  .http = p.http,
+                                                  .dirs = p.dirs,
+                                                  .profile = p.profile,
+                                                  .settings = core_.settings(),
+                                                  .random = core_.random()});
+  promo_->init();
+  links_ = std::make_unique<PromoLinks>(core_.state(), core_.logger(), &promo_->info(), p.native, core_.settings());
+  inlineAd_ = std::make_unique<InlineAd>(InlineAdServices{
+      .g = core_.state(),
+      .logger = core_.logger(),
+      .info = promo_->info(),
+      .images = promo_->imageCache(),
+      .links = *links_,
+      .dirs = p.dirs,
+      .widgets = engine_.widgetEnv(),
+      .audio = p.audio,
+      .getPromoAppInfo = [this](const std::string& target, const std::string& sceneName,
+                                const std::string& key) -> std::optional<nlohmann::json> {
+        auto choice = ads_ ? ads_->getPromoAppInfo(target, sceneName, key) : std::nullopt;
+        return choice ? std::optional<nlohmann::json>(choice->app) : std::nullopt;
+      },
+      .checkAppForPromotion = [this](const nlohmann::json& app) { return ads_ && ads_->checkAppForPromotion(app); },
+      .openGate = [this](std::function<void()> action) { ParentLock::open(core_, std::move(action)); },
+      .gameFont = core_.gameFontPath()});
+}
+
+// 200 ms after the notice, also offline: the ad manager, on the promo
+// configuration the loader holds now.
+void App::startAds() {
+  ads_ = seams_.makeAdManager ? seams_.makeAdManager() : makeAdManager();
+  if (!ads_) ads_ = std::make_unique<AdsOffManager>();
+  ads_->init(true);
+}
+
+OwnPhotoDeps App::ownPhotoDeps() {
+  engine::Engine& e = engine_;
+  return OwnPhotoDeps{.runtime = e.runtime(),
+                      .stage = e.stage(),
+                      .scenes = e.scenes(),
+                      .input = e.input(),
+                      .events = e.systemEvents(),
+                      .photos = e.photos(),
+                      .alerts = e.alerts(),
+                      .dirs = e.dirs(),
+                      .state = core_.state(),
+                      .logger = core_.logger(),
+                      .translation = core_.translation(),
+                      .userData = core_.userData(),
+                      .toasts = core_.toasts(),
+                      .screen = core_.screen(),
+                      .list = ownPhotos_,
+                      .writer = &core_.fileWriter(),
+                      .profile = &e.profile(),
+                      .random = &core_.random()};
 }
 
 MenuServices App::menuServices(MenuServices screens) {
@@ -171,22 +217,22 @@ MenuServices App::menuServices(MenuServices screens) {
 }
 
 PackGridServices App::packGridServices() {
-  PackGridServices services;
-  services.loadUserPuzzles = [this] { return ownPhotos_.load(); };
-  services.adManager = [this] { return ads_.get(); };
-  services.newPromoTile = [make = promoTileFactory()](const nlohmann::json& config, engine::ScrollView& scrollView,
-                                                      const PromoTileLook& look) -> engine::DisplayPtr {
-    return make(config, &scrollView, InlineAdUi{look.width, look.headingHeight, look.headingFill});
-  };
-  services.gotoLevelScene = [this](const PackOpenRequest& r) {
-    auto params = std::make_shared<SceneParams>();
-    params->appID = r.appID;
-    params->isBundled = r.isBundled;
-    params->levels = r.levels;
-    params->fromMenu = r.fromMenu;
-    engine_.scenes().gotoScene(kLevelSceneName, {.effect = "fade", .time = 100, .params = params});
-  };
-  return services;
+  return PackGridServices{
+      .newPromoTile = [make = promoTileFactory()](const nlohmann::json& config, engine::ScrollView& scrollView,
+                                                  const PromoTileLook& look) -> engine::DisplayPtr {
+        return make(config, &scrollView, InlineAdUi{look.width, look.headingHeight, look.headingFill});
+      },
+      .loadUserPuzzles = [this] { return ownPhotos_.load(); },
+      .adManager = [this] { return ads_.get(); },
+      .gotoLevelScene =
+          [this](const PackOpenRequest& r) {
+            auto params = std::make_shared<SceneParams>();
+            params->appID = r.appID;
+            params->isBundled = r.isBundled;
+            params->levels = r.levels;
+            params->fromMenu = r.fromMenu;
+            engine_.scenes().gotoScene(kLevelSceneName, {.effect = "fade", .time = 100, .params = params});
+          }};
 }
 
 PromoTileFactory App::promoTileFactory() {
@@ -200,46 +246,84 @@ std::unique_ptr<engine::Scene> App::makeMoreGamesScene() {
   if (!promo_ || !links_) return nullptr;
   Core& c = core_;
   return std::make_unique<MoreGamesScene>(MoreGamesServices{
-      c.state(), c.logger(), promo_->info(), promo_->imageCache(), *links_, c.screen(), engine_.stage(), engine_.dirs(),
-      engine_.profile(), engine_.native(), engine_.tweens(), engine_.widgetEnv(), engine_.audio(),
-      [&c](int id) { return c.getString(id); },
-      [&c](std::function<void()> action) { ParentLock::open(c, std::move(action)); },
-      [&c](const std::string& key, const std::string& value) { c.loghandler().track(key, value); }, c.gameFontPath()});
+      .g = c.state(),
+      .logger = c.logger(),
+      .info = promo_->info(),
+      .images = promo_->imageCache(),
+      .links = *links_,
+      .screen = c.screen(),
+      .stage = engine_.stage(),
+      .dirs = engine_.dirs(),
+      .profile = engine_.profile(),
+      .native = engine_.native(),
+      .tweens = engine_.tweens(),
+      .widgets = engine_.widgetEnv(),
+      .audio = engine_.audio(),
+      .getString = [&c](int id) { return c.getString(id); },
+      .openGate = [&c](std::function<void()> action) { ParentLock::open(c, std::move(action)); },
+      .track = [&c](const std::string& key, const std::string& value) { c.loghandler().track(key, value); },
+      .gameFont = c.gameFontPath()});
 }
 
 GameSceneServices App::gameSceneServices() {
-  GameSceneServices services;
-  services.loadUserPuzzles = [this] { return ownPhotos_.load(); };
-  services.userPuzzlesMainPackage = [this] { return menus_.userPuzzlesMainPackage(); };
-  services.adManager = [this] { return ads_.get(); };
-  services.webAnalytics = webAnalytics_.get();
-  return services;
+  return GameSceneServices{.loadUserPuzzles = [this] { return ownPhotos_.load(); },
+                           .userPuzzlesMainPackage = [this] { return menus_.userPuzzlesMainPackage(); },
+                           .adManager = [this] { return ads_.get(); },
+                           .webAnalytics = webAnalytics_.get()};
 }
 
 SettingsSceneServices App::settingsSceneServices() {
   const Platform& p = core_.platform();
-  return SettingsSceneServices{p.tweens,         p.stage,           p.scenes,        p.audio,
-                               engine_.input(),  p.native,          engine_.storeReview(), p.profile,
-                               p.dirs,           core_.state(),     core_.logger(),  core_.translation(),
-                               core_.userData(), core_.loghandler(), core_.screen(),  core_.gameFontPath(),
-                               core_.settings().appStoreHost};
+  return SettingsSceneServices{.tweens = p.tweens,
+                               .stage = p.stage,
+                               .scenes = p.scenes,
+                               .audio = p.audio,
+                               .input = engine_.input(),
+                               .native = p.native,
+                               .storeReview = engine_.storeReview(),
+                               .profile = p.profile,
+                               .dirs = p.dirs,
+                               .state = core_.state(),
+                               .logger = core_.logger(),
+                               .translation = core_.translation(),
+                               .userData = core_.userData(),
+                               .loghandler = core_.loghandler(),
+                               .screen = core_.screen(),
+                               .gameFont = core_.gameFontPath(),
+                               .appStoreHost = core_.settings().appStoreHost};
 }
 
 RatingPopupServices App::ratingPopupServices() {
   const Platform& p = core_.platform();
-  return RatingPopupServices{p.runtime,      p.tweens,        p.audio, engine_.input(),      p.native,
-                             engine_.alerts(), engine_.storeReview(), p.profile,     p.dirs,
-                             core_.state(),  core_.logger(),  core_.translation(), core_.screen(),
-                             core_.gameFontPath(), core_.sceneOptions().ratingPopup, nlohmann::json(),
-                             webAnalytics_.get()};
+  return RatingPopupServices{.runtime = p.runtime,
+                             .tweens = p.tweens,
+                             .audio = p.audio,
+                             .input = engine_.input(),
+                             .native = p.native,
+                             .alerts = engine_.alerts(),
+                             .storeReview = engine_.storeReview(),
+                             .profile = p.profile,
+                             .dirs = p.dirs,
+                             .state = core_.state(),
+                             .logger = core_.logger(),
+                             .translation = core_.translation(),
+                             .screen = core_.screen(),
+                             .gameFont = core_.gameFontPath(),
+                             .ratingPopupScene = core_.sceneOptions().ratingPopup,
+                             .ratingAvatar = nlohmann::json(),
+                             .analytics = webAnalytics_.get()};
 }
 
 std::unique_ptr<WebAnalytics> App::makeWebAnalytics() {
   const auto& id = core_.gameConfig().googleAnalyticsID;
   if (core_.state().offlineMode || !id) return nullptr;
   const Platform& p = core_.platform();
-  auto ga = std::make_unique<WebAnalytics>(
-      WebAnalyticsServices{p.runtime, p.http, p.events, p.profile, core_.logger(), core_.settings().analyticsHost});
+  auto ga = std::make_unique<WebAnalytics>(WebAnalyticsServices{.runtime = p.runtime,
+                                                                .http = p.http,
+                                                                .events = p.events,
+                                                                .profile = p.profile,
+                                                                .logger = core_.logger(),
+                                                                .host = core_.settings().analyticsHost});
   try {
     ga->init({{"isLive", true},
               {"clientID", core_.state().UUID},
@@ -258,22 +342,28 @@ std::unique_ptr<WebAnalytics> App::makeWebAnalytics() {
 std::unique_ptr<AdManagerApi> App::makeAdManager() {
   const Platform& p = core_.platform();
   PromoLoader* loader = promo_.get();
-  PromoInfo* info = loader ? &loader->info() : nullptr;
-  AdsEnv env{core_.state(), core_.logger(), p.runtime, p.profile, p.native, core_.gameConfig(), core_.random(),
-             info,          {},             {}};
-  env.makeAdapter = [this](const std::string& network) -> std::unique_ptr<AdService> {
-    if (network == AdMobAdManager::kNetwork)
-      return std::make_unique<AdMobAdManager>(engine_.runtime(), engine_.ads(), core_.state(), core_.logger(),
-                                              [this] { return core_.isDebugDevice(); }, webAnalytics_.get());
-    if (network == HouseAdManager::kNetwork)
-      return std::make_unique<HouseAdManager>(engine_.scenes(), [this] { return makeMoreGamesScene(); });
-    return nullptr;
-  };
-  env.currentSceneName = [this] { return engine_.scenes().currentSceneName(); };
-  env.toast = [this](const std::string& text) {
-    if (auto toast = core_.toasts().createMessage(text)) toast->showDialogue();
-  };
-  return std::make_unique<AdManager>(std::move(env));
+  return std::make_unique<AdManager>(AdsEnv{
+      .g = core_.state(),
+      .logger = core_.logger(),
+      .runtime = p.runtime,
+      .profile = p.profile,
+      .native = p.native,
+      .gameConfig = core_.gameConfig(),
+      .random = core_.random(),
+      .promo = loader ? &loader->info() : nullptr,
+      .makeAdapter = [this](const std::string& network) -> std::unique_ptr<AdService> {
+        if (network == AdMobAdManager::kNetwork)
+          return std::make_unique<AdMobAdManager>(engine_.runtime(), engine_.ads(), core_.state(), core_.logger(),
+                                                  [this] { return core_.isDebugDevice(); }, webAnalytics_.get());
+        if (network == HouseAdManager::kNetwork)
+          return std::make_unique<HouseAdManager>(engine_.scenes(), [this] { return makeMoreGamesScene(); });
+        return nullptr;
+      },
+      .toast =
+          [this](const std::string& text) {
+            if (auto toast = core_.toasts().createMessage(text)) toast->showDialogue();
+          },
+      .currentSceneName = [this] { return engine_.scenes().currentSceneName(); }});
 }
 
 std::unique_ptr<App> makeApp(engine::Engine& engine, const GameOptions& options, std::string* error,

@@ -1,23 +1,27 @@
 #pragma once
 // The composition root: every module the program is made of, made in order with
-// plain constructors and owned here, and the scenes it registers.
+// plain constructors and owned here, and every screen it registers. The members
+// below are this list, in the order they are made:
 //
 //   - The blur filter effects, defined before anything else starts; the settings'
 //      "device" section laid over the engine's stand-ins. Links that leave the app
 //      show their card on the engine's presenter and are logged.
 //   - Core: GlobalState, the logger, the configuration, the developer device, the
 //      user data, translations, toasts, the log handler and the memory-warning
-//      handler (see game/core/core.hpp for their start-up), the parental gate.
+//      handler (see game/core/core.hpp for their start-up), with the parental
+//      gate and the error relay, the two scenes of its own.
 //   - Web analytics, only when a production tracking id is configured (not in
 //      offline builds); then app analytics (not in offline builds).
 //   - The one own-photo list, and the own photos' add menu, editor and delete mode.
+//   - The rating prompt.
 //   - The pack grid with the pack download and installation behind it.
-//   - The rating prompt, the menus module, then the scenes: main menu, level
-//      scene, settings window, game scene, reload scene, more-games grid.
-//   - At the intro's notice (1300 ms): the promo loader with the store links and
-//      the inline promo tiles (not in offline builds); 200 ms later the ad manager,
-//      with the "admob" network on the engine's ad SDK and the "house" network
-//      showing the more-games grid.
+//   - The menus module, then the scenes: main menu, level scene, settings window,
+//      game scene, reload scene, more-games grid.
+//   - Made when the intro reaches them (its hooks call startPromo and startAds):
+//      at the notice (1300 ms) the promo loader, the store links and the inline
+//      promo tiles (not in offline builds); 200 ms later the ad manager, with the
+//      "admob" network on the engine's ad SDK and the "house" network showing the
+//      more-games grid.
 //   - The hand-over (2300 ms): the main menu, or with --level the game scene.
 //
 // The destructor goes the other way: the scenes it registered are destroyed and
@@ -107,6 +111,10 @@ class App {
 
  private:
   CoreHooks coreHooks();
+  // What the intro's hooks make.
+  void startPromo();
+  void startAds();
+  OwnPhotoDeps ownPhotoDeps();
   MenuServices menuServices(MenuServices screens);
   PackGridServices packGridServices();
   GameSceneServices gameSceneServices();
@@ -128,6 +136,7 @@ class App {
   Core core_;
   std::unique_ptr<WebAnalytics> webAnalytics_;
   std::unique_ptr<AppAnalyticsApi> appAnalytics_;
+  // Made by startPromo and startAds; empty until then.
   std::unique_ptr<PromoLoader> promo_;
   std::unique_ptr<PromoLinks> links_;
   std::unique_ptr<InlineAd> inlineAd_;

@@ -73,7 +73,7 @@ Core::Core(Platform platform, Settings settings, CoreHooks hooks)
 
 Core::~Core() {
   lifetime_.clear();
-  for (const char* name : {kMenuScene, kErrorScene, ParentLock::kSceneName}) {
+  for (const char* name : {kErrorScene, ParentLock::kSceneName}) {
     p_.scenes.removeScene(name);
     p_.scenes.unregisterScene(name);
   }
@@ -210,29 +210,6 @@ engine::SoundHandle Core::sound(const std::string& relative) {
 
 void Core::registerDefaultScenes() {
   ParentLock::registerScene(*this);
-  if (!p_.scenes.hasScene(kMenuScene)) {
-    // Until the main menu exists: its background and the game's name.
-    p_.scenes.registerScene(kMenuScene, [this] {
-      auto scene = std::make_unique<engine::FunctionScene>();
-      scene->onCreate = [this](engine::Scene& s, engine::SceneEvent&) {
-        auto& view = *s.view();
-        auto bg = engine::Image::create(&view, p_.dirs, g_.bgImages.menu);
-        bg->x = screen_.centerX;
-        bg->y = screen_.centerY;
-        bg->name = "menuBackground";
-        Utils::scaleDisplayObject(*bg, screen_.width, screen_.height);
-        auto title = engine::make<engine::Text>(&view, std::string("Glintwood"), gameFontPath(), 40);
-        title->x = screen_.centerX;
-        title->y = screen_.centerY;
-        title->setFillColor(engine::Color::rgb255(41, 61, 55));
-        title->name = "menuTitle";
-      };
-      scene->onShow = [this](engine::Scene&, engine::SceneEvent& e) {
-        if (e.did()) loghandler_->track("scene", kMenuScene);
-      };
-      return scene;
-    });
-  }
   if (!p_.scenes.hasScene(kErrorScene)) {
     // A relay: on show it records itself, drops the hidden scenes and goes on to
     // the scene named in its parameters; once hidden it removes itself.

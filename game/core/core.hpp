@@ -4,12 +4,12 @@
 // logger, the three configuration modules, the developer-device module, the user
 // data, translations, toasts, log handler and memory-warning handler, the log
 // level, the saved data, the developer-device check and the vibration rule; then
-// the parental gate, the error relay and the placeholder main menu are registered
-// and the listeners for system events and unhandled errors are added. The platform
-// posts the application-start event after the constructor returns; it plays the
-// intro, which calls the hooks: startPromo when the notice shows (1300 ms),
-// startAds 200 ms later, and handOver 1000 ms after the notice (by default the
-// main menu, 2300 ms).
+// its two scenes, the parental gate and the error relay, are registered and the
+// listeners for system events and unhandled errors are added. The platform posts
+// the application-start event after the constructor returns; it plays the intro,
+// which calls the hooks: startPromo when the notice shows (1300 ms), startAds
+// 200 ms later, and handOver 1000 ms after the notice (by default the scene named
+// kMenuScene, 2300 ms, which whoever builds on the core registers).
 //
 //   game::Core core(platform, settings, {.handOver = [&] { ... }});
 //
@@ -65,8 +65,8 @@ struct CoreHooks {
   std::function<void()> startPromo;
   // 200 ms after the notice: the ad manager starts.
   std::function<void()> startAds;
-  // 1000 ms after the notice, once the intro is gone; unset: the main menu with a
-  // 300 ms cross-fade.
+  // 1000 ms after the notice, once the intro is gone; unset: the scene kMenuScene
+  // with a 300 ms cross-fade.
   std::function<void()> handOver;
 };
 

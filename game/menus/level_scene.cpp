@@ -100,7 +100,7 @@ void LevelScene::create(engine::SceneEvent& event) {
 
   nlohmann::json adConfig = nlohmann::json::object();
   if (auto* ads = module_.adManager()) {
-    adConfig = ads->getConfigForAdType("levelScene");
+    adConfig = ads->getConfigForAdType(PromoTilePlace::levelScene);
     if (!adConfig.is_object()) adConfig = nlohmann::json::object();
   }
 

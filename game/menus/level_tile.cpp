@@ -7,8 +7,8 @@
 #include "engine/display/shapes.hpp"
 #include "engine/display/stage.hpp"
 #include "engine/display/text.hpp"
-#include "engine/input/input_manager.hpp"
 #include "engine/widgets/scroll_view.hpp"
+#include "engine/widgets/tap_in_scroll.hpp"
 #include "game/core/core.hpp"
 #include "game/menus/own_photo_list.hpp"
 
@@ -39,7 +39,6 @@ MenuItem::MenuItem(Core& core, TileDesc desc) : core_(core), desc_(std::move(des
   w_ = desc_.width;
   h_ = desc_.height;
   name = "levelTile";
-  onTouch = [this](engine::TouchEvent& e) { return handleTouch(e); };
 }
 
 MenuItem::~MenuItem() = default;
@@ -50,6 +49,14 @@ std::shared_ptr<MenuItem> MenuItem::create(Core& core, engine::ScrollView& paren
   auto tile = std::make_shared<MenuItem>(core, desc);
   tile->callback = std::move(callback);
   tile->scrollView_ = std::static_pointer_cast<engine::ScrollView>(parentGroup.shared_from_this());
+  MenuItem* t = tile.get();
+  engine::TapInScroll::attach(
+      *tile, engine::WidgetEnv{&core.platform().runtime, &core.platform().tweens, core.input()},
+      {.slop = kDragSlop,
+       .scrollView = tile->scrollView_,
+       .onPress = [t](engine::DisplayObject&, bool down) { down ? t->pressScale() : t->restScale(); },
+       .onTap = [t](engine::DisplayObject&) { t->tapped(); },
+       .isEnabled = [t] { return !t->noTouches; }});
   const auto& dirs = core.platform().dirs;
   const double scale = core.platform().stage.contentScale();
   auto& g = core.state();
@@ -230,45 +237,15 @@ void MenuItem::restScale() {
   yScale = yScaleOrig;
 }
 
-bool MenuItem::handleTouch(engine::TouchEvent& e) {
-  if (noTouches) return false;
-  auto* input = core_.input();
-  switch (e.phase) {
-    case engine::TouchPhase::began:
-      tracking_ = true;
-      touchId_ = e.id;
-      if (input) input->setFocus(this, e.id);
-      xScale = xScaleOrig - 0.02;
-      yScale = yScaleOrig - 0.02;
-      return true;
-    case engine::TouchPhase::moved:
-      if (!tracking_ || e.id != touchId_) return true;
-      if (std::abs(e.x - e.xStart) > 5 || std::abs(e.y - e.yStart) > 50) {
-        tracking_ = false;
-        restScale();
-        if (auto sv = scrollView_.lock()) {
-          if (input) input->releaseFocus(e.id);
-          sv->takeFocus(e);
-        }
-      }
-      return true;
-    case engine::TouchPhase::ended:
-      if (!tracking_ || e.id != touchId_) return true;
-      tracking_ = false;
-      if (input) input->releaseFocus(e.id);
-      restScale();
-      if (!isMissing && callback) {
-        auto keep = std::static_pointer_cast<MenuItem>(shared_from_this());
-        callback(*this);
-      }
-      return true;
-    case engine::TouchPhase::cancelled:
-      tracking_ = false;
-      if (input) input->releaseFocus(e.id);
-      restScale();
-      return true;
-  }
-  return true;
+void MenuItem::pressScale() {
+  xScale = xScaleOrig - 0.02;
+  yScale = yScaleOrig - 0.02;
+}
+
+void MenuItem::tapped() {
+  if (isMissing || !callback) return;
+  auto keep = std::static_pointer_cast<MenuItem>(shared_from_this());
+  callback(*this);
 }
 
 }  // namespace game

@@ -9,7 +9,8 @@
 //
 // A press shrinks the tile a little; a finger that moves more than 5 units
 // sideways or 50 units up or down hands the touch to the strip's scroll view, so
-// the band scrolls from anywhere; lifting the finger on the tile calls back. A tile
+// the band scrolls from anywhere; lifting the finger otherwise calls back
+// (engine::TapInScroll). While noTouches is set the tile lets touches pass. A tile
 // whose thumbnail is missing shows the missing-level picture and never calls back.
 
 #include <filesystem>
@@ -21,11 +22,11 @@
 
 #include "engine/display/display_object.hpp"
 #include "engine/input/input_events.hpp"
+#include "engine/widgets/tap_in_scroll.hpp"
 #include "game/core/global_state.hpp"
 
 namespace engine {
 class ScrollView;
-class InputManager;
 }  // namespace engine
 
 namespace game {
@@ -43,6 +44,8 @@ struct TileDesc {
 
 class MenuItem : public engine::Group {
  public:
+  // How far a finger moves on a tile before the strip scrolls instead.
+  static constexpr engine::TapSlop kDragSlop{5, 50};
   static constexpr const char* kMissingImage = "Resource/Images/Fallback/missingLevel.png";
   static constexpr const char* kBadgeImage = "Resource/Images/Buttons/puzzlebadge.png";
   static constexpr const char* kEmptySlotImage = "Resource/Images/Buttons/customEmpty.png";
@@ -90,15 +93,14 @@ class MenuItem : public engine::Group {
   double left() const { return hasImage ? x - w_ / 2 : x; }
 
  private:
-  bool handleTouch(engine::TouchEvent& e);
+  void pressScale();
   void restScale();
+  void tapped();
 
   Core& core_;
   TileDesc desc_;
   double w_ = 0, h_ = 0;
   std::weak_ptr<engine::ScrollView> scrollView_;
-  bool tracking_ = false;
-  engine::TouchId touchId_ = 0;
 };
 
 }  // namespace game

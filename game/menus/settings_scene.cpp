@@ -494,9 +494,4 @@ void SettingsScene::hide(engine::SceneEvent& event) {
 
 void SettingsScene::destroy(engine::SceneEvent&) { s_.logger.dump("Core", "Destroy Scene"); }
 
-void registerSettingsScene(engine::SceneManager& scenes, SettingsSceneServices services) {
-  scenes.registerScene(kSettingsSceneName,
-                       [services] { return std::make_unique<SettingsScene>(services); });
-}
-
 }  // namespace game

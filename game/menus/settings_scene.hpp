@@ -7,7 +7,7 @@
 // settings (and the audio channels) at the moment of release; the user data file
 // is saved when the window hides.
 //
-//   registerSettingsScene(scenes, SettingsSceneServices{...});
+//   scenes.registerScene(kSettingsSceneName, [&] { return std::make_unique<SettingsScene>(services); });
 //   scenes.gotoScene(kSettingsSceneName, {.effect = "fade", .time = 100, .params = sceneParams});
 //
 // The window is built afresh on every visit (the scene it returns to removes the
@@ -143,8 +143,5 @@ class SettingsScene : public engine::Scene {
   std::shared_ptr<Navigation> navigation_ = std::make_shared<Navigation>();
   engine::Lifetime lifetime_;  // last: callbacks capturing this end first
 };
-
-// Registers the window under kSettingsSceneName.
-void registerSettingsScene(engine::SceneManager& scenes, SettingsSceneServices services);
 
 }  // namespace game

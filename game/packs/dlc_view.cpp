@@ -14,6 +14,7 @@
 #include "engine/input/input_manager.hpp"
 #include "engine/runtime/runtime.hpp"
 #include "engine/widgets/scroll_view.hpp"
+#include "engine/widgets/tap_in_scroll.hpp"
 #include "game/ads/ad_manager_api.hpp"
 #include "game/core/logger.hpp"
 #include "game/core/screen.hpp"
@@ -35,50 +36,28 @@ engine::Color colorOf(const Rgb& c) {
 }  // namespace
 
 void DlcView::Tile::track(engine::DisplayObject& obj) {
-  obj.onTouch = [this, &obj](engine::TouchEvent& e) { return touch(obj, e); };
+  if (tap_) {
+    tap_->attach(obj);
+    return;
+  }
+  tap_ = engine::TapInScroll::attach(
+      obj, engine::WidgetEnv{.input = input},
+      {.slop = kDragSlop,
+       .scrollView = scroll,
+       .onPress = [this](engine::DisplayObject& touched, bool down) { press(touched, down); },
+       .onTap = [this](engine::DisplayObject&) { tapped(); }});
 }
 
-bool DlcView::Tile::touch(engine::DisplayObject& obj, engine::TouchEvent& e) {
+void DlcView::Tile::press(engine::DisplayObject& touched, bool down) {
   // The arrow is pressed on its own; a touch on the icon or heading presses the tile.
-  engine::DisplayObject& pressed = &obj == arrow.get() ? obj : static_cast<engine::DisplayObject&>(*this);
-  auto release = [&] {
-    if (input) input->releaseFocus(e.id);
-    if (pressedObject_) pressedObject_->xScale = pressedObject_->yScale = restScale_;
-    pressedObject_ = nullptr;
-  };
-  switch (e.phase) {
-    case engine::TouchPhase::began:
-      if (pressedObject_) return true;
-      tracking_ = true;
-      touchId_ = e.id;
-      if (input) input->setFocus(&obj, e.id);
-      pressedObject_ = &pressed;
-      restScale_ = pressed.xScale;
-      pressed.xScale = pressed.yScale = restScale_ * 0.98;
-      return true;
-    case engine::TouchPhase::moved:
-      if (!tracking_ || e.id != touchId_) return true;
-      if (std::abs(e.y - e.yStart) > 10) {
-        tracking_ = false;
-        release();
-        if (auto sv = scroll.lock()) sv->takeFocus(e);
-      }
-      return true;
-    case engine::TouchPhase::ended: {
-      if (!tracking_ || e.id != touchId_) return true;
-      tracking_ = false;
-      release();
-      auto keep = std::static_pointer_cast<Tile>(shared_from_this());
-      if (act) act(*this);
-      return true;
-    }
-    case engine::TouchPhase::cancelled:
-      if (e.id != touchId_) return true;
-      tracking_ = false;
-      release();
-      return true;
-  }
-  return true;
+  engine::DisplayObject& pressed = &touched == arrow.get() ? touched : static_cast<engine::DisplayObject&>(*this);
+  if (down) restScale_ = pressed.xScale;
+  pressed.xScale = pressed.yScale = down ? restScale_ * 0.98 : restScale_;
+}
+
+void DlcView::Tile::tapped() {
+  auto keep = std::static_pointer_cast<Tile>(shared_from_this());
+  if (act) act(*this);
 }
 
 DlcView::DlcView(Deps deps, PackGridServices services)
@@ -175,7 +154,7 @@ engine::GroupPtr DlcView::create(std::function<void()> releaseMusic) {
     if (entry.source == PackSource::Advertisement) {
       auto* ads = adManager();
       if (g.offlineMode || !ads) continue;
-      const auto config = ads->getConfigForAdType("menuScene");
+      const auto config = ads->getConfigForAdType(PromoTilePlace::menuScene);
       const auto enabled = config.is_object() ? config.find("enabled") : config.end();
       if (!config.is_object() || enabled == config.end() || !enabled->is_boolean() || !enabled->get<bool>()) continue;
       promoTile_.reset();
@@ -350,7 +329,7 @@ void DlcView::downloadPrompt(Tile& tile) {
   }
   auto* ads = adManager();
   std::weak_ptr<Tile> weak = std::static_pointer_cast<Tile>(tile.shared_from_this());
-  if (ads && ads->areAdsEnabled() && ads->getNetwork("rewardedVideo")) {
+  if (ads && ads->areAdsEnabled() && ads->getNetwork(AdType::rewardedVideo)) {
     adStepRunning_ = true;
     d_.alerts.showAlert(d_.translation.getString(93), d_.translation.getString(94),
                         {d_.translation.getString(3), d_.translation.getString(4)},
@@ -371,20 +350,14 @@ void DlcView::adStep(std::weak_ptr<Tile> weak) {
   const double sinceStart = t - static_cast<double>(g.sessionTimeStamp);
   auto onClose = lifetime_.guard([this, weak](bool skipped) { startDownload(weak, skipped); });
   auto* ads = adManager();
-  if (auto network = ads ? ads->getNetwork("rewardedVideo") : std::nullopt) {
-    d_.logger.debug(kTag, "Rewarded Ad: " + *network);
+  for (AdType type : {AdType::rewardedVideo, AdType::interstitial}) {
+    auto network = ads ? ads->getNetwork(type) : std::nullopt;
+    if (!network) continue;
+    d_.logger.debug(kTag, (type == AdType::rewardedVideo ? "Rewarded Ad: " : "Interstitial Ad: ") + *network);
     adStepRunning_ = true;
     ads->setCallback(*network, onClose);
-    ads->show("rewardedVideo");
-    track("PackAdTypeShown", "rewardedVideo");
-    return;
-  }
-  if (auto network = ads ? ads->getNetwork("interstitial") : std::nullopt) {
-    d_.logger.debug(kTag, "Interstitial Ad: " + *network);
-    adStepRunning_ = true;
-    ads->setCallback(*network, onClose);
-    ads->show("interstitial");
-    track("PackAdTypeShown", "interstitial");
+    ads->show(type);
+    track("PackAdTypeShown", std::string(adTypeName(type)));
     return;
   }
   const double sinceDownload = t - static_cast<double>(g.lastDownloadTime.value_or(0));

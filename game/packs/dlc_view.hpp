@@ -23,6 +23,7 @@
 // grid is held weakly and forgotten when its grid goes.
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,7 @@
 #include "engine/input/input_events.hpp"
 #include "engine/net/http_client.hpp"
 #include "engine/runtime/handle.hpp"
+#include "engine/widgets/tap_in_scroll.hpp"
 #include "game/core/global_state.hpp"
 #include "game/packs/content_handler.hpp"
 #include "game/packs/pack_list.hpp"
@@ -157,9 +159,11 @@ class DlcView {
 
   // A pack tile: heading, icon and (for a remote pack) the download arrow. A touch
   // takes the focus and presses the touched part; a vertical move of more than 10
-  // hands the touch to the scroll view; the end acts. The press scales
-  // the tile (or the arrow) to 0.98 of its size and back.
+  // hands the touch to the scroll view; the end acts (engine::TapInScroll). The
+  // press scales the tile (or the arrow) to 0.98 of its size and back.
   struct Tile : engine::Group {
+    static constexpr engine::TapSlop kDragSlop{std::numeric_limits<double>::infinity(), 10};
+
     std::string appID;
     std::string url;
     std::optional<int> saveIndex;
@@ -180,10 +184,9 @@ class DlcView {
     void track(engine::DisplayObject& obj);
 
    private:
-    bool touch(engine::DisplayObject& obj, engine::TouchEvent& e);
-    bool tracking_ = false;
-    engine::TouchId touchId_ = 0;
-    engine::DisplayObject* pressedObject_ = nullptr;
+    void press(engine::DisplayObject& touched, bool down);
+    void tapped();
+    std::shared_ptr<engine::TapInScroll> tap_;
     double restScale_ = 1;
   };
 

@@ -10,6 +10,7 @@
 #include "engine/input/input_manager.hpp"
 #include "engine/util/json.hpp"
 #include "engine/widgets/scroll_view.hpp"
+#include "engine/widgets/tap_in_scroll.hpp"
 #include "game/promo/image_cache.hpp"
 #include "game/promo/promo_config.hpp"
 #include "game/promo/promo_info.hpp"
@@ -32,37 +33,12 @@ struct TapData {
   bool any() const { return !overrideUrl.empty() || !target.empty(); }
 };
 
-// The touch of one panel: focus, the hand-over of a drag, the tap.
-struct PanelTouch {
+// What a tap on one panel does.
+struct PanelTap {
   InlineAdServices s;
   TapData tap;
-  std::weak_ptr<engine::ScrollView> scrollView;
 
-  bool operator()(engine::TouchEvent& e) {
-    engine::InputManager* input = s.widgets.input;
-    switch (e.phase) {
-      case engine::TouchPhase::began:
-        if (input) input->setFocus(e.target, e.id);
-        return true;
-      case engine::TouchPhase::moved:
-        if (!e.isFocused) return true;
-        if (auto sv = scrollView.lock();
-            sv && (std::abs(e.x - e.xStart) > InlineAd::kDragSlop || std::abs(e.y - e.yStart) > InlineAd::kDragSlop)) {
-          sv->takeFocus(e);
-          return false;
-        }
-        return true;
-      case engine::TouchPhase::ended:
-        if (!e.isFocused) return true;
-        if (input) input->releaseFocus(e.id);
-        onTap();
-        return true;
-      case engine::TouchPhase::cancelled:
-        if (e.isFocused && input) input->releaseFocus(e.id);
-        return true;
-    }
-    return true;
-  }
+  void operator()(engine::DisplayObject&) { onTap(); }
 
   void onTap() {
     if (!tap.any()) {
@@ -197,7 +173,9 @@ engine::GroupPtr InlineAd::make(const nlohmann::json& config, engine::ScrollView
     // The scroll view is held by its parent; reach it weakly so a tile never keeps it.
     weakScroll = std::dynamic_pointer_cast<engine::ScrollView>(scrollView->weak_from_this().lock());
   }
-  target->onTouch = PanelTouch{s_, tap, weakScroll};
+  // No pressed look: the panel only hands a drag over and opens on release.
+  engine::TapInScroll::attach(*target, s_.widgets,
+                              {.slop = kDragSlop, .scrollView = weakScroll, .onTap = PanelTap{s_, tap}});
   return tile;
 }
 

@@ -7,7 +7,8 @@
 //
 //   InlineAd inlineAd(services);
 //   // level strip: the app's square icon in a 180 by 225 panel
-//   if (auto tile = inlineAd.make(adManager.getConfigForAdType("levelScene"), &scrollView)) scrollView.insert(tile);
+//   if (auto tile = inlineAd.make(adManager.getConfigForAdType(PromoTilePlace::levelScene), &scrollView))
+//     scrollView.insert(tile);
 //   // pack grid: the app's wide picture under a heading bar
 //   auto tile = inlineAd.make(menuSceneConfig, &scrollView, InlineAdUi{110, 24, {0.2, 0.4, 0.8, 1}});
 //
@@ -26,6 +27,7 @@
 #include "engine/display/display_object.hpp"
 #include "engine/files/paths.hpp"
 #include "engine/input/input_events.hpp"
+#include "engine/widgets/tap_in_scroll.hpp"
 #include "engine/widgets/widget_env.hpp"
 #include "game/core/global_state.hpp"
 #include "game/core/logger.hpp"
@@ -73,7 +75,7 @@ using PromoTileFactory = std::function<engine::GroupPtr(const nlohmann::json& co
 
 class InlineAd {
  public:
-  static constexpr double kDragSlop = 10;
+  static constexpr engine::TapSlop kDragSlop{10, 10};
   static constexpr double kPanelWidth = 180, kPanelHeight = 225, kIconSide = 125;
 
   explicit InlineAd(InlineAdServices services) : s_(std::move(services)) {}

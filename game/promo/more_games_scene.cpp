@@ -12,6 +12,7 @@
 #include "engine/util/json.hpp"
 #include "engine/widgets/button.hpp"
 #include "engine/widgets/scroll_view.hpp"
+#include "engine/widgets/tap_in_scroll.hpp"
 #include "game/core/utils.hpp"
 #include "game/promo/image_cache.hpp"
 #include "game/promo/promo_config.hpp"
@@ -23,7 +24,7 @@ namespace game {
 
 namespace {
 const char* kTag = "Promo";
-constexpr double kDragSlop = 10;
+constexpr engine::TapSlop kDragSlop{10, 10};
 
 double numberOr(const nlohmann::json& obj, const char* key, double fallback) {
   const nlohmann::json* v = engine::jsonFind(obj, key);
@@ -381,9 +382,15 @@ void MoreGamesScene::addApp(const nlohmann::json& id, int n, const std::optional
   pops.push_back(icon);
   pops.push_back(label);
 
-  for (auto* item : {static_cast<engine::DisplayObject*>(icon.get()), static_cast<engine::DisplayObject*>(label.get())}) {
-    item->onTouch = lifetime_.guard([this, tap](engine::TouchEvent& e) { return onItemTouch(e, tap); });
-  }
+  // The icon and the name are one item: either one takes the press, one touch at a time.
+  auto touch = engine::TapInScroll::attach(
+      *icon, s_.widgets,
+      {.slop = kDragSlop,
+       .scrollView = scroll_,
+       .onPress = [](engine::DisplayObject& item, bool down) { item.xScale = item.yScale = down ? 0.9 : 1; },
+       .onTap = lifetime_.guard([this, tap](engine::DisplayObject&) { onItemTap(tap); }),
+       .isEnabled = lifetime_.guard([] { return true; })});
+  touch->attach(*label);
   for (auto& o : pops) {
     o->xScale = o->yScale = 0.001;
     s_.tweens.to(o, {.time = 200, .delay = n * 50.0, .xScale = 1.0, .yScale = 1.0, .easing = engine::Easing("outBack")}).release();
@@ -394,35 +401,9 @@ void MoreGamesScene::addApp(const nlohmann::json& id, int n, const std::optional
 
 // ------------------------------------------------------------------ touches and keys
 
-bool MoreGamesScene::onItemTouch(engine::TouchEvent& e, const nlohmann::json& tap) {
-  engine::DisplayObject* item = e.target;
-  engine::InputManager* input = s_.widgets.input;
-  switch (e.phase) {
-    case engine::TouchPhase::began:
-      if (input) input->setFocus(item, e.id);
-      item->xScale = item->yScale = 0.9;
-      return true;
-    case engine::TouchPhase::moved:
-      if (!e.isFocused) return true;
-      if (std::abs(e.x - e.xStart) > kDragSlop || std::abs(e.y - e.yStart) > kDragSlop) {
-        if (input) input->releaseFocus(e.id);
-        item->xScale = item->yScale = 1;
-        if (auto sv = scroll_.lock()) sv->takeFocus(e);
-      }
-      return true;
-    case engine::TouchPhase::ended:
-      if (!e.isFocused) return true;
-      if (navigation_.id) s_.audio.play(navigation_, {.channel = s_.audio.findFreeChannel(2)});
-      if (input) input->releaseFocus(e.id);
-      item->xScale = item->yScale = 1;
-      onTapItem(tap);
-      return true;
-    case engine::TouchPhase::cancelled:
-      if (input) input->releaseFocus(e.id);
-      item->xScale = item->yScale = 1;
-      return true;
-  }
-  return true;
+void MoreGamesScene::onItemTap(const nlohmann::json& tap) {
+  if (navigation_.id) s_.audio.play(navigation_, {.channel = s_.audio.findFreeChannel(2)});
+  onTapItem(tap);
 }
 
 void MoreGamesScene::onTapItem(const nlohmann::json& tap) {

@@ -110,7 +110,6 @@ class MoreGamesScene : public engine::Scene {
   bool actAsInterstitial() const { return params_.actAsInterstitial; }
   engine::ScrollView* scrollView() const;
 
-  // Drops the callback (its owner is going before the grid).
   // The close button's action (also the back key's, with `sound` false in scene mode).
   void close(bool sound);
 
@@ -121,7 +120,7 @@ class MoreGamesScene : public engine::Scene {
   bool isInstalled(const std::string& package) const;
   void addApp(const nlohmann::json& id, int n, const std::optional<std::string>& heading);
   void placeHeading(const std::string& text);
-  bool onItemTouch(engine::TouchEvent& e, const nlohmann::json& tap);
+  void onItemTap(const nlohmann::json& tap);
   void onTapItem(const nlohmann::json& tap);
   bool onKey(const engine::KeyEvent& key);
   void listenForKeys(bool on);

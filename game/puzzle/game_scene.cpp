@@ -759,13 +759,7 @@ bool GameScene::onKey(const engine::KeyEvent& key) {
   return true;
 }
 
-// ------------------------------------------------------------------ registration
-
-void registerGameScene(Core& core, engine::InputManager& input, GameSceneServices services) {
-  core.platform().scenes.registerScene(kGameSceneName, [&core, &input, services] {
-    return std::make_unique<GameScene>(core, input, services);
-  });
-}
+// ------------------------------------------------------------------ launch
 
 void openGameScene(Core& core, const GameSceneLaunch& launch) {
   if (!launch.wanted()) return;

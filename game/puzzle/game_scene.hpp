@@ -8,7 +8,7 @@
 // saves the board when it is left (or the window is closed) and goes back to the
 // level scene.
 //
-//   registerGameScene(core, input, services);               // once, by the composition root
+//   scenes.registerScene(kGameSceneName, [&] { return std::make_unique<GameScene>(core, input, services); });
 //   scenes.gotoScene(kGameSceneName, {.effect = "fade", .time = 100, .params = sceneParams});
 //
 // The scene reads GlobalState levelId (the picture) and the shared SceneParams;
@@ -180,9 +180,6 @@ class GameScene : public engine::Scene {
   std::vector<std::weak_ptr<Toast>> toasts_;
   engine::Lifetime lifetime_;  // last: callbacks capturing this end first
 };
-
-// Registers the game scene under kGameSceneName.
-void registerGameScene(Core& core, engine::InputManager& input, GameSceneServices services = {});
 
 // A developer entry: the game scene for one picture, straight from the command line.
 struct GameSceneLaunch {

@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/display/bitmap.hpp"
+#include "engine/display/renderer.hpp"
 #include "engine/files/files.hpp"
-#include "engine/render/renderer.hpp"
 #include "game/puzzle/sheet_info.hpp"
 
 namespace game {

@@ -153,7 +153,7 @@ TEST_F(PromoE2eTest, ADueInterstitialWithoutAnAdIsTheHouseGridAndTheBackKeyClose
   ASSERT_TRUE(h->runUntil([&] { return app->adManager() != nullptr; }, 3000));
   auto* manager = dynamic_cast<AdManager*>(app->adManager());
   ASSERT_NE(manager, nullptr);
-  EXPECT_EQ(manager->waterfall("interstitial"), (std::vector<std::string>{"admob", "house"}));
+  EXPECT_EQ(manager->waterfall(game::AdType::interstitial), (std::vector<std::string>{"admob", "house"}));
   h->advance(4000);  // AdMob started, its interstitial load failed; the pieces have dropped in
   ASSERT_TRUE(scene()->board()->piecesInPlace());
 

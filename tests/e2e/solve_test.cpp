@@ -115,7 +115,7 @@ TEST_F(SolveTest, SixAndSeventyTwoPieceBoardsArePlayedToTheWin) {
     ASSERT_FALSE(scene()->panelShowing()) << "the chosen count skips the first-visit chooser";
     ASSERT_EQ(board().model().count(), c.pieces);
     ASSERT_NE(app->adManager(), nullptr);
-    const int count = app->adManager()->puzzleCount;
+    const int count = app->adManager()->puzzleCount();
     // Half the board, then the saved board holds the progress.
     auto pieces = board().pieces();
     for (std::size_t i = 0; i < pieces.size() / 2; ++i) dragHome(pieces[i]->index());
@@ -129,7 +129,7 @@ TEST_F(SolveTest, SixAndSeventyTwoPieceBoardsArePlayedToTheWin) {
     EXPECT_EQ(g().highestPieces[g().packageName][std::to_string(c.level)], std::to_string(c.pieces));
     EXPECT_EQ(g().completionPercentages[g().packageName][std::to_string(c.level)], "0");
     EXPECT_FALSE(savedBoard(c.level).contains("pieceTable")) << "the win cleared the saved board";
-    EXPECT_EQ(app->adManager()->puzzleCount, count + 1);
+    EXPECT_EQ(app->adManager()->puzzleCount(), count + 1);
     ++wins;
     app.reset();
   }

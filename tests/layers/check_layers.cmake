@@ -1,7 +1,11 @@
-# Fails when a game folder includes a folder above it, or engine/ includes game/.
-# The folders of the game from the bottom up; a folder includes only those below.
+# Fails when a folder includes a folder above it in its layer, or engine/ includes game/.
+# The folders of each layer from the bottom up; a folder includes only those below
+# it (and itself). A folder missing from its list is a fault too, so a new folder
+# has to take its place here.
 #   cmake -DSOURCE_DIR=<tree> -P check_layers.cmake
-set(order core promo ads packs puzzle menus app)
+set(engine_order runtime files util display input tweens render effects audio net archive device particles scene
+    widgets app testing)
+set(game_order core promo ads packs puzzle menus app)
 file(GLOB_RECURSE sources ${SOURCE_DIR}/game/*.hpp ${SOURCE_DIR}/game/*.cpp ${SOURCE_DIR}/engine/*.hpp
      ${SOURCE_DIR}/engine/*.cpp)
 set(faults "")
@@ -16,22 +20,29 @@ foreach(file ${sources})
   if(area STREQUAL "")
     continue()  # game/main.cpp sits above every folder
   endif()
-  file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"game/")
+  set(order ${${area}_order})
+  list(FIND order "${folder}" from)
+  if(from EQUAL -1)
+    list(APPEND faults "${rel}: ${area}/${folder} has no place in the layer order")
+    continue()
+  endif()
+  file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"(engine|game)/")
   foreach(line ${includes})
-    set(target "")
-    if(line MATCHES "\"game/([^/\"]+)/")
-      set(target "${CMAKE_MATCH_1}")
+    if(NOT line MATCHES "\"(engine|game)/([^/\"]+)/")
+      continue()
     endif()
-    if(area STREQUAL "engine")
+    set(targetArea "${CMAKE_MATCH_1}")
+    set(target "${CMAKE_MATCH_2}")
+    if(area STREQUAL "engine" AND targetArea STREQUAL "game")
       list(APPEND faults "${rel}: the engine includes the game (${line})")
       continue()
     endif()
-    list(FIND order "${folder}" from)
+    if(NOT targetArea STREQUAL area)
+      continue()  # the game builds on any part of the engine
+    endif()
     list(FIND order "${target}" to)
-    if(from EQUAL -1)
-      list(APPEND faults "${rel}: game/${folder} has no place in the layer order")
-    elseif(to EQUAL -1 OR to GREATER from)
-      list(APPEND faults "${rel}: game/${folder} includes game/${target}, which lies above it (${line})")
+    if(to EQUAL -1 OR to GREATER from)
+      list(APPEND faults "${rel}: ${area}/${folder} includes ${area}/${target}, which lies above it (${line})")
     endif()
   endforeach()
 endforeach()
@@ -39,4 +50,4 @@ if(faults)
   list(JOIN faults "\n" text)
   message(FATAL_ERROR "Include layering broken:\n${text}")
 endif()
-message(STATUS "Include layering holds: ${order}")
+message(STATUS "Include layering holds: engine ${engine_order}; game ${game_order}")

@@ -12,7 +12,7 @@
 
 #include "engine/display/alpha_map.hpp"
 #include "engine/display/bitmap.hpp"
-#include "engine/render/renderer.hpp"
+#include "engine/display/renderer.hpp"
 #include "engine/runtime/parallel_for.hpp"
 
 namespace {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
 #include "engine/display/shapes.hpp"
 #include "engine/display/stage.hpp"
 
@@ -147,6 +152,59 @@ TEST(DisplayObject, RemovalMarksTheWholeSubtreeOnceAndRunsHooks) {
   host.removeAll();
   EXPECT_TRUE(x->isRemoved());
   EXPECT_TRUE(y->isRemoved());
+}
+
+// Removal is for good: an object taken back into the tree after it (by removeSelf,
+// by its group's removeAll, or with a removed group) would be drawn while its
+// tweens, focus and removal hooks are gone, so insert refuses it out loud.
+TEST(DisplayObject, ARemovedObjectIsRefusedWhenInsertedAgain) {
+  struct Case {
+    const char* how;
+    std::function<std::shared_ptr<DisplayObject>(Group& host)> removeOne;
+  };
+  const std::vector<Case> cases = {
+      {"removeSelf",
+       [](Group& host) {
+         auto r = make<Rect>(&host, 1, 1);
+         r->removeSelf();
+         return r;
+       }},
+      {"the parent's remove",
+       [](Group& host) {
+         auto r = make<Rect>(&host, 1, 1);
+         host.remove(r.get());
+         return r;
+       }},
+      {"the parent's removeAll",
+       [](Group& host) {
+         auto r = make<Rect>(&host, 1, 1);
+         host.removeAll();
+         return r;
+       }},
+      {"a child of a removed group",
+       [](Group& host) {
+         auto g = make<Group>(&host);
+         auto r = make<Rect>(g.get(), 1, 1);
+         g->removeSelf();
+         return std::static_pointer_cast<DisplayObject>(r);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    Group host, other;
+    auto removed = c.removeOne(host);
+    removed->name = "gone";
+    ASSERT_TRUE(removed->isRemoved());
+    EXPECT_THROW(other.insert(removed), std::logic_error);
+    EXPECT_THROW(host.insert(0, removed), std::logic_error);
+    EXPECT_EQ(other.numChildren(), 0u);
+    EXPECT_EQ(host.indexOf(removed.get()), host.numChildren());
+    EXPECT_EQ(removed->parent(), nullptr);
+  }
+  // A fresh object in its place is welcome.
+  Group host;
+  EXPECT_NO_THROW(make<Rect>(&host, 1, 1));
+  EXPECT_EQ(host.numChildren(), 1u);
 }
 
 struct TouchCase {

@@ -17,10 +17,10 @@
 
 #include "engine/device/system_events.hpp"
 #include "engine/display/bitmap.hpp"
+#include "engine/display/renderer.hpp"
 #include "engine/display/shapes.hpp"
 #include "engine/display/stage.hpp"
 #include "engine/input/input_manager.hpp"
-#include "engine/render/renderer.hpp"
 
 namespace engine {
 namespace {

@@ -21,9 +21,9 @@ class AdMobTest : public AdsTest {
     if (!started_.empty()) result = started_.back();
     return result;
   }
-  void loadAndWait(const std::string& type) {
-    adapter_->load(type, nlohmann::json::object(), [this](const std::string& n, const std::string& t, bool ok) {
-      loads_.push_back(n + " " + t + " " + (ok ? "ok" : "fail"));
+  void loadAndWait(game::AdType type) {
+    adapter_->load(type, nlohmann::json::object(), [this](const std::string& n, game::AdType t, bool ok) {
+      loads_.push_back(n + " " + std::string(game::adTypeName(t)) + " " + (ok ? "ok" : "fail"));
     });
     h_.advance(1000);
   }
@@ -43,7 +43,7 @@ TEST_F(AdMobTest, ConsentIsReadOnceHalfASecondAfterTheStart) {
   h_.advance(500);
   EXPECT_EQ(adapter_->consentObtained(), true);
   EXPECT_TRUE(sdk().callsOf("loadConsentForm").empty());
-  loadAndWait("interstitial");
+  loadAndWait(game::AdType::interstitial);
   ASSERT_EQ(sdk().callsOf("load").size(), 1u);
   const auto request = sdk().callsOf("load")[0].request;
   EXPECT_EQ(request.adUnitId, gameConfig_.admobInsterstitialID);
@@ -69,7 +69,7 @@ TEST_P(AdMobConsentTest, DecidesByFormAndConsentStatus) {
   ASSERT_EQ(start(1000), true);
   EXPECT_EQ(adapter_->consentObtained(), c.obtained);
   EXPECT_EQ(sdk().callsOf("loadConsentForm").size(), c.loadsForm ? 1u : 0u);
-  loadAndWait("interstitial");
+  loadAndWait(game::AdType::interstitial);
   ASSERT_FALSE(sdk().callsOf("load").empty());
   EXPECT_EQ(sdk().callsOf("load").back().request.hasUserConsent, c.obtained);
 }
@@ -96,19 +96,19 @@ TEST_F(AdMobTest, RewardBeforeOrAfterTheClose) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    loadAndWait("rewardedVideo");
-    ASSERT_TRUE(adapter_->isLoaded("rewardedVideo"));
+    loadAndWait(game::AdType::rewardedVideo);
+    ASSERT_TRUE(adapter_->isLoaded(game::AdType::rewardedVideo));
     std::vector<bool> closes;
     adapter_->setCallback([&](bool skipped) { closes.push_back(skipped); });
-    adapter_->show("rewardedVideo");
+    adapter_->show(game::AdType::rewardedVideo);
     EXPECT_TRUE(g_.suspendedByAd);
     h_.advance(c.closeAfterMs);
     ASSERT_TRUE(sdk().closeAd());
     h_.step();
     EXPECT_EQ(closes, std::vector<bool>{c.skipped});
     EXPECT_FALSE(g_.suspendedByAd);
-    EXPECT_FALSE(adapter_->isLoaded("rewardedVideo"));
-    EXPECT_TRUE(adapter_->isCaching("rewardedVideo"));  // the next one loads at once
+    EXPECT_FALSE(adapter_->isLoaded(game::AdType::rewardedVideo));
+    EXPECT_TRUE(adapter_->isCaching(game::AdType::rewardedVideo));  // the next one loads at once
     h_.advance(1000);
   }
 }
@@ -116,21 +116,21 @@ TEST_F(AdMobTest, RewardBeforeOrAfterTheClose) {
 TEST_F(AdMobTest, ACloseCallbackBelongsToTheShowThatTookIt) {
   sdk().settings().consentStatus = "obtained";
   ASSERT_EQ(start(), true);
-  loadAndWait("interstitial");
+  loadAndWait(game::AdType::interstitial);
   int calls = 0;
   adapter_->setCallback([&](bool skipped) {
     EXPECT_FALSE(skipped);
     ++calls;
   });
-  adapter_->show("interstitial");
+  adapter_->show(game::AdType::interstitial);
   h_.step();
   sdk().closeAd();
   h_.advance(1000);  // the next interstitial loads by itself, for no listener
   EXPECT_EQ(calls, 1);
-  EXPECT_TRUE(adapter_->isLoaded("interstitial"));
+  EXPECT_TRUE(adapter_->isLoaded(game::AdType::interstitial));
   EXPECT_TRUE(loads_.size() == 1);
 
-  adapter_->show("interstitial");  // a show without its own callback
+  adapter_->show(game::AdType::interstitial);  // a show without its own callback
   h_.step();
   sdk().closeAd();
   h_.step();
@@ -142,7 +142,7 @@ TEST_F(AdMobTest, AShowThatFailsClearsTheSuspendAndCallsBack) {
   ASSERT_EQ(start(), true);
   std::vector<bool> closes;
   adapter_->setCallback([&](bool skipped) { closes.push_back(skipped); });
-  adapter_->show("interstitial");  // nothing loaded
+  adapter_->show(game::AdType::interstitial);  // nothing loaded
   EXPECT_TRUE(g_.suspendedByAd);
   h_.advance(100);
   EXPECT_FALSE(g_.suspendedByAd);
@@ -153,18 +153,18 @@ TEST_F(AdMobTest, LoadsAreIgnoredBeforeTheStartWithoutAUnitAndWhileOneRuns) {
   adapter_ = std::make_unique<game::AdMobAdManager>(h_.runtime(), sdk(), g_, logger_);
   adapter_->init({"app", "unit-i", ""}, nullptr, false);
   loads_.clear();
-  adapter_->load("interstitial", {}, [this](auto&&...) { loads_.push_back("early"); });
+  adapter_->load(game::AdType::interstitial, {}, [this](auto&&...) { loads_.push_back("early"); });
   EXPECT_TRUE(sdk().callsOf("load").empty());
   h_.advance(1000);
   EXPECT_TRUE(loads_.empty());
 
-  adapter_->load("rewardedVideo", {}, [this](auto&&...) { loads_.push_back("no unit"); });
+  adapter_->load(game::AdType::rewardedVideo, {}, [this](auto&&...) { loads_.push_back("no unit"); });
   EXPECT_TRUE(logged("Admob: No ID found for loading ad type rewardedVideo"));
 
-  adapter_->load("interstitial", {}, [this](const std::string&, const std::string&, bool ok) {
+  adapter_->load(game::AdType::interstitial, {}, [this](const std::string&, game::AdType, bool ok) {
     loads_.push_back(ok ? "first ok" : "first fail");
   });
-  adapter_->load("interstitial", {}, [this](auto&&...) { loads_.push_back("second"); });
+  adapter_->load(game::AdType::interstitial, {}, [this](auto&&...) { loads_.push_back("second"); });
   EXPECT_TRUE(logged("Admob: Ignoring cache request, already in progress"));
   h_.advance(1000);
   EXPECT_EQ(loads_, std::vector<std::string>{"first ok"});
@@ -176,8 +176,8 @@ TEST_F(AdMobTest, TheConsentFormLoadsOnceAndItsCloseCallsNoAdCallback) {
   sdk().settings().consentStatus = "required";
   sdk().settings().formLoadDelayMs = 5000;  // still loading when the ad requests come
   ASSERT_EQ(start(1000), true);
-  adapter_->load("interstitial", {}, nullptr);
-  adapter_->load("rewardedVideo", {}, nullptr);
+  adapter_->load(game::AdType::interstitial, {}, nullptr);
+  adapter_->load(game::AdType::rewardedVideo, {}, nullptr);
   EXPECT_EQ(sdk().callsOf("loadConsentForm").size(), 1u);  // one form load in flight
 
   std::vector<bool> closes;
@@ -192,20 +192,20 @@ TEST_F(AdMobTest, TheConsentFormLoadsOnceAndItsCloseCallsNoAdCallback) {
 
 TEST_F(AdsTest, HouseGridsStackAndEachCallsItsOwnCallbackOnce) {
   game::HouseAdManager house(h_.scenes(), gridFactory());
-  EXPECT_TRUE(house.isLoaded("interstitial"));
-  EXPECT_FALSE(house.isLoaded("rewardedVideo"));
+  EXPECT_TRUE(house.isLoaded(game::AdType::interstitial));
+  EXPECT_FALSE(house.isLoaded(game::AdType::rewardedVideo));
   std::vector<std::string> loads;
-  house.load("rewardedVideo", {}, [&](const std::string& n, const std::string& t, bool ok) {
-    loads.push_back(n + " " + t + " " + (ok ? "ok" : "fail"));
+  house.load(game::AdType::rewardedVideo, {}, [&](const std::string& n, game::AdType t, bool ok) {
+    loads.push_back(n + " " + std::string(game::adTypeName(t)) + " " + (ok ? "ok" : "fail"));
   });
   EXPECT_EQ(loads, std::vector<std::string>{"house interstitial ok"});
 
   std::vector<std::string> closes;
   house.setCallback([&](bool skipped) { closes.push_back(skipped ? "first skipped" : "first"); });
-  house.show("interstitial");
-  house.show("interstitial");  // stacked, without a callback of its own
+  house.show(game::AdType::interstitial);
+  house.show(game::AdType::interstitial);  // stacked, without a callback of its own
   house.setCallback([&](bool) { closes.push_back("third"); });
-  house.show("interstitial");
+  house.show(game::AdType::interstitial);
   h_.advance(600);  // slid up
   ASSERT_EQ(house.overlays().size(), 3u);
   EXPECT_EQ(house.overlays()[0]->view()->y, 0);
@@ -232,9 +232,9 @@ TEST_F(AdsTest, TheHouseAdapterTakesDownItsStackedGridsWhenItGoes) {
   int closed = 0;
   {
     game::HouseAdManager house(h_.scenes(), gridFactory());
-    house.show("interstitial");
+    house.show(game::AdType::interstitial);
     house.setCallback([&](bool) { ++closed; });
-    house.show("interstitial");
+    house.show(game::AdType::interstitial);
     h_.advance(600);
     ASSERT_EQ(house.overlays().size(), 2u);
   }
@@ -251,9 +251,9 @@ TEST_F(AdsTest, AHouseShowThatCannotShowCallsItsCallbackAtOnce) {
   game::HouseAdManager house(h_.scenes());  // nothing registered under the grid's name
   int closed = 0;
   house.setCallback([&](bool skipped) { closed += skipped ? 100 : 1; });
-  house.show("interstitial");
+  house.show(game::AdType::interstitial);
   EXPECT_EQ(closed, 1);
-  house.show("interstitial");  // the callback served the one show
+  house.show(game::AdType::interstitial);  // the callback served the one show
   EXPECT_EQ(closed, 1);
 }
 

@@ -11,6 +11,10 @@ namespace {
 
 using adstest::AdsTest;
 
+void finishPuzzles(game::AdManager& m, int n) {
+  for (int i = 0; i < n; ++i) m.addFinishedPuzzle();
+}
+
 struct NoAdRuleCase {
   const char* name;
   const char* store;
@@ -57,13 +61,13 @@ TEST_P(NoAdRules, PerStoreApiLevelAndLocale) {
   h_.advance(2000);  // the SDK answers its start on a later frame
   const bool simulator = std::string(c.environment) == "simulator";
   EXPECT_EQ(m.noAdMarket(), !c.networkAds && !simulator);
-  EXPECT_EQ(!m.waterfall("interstitial").empty(), !m.noAdMarket());
+  EXPECT_EQ(!m.waterfall(game::AdType::interstitial).empty(), !m.noAdMarket());
   // The ad SDK itself was started exactly where network ads run, and answered.
   EXPECT_EQ(sdk().callsOf("init").size(), c.networkAds ? 1u : 0u);
   EXPECT_EQ(admob() != nullptr && admob()->didInit(), c.networkAds);
   // The promo tiles show everywhere; the pacing runs too.
-  EXPECT_EQ(m.getConfigForAdType("menuScene").value("appId", 0), 9);
-  EXPECT_EQ(m.getConfigForAdType("levelScene").value("appId", 0), 8);
+  EXPECT_EQ(m.getConfigForAdType(game::PromoTilePlace::menuScene).value("appId", 0), 9);
+  EXPECT_EQ(m.getConfigForAdType(game::PromoTilePlace::levelScene).value("appId", 0), 8);
   EXPECT_TRUE(m.areAdsEnabled());
 }
 
@@ -80,7 +84,7 @@ TEST_F(AdsTest, ChoosesThePromoSettingsWholeElseTheBuiltInRecord) {
   auto& a = makeManager();
   a.init(true);
   EXPECT_TRUE(logged("Found GameConfig configuration"));
-  EXPECT_EQ(a.waterfall("interstitial"), std::vector<std::string>{"admob"});
+  EXPECT_EQ(a.waterfall(game::AdType::interstitial), std::vector<std::string>{"admob"});
 
   // A remote record is never merged: what it lacks stays missing.
   setPromoConfig({{"enabled", true},
@@ -88,13 +92,12 @@ TEST_F(AdsTest, ChoosesThePromoSettingsWholeElseTheBuiltInRecord) {
                   {"menuScene", {{"enabled", false}, {"appId", 2}}}});
   auto& b = makeManager();
   b.init(true);
-  EXPECT_TRUE(b.waterfall("interstitial").empty());
-  EXPECT_EQ(b.waterfall("rewardedVideo"), (std::vector<std::string>{"house", "admob"}));
+  EXPECT_TRUE(b.waterfall(game::AdType::interstitial).empty());
+  EXPECT_EQ(b.waterfall(game::AdType::rewardedVideo), (std::vector<std::string>{"house", "admob"}));
   EXPECT_TRUE(logged("Unknown rewarded network found: applovin at table position 1"));
-  EXPECT_EQ(b.getConfigForAdType("interstitial"), nlohmann::json::object());
-  EXPECT_EQ(b.getConfigForAdType("rewarded")["enabled"], true);
-  EXPECT_EQ(b.getConfigForAdType("rewardedVideo"), nlohmann::json::object());
-  EXPECT_EQ(b.getConfigForAdType("menuScene")["appId"], 2);
+  EXPECT_EQ(b.getConfigForAdType(game::AdType::interstitial), nlohmann::json::object());
+  EXPECT_EQ(b.getConfigForAdType(game::AdType::rewardedVideo)["enabled"], true);
+  EXPECT_EQ(b.getConfigForAdType(game::PromoTilePlace::menuScene)["appId"], 2);
   EXPECT_EQ(b.getAdConfig().count("rewardedVideo"), 1u);
   EXPECT_EQ(b.getAdConfig().count("rewarded"), 0u);
 
@@ -105,7 +108,7 @@ TEST_F(AdsTest, ChoosesThePromoSettingsWholeElseTheBuiltInRecord) {
     setPromoConfig(cfg);
     auto& m = makeManager();
     m.init(true);
-    EXPECT_TRUE(m.waterfall("interstitial").empty()) << enabled;
+    EXPECT_TRUE(m.waterfall(game::AdType::interstitial).empty()) << enabled;
   }
 
   gameConfig_.adConfig = nlohmann::json::object();
@@ -113,7 +116,7 @@ TEST_F(AdsTest, ChoosesThePromoSettingsWholeElseTheBuiltInRecord) {
   auto& off = makeManager();
   off.init(true);
   EXPECT_FALSE(off.areAdsEnabled());
-  EXPECT_EQ(off.getConfigForAdType("menuScene"), nlohmann::json::object());
+  EXPECT_EQ(off.getConfigForAdType(game::PromoTilePlace::menuScene), nlohmann::json::object());
 }
 
 TEST_F(AdsTest, SettingsOfTheWrongTypeNeverThrow) {
@@ -125,11 +128,11 @@ TEST_F(AdsTest, SettingsOfTheWrongTypeNeverThrow) {
                   {"menuScene", {{"enabled", "yes"}, {"appId", {1, 2}}}}});
   auto& m = makeManager();
   EXPECT_NO_THROW(m.init(true));
-  EXPECT_TRUE(m.waterfall("interstitial").empty());
-  EXPECT_EQ(m.waterfall("rewardedVideo"), std::vector<std::string>{"house"});
-  EXPECT_EQ(m.getConfigForAdType("levelScene"), nlohmann::json::object());
+  EXPECT_TRUE(m.waterfall(game::AdType::interstitial).empty());
+  EXPECT_EQ(m.waterfall(game::AdType::rewardedVideo), std::vector<std::string>{"house"});
+  EXPECT_EQ(m.getConfigForAdType(game::PromoTilePlace::levelScene), nlohmann::json::object());
   EXPECT_NO_THROW(m.showAd("gameScene"));
-  EXPECT_FALSE(m.getNetwork("rewardedVideo").has_value());  // the house never serves rewarded video
+  EXPECT_FALSE(m.getNetwork(game::AdType::rewardedVideo).has_value());  // the house never serves rewarded video
 }
 
 TEST_F(AdsTest, WaterfallOrderDecidesWhichNetworkShows) {
@@ -138,7 +141,7 @@ TEST_F(AdsTest, WaterfallOrderDecidesWhichNetworkShows) {
   auto& a = makeManager();
   a.init(true);
   h_.advance(3000);
-  EXPECT_EQ(a.getNetwork("interstitial"), "house");
+  EXPECT_EQ(a.getNetwork(game::AdType::interstitial), "house");
   EXPECT_EQ(loadsOf("interstitial"), 0u);
 }
 
@@ -147,9 +150,9 @@ TEST_F(AdsTest, AdmobFirstShowsTheHouseOverlayUntilItsAdHasLoaded) {
   setPromoConfig({{"enabled", true}, {"interstitial", {{"enabled", true}, {"network", {"admob", "house"}}}}});
   auto& b = makeManager();
   b.init(true);
-  EXPECT_EQ(b.getNetwork("interstitial"), "house");
+  EXPECT_EQ(b.getNetwork(game::AdType::interstitial), "house");
   h_.advance(3000);  // start, consent, load
-  EXPECT_EQ(b.getNetwork("interstitial"), "admob");
+  EXPECT_EQ(b.getNetwork(game::AdType::interstitial), "admob");
 }
 
 TEST_F(AdsTest, FailuresMoveDownTheWaterfall) {
@@ -160,7 +163,7 @@ TEST_F(AdsTest, FailuresMoveDownTheWaterfall) {
   h_.advance(3000);
   EXPECT_TRUE(logged("Cache fail: admob, interstitial"));
   EXPECT_TRUE(logged("Cache success: house, interstitial"));
-  EXPECT_EQ(m.getNetwork("interstitial"), "house");
+  EXPECT_EQ(m.getNetwork(game::AdType::interstitial), "house");
 }
 
 TEST_F(AdsTest, AFailedStartOrNoAppIdDropsAdmob) {
@@ -168,16 +171,16 @@ TEST_F(AdsTest, AFailedStartOrNoAppIdDropsAdmob) {
   sdk().settings().initResult = "fail";
   auto& a = makeManager();
   a.init(true);
-  EXPECT_EQ(a.waterfall("interstitial"), (std::vector<std::string>{"admob", "house"}));
+  EXPECT_EQ(a.waterfall(game::AdType::interstitial), (std::vector<std::string>{"admob", "house"}));
   h_.advance(1000);
-  EXPECT_EQ(a.waterfall("interstitial"), std::vector<std::string>{"house"});
+  EXPECT_EQ(a.waterfall(game::AdType::interstitial), std::vector<std::string>{"house"});
   EXPECT_EQ(a.initedNetworks(), std::vector<std::string>{"house"});
 
   gameConfig_.admobAppID.clear();
   auto& b = makeManager();
   b.init(true);
   EXPECT_TRUE(logged("No AdMob app ID set, cannot call init!"));
-  EXPECT_EQ(b.waterfall("interstitial"), std::vector<std::string>{"house"});
+  EXPECT_EQ(b.waterfall(game::AdType::interstitial), std::vector<std::string>{"house"});
 }
 
 TEST_F(AdsTest, PacingByTimeAndByFinishedPuzzles) {
@@ -193,34 +196,34 @@ TEST_F(AdsTest, PacingByTimeAndByFinishedPuzzles) {
   EXPECT_EQ(m.adTimeStamp(), t0 + 120);
   EXPECT_EQ(loadsOf("interstitial"), startLoads);
 
-  m.puzzleCount = 3;  // two puzzles done: load in advance, show nothing
+  finishPuzzles(m, 2);  // two puzzles done: load in advance, show nothing
   m.showAd("gameScene");
   EXPECT_EQ(loadsOf("interstitial"), startLoads + 1);
-  EXPECT_EQ(m.puzzleCount, 3);
+  EXPECT_EQ(m.puzzleCount(), 3);
   h_.advance(2000);
 
-  m.puzzleCount = 4;  // three done: due by count, but nothing is ready
+  finishPuzzles(m, 1);  // three done: due by count, but nothing is ready
   m.showAd("gameScene");
   EXPECT_EQ(sdk().showing(), "");
-  EXPECT_EQ(m.puzzleCount, 1);
+  EXPECT_EQ(m.puzzleCount(), 1);
   EXPECT_EQ(m.adTimeStamp(), h_.runtime().wallSeconds() + 120);
   EXPECT_EQ(loadsOf("interstitial"), startLoads + 2);  // the spent request started a load
   const std::int64_t clock = *m.adTimeStamp();
 
   sdk().settings().interstitial.fill = "fill";
   h_.advance(1000);
-  EXPECT_FALSE(m.getNetwork("interstitial").has_value());  // asks for a new load
+  EXPECT_FALSE(m.getNetwork(game::AdType::interstitial).has_value());  // asks for a new load
   h_.advance(118000);
   m.showAd("gameScene");  // one second early, one puzzle done: not due
   EXPECT_EQ(m.adTimeStamp(), clock);
   EXPECT_EQ(sdk().showing(), "");
   h_.advance(1000);
-  ASSERT_TRUE(m.getNetwork("interstitial").has_value());
+  ASSERT_TRUE(m.getNetwork(game::AdType::interstitial).has_value());
   m.showAd("gameScene");  // due by the clock, whatever the count
   EXPECT_EQ(sdk().showing(), "interstitial");
   EXPECT_TRUE(g_.suspendedByAd);
   EXPECT_TRUE(logged("showing timer-based ad on tag: gameScene"));
-  EXPECT_EQ(m.puzzleCount, 1);
+  EXPECT_EQ(m.puzzleCount(), 1);
 }
 
 TEST_F(AdsTest, PacingWithoutNetworkAdsNeverShowsAndOfflineNeverCounts) {
@@ -229,19 +232,19 @@ TEST_F(AdsTest, PacingWithoutNetworkAdsNeverShowsAndOfflineNeverCounts) {
   auto& m = makeManager();
   m.init(true);
   m.showAd("gameScene");
-  m.puzzleCount = 4;
+  finishPuzzles(m, 3);
   m.showAd("gameScene");
-  EXPECT_EQ(m.puzzleCount, 1);
+  EXPECT_EQ(m.puzzleCount(), 1);
   EXPECT_TRUE(sdk().callsOf("init").empty());
 
   g_.Market = "google";
   g_.offlineMode = true;
   auto& off = makeManager();
   off.init(true);
-  off.puzzleCount = 4;
+  finishPuzzles(off, 3);
   off.showAd("gameScene");
   EXPECT_FALSE(off.areAdsEnabled());
-  EXPECT_EQ(off.puzzleCount, 4);
+  EXPECT_EQ(off.puzzleCount(), 4);
   EXPECT_FALSE(off.adTimeStamp().has_value());
 }
 
@@ -251,7 +254,7 @@ TEST_F(AdsTest, TheSimulatorShowsTheHouseOverlayAndSaysWhy) {
   auto& m = makeManager();
   m.init(true);
   EXPECT_TRUE(sdk().callsOf("init").empty());
-  m.puzzleCount = 4;
+  finishPuzzles(m, 3);
   m.showAd("gameScene");
   EXPECT_EQ(toasts_, std::vector<std::string>{"Ad shown based on count.  (Simulator Warning)"});
   EXPECT_EQ(house()->overlays().size(), 1u);

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "engine/display/text.hpp"
 #include "engine/files/files.hpp"
 #include "engine/testing/harness.hpp"
 #include "game/ads/ad_manager.hpp"
@@ -17,9 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(PromoAndAdsStartUp, LoaderAtTheEndOfTheIntroAndTheManagerAfterIt) {
-  promotest::PromoServer server;
-  const fs::path root = fs::temp_directory_path() / ("promo_ads_startup_" + std::to_string(::getpid()));
+// A resource directory with the shipped configuration, the splash sounds and the
+// shipped promo icons.
+fs::path makeResources(const fs::path& root) {
   fs::remove_all(root);
   const fs::path res = root / "resource";
   fs::create_directories(res);
@@ -28,10 +29,18 @@ TEST(PromoAndAdsStartUp, LoaderAtTheEndOfTheIntroAndTheManagerAfterIt) {
   std::ofstream(res / "Resource/Sounds/splash1.mp3") << "x";
   std::ofstream(res / "Resource/Sounds/splash2.mp3") << "x";
   fs::create_directories(res / "Promo/Bundle/Images");
-  for (const char* icon : {"critterly.png", "stompadon.png", "motorby.png", "buzzleaf.png"})
+  for (const char* icon : {"critterly.png", "stompadon.png", "motorby.png", "buzzleaf.png", "defaulticon.png"})
     engine::files::writeFile(res / "Promo/Bundle/Images" / icon, promotest::pngBytes());
-  nlohmann::json remote = *engine::parseJsonObject(
-      engine::files::readFile(res / "Promo/Bundle/promoConfig.json", game::PromoConfig::kMaxConfigBytes).value_or(""));
+  return res;
+}
+
+TEST(PromoAndAdsStartUp, LoaderAtTheEndOfTheIntroAndTheManagerAfterIt) {
+  promotest::PromoServer server;
+  const fs::path root = fs::temp_directory_path() / ("promo_ads_startup_" + std::to_string(::getpid()));
+  const fs::path res = makeResources(root);
+  nlohmann::json remote =
+      *engine::parseJsonObject(engine::files::readFile(res / "Promo/Bundle/promoConfig.json",
+                                                       game::PromoConfig::kMaxConfigBytes).value_or(""));
   remote["mainmenu"]["heading"] = "Fetched";
   server.set("/promo/promoConfig_glintwood.json", {200, remote.dump()});
 
@@ -60,8 +69,8 @@ TEST(PromoAndAdsStartUp, LoaderAtTheEndOfTheIntroAndTheManagerAfterIt) {
 
     auto* manager = dynamic_cast<game::AdManager*>(app.adManager());
     ASSERT_NE(manager, nullptr);
-    EXPECT_EQ(manager->waterfall("interstitial"), (std::vector<std::string>{"admob", "house"}));
-    EXPECT_EQ(manager->getConfigForAdType("menuScene")["appId"], 1);
+    EXPECT_EQ(manager->waterfall(game::AdType::interstitial), (std::vector<std::string>{"admob", "house"}));
+    EXPECT_EQ(manager->getConfigForAdType(game::PromoTilePlace::menuScene)["appId"], 1);
 
     game::PromoLoader* loader = app.promoLoader();
     ASSERT_TRUE(h.runUntil([&] { return !loader->isFetching(); }, 10000));
@@ -75,7 +84,7 @@ TEST(PromoAndAdsStartUp, LoaderAtTheEndOfTheIntroAndTheManagerAfterIt) {
     ASSERT_NE(house, nullptr);
     bool closed = false;
     manager->setCallback("house", [&](bool skipped) { closed = !skipped; });
-    house->show("interstitial");
+    house->show(game::AdType::interstitial);
     h.advance(600);
     ASSERT_EQ(house->overlays().size(), 1u);
     std::vector<std::string> shown;
@@ -91,6 +100,79 @@ TEST(PromoAndAdsStartUp, LoaderAtTheEndOfTheIntroAndTheManagerAfterIt) {
     h.advance(100);
     EXPECT_TRUE(closed);
     EXPECT_TRUE(house->overlays().empty());
+  }
+  fs::remove_all(root);
+}
+
+bool hasText(const engine::DisplayObject& obj, const std::string& text) {
+  if (const auto* t = dynamic_cast<const engine::Text*>(&obj); t && t->text() == text) return true;
+  if (const auto* g = dynamic_cast<const engine::Group*>(&obj))
+    for (const auto& child : g->children())
+      if (hasText(*child, text)) return true;
+  return false;
+}
+
+// An ad manager of another make, as a test puts in the root's place: it names one
+// app to promote and records what it was asked.
+struct ChoosingAds : game::AdsOffManager {
+  using AdsOffManager::checkAppForPromotion;
+  using AdsOffManager::getPromoAppInfo;
+  nlohmann::json app;
+  std::vector<std::string>* asked = nullptr;
+  std::optional<game::PromoChoice> getPromoAppInfo(const std::string& target, const std::string& sceneName,
+                                                   const std::string& promoKey) override {
+    asked->push_back(target + "|" + sceneName + "|" + promoKey);
+    return game::PromoChoice{app};
+  }
+};
+
+// The inline promo tiles reach the promo choice through the ad manager's
+// interface, whatever object the root holds as its ad manager.
+TEST(PromoAndAdsStartUp, ThePromoTilesAskWhicheverAdManagerTheRootHolds) {
+  promotest::PromoServer server;
+  const fs::path root = fs::temp_directory_path() / ("promo_ads_tiles_" + std::to_string(::getpid()));
+  const fs::path res = makeResources(root);
+  {
+    engine::testing::Harness::Options o;
+    o.resources = res;
+    engine::testing::Harness h(o);
+    game::Settings settings = game::Core::loadSettings(res, std::nullopt);
+    settings.promoUrlBase = server.base();
+    std::vector<std::string> asked;
+    const nlohmann::json app = {{"id", 2}, {"package", "se.velmora.stompadon"}, {"name", "Stompadon"},
+                                {"icon", "stompadon.png"}, {"promoicon", "stompadon.png"}};
+    game::AppSeams seams;
+    seams.console = [](const std::string&) {};
+    seams.makeAdManager = [&]() -> std::unique_ptr<game::AdManagerApi> {
+      auto ads = std::make_unique<ChoosingAds>();
+      ads->app = app;
+      ads->asked = &asked;
+      return ads;
+    };
+    game::App app_(h.engine(), settings, {}, std::move(seams));
+    h.start();
+    ASSERT_TRUE(h.runUntil([&] { return app_.adManager() != nullptr; }, 3000));
+    ASSERT_TRUE(h.runUntil([&] { return !app_.promoLoader()->isFetching(); }, 10000));
+
+    struct Case {
+      const char* what;
+      nlohmann::json config;
+      std::optional<game::InlineAdUi> ui;
+      std::string question;
+    };
+    const std::vector<Case> cases = {
+        {"the level strip's tile", {{"enabled", true}}, std::nullopt, "random|LevelScene|"},
+        {"the pack grid's tile without its own app", {{"enabled", true}, {"appId", 4711}},
+         game::InlineAdUi{110, 24, {0, 0, 0, 0.5f}}, "random||promoicon"},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      asked.clear();
+      engine::GroupPtr tile = app_.promoTileFactory()(c.config, nullptr, c.ui);
+      EXPECT_EQ(asked, std::vector<std::string>{c.question});
+      ASSERT_NE(tile, nullptr) << "the tile offers the app the manager chose";
+      EXPECT_TRUE(hasText(*tile, "Stompadon"));
+    }
   }
   fs::remove_all(root);
 }

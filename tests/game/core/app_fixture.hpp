@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "engine/display/text.hpp"
+#include "engine/scene/scene_manager.hpp"
 #include "engine/testing/harness.hpp"
 #include "game/core/core.hpp"
 
@@ -58,6 +59,10 @@ struct AppFixture : ::testing::Test {
     fs::create_directories(documents);
   }
   void TearDown() override {
+    if (h) {
+      h->scenes().removeScene(Core::kMenuScene);
+      h->scenes().unregisterScene(Core::kMenuScene);
+    }
     core.reset();
     h.reset();
     fs::remove_all(root);
@@ -91,6 +96,18 @@ struct AppFixture : ::testing::Test {
     hooks.startPromo = [this] { rec.promoInitAt = h->runtime().now(); };
     hooks.startAds = [this] { rec.adManagerAt = h->runtime().now(); };
     core = std::make_unique<Core>(platformOf(*h), std::move(settings), std::move(hooks));
+    // The core hands over to a main menu that the program around it registers:
+    // here one that shows the game's name.
+    h->scenes().registerScene(Core::kMenuScene, [this] {
+      auto scene = std::make_unique<engine::FunctionScene>();
+      scene->onCreate = [](engine::Scene& s, engine::SceneEvent&) {
+        engine::make<engine::Text>(s.view().get(), std::string("Glintwood"), engine::kSystemFont, 40);
+      };
+      scene->onShow = [this](engine::Scene&, engine::SceneEvent& e) {
+        if (e.did()) core->loghandler().track("scene", Core::kMenuScene);
+      };
+      return scene;
+    });
   }
 
   static Platform platformOf(engine::testing::Harness& hh) {

@@ -21,15 +21,16 @@ struct SteeredAds : AdsOffManager {
   nlohmann::json menuConfig = nlohmann::json::object();
   std::vector<std::string> shown;
   std::function<void(bool)> callback;
-  nlohmann::json getConfigForAdType(const std::string& t) override {
-    return t == "menuScene" ? menuConfig : nlohmann::json::object();
+  using AdsOffManager::getConfigForAdType;
+  nlohmann::json getConfigForAdType(PromoTilePlace place) override {
+    return place == PromoTilePlace::menuScene ? menuConfig : nlohmann::json::object();
   }
   bool areAdsEnabled() override { return enabled; }
-  std::optional<std::string> getNetwork(const std::string& t) override {
-    return t == "rewardedVideo" ? rewarded : t == "interstitial" ? interstitial : std::nullopt;
+  std::optional<std::string> getNetwork(AdType t) override {
+    return t == AdType::rewardedVideo ? rewarded : interstitial;
   }
   void setCallback(const std::string&, std::function<void(bool)> cb) override { callback = std::move(cb); }
-  void show(const std::string& t) override { shown.push_back(t); }
+  void show(AdType t) override { shown.push_back(std::string(adTypeName(t))); }
 };
 
 // A resource directory that is the built one with its own pack list.
@@ -238,6 +239,43 @@ TEST_F(PackGridTest, OpenAndRemoteTilesAndTheirBadges) {
   EXPECT_EQ(opened[1].appID, "se.velmora.puzzle.glintwood.free");
   EXPECT_EQ(opened[1].isBundled, true);
   EXPECT_FALSE(opened[1].levels.has_value());
+}
+
+// A tile hands only an upward or downward drag to the grid, which scrolls; a finger
+// that wanders sideways is still a tap on the tile.
+TEST_F(PackGridTest, AVerticalDragScrollsTheGridAndASidewaysOneStaysATap) {
+  struct Case {
+    const char* what;
+    double dx, dy;  // the first move, then on to three times as far
+    bool opens;
+  };
+  const Case cases[] = {
+      {"3 up, then 9: still the tile's", 0, -3, true},
+      {"11 up: the grid's", 0, -11, false},
+      {"11 down: the grid's", 0, 11, false},
+      {"40 sideways, then 120: still the tile's", 40, 0, true},
+  };
+  buildGrid(8);  // more than six: the grid scrolls
+  auto* tile = tileOf("se.velmora.puzzle.glintwood.free");
+  ASSERT_NE(tile, nullptr);
+  engine::ScrollView* scroll = grid->scrollView();
+  ASSERT_NE(scroll, nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    opened.clear();
+    scroll->setContentPosition(0, scroll->minY() / 2);  // room to scroll both ways
+    const double before = scroll->getContentPosition().y;
+    const engine::Point at = engine::testing::Harness::centreOf(*tile->icon);
+    h->touchBegin(1, at.x, at.y);
+    EXPECT_NEAR(tile->xScale, 0.98, 1e-9) << "pressed";
+    h->touchMove(1, at.x + c.dx, at.y + c.dy);
+    h->touchMove(1, at.x + c.dx, at.y + 3 * c.dy);
+    h->touchEnd(1, at.x + c.dx, at.y + 3 * c.dy);
+    EXPECT_EQ(tile->xScale, 1);
+    EXPECT_EQ(opened.size(), c.opens ? 1u : 0u);
+    EXPECT_EQ(scroll->getContentPosition().y != before, !c.opens);
+    h->advance(3000);
+  }
 }
 
 TEST_F(PackGridTest, PromoSlotTakenOrGivenBackAndOffline) {

@@ -61,10 +61,13 @@ struct MenusFixture : ::testing::Test {
   class ConfigAds : public AdsOffManager {
    public:
     explicit ConfigAds(MenusFixture& f) : f_(f) {}
-    nlohmann::json getConfigForAdType(const std::string& t) override {
-      return t == "levelScene" ? f_.levelSceneAdConfig : nlohmann::json::object();
+    using AdsOffManager::getConfigForAdType;
+    using AdsOffManager::getPromoAppInfo;
+    nlohmann::json getConfigForAdType(PromoTilePlace place) override {
+      return place == PromoTilePlace::levelScene ? f_.levelSceneAdConfig : nlohmann::json::object();
     }
-    std::optional<PromoChoice> getPromoAppInfo(const std::string& which) override {
+    std::optional<PromoChoice> getPromoAppInfo(const std::string& which, const std::string&,
+                                               const std::string&) override {
       return which == "current" ? f_.promoApp : std::nullopt;
     }
 

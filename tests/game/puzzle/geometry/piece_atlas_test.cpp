@@ -9,7 +9,7 @@
 
 #include "engine/display/alpha_map.hpp"
 #include "engine/display/bitmap.hpp"
-#include "engine/render/renderer.hpp"
+#include "engine/display/renderer.hpp"
 #include "game/puzzle/piece_atlas.hpp"
 #include "game/puzzle/sheet_info.hpp"
 

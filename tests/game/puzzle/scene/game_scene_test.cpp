@@ -264,13 +264,13 @@ TEST_F(GameSceneTest, AnInterstitialIsAskedAfterEveryShowAndChangeOfPicture) {
 
 TEST_F(GameSceneTest, AWinHidesTheToolsAndTheCelebrationsEndShowsTheNavigation) {
   play(6, 1);
-  const int countBefore = ads->puzzleCount;
+  const int countBefore = ads->puzzleCount();
   h->advance(9990 - 2650);
   solve();
   EXPECT_TRUE(scene()->puzzleCompleted());
   EXPECT_FALSE(scene()->timerRunning());
   EXPECT_EQ(plays("levelCompleted.mp3"), 1);
-  EXPECT_EQ(ads->puzzleCount, countBefore + 1);
+  EXPECT_EQ(ads->puzzleCount(), countBefore + 1);
   EXPECT_EQ(g().completionPercentages[g().packageName]["1"], "0");
   EXPECT_TRUE(scene()->celebration().isRunning());
   EXPECT_TRUE(scene()->navigationBlocked());
@@ -421,7 +421,9 @@ TEST_F(GameSceneTest, AfterAWinOnAnOwnPhotoTheAddSlotIsNoNextPicture) {
                                    {2, "random", std::string("1700000002.jpg"), std::nullopt},
                                    {3, "random", std::string("empty"), std::nullopt}};
   };
-  registerGameScene(*core, h->input(), services);
+  h->scenes().registerScene(kGameSceneName, [this, services] {
+    return std::make_unique<GameScene>(*core, h->input(), services);
+  });
   auto params = std::make_shared<SceneParams>();
   params->appID = kUserPuzzles;
   params->isBundled = true;
@@ -461,7 +463,7 @@ TEST_F(GameSceneTest, ABoardSavedInEdgesModeComesBackWithItsIndicator) {
 
 TEST_F(GameSceneTest, TwoSlidesEndingAfterTheLastPlacementWinOnce) {
   play(9);
-  const int count = ads->puzzleCount;
+  const int count = ads->puzzleCount();
   auto pieces = board().pieces();
   for (std::size_t i = 0; i + 2 < pieces.size(); ++i) place(pieces[i]->index());
   h->advance(300);
@@ -471,7 +473,7 @@ TEST_F(GameSceneTest, TwoSlidesEndingAfterTheLastPlacementWinOnce) {
   ASSERT_GT(h->tweens().count(board().piece(pieces[7]->index())->view().get()), 0u) << "still sliding";
   h->advance(300);
   EXPECT_EQ(plays("levelCompleted.mp3"), 1);
-  EXPECT_EQ(ads->puzzleCount, count + 1);
+  EXPECT_EQ(ads->puzzleCount(), count + 1);
   EXPECT_TRUE(scene()->celebration().isRunning());
 }
 

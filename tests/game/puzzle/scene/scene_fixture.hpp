@@ -56,9 +56,11 @@ class GameSceneFixture : public ::testing::Test {
     });
     GameSceneServices services;
     services.adManager = [this] { return ads.get(); };
-    registerGameScene(*core, h->input(), services);
+    h->scenes().registerScene(kGameSceneName, [this, services] {
+      return std::make_unique<GameScene>(*core, h->input(), services);
+    });
     h->start();
-    h->advance(2500);  // the intro hands over to the menu
+    h->advance(2500);  // the intro ends (no main menu is registered here)
   }
   void TearDown() override {
     // The scenes go before the core they refer to.

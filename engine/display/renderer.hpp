@@ -1,8 +1,9 @@
 #pragma once
 // What display objects draw through. Coordinates handed in are content
 // coordinates (the 480 by 320 content area); the implementation maps them to
-// pixels. SdlRenderer (engine/render/sdl_renderer.hpp) draws with SDL_Renderer;
-// tests may count calls with their own implementation.
+// pixels. The display tree owns this interface and knows no implementation of
+// it: engine/render implements it with SDL_Renderer (SdlRenderer), and tests may
+// count calls with their own.
 
 #include <cstdint>
 #include <functional>
