@@ -343,9 +343,12 @@ struct ZipExtractor::Core : std::enable_shared_from_this<ZipExtractor::Core> {
 
 ZipExtractor::ZipExtractor(Runtime& runtime) : core_(std::make_shared<Core>(runtime)) {
   core_->worker = std::thread([core = core_.get()] { core->loop(); });
+  handles_ = std::make_shared<CallbackRegistry>([this](int, std::uint64_t id) { cancel(id); },
+                                                [this](int, std::uint64_t id) { return isActive(id); });
 }
 
 ZipExtractor::~ZipExtractor() {
+  handles_.reset();
   {
     std::lock_guard lock(core_->mu);
     core_->stopping = true;
@@ -357,8 +360,8 @@ ZipExtractor::~ZipExtractor() {
   core_->entries.clear();
 }
 
-ExtractionId ZipExtractor::extract(fs::path archive, fs::path destination, std::function<void(const ZipResult&)> onComplete,
-                                   ZipLimits limits) {
+Handle ZipExtractor::extract(fs::path archive, fs::path destination, std::function<void(const ZipResult&)> onComplete,
+                             ZipLimits limits) {
   ExtractionId id = core_->nextId++;
   auto flag = std::make_shared<std::atomic<bool>>(false);
   core_->entries.emplace(id, Core::Entry{std::move(onComplete), flag});
@@ -368,7 +371,7 @@ ExtractionId ZipExtractor::extract(fs::path archive, fs::path destination, std::
     core_->jobs.push_back({id, std::move(archive), std::move(destination), limits, flag});
   }
   core_->cv.notify_one();
-  return id;
+  return Handle(handles_, 0, id);
 }
 
 bool ZipExtractor::cancel(ExtractionId id) {

@@ -12,7 +12,12 @@
 // destination is as it was.
 //
 // extractZip() does the work on the calling thread; ZipExtractor runs it on a
-// worker thread and delivers the result on the event thread.
+// worker thread and delivers the result on the event thread. extract() returns
+// the Handle that owns the job: dropping or cancelling it drops the result (a
+// queued job never starts, a running one is abandoned between entries), so a
+// listener capturing `this` is safe when the handle is a member of `this`.
+//
+//   unzip_ = extractor.extract(zip, dir, [this](const engine::ZipResult& r) { unpacked(r); });
 
 #include <cstdint>
 #include <filesystem>
@@ -20,6 +25,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/runtime/handle.hpp"
 
 namespace engine {
 
@@ -55,8 +62,9 @@ class ZipExtractor {
   ZipExtractor(const ZipExtractor&) = delete;
   ZipExtractor& operator=(const ZipExtractor&) = delete;
 
-  // Queues an extraction; onComplete runs on the event thread.
-  ExtractionId extract(std::filesystem::path archive, std::filesystem::path destination,
+  // Queues an extraction; onComplete runs on the event thread unless the handle
+  // (whose id() is the extraction's id) has gone first.
+  Handle extract(std::filesystem::path archive, std::filesystem::path destination,
                        std::function<void(const ZipResult&)> onComplete, ZipLimits limits = {});
   // Drops the result of a queued or running extraction; true when it was pending.
   // A running one still completes on disk (or is abandoned between entries, leaving nothing).
@@ -69,6 +77,7 @@ class ZipExtractor {
 
  private:
   std::shared_ptr<Core> core_;
+  std::shared_ptr<HandleRegistry> handles_;  // dropped first, so later handles do nothing
 };
 
 }  // namespace engine

@@ -18,9 +18,14 @@ bool isAdType(const std::string& t) { return t == "interstitial" || t == "reward
 }  // namespace
 
 AdSdkStandin::AdSdkStandin(Runtime& runtime, AdSdkSettings settings, Presenter* presenter)
-    : runtime_(runtime), settings_(std::move(settings)), presenter_(presenter) {}
+    : runtime_(runtime),
+      settings_(std::move(settings)),
+      presenter_(presenter),
+      handles_(std::make_shared<CallbackRegistry>([this](int, std::uint64_t) { listener_ = nullptr; },
+                                                  [this](int, std::uint64_t) { return static_cast<bool>(listener_); })) {}
 
 AdSdkStandin::~AdSdkStandin() {
+  handles_.reset();
   lifetime_.clear();  // nothing below may call back into a half-destroyed stand-in
   keyCapture_.cancel();
   if (presenter_ && !showing_.empty()) presenter_->hideAd();
@@ -86,14 +91,15 @@ bool AdSdkStandin::backKey(const KeyEvent& key) {
 
 // --- start ---
 
-void AdSdkStandin::init(Listener listener, bool testMode) {
+Handle AdSdkStandin::init(Listener listener, bool testMode) {
   calls_.push_back({"init", "", {}, testMode, runtime_.now()});
-  if (initCalled_) return;  // the SDK starts once per process
+  if (initCalled_) return {};  // the SDK starts once per process
   initCalled_ = true;
   listener_ = std::move(listener);
+  Handle handle(handles_, 0, 1);
   testMode_ = testMode;
   const std::string result = settings_.initResult;
-  if (result == "none") return;
+  if (result == "none") return handle;
   later(settings_.initDelayMs, [this, result] {
     if (result == "ok") {
       started_ = true;
@@ -102,6 +108,7 @@ void AdSdkStandin::init(Listener listener, bool testMode) {
       deliver({"adsRequest", "failed", "", true, "the ads SDK could not start"});
     }
   });
+  return handle;
 }
 
 // --- ads ---

@@ -27,7 +27,10 @@
 // (before that the ad has no way out yet), and does nothing over the consent form,
 // which asks for an answer. The press is taken whole: its up is swallowed too.
 // Every event has the name "adsRequest". Events go to the listener on the event
-// thread, guarded like every other callback. Every call is recorded.
+// thread, guarded like every other callback. init returns the Handle that owns the
+// listener: once it is dropped or cancelled no further event reaches the listener
+// (the events are still recorded), so a listener capturing `this` is safe when the
+// handle is a member of `this`. Every call is recorded.
 
 #include <cstdint>
 #include <filesystem>
@@ -86,7 +89,8 @@ class AdSdkStandin {
   AdSdkStandin& operator=(const AdSdkStandin&) = delete;
 
   // --- the SDK ---
-  void init(Listener listener, bool testMode);
+  // An empty handle for a later call: the SDK starts, and keeps its listener, once.
+  Handle init(Listener listener, bool testMode);
   void load(const std::string& adType, const AdLoadRequest& request);
   bool isLoaded(const std::string& adType) const;
   void show(const std::string& adType);
@@ -162,7 +166,8 @@ class AdSdkStandin {
   bool formShowing_ = false;
   std::vector<Call> calls_;
   std::vector<AdEvent> events_;
-  Lifetime lifetime_;  // last: deferred deliveries and presenter answers end first
+  Lifetime lifetime_;  // deferred deliveries and presenter answers end first
+  std::shared_ptr<HandleRegistry> handles_;  // last: dropped first, so later handles do nothing
 };
 
 }  // namespace engine

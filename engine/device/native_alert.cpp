@@ -4,17 +4,26 @@
 
 namespace engine {
 
-NativeAlerts::NativeAlerts(Runtime& runtime, Presenter* presenter) : runtime_(runtime), presenter_(presenter) {}
+NativeAlerts::NativeAlerts(Runtime& runtime, Presenter* presenter)
+    : runtime_(runtime),
+      presenter_(presenter),
+      handles_(std::make_shared<CallbackRegistry>(
+          [this](int, std::uint64_t id) { finish(id, {"cancelled", 0}, false); },
+          [this](int, std::uint64_t id) {
+            const Record* r = find(id);
+            return r && r->open;
+          })) {}
 
 NativeAlerts::~NativeAlerts() {
+  handles_.reset();
   lifetime_.clear();  // hiding below may not answer back into a half-destroyed object
   if (presenter_)
     for (const auto& r : records_)
       if (r.open) presenter_->hideAlert(r.id);
 }
 
-AlertId NativeAlerts::showAlert(std::string title, std::string message, std::vector<std::string> buttons,
-                                Listener listener) {
+Handle NativeAlerts::showAlert(std::string title, std::string message, std::vector<std::string> buttons,
+                               Listener listener) {
   if (buttons.empty()) buttons.push_back("OK");
   const AlertId id = nextId_++;
   records_.push_back({id, std::move(title), std::move(message), std::move(buttons), true, std::nullopt});
@@ -23,10 +32,10 @@ AlertId NativeAlerts::showAlert(std::string title, std::string message, std::vec
     const Record& r = records_.back();
     presenter_->showAlert({id, r.title, r.message, r.buttons}, lifetime_.guard([this, id](int index) { answer(id, index); }));
   }
-  return id;
+  return Handle(handles_, 0, id);
 }
 
-bool NativeAlerts::finish(AlertId id, AlertResult result) {
+bool NativeAlerts::finish(AlertId id, AlertResult result, bool notify) {
   auto rec = std::find_if(records_.begin(), records_.end(), [&](const Record& r) { return r.id == id; });
   if (rec == records_.end() || !rec->open) return false;
   rec->open = false;
@@ -38,7 +47,7 @@ bool NativeAlerts::finish(AlertId id, AlertResult result) {
     listeners_.erase(it);
   }
   if (presenter_) presenter_->hideAlert(id);
-  if (fn) runtime_.guarded([&] { fn(result); });
+  if (fn && notify) runtime_.guarded([&] { fn(result); });
   return true;
 }
 

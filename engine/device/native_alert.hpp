@@ -5,6 +5,11 @@
 //
 // The result is {"clicked", 1-based button index} or, for an alert cancelled by
 // cancelAlert or the back key, {"cancelled", 0}. The listener runs at most once.
+// showAlert returns the Handle that owns the alert: dropping or cancelling it
+// closes the alert if it is still open, silently (its listener never runs), so a
+// listener capturing `this` is safe when the handle is a member of `this`.
+//
+//   prompt_ = alerts.showAlert(title, text, {"Yes", "No"}, [this](const engine::AlertResult& r) { ... });
 
 #include <cstdint>
 #include <functional>
@@ -43,8 +48,9 @@ class NativeAlerts {
   NativeAlerts(const NativeAlerts&) = delete;
   NativeAlerts& operator=(const NativeAlerts&) = delete;
 
-  // An alert without buttons gets one "OK" button, as a phone shows it.
-  AlertId showAlert(std::string title, std::string message, std::vector<std::string> buttons, Listener listener = {});
+  // An alert without buttons gets one "OK" button, as a phone shows it. The
+  // handle's id() is the alert's id.
+  Handle showAlert(std::string title, std::string message, std::vector<std::string> buttons, Listener listener = {});
   // Closes an open alert; its listener hears "cancelled". False when not open.
   bool cancelAlert(AlertId id);
 
@@ -67,13 +73,14 @@ class NativeAlerts {
   const std::vector<Record>& history() const { return records_; }
 
  private:
-  bool finish(AlertId id, AlertResult result);
+  bool finish(AlertId id, AlertResult result, bool notify = true);
   Runtime& runtime_;
   Presenter* presenter_;
   AlertId nextId_ = 1;
   std::vector<Record> records_;
   std::vector<std::pair<AlertId, Listener>> listeners_;
-  Lifetime lifetime_;  // last: presenter answers end first
+  Lifetime lifetime_;  // presenter answers end before the records they touch
+  std::shared_ptr<HandleRegistry> handles_;  // last: dropped first, so later handles do nothing
 };
 
 }  // namespace engine

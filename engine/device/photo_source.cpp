@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <system_error>
+#include <utility>
 
 namespace engine {
 
@@ -19,10 +20,16 @@ std::string lowerExt(const fs::path& p) {
 }  // namespace
 
 PhotoSource::PhotoSource(Runtime& runtime, PhotoSettings settings, Presenter* presenter)
-    : runtime_(runtime), settings_(std::move(settings)), presenter_(presenter) {}
+    : runtime_(runtime),
+      settings_(std::move(settings)),
+      presenter_(presenter),
+      handles_(std::make_shared<CallbackRegistry>([this](int, std::uint64_t id) { endRequest(id); },
+                                                  [this](int, std::uint64_t id) { return isRequestActive(id); })) {}
 
 PhotoSource::~PhotoSource() {
+  handles_.reset();
   lifetime_.clear();  // the presenter's hide calls below may not reach back in
+  deliveries_.clear();
   if (presenter_ && pickerListener_) presenter_->hidePhotoPicker();
   if (presenter_ && permissionListener_) presenter_->hideAlert(kPermissionDialogId);
 }
@@ -63,14 +70,44 @@ bool PhotoSource::canShowPermissionRequest() const {
   return !settings_.cameraImage.empty() && fs::is_regular_file(settings_.cameraImage, ec);
 }
 
-void PhotoSource::deliverPhoto(PhotoListener fn, PhotoResult result) {
-  if (!fn) return;
-  lifetime_ += runtime_.after(0, [this, fn = std::move(fn), result = std::move(result)] {
-    runtime_.guarded([&] { fn(result); });
+void PhotoSource::later(std::uint64_t id, std::function<void()> fn) {
+  deliveries_[id] = runtime_.after(0, [this, id, fn = std::move(fn)] {
+    // A fired one-shot: let it finish on its own, then forget it.
+    if (auto it = deliveries_.find(id); it != deliveries_.end()) {
+      it->second.release();
+      deliveries_.erase(it);
+    }
+    fn();
   });
 }
 
-void PhotoSource::requestPermissions(std::vector<std::string> permissions, PermissionListener listener) {
+void PhotoSource::deliverPhoto(std::uint64_t id, PhotoListener fn, PhotoResult result) {
+  if (!fn) return;
+  later(id, [this, fn = std::move(fn), result = std::move(result)] { runtime_.guarded([&] { fn(result); }); });
+}
+
+void PhotoSource::endRequest(std::uint64_t id) {
+  deliveries_.erase(id);
+  if (id == pickerRequest_) {
+    pickerRequest_ = 0;
+    pickerListener_ = nullptr;
+    if (presenter_) presenter_->hidePhotoPicker();
+  }
+  if (id == permissionRequest_) {
+    permissionRequest_ = 0;
+    permissionListener_ = nullptr;
+    permissionAsked_.clear();
+    if (presenter_) presenter_->hideAlert(kPermissionDialogId);
+  }
+}
+
+bool PhotoSource::isRequestActive(std::uint64_t id) const {
+  return id == pickerRequest_ || id == permissionRequest_ || deliveries_.count(id) > 0;
+}
+
+Handle PhotoSource::requestPermissions(std::vector<std::string> permissions, PermissionListener listener) {
+  const std::uint64_t id = nextRequest_++;
+  Handle handle(handles_, 0, id);
   std::string joined;
   for (const auto& p : permissions) joined += (joined.empty() ? "" : ",") + p;
   calls_.push_back({"requestPermission", joined});
@@ -78,11 +115,10 @@ void PhotoSource::requestPermissions(std::vector<std::string> permissions, Permi
     // One request at a time, as on a phone: the later one is refused outright.
     PermissionResult denied;
     denied.deniedAppPermissions = permissions;
-    lifetime_ += runtime_.after(0, [this, listener = std::move(listener), denied] {
-      if (listener) runtime_.guarded([&] { listener(denied); });
-    });
-    return;
+    if (listener) later(id, [this, listener = std::move(listener), denied] { runtime_.guarded([&] { listener(denied); }); });
+    return handle;
   }
+  permissionRequest_ = id;
   permissionAsked_ = std::move(permissions);
   permissionListener_ = listener ? std::move(listener) : PermissionListener([](const PermissionResult&) {});
 
@@ -95,10 +131,11 @@ void PhotoSource::requestPermissions(std::vector<std::string> permissions, Permi
       presenter_->showAlert({kPermissionDialogId, "Camera", "Allow this app to take pictures?", {"Allow", "Don't allow"}},
                             lifetime_.guard([this](int index) { answerPermission(index == 1); }));
     }
-    return;
+    return handle;
   }
   const bool grant = answer == "grant";
-  lifetime_ += runtime_.after(0, [this, grant] { finishPermission(grant); });
+  later(id, [this, grant] { finishPermission(grant); });
+  return handle;
 }
 
 bool PhotoSource::answerPermission(bool grant) {
@@ -112,6 +149,8 @@ void PhotoSource::finishPermission(bool grant) {
   if (!permissionListener_) return;
   PermissionListener fn = std::move(permissionListener_);
   permissionListener_ = nullptr;
+  deliveries_.erase(permissionRequest_);
+  permissionRequest_ = 0;
   PermissionResult result;
   for (const auto& p : permissionAsked_) {
     const bool camera = p == "Camera";
@@ -123,24 +162,38 @@ void PhotoSource::finishPermission(bool grant) {
   runtime_.guarded([&] { fn(result); });
 }
 
-void PhotoSource::selectPhoto(PhotoListener listener) {
+Handle PhotoSource::selectPhoto(PhotoListener listener) {
+  const std::uint64_t id = nextRequest_++;
+  Handle handle(handles_, 0, id);
   calls_.push_back({"selectPhoto", ""});
-  if (!settings_.hasPhotoLibrary) return deliverPhoto(std::move(listener), {false, {}, "no photo library"});
-  if (pickerListener_) return deliverPhoto(std::move(listener), {false, {}, "the picker is already open"});
+  if (!settings_.hasPhotoLibrary) {
+    deliverPhoto(id, std::move(listener), {false, {}, "no photo library"});
+    return handle;
+  }
+  if (pickerListener_) {
+    deliverPhoto(id, std::move(listener), {false, {}, "the picker is already open"});
+    return handle;
+  }
+  pickerRequest_ = id;
   pickerListener_ = listener ? std::move(listener) : PhotoListener([](const PhotoResult&) {});
   if (presenter_) {
     presenter_->showPhotoPicker(pickerFiles(), lifetime_.guard([this](const fs::path& file) { pick(file); }),
                                 lifetime_.guard([this] { cancelPicker(); }));
   }
+  return handle;
 }
 
-void PhotoSource::capturePhoto(PhotoListener listener) {
+Handle PhotoSource::capturePhoto(PhotoListener listener) {
+  const std::uint64_t id = nextRequest_++;
   calls_.push_back({"capturePhoto", ""});
   std::error_code ec;
   if (settings_.cameraImage.empty() || !fs::is_regular_file(settings_.cameraImage, ec))
-    return deliverPhoto(std::move(listener), {false, {}, "no camera"});
-  if (cameraPermission() == "denied") return deliverPhoto(std::move(listener), {false, {}, "camera permission denied"});
-  deliverPhoto(std::move(listener), {true, settings_.cameraImage, ""});
+    deliverPhoto(id, std::move(listener), {false, {}, "no camera"});
+  else if (cameraPermission() == "denied")
+    deliverPhoto(id, std::move(listener), {false, {}, "camera permission denied"});
+  else
+    deliverPhoto(id, std::move(listener), {true, settings_.cameraImage, ""});
+  return Handle(handles_, 0, id);
 }
 
 std::vector<fs::path> PhotoSource::pickerFiles() const {
@@ -161,8 +214,9 @@ bool PhotoSource::pick(const fs::path& file) {
   if (!pickerListener_ || !isImageFile(file)) return false;
   PhotoListener fn = std::move(pickerListener_);
   pickerListener_ = nullptr;
+  const std::uint64_t id = std::exchange(pickerRequest_, 0);
   if (presenter_) presenter_->hidePhotoPicker();
-  deliverPhoto(std::move(fn), {true, file, ""});
+  deliverPhoto(id, std::move(fn), {true, file, ""});
   return true;
 }
 
@@ -170,8 +224,9 @@ bool PhotoSource::cancelPicker() {
   if (!pickerListener_) return false;
   PhotoListener fn = std::move(pickerListener_);
   pickerListener_ = nullptr;
+  const std::uint64_t id = std::exchange(pickerRequest_, 0);
   if (presenter_) presenter_->hidePhotoPicker();
-  deliverPhoto(std::move(fn), {false, {}, "cancelled"});
+  deliverPhoto(id, std::move(fn), {false, {}, "cancelled"});
   return true;
 }
 

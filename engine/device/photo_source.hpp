@@ -10,11 +10,18 @@
 // - The camera permission is a setting: "granted", "denied" or "notDetermined"; a
 //   request is answered by the setting permissionAnswer ("grant", "deny") or, with
 //   "ask", by answerPermission() or the window's dialog.
-// Results arrive on a later frame, at most once per request.
+// Results arrive on a later frame, at most once per request. Each request returns
+// the Handle that owns it: dropping or cancelling the handle ends the request
+// silently (an open picker or permission dialog closes, a result on its way is
+// dropped), so a listener capturing `this` is safe when the handle is a member
+// of `this`.
+//
+//   pick_ = photos.selectPhoto([this](const engine::PhotoResult& r) { if (r.completed) use(r.image); });
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,9 +68,9 @@ class PhotoSource {
   // Whether the app-permission request can be shown (a camera exists).
   bool canShowPermissionRequest() const;
   // Asks for app permissions; only "Camera" is known, other names are denied.
-  void requestPermissions(std::vector<std::string> permissions, PermissionListener listener);
-  void selectPhoto(PhotoListener listener);
-  void capturePhoto(PhotoListener listener);
+  Handle requestPermissions(std::vector<std::string> permissions, PermissionListener listener);
+  Handle selectPhoto(PhotoListener listener);
+  Handle capturePhoto(PhotoListener listener);
 
   // --- steering and inspection ---
   PhotoSettings& settings() { return settings_; }
@@ -86,18 +93,27 @@ class PhotoSource {
   static bool isImageFile(const std::filesystem::path& file);
 
  private:
-  void deliverPhoto(PhotoListener fn, PhotoResult result);
+  // Delivers the result of request `id` on a later frame, unless its handle goes first.
+  void deliverPhoto(std::uint64_t id, PhotoListener fn, PhotoResult result);
+  void later(std::uint64_t id, std::function<void()> fn);
   void finishPermission(bool grant);
+  void endRequest(std::uint64_t id);
+  bool isRequestActive(std::uint64_t id) const;
   Runtime& runtime_;
   PhotoSettings settings_;
   Presenter* presenter_;
+  std::uint64_t nextRequest_ = 1;
+  std::uint64_t pickerRequest_ = 0;      // the request the open picker answers
+  std::uint64_t permissionRequest_ = 0;  // the request the pending permission answers
+  std::map<std::uint64_t, Handle> deliveries_;  // results on their way, by request
   PhotoListener pickerListener_;
   PermissionListener permissionListener_;
   std::vector<std::string> permissionAsked_;
   std::optional<std::string> permission_;  // unset: the setting
   std::vector<std::filesystem::path> dropped_;
   std::vector<Call> calls_;
-  Lifetime lifetime_;  // last: deferred answers and presenter callbacks end first
+  Lifetime lifetime_;  // presenter callbacks end before what they touch
+  std::shared_ptr<HandleRegistry> handles_;  // last: dropped first, so later handles do nothing
 };
 
 }  // namespace engine

@@ -641,9 +641,12 @@ HttpClient::HttpClient(Runtime& runtime, Options options) {
   core_ = std::make_shared<Core>(runtime, std::move(options));
   core_->multi = curl_multi_init();
   core_->worker = std::thread([core = core_.get()] { core->workerLoop(); });
+  handles_ = std::make_shared<CallbackRegistry>([this](int, std::uint64_t id) { cancel(id); },
+                                                [this](int, std::uint64_t id) { return isActive(id); });
 }
 
 HttpClient::~HttpClient() {
+  handles_.reset();
   {
     std::lock_guard lock(core_->queueMutex);
     core_->stopping = true;
@@ -674,25 +677,27 @@ bool HttpClient::isLoopbackUrl(const std::string& url) {
   return ::inet_pton(AF_INET, host.c_str(), &a4) == 1 && (ntohl(a4.s_addr) >> 24) == 127;
 }
 
-RequestId HttpClient::request(HttpRequest req, std::function<void(const HttpResponse&)> onComplete) {
+Handle HttpClient::handleFor(RequestId id) { return Handle(handles_, 0, id); }
+
+Handle HttpClient::request(HttpRequest req, std::function<void(const HttpResponse&)> onComplete) {
   Core::Entry entry;
   entry.onComplete = std::move(onComplete);
-  return core_->start(std::move(req), false, {}, std::move(entry));
+  return handleFor(core_->start(std::move(req), false, {}, std::move(entry)));
 }
 
-RequestId HttpClient::download(std::string url, fs::path target, std::function<void(const DownloadProgress&)> onProgress,
+Handle HttpClient::download(std::string url, fs::path target, std::function<void(const DownloadProgress&)> onProgress,
                                std::function<void(const DownloadEnd&)> onEnd) {
   HttpRequest req;
   req.url = std::move(url);
   return download(std::move(req), std::move(target), std::move(onProgress), std::move(onEnd));
 }
 
-RequestId HttpClient::download(HttpRequest req, fs::path target, std::function<void(const DownloadProgress&)> onProgress,
+Handle HttpClient::download(HttpRequest req, fs::path target, std::function<void(const DownloadProgress&)> onProgress,
                                std::function<void(const DownloadEnd&)> onEnd) {
   Core::Entry entry;
   entry.onProgress = std::move(onProgress);
   entry.onEnd = std::move(onEnd);
-  return core_->start(std::move(req), true, std::move(target), std::move(entry));
+  return handleFor(core_->start(std::move(req), true, std::move(target), std::move(entry)));
 }
 
 bool HttpClient::cancel(RequestId id) {

@@ -3,17 +3,20 @@
 //
 // Call everything on the event thread. Every listener is called on the event
 // thread (through Runtime::post), never during the call that started the
-// request. After cancel(id) nothing more of that request is delivered; a
-// cancelled download leaves no file. Destroying the client cancels whatever is
-// still running; it must go before its Runtime.
+// request. Starting a request or a download returns the Handle that owns it:
+// destroying, resetting or cancel()ing the handle (or cancel(handle.id())) stops
+// it, and nothing more of it is delivered; a cancelled download leaves no file.
+// So a listener capturing `this` is safe when the handle is a member of `this`.
+// Destroying the client cancels whatever is still running; it must go before its
+// Runtime. Handles outliving the client do nothing.
 //
 //   engine::HttpClient http(runtime);
-//   http.request({.method = "GET", .url = url, .timeoutSeconds = 120, .maxBytes = 64 * 1024},
-//                [](const engine::HttpResponse& r) { if (r.ok()) use(r.response); });
-//   auto id = http.download({.url = url, .maxBytes = kMaxPackArchiveBytes}, tmpDir / "pack.zip",
-//                           [](const engine::DownloadProgress& p) { ... },
-//                           [](const engine::DownloadEnd& e) { if (!e.isError) unpack(); });
-//   http.cancel(id);
+//   fetch_ = http.request({.method = "GET", .url = url, .timeoutSeconds = 120, .maxBytes = 64 * 1024},
+//                         [this](const engine::HttpResponse& r) { if (r.ok()) use(r.response); });
+//   pack_ = http.download({.url = url, .maxBytes = kMaxPackArchiveBytes}, tmpDir / "pack.zip",
+//                         [this](const engine::DownloadProgress& p) { ... },
+//                         [this](const engine::DownloadEnd& e) { if (!e.isError) unpack(); });
+//   pack_ = {};  // the player cancelled
 //
 // Requests: any answer from the server is delivered with isError false and its
 // status (a 404 is an answer, check ok() or status). isError is true only when
@@ -48,6 +51,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "engine/runtime/handle.hpp"
 
 namespace engine {
 
@@ -129,17 +134,19 @@ class HttpClient {
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  RequestId request(HttpRequest req, std::function<void(const HttpResponse&)> onComplete);
+  // The handle's id() is the requestId its results carry.
+  Handle request(HttpRequest req, std::function<void(const HttpResponse&)> onComplete);
 
-  RequestId download(std::string url, std::filesystem::path target,
-                     std::function<void(const DownloadProgress&)> onProgress,
-                     std::function<void(const DownloadEnd&)> onEnd);
-  RequestId download(HttpRequest req, std::filesystem::path target,
-                     std::function<void(const DownloadProgress&)> onProgress,
-                     std::function<void(const DownloadEnd&)> onEnd);
+  Handle download(std::string url, std::filesystem::path target,
+                  std::function<void(const DownloadProgress&)> onProgress,
+                  std::function<void(const DownloadEnd&)> onEnd);
+  Handle download(HttpRequest req, std::filesystem::path target,
+                  std::function<void(const DownloadProgress&)> onProgress,
+                  std::function<void(const DownloadEnd&)> onEnd);
 
   // Stops a request or download; true when it was still running. Nothing of it
-  // is delivered afterwards and a download's partial file is removed.
+  // is delivered afterwards and a download's partial file is removed. What a
+  // handle does when it goes.
   bool cancel(RequestId id);
   void cancelAll();
   // True from the start of a request until its result is delivered or it is cancelled.
@@ -152,7 +159,9 @@ class HttpClient {
   struct Core;
 
  private:
+  Handle handleFor(RequestId id);
   std::shared_ptr<Core> core_;
+  std::shared_ptr<HandleRegistry> handles_;  // dropped first, so later handles do nothing
 };
 
 }  // namespace engine

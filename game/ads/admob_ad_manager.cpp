@@ -31,11 +31,7 @@ void AdMobAdManager::init(const Ids& ids, InitCallback initCallback, bool design
   logger_.log(kTag, std::string("AdMob: Designed for families flag is ") + (designedForFamilies ? "true" : "false"));
   if (didCallInit_) return;
   didCallInit_ = true;
-  sdk_.init(
-      lifetime_.guard([this](const engine::AdEvent& e) {
-        onEvent(e);
-      }),
-      isDebugDevice_ ? isDebugDevice_() : false);
+  sdkEvents_ = sdk_.init([this](const engine::AdEvent& e) { onEvent(e); }, isDebugDevice_ ? isDebugDevice_() : false);
 }
 
 bool AdMobAdManager::isLoaded(AdType adType) { return types_[adType].available; }

@@ -80,7 +80,8 @@ class AdMobAdManager : public AdService {
   std::optional<bool> consentObtained_;
   bool formLoadInFlight_ = false;
   engine::Handle consentTimer_;
-  engine::Lifetime lifetime_;  // last: the SDK's events stop reaching it first
+  engine::Handle sdkEvents_;   // the SDK's events end with the manager, before its state goes
+  engine::Lifetime lifetime_;  // last: its callbacks capturing this end first
 };
 
 }  // namespace game

@@ -195,10 +195,10 @@ void WebAnalytics::send(HitParams params, std::optional<std::string> payloadId) 
   req.timeoutSeconds = kTimeoutMs / 1000;
   req.maxBytes = kMaxCollectAnswerBytes;
   verbose("Sending " + id + ": " + body);
-  s_.http.request(req, lifetime_.guard([this, id](const engine::HttpResponse& r) {
+  lifetime_ += s_.http.request(req, [this, id](const engine::HttpResponse& r) {
     // Only a 2xx answer is a delivery: a collector that answers 500 has not taken the hit.
     onResponse(id, r.ok());
-  }));
+  });
 }
 
 void WebAnalytics::wait(const std::string& id, Hit hit) {

@@ -24,7 +24,9 @@ namespace {
 constexpr std::int64_t kMaxReportAnswerBytes = 64 * 1024;
 
 // Sends a report as a GET with the reports' 120 s time-out; the answer is only
-// logged (there is no retry). Nothing is logged once `owner` has ended.
+// logged (there is no retry). A report goes out in full even when its sender goes
+// meanwhile (one made just before the app leaves still reaches the maker), so the
+// request runs on unowned; only its answer ends with `owner`.
 void sendReport(engine::HttpClient& http, const std::string& url, Logger* log, engine::Lifetime& owner,
                 std::string failed, std::string done) {
   engine::HttpRequest req;
@@ -38,7 +40,7 @@ void sendReport(engine::HttpClient& http, const std::string& url, Logger* log, e
     } else {
       log->debug("System", done);
     }
-  }));
+  })).release();
 }
 
 std::string withoutDots(std::string s) {

@@ -105,7 +105,8 @@ void UserPuzzleHandler::closeMenu() {
 
 void UserPuzzleHandler::showAlert(int message) {
   auto& t = deps_.translation;
-  deps_.alerts.showAlert(t.getString(kAlertTitle), t.getString(message), {t.getString(kAlertOk)});
+  // A notice without a listener: it may stay up after the handler.
+  deps_.alerts.showAlert(t.getString(kAlertTitle), t.getString(message), {t.getString(kAlertOk)}).release();
 }
 
 void UserPuzzleHandler::toast(const std::string& text) {
@@ -118,27 +119,23 @@ void UserPuzzleHandler::openPhotoLibrary() {
     showAlert(kNoPhotoLibrary);
     return;
   }
-  deps_.photos.selectPhoto(lifetime_.guard([this](const engine::PhotoResult& r) {
-    photoDelivered(r);
-  }));
+  photoRequest_ = deps_.photos.selectPhoto([this](const engine::PhotoResult& r) { photoDelivered(r); });
 }
 
 void UserPuzzleHandler::openCamera() {
   if (inSimulator()) return openEditorWithTestPicture();
   auto& photos = deps_.photos;
-  auto capture = lifetime_.guard([this] {
-    deps_.photos.capturePhoto(lifetime_.guard([this](const engine::PhotoResult& r) {
-      photoDelivered(r);
-    }));
-  });
+  auto capture = [this] {
+    photoRequest_ = deps_.photos.capturePhoto([this](const engine::PhotoResult& r) { photoDelivered(r); });
+  };
   if (photos.hasCameraPermission() && photos.hasSource(engine::PhotoSourceKind::camera)) {
     capture();
   } else if (photos.hasSource(engine::PhotoSourceKind::camera) && photos.canShowPermissionRequest()) {
-    photos.requestPermissions({"Camera"}, lifetime_.guard([capture](const engine::PermissionResult& r) {
+    permissionRequest_ = photos.requestPermissions({"Camera"}, [capture](const engine::PermissionResult& r) {
       const auto& granted = r.grantedAppPermissions;
       // A refused permission does nothing more; the menu stays.
       if (std::find(granted.begin(), granted.end(), "Camera") != granted.end()) capture();
-    }));
+    });
   } else {
     showAlert(kNoCamera);
   }

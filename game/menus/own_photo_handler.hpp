@@ -169,8 +169,9 @@ class UserPuzzleHandler {
   std::unique_ptr<OwnPhotoEditor> editor_, retiredEditor_;
   engine::Handle keyListener_;
   engine::Handle systemListener_;
-  // Answers of the picker, camera and permission request outlive nothing: they
-  // hold this token weakly.
+  // The picker or camera and the permission request: their answers end with the handler.
+  engine::Handle photoRequest_;
+  engine::Handle permissionRequest_;
   engine::Lifetime lifetime_;  // last: callbacks capturing this end first
 };
 

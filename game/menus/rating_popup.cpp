@@ -208,15 +208,14 @@ void RatingPopupView::show(bool visible, bool skipTracking) {
   auto& tweens = s.tweens;
   std::weak_ptr<RatingPopupView> self = weak_from_this();
   if (s.screen.height > s.screen.width) {
-    s.alerts.showAlert(s.translation.getString(1), s.translation.getString(2),
-                       {s.translation.getString(3), s.translation.getString(4)},
-                       [self](const engine::AlertResult& r) {
-                         auto view = self.lock();
-                         if (!view || view->stopped_ || !view->moduleLive_()) return;
-                         if (r.action == "clicked" && r.index == 1) view->doRate();
-                         view->module_.s_.state.dontShowRateForSession = true;
-                         if (view->onCloseCallback_) view->onCloseCallback_();
-                       });
+    alert_ = s.alerts.showAlert(s.translation.getString(1), s.translation.getString(2),
+                                {s.translation.getString(3), s.translation.getString(4)},
+                                [this](const engine::AlertResult& r) {
+                                  if (stopped_ || !moduleLive_()) return;
+                                  if (r.action == "clicked" && r.index == 1) doRate();
+                                  module_.s_.state.dontShowRateForSession = true;
+                                  if (onCloseCallback_) onCloseCallback_();
+                                });
     return;
   }
   if (trans_ && tweens.isRunning(trans_)) return;

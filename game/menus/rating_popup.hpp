@@ -131,6 +131,7 @@ class RatingPopupView : public RatingView, public std::enable_shared_from_this<R
   bool answered_ = false;
   bool stopped_ = false;
   bool android_ = false;
+  engine::Handle alert_;  // last: the rating alert closes, unanswered, before the view goes
 };
 
 class RatingPopup {

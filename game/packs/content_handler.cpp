@@ -16,6 +16,8 @@ namespace game {
 
 namespace fs = std::filesystem;
 
+// One download and install. Its folders go with it, and so does its extraction
+// (cancelled first, so that nothing of it is heard once the job has ended).
 struct ContentHandler::Job {
   std::string url;
   std::string appID;
@@ -23,7 +25,17 @@ struct ContentHandler::Job {
   fs::path unpacked;  // in the documents directory, beside the pack's final place
   fs::path archive;
   std::function<void(const DownloadOutcome&)> callback;
-  std::optional<engine::ExtractionId> extraction;
+  engine::Handle extraction;
+  engine::Handle failureReport;  // a failure found at the start, reported on the next frame
+  Job() = default;
+  Job(const Job&) = delete;
+  Job& operator=(const Job&) = delete;
+  ~Job() {
+    extraction.cancel();
+    failureReport.cancel();
+    if (!staging.empty()) engine::files::removeAll(staging);
+    if (!unpacked.empty()) engine::files::removeAll(unpacked);
+  }
 };
 
 namespace {
@@ -44,19 +56,9 @@ bool isSystemEntry(const std::string& name) {
 ContentHandler::ContentHandler(Deps deps, Options options)
     : d_(deps), o_(std::move(options)), extractor_(std::make_unique<engine::ZipExtractor>(d_.runtime)) {}
 
-ContentHandler::~ContentHandler() {
-  lifetime_.clear();
-  if (networkRequest_) d_.http.cancel(*networkRequest_);
-  networkRequest_.reset();
-  // The extractor stops after the entry it is writing; only then may its
-  // staging folder go.
-  extractor_.reset();
-  if (job_) {
-    engine::files::removeAll(job_->staging);
-    if (!job_->unpacked.empty()) engine::files::removeAll(job_->unpacked);
-    job_.reset();
-  }
-}
+// The members' order does the teardown: the download stops, the extractor stops
+// after the entry it is writing, and only then does the job remove its folders.
+ContentHandler::~ContentHandler() = default;
 
 bool ContentHandler::isSkippedName(const std::string& name) {
   return contains(name, ".zip") || contains(name, ".tmp") || contains(name, "download-");
@@ -125,11 +127,9 @@ bool ContentHandler::downloadRemoteContent(const std::string& url, const std::st
   if (!isDownloadUrl(url)) {
     // No address to fetch from: reported as a failed download, on the next frame.
     d_.logger.error(kTag, "Network error - download failed: not a download address:", url);
-    std::weak_ptr<Job> weak = job;
-    d_.runtime.post([this, weak] {
-      auto j = weak.lock();
-      if (!j || j != job_) return;
-      auto cb = std::move(j->callback);
+    job->failureReport = d_.runtime.after(0, [this] {
+      auto cb = std::move(job_->callback);
+      job_->failureReport.release();  // firing now: ending the job must not cancel it
       endJob();
       if (cb) cb(DownloadOutcome{.ok = false});
     });
@@ -139,11 +139,9 @@ bool ContentHandler::downloadRemoteContent(const std::string& url, const std::st
   job->staging = engine::files::uniquePath(d_.dirs.temporary, kStagingPrefix);
   if (!d_.files.makeDirectories(job->staging)) {
     d_.logger.error(kTag, "Network error - download failed: cannot make", job->staging.filename().string());
-    std::weak_ptr<Job> weak = job;
-    d_.runtime.post([this, weak] {
-      auto j = weak.lock();
-      if (!j || j != job_) return;
-      auto cb = std::move(j->callback);
+    job->failureReport = d_.runtime.after(0, [this] {
+      auto cb = std::move(job_->callback);
+      job_->failureReport.release();  // firing now: ending the job must not cancel it
       endJob();
       if (cb) cb(DownloadOutcome{.ok = false, .reason = std::string(kOutOfSpace)});
     });
@@ -164,7 +162,7 @@ bool ContentHandler::downloadRemoteContent(const std::string& url, const std::st
 }
 
 void ContentHandler::onProgress(const engine::DownloadProgress& p) {
-  if (!networkRequest_ || p.requestId != *networkRequest_) return;
+  if (p.requestId != networkRequest_.id()) return;
   // Without a length from the server the bar stays at the start.
   const double fraction =
       p.bytesEstimated > 0 ? std::min(1.0, static_cast<double>(p.bytesTransferred) / p.bytesEstimated) : 0.0;
@@ -173,8 +171,8 @@ void ContentHandler::onProgress(const engine::DownloadProgress& p) {
 }
 
 void ContentHandler::onDownloadEnd(const engine::DownloadEnd& e) {
-  if (!networkRequest_ || e.requestId != *networkRequest_ || !job_) return;
-  networkRequest_.reset();
+  if (e.requestId != networkRequest_.id() || !job_) return;
+  networkRequest_.release();  // delivered: nothing is left to cancel
   if (e.isError) {
     d_.logger.error(kTag, "Network error - download failed: ", e.status, e.response);
     d_.overlay.hide();
@@ -265,7 +263,6 @@ ContentHandler::InstallReport ContentHandler::installUnpacked(const fs::path& un
 
 void ContentHandler::startInstall() {
   auto job = job_;
-  std::weak_ptr<Job> weak = job;
   // The engine's extractor unpacks off the event thread, into a hidden folder of
   // the documents directory: moving the files into place afterwards, on the
   // event thread, is then a rename per file on one disk, never a copy.
@@ -273,10 +270,10 @@ void ContentHandler::startInstall() {
                                             std::string(kInstallingPrefix) + job->appID + "-unpacked-");
   job->extraction = extractor_->extract(
       job->archive, job->unpacked,
-      lifetime_.guard([this, weak](const engine::ZipResult& zip) {
-        auto j = weak.lock();
-        if (!j || j != job_) return;
-        j->extraction.reset();
+      // Heard only while this job is the current one: the job owns the extraction.
+      [this](const engine::ZipResult& zip) {
+        Job* j = job_.get();
+        j->extraction.release();  // delivered: nothing is left to cancel
         InstallReport report;
         if (zip.isError) {
           report.step = InstallReport::Step::UnzipFailed;
@@ -286,7 +283,7 @@ void ContentHandler::startInstall() {
           report = installUnpacked(j->unpacked, d_.dirs.documents, j->appID, d_.files, [] { return false; });
         }
         finishInstall(report);
-      }),
+      },
       o_.zipLimits);
 }
 
@@ -343,17 +340,14 @@ void ContentHandler::finishInstall(const InstallReport& report) {
 
 void ContentHandler::endJob() {
   if (!job_) return;
+  // Ending the job cancels its extraction and removes its folders.
   auto job = std::move(job_);
   job_.reset();
-  if (job->extraction) extractor_->cancel(*job->extraction);
-  if (!job->staging.empty()) engine::files::removeAll(job->staging);
-  if (!job->unpacked.empty()) engine::files::removeAll(job->unpacked);
 }
 
 void ContentHandler::cancelDownload() {
-  if (!networkRequest_) return;
-  d_.http.cancel(*networkRequest_);
-  networkRequest_.reset();
+  if (!networkRequest_.active()) return;
+  networkRequest_.cancel();
   d_.overlay.hide();
   endJob();
 }

@@ -118,7 +118,7 @@ class ContentHandler {
 
   // A download or install is under way.
   bool busy() const { return static_cast<bool>(job_); }
-  bool downloading() const { return networkRequest_.has_value(); }
+  bool downloading() const { return networkRequest_.active(); }
 
   // Names deleted by the install instead of being copied.
   static bool isSkippedName(const std::string& name);
@@ -158,11 +158,12 @@ class ContentHandler {
 
   Deps d_;
   Options o_;
-  std::optional<engine::RequestId> networkRequest_;
+  // In this order so that, when the handler goes, the download stops first (its
+  // partial file goes with it), then the extractor after the entry it is writing,
+  // and only then the job, which removes its folders.
   std::shared_ptr<Job> job_;
   std::unique_ptr<engine::ZipExtractor> extractor_;
-  // Declared last: the extractor's and the posted callbacks end first.
-  engine::Lifetime lifetime_;
+  engine::Handle networkRequest_;
 };
 
 }  // namespace game

@@ -63,10 +63,7 @@ void DlcView::Tile::tapped() {
 DlcView::DlcView(Deps deps, PackGridServices services)
     : d_(std::move(deps)), services_(std::move(services)) {}
 
-DlcView::~DlcView() {
-  lifetime_.clear();
-  if (probe_) d_.http.cancel(*probe_);
-}
+DlcView::~DlcView() = default;
 
 AdManagerApi* DlcView::adManager() const { return services_.adManager ? services_.adManager() : nullptr; }
 
@@ -331,12 +328,12 @@ void DlcView::downloadPrompt(Tile& tile) {
   std::weak_ptr<Tile> weak = std::static_pointer_cast<Tile>(tile.shared_from_this());
   if (ads && ads->areAdsEnabled() && ads->getNetwork(AdType::rewardedVideo)) {
     adStepRunning_ = true;
-    d_.alerts.showAlert(d_.translation.getString(93), d_.translation.getString(94),
-                        {d_.translation.getString(3), d_.translation.getString(4)},
-                        lifetime_.guard([this, weak](const engine::AlertResult& r) {
-                          adStepRunning_ = false;
-                          if (r.action == "clicked" && r.index == 1) adStep(weak);
-                        }));
+    adAlert_ = d_.alerts.showAlert(d_.translation.getString(93), d_.translation.getString(94),
+                                   {d_.translation.getString(3), d_.translation.getString(4)},
+                                   [this, weak](const engine::AlertResult& r) {
+                                     adStepRunning_ = false;
+                                     if (r.action == "clicked" && r.index == 1) adStep(weak);
+                                   });
     return;
   }
   adStep(weak);
@@ -408,9 +405,8 @@ void DlcView::downloadFinished(const std::string& appID, const std::string& url,
   engine::HttpRequest probe;
   probe.url = d_.connectivityProbeUrl;
   probe.timeoutSeconds = 10;
-  if (probe_) d_.http.cancel(*probe_);
-  probe_ = d_.http.request(probe, lifetime_.guard([this, url](const engine::HttpResponse& r) {
-    probe_.reset();
+  probe_ = d_.http.request(probe, [this, url](const engine::HttpResponse& r) {
+    probe_.release();  // delivered: nothing is left to cancel
     if (r.isError) {
       showToast(d_.translation.getString(29) + "?");
       d_.logger.error(kTag, "Download failed: " + url + " (no Internet connection)");
@@ -418,7 +414,7 @@ void DlcView::downloadFinished(const std::string& appID, const std::string& url,
       showToast(d_.translation.getString(33) + "?");
       d_.logger.error(kTag, "Download failed: " + url + " (unknown error)");
     }
-  }));
+  });
 }
 
 void DlcView::showToast(const std::string& text) {

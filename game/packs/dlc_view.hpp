@@ -220,10 +220,13 @@ class DlcView {
   std::weak_ptr<engine::DisplayObject> promoTile_;
   IconLayout layout_;
   std::function<void()> releaseMusic_;
-  std::optional<engine::RequestId> probe_;
   // The download alert or an ad is up. A running download is the installer's to
   // know: a cancel on its overlay reports nothing back here.
   bool adStepRunning_ = false;
+  // After everything their callbacks use, so the connectivity probe and the
+  // download alert end first when the grid goes.
+  engine::Handle probe_;
+  engine::Handle adAlert_;
   // Declared last: the grid's callbacks end before anything they use goes.
   engine::Lifetime lifetime_;
 };

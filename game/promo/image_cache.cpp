@@ -27,7 +27,6 @@ bool plausible(const std::filesystem::path& file) {
 }  // namespace
 
 ImageCache::~ImageCache() {
-  for (const auto& [name, id] : pending_) env_.http.cancel(id);
   for (auto& d : decoders_) d.thread.join();
 }
 
@@ -169,10 +168,8 @@ void ImageCache::startNext() {
   engine::files::makeDirectories(env_.dirs.caches);
   const auto incoming = env_.dirs.caches / (kIncomingPrefix + fileName);
   const engine::HttpRequest req{.url = base + promo::encodeUriComponent(fileName), .maxBytes = kMaxImageBytes};
-  const auto id = env_.http.download(
-      req, incoming, nullptr,
-      lifetime_.guard([this, fileName, kind](const engine::DownloadEnd& end) { finished(fileName, kind, end); }));
-  pending_[fileName] = id;
+  pending_[fileName] = env_.http.download(
+      req, incoming, nullptr, [this, fileName, kind](const engine::DownloadEnd& end) { finished(fileName, kind, end); });
 }
 
 void ImageCache::finished(const std::string& fileName, PromoImageKind, const engine::DownloadEnd& end) {

@@ -98,7 +98,7 @@ class ImageCache {
   PromoInfo& info_;
   std::map<std::string, engine::BaseDir> locations_;
   mutable std::map<std::string, bool> shipped_;
-  std::map<std::string, engine::RequestId> pending_;
+  std::map<std::string, engine::Handle> pending_;  // downloads in flight end with the cache
   std::deque<Wanted> waiting_;
   std::set<std::string> checking_;  // downloaded, being decoded
   struct Decoder {

@@ -19,9 +19,7 @@ PromoLoader::PromoLoader(PromoEnv env) : env_(env), data_(env), info_(env, data_
   today_ = [this] { return promo::localDayOfMonth(env_.runtime.wallSeconds()); };
 }
 
-PromoLoader::~PromoLoader() {
-  if (fetch_) env_.http.cancel(*fetch_);
-}
+PromoLoader::~PromoLoader() = default;
 
 bool PromoLoader::isOutOfDate(int today, int lastLaunch, double frequency, bool live) {
   const int diff = today - lastLaunch;
@@ -125,7 +123,7 @@ void PromoLoader::fetchConfigFile() {
     fetchEnded(false);
     return;
   }
-  if (fetch_) return;
+  if (fetch_.active()) return;
   const std::string url = info_.getConfigURL();
   env_.logger.log(kTag, "URL " + url);
   engine::files::makeDirectories(info_.getCacheDirectory());
@@ -134,11 +132,11 @@ void PromoLoader::fetchConfigFile() {
   req.timeoutSeconds = 60;
   req.maxBytes = PromoConfig::kMaxConfigBytes;
   fetch_ = env_.http.download(req, info_.getCacheDirectory() / kIncoming, nullptr,
-                              lifetime_.guard([this](const engine::DownloadEnd& end) { fetched(end); }));
+                              [this](const engine::DownloadEnd& end) { fetched(end); });
 }
 
 void PromoLoader::fetched(const engine::DownloadEnd& end) {
-  fetch_.reset();
+  fetch_.release();  // delivered: nothing is left to cancel
   const auto incoming = info_.getCacheDirectory() / kIncoming;
   if (end.isError) {
     // The reason tells a network error from an answer too large or a folder the

@@ -54,7 +54,7 @@ class PromoLoader : public PromoLoaderApi {
   void setToday(std::function<int()> today) { today_ = std::move(today); }
   // Called when a fetch has ended (true: a new configuration is in force).
   void setFetchListener(std::function<void(bool ok)> fn) { fetchListener_ = std::move(fn); }
-  bool isFetching() const { return fetch_.has_value(); }
+  bool isFetching() const { return fetch_.active(); }
 
  private:
   bool takeCoreValues();
@@ -67,7 +67,7 @@ class PromoLoader : public PromoLoaderApi {
   ImageCache images_;
   std::function<int()> today_;
   std::function<void(bool)> fetchListener_;
-  std::optional<engine::RequestId> fetch_;
+  engine::Handle fetch_;  // after what fetched() touches, so the fetch ends first
   double startMs_ = 0;
   engine::Lifetime lifetime_;  // last: a fetch finishing later finds it gone
 };

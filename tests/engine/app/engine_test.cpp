@@ -160,8 +160,8 @@ TEST_F(EngineRun, AScriptedRunWaitsForDownloadsAndUnpacking) {
       engine.zip().extract(end.path, dir / "docs" / "packs", [&](const ZipResult& r) {
         EXPECT_FALSE(r.isError) << r.error;
         unpacked = true;
-      });
-    });
+      }).release();
+    }).release();
   }).release();
   EXPECT_EQ(engine.run(), 0);
   EXPECT_EQ(seen, (std::vector<std::string>{"downloaded unpacked", "downloaded unpacked"}));

@@ -281,29 +281,33 @@ TEST_F(ZipTest, ExtractorDeliversOnTheEventThreadAndHonoursCancel) {
   engine::Runtime runtime;
   engine::ZipExtractor extractor(runtime);
   std::optional<ZipResult> got;
-  auto id = extractor.extract(archive(goodPack()), dest_, [&](const ZipResult& r) { got = r; });
+  auto job = extractor.extract(archive(goodPack()), dest_, [&](const ZipResult& r) { got = r; });
+  const auto id = job.id();
   EXPECT_FALSE(got.has_value());
   EXPECT_TRUE(extractor.isActive(id));
+  EXPECT_TRUE(job.active());
   EXPECT_EQ(runtime.workInFlight(), 1) << "a headless run waits for it";
   ASSERT_TRUE(runtime.runUntil([&] { return got.has_value(); }, 1e6));
   EXPECT_FALSE(got->isError) << got->error;
   EXPECT_FALSE(extractor.isActive(id));
+  EXPECT_FALSE(job.active());
   EXPECT_EQ(runtime.workInFlight(), 0);
 
   // A refused archive reports through the same listener.
   got.reset();
-  extractor.extract(archive({{"../x", "x"}}, "bad.zip"), root_ / "other", [&](const ZipResult& r) { got = r; });
+  auto refused = extractor.extract(archive({{"../x", "x"}}, "bad.zip"), root_ / "other", [&](const ZipResult& r) { got = r; });
   ASSERT_TRUE(runtime.runUntil([&] { return got.has_value(); }, 1e6));
   EXPECT_TRUE(got->isError);
 
   // A cancelled job delivers nothing; a later one still does.
   bool cancelledCalled = false;
   auto cancelled = extractor.extract(archive(goodPack()), root_ / "c", [&](const ZipResult&) { cancelledCalled = true; });
-  EXPECT_TRUE(extractor.cancel(cancelled));
-  EXPECT_FALSE(extractor.cancel(cancelled));
+  EXPECT_TRUE(extractor.cancel(cancelled.id()));
+  EXPECT_FALSE(extractor.cancel(cancelled.id()));
+  EXPECT_FALSE(cancelled.active());
   EXPECT_EQ(runtime.workInFlight(), 0) << "a cancelled job is no work";
   got.reset();
-  extractor.extract(archive(goodPack()), root_ / "d", [&](const ZipResult& r) { got = r; });
+  auto later = extractor.extract(archive(goodPack()), root_ / "d", [&](const ZipResult& r) { got = r; });
   ASSERT_TRUE(runtime.runUntil([&] { return got.has_value(); }, 1e6));
   runtime.advance(100);
   EXPECT_FALSE(cancelledCalled);
@@ -315,7 +319,8 @@ TEST_F(ZipTest, DestroyingTheExtractorDropsWhatIsQueued) {
   {
     engine::ZipExtractor extractor(runtime);
     for (int i = 0; i < 5; ++i)
-      extractor.extract(archive(goodPack()), root_ / ("d" + std::to_string(i)), [&](const ZipResult&) { ++delivered; });
+      extractor.extract(archive(goodPack()), root_ / ("d" + std::to_string(i)), [&](const ZipResult&) { ++delivered; })
+          .release();  // unowned: only the extractor's end stops them
   }
   runtime.advance(100);
   EXPECT_EQ(delivered, 0);

@@ -29,7 +29,7 @@ struct AdBackKey : ::testing::Test {
       return false;  // the app leaves it to the platform
     }).release();
     input.setDefaultKeyHandler([this](const engine::KeyEvent& k) { leftApp = leftApp || k.keyName == "back"; });
-    sdk->init([this](const engine::AdEvent& e) { heard.push_back(e.phase + " " + e.type); }, false);
+    sdk->init([this](const engine::AdEvent& e) { heard.push_back(e.phase + " " + e.type); }, false).release();
     runtime.advance(400);
   }
   void loadAndShow(const std::string& type) {

@@ -27,7 +27,7 @@ struct Ads : ::testing::Test {
   void make(AdSdkSettings s = {}) {
     sdk = std::make_unique<AdSdkStandin>(runtime, s);
     sdk->init([this](const AdEvent& e) { heard.emplace_back(runtime.now(), e.phase + " " + e.type + (e.isError ? " !" : "")); },
-              true);
+              true).release();
   }
   AdLoadRequest unit(const char* id = "ca-app-pub-0000000000000000/1111111111") {
     return {id, true, true, false};
@@ -57,7 +57,7 @@ TEST_F(Ads, StartsOnceAfterItsDelay) {
   EXPECT_GE(timeOf("init "), 300);
   EXPECT_TRUE(sdk->isStarted());
   EXPECT_TRUE(sdk->testMode());
-  sdk->init([](const AdEvent&) { FAIL() << "a second start has no listener of its own"; }, false);
+  sdk->init([](const AdEvent&) { FAIL() << "a second start has no listener of its own"; }, false).release();
   runtime.advance(1000);
   EXPECT_EQ(heard.size(), 1u);
   EXPECT_EQ(sdk->callsOf("init").size(), 2u);
@@ -233,7 +233,7 @@ TEST_F(Ads, AListenerThrowingGoesToTheErrorPath) {
     return true;
   });
   sdk = std::make_unique<AdSdkStandin>(runtime);
-  sdk->init([](const AdEvent&) { throw std::runtime_error("listener broke"); }, false);
+  sdk->init([](const AdEvent&) { throw std::runtime_error("listener broke"); }, false).release();
   runtime.advance(400);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("listener broke"), std::string::npos);

@@ -39,8 +39,9 @@ TEST(NativeAlerts, ATestAnswersWithTheButtonIndex) {
   Runtime runtime;
   NativeAlerts alerts(runtime);
   std::vector<AlertResult> results;
-  auto id = alerts.showAlert("Rate us", "Do you like it?", {"Yes", "No"},
-                             [&](const AlertResult& r) { results.push_back(r); });
+  auto alert = alerts.showAlert("Rate us", "Do you like it?", {"Yes", "No"},
+                                [&](const AlertResult& r) { results.push_back(r); });
+  const engine::AlertId id = alert.id();
   EXPECT_EQ(alerts.topAlert(), std::optional<engine::AlertId>(id));
   EXPECT_FALSE(alerts.answer(3)) << "no third button";
   EXPECT_FALSE(alerts.answer(0));
@@ -57,9 +58,9 @@ TEST(NativeAlerts, NewestIsOnTopAndAnsweredByLabel) {
   Runtime runtime;
   NativeAlerts alerts(runtime);
   std::vector<std::string> heard;
-  alerts.showAlert("first", "", {"OK"}, [&](const AlertResult& r) { heard.push_back("first:" + std::to_string(r.index)); });
+  alerts.showAlert("first", "", {"OK"}, [&](const AlertResult& r) { heard.push_back("first:" + std::to_string(r.index)); }).release();
   alerts.showAlert("second", "", {"Allow", "Deny"},
-                   [&](const AlertResult& r) { heard.push_back("second:" + std::to_string(r.index)); });
+                   [&](const AlertResult& r) { heard.push_back("second:" + std::to_string(r.index)); }).release();
   EXPECT_FALSE(alerts.answer(std::string("Maybe")));
   EXPECT_TRUE(alerts.answer(std::string("Deny")));
   EXPECT_TRUE(alerts.answer(std::string("OK")));
@@ -72,11 +73,11 @@ TEST(NativeAlerts, CancelAndBackKey) {
   std::vector<std::string> heard;
   auto listener = [&](const AlertResult& r) { heard.push_back(r.action + ":" + std::to_string(r.index)); };
   auto a = alerts.showAlert("a", "", {"OK"}, listener);
-  alerts.showAlert("b", "", {}, listener);  // gets an "OK" button
+  alerts.showAlert("b", "", {}, listener).release();  // gets an "OK" button
   EXPECT_EQ(alerts.find(2)->buttons, (std::vector<std::string>{"OK"}));
   EXPECT_TRUE(alerts.backPressed());
-  EXPECT_TRUE(alerts.cancelAlert(a));
-  EXPECT_FALSE(alerts.cancelAlert(a));
+  EXPECT_TRUE(alerts.cancelAlert(a.id()));
+  EXPECT_FALSE(alerts.cancelAlert(a.id()));
   EXPECT_FALSE(alerts.backPressed());
   EXPECT_EQ(heard, (std::vector<std::string>{"cancelled:0", "cancelled:0"}));
 }
@@ -89,7 +90,7 @@ TEST(NativeAlerts, AThrowingListenerIsRoutedAndTheAlertCloses) {
     return true;
   });
   NativeAlerts alerts(runtime);
-  alerts.showAlert("t", "m", {"OK"}, [](const AlertResult&) { throw std::runtime_error("x"); });
+  alerts.showAlert("t", "m", {"OK"}, [](const AlertResult&) { throw std::runtime_error("x"); }).release();
   EXPECT_TRUE(alerts.answer(1));
   EXPECT_EQ(errors, 1);
   EXPECT_EQ(alerts.openCount(), 0u);
@@ -101,7 +102,8 @@ TEST(NativeAlerts, ThePresenterDrawsAndItsButtonsAnswer) {
   int answered = 0;
   {
     NativeAlerts alerts(runtime, &presenter);
-    auto id = alerts.showAlert("Title", "Text", {"Yes", "No"}, [&](const AlertResult& r) { answered = r.index; });
+    auto alert = alerts.showAlert("Title", "Text", {"Yes", "No"}, [&](const AlertResult& r) { answered = r.index; });
+    const std::uint64_t id = alert.id();
     ASSERT_EQ(presenter.shown.size(), 1u);
     EXPECT_EQ(presenter.shown[0].id, id);
     EXPECT_EQ(presenter.shown[0].title, "Title");
@@ -109,7 +111,7 @@ TEST(NativeAlerts, ThePresenterDrawsAndItsButtonsAnswer) {
     presenter.lastButton(1);  // the player taps "Yes"
     EXPECT_EQ(answered, 1);
     EXPECT_EQ(presenter.hidden, (std::vector<std::uint64_t>{id}));
-    alerts.showAlert("Open", "at teardown", {"OK"});
+    alerts.showAlert("Open", "at teardown", {"OK"}).release();
   }
   EXPECT_EQ(presenter.hidden.size(), 2u) << "an alert open when its owner goes is taken down";
   presenter.lastButton(1);  // a late tap on a gone dialog does nothing

@@ -43,7 +43,7 @@ struct Photos : ::testing::Test {
 TEST_F(Photos, PickerListsImageFilesAndDeliversThePick) {
   PhotoSource photos(runtime, settings());
   EXPECT_TRUE(photos.hasSource(PhotoSourceKind::photoLibrary));
-  photos.selectPhoto(collect());
+  photos.selectPhoto(collect()).release();
   EXPECT_TRUE(photos.isPickerOpen());
   const auto files = photos.pickerFiles();
   ASSERT_EQ(files.size(), 2u);
@@ -64,7 +64,7 @@ TEST_F(Photos, PickerListsImageFilesAndDeliversThePick) {
 
 TEST_F(Photos, CancelledPickerIsNotCompleted) {
   PhotoSource photos(runtime, settings());
-  photos.selectPhoto(collect());
+  photos.selectPhoto(collect()).release();
   EXPECT_TRUE(photos.cancelPicker());
   EXPECT_FALSE(photos.cancelPicker());
   runtime.step();
@@ -82,7 +82,7 @@ TEST_F(Photos, DroppedImagesJoinThePickerAndArePickedWhenOpen) {
   EXPECT_EQ(photos.pickerFiles().front(), dir / "dropped.jpeg");
   EXPECT_EQ(photos.pickerFiles().size(), 3u);
 
-  photos.selectPhoto(collect());
+  photos.selectPhoto(collect()).release();
   touch(dir / "second.png");
   EXPECT_TRUE(photos.fileDropped(dir / "second.png"));
   runtime.step();
@@ -96,7 +96,7 @@ TEST_F(Photos, NoPhotoLibrary) {
   s.hasPhotoLibrary = false;
   PhotoSource photos(runtime, s);
   EXPECT_FALSE(photos.hasSource(PhotoSourceKind::photoLibrary));
-  photos.selectPhoto(collect());
+  photos.selectPhoto(collect()).release();
   EXPECT_FALSE(photos.isPickerOpen());
   runtime.step();
   ASSERT_EQ(results.size(), 1u);
@@ -107,11 +107,11 @@ TEST_F(Photos, CaptureDeliversTheConfiguredImageOrNoCamera) {
   PhotoSource photos(runtime, settings());
   EXPECT_FALSE(photos.hasSource(PhotoSourceKind::camera));
   EXPECT_FALSE(photos.canShowPermissionRequest());
-  photos.capturePhoto(collect());
+  photos.capturePhoto(collect()).release();
   photos.settings().cameraImage = dir / "Pictures" / "b.jpg";
   EXPECT_TRUE(photos.hasSource(PhotoSourceKind::camera));
   photos.settings().cameraPermission = "granted";
-  photos.capturePhoto(collect());
+  photos.capturePhoto(collect()).release();
   runtime.step();
   ASSERT_EQ(results.size(), 2u);
   EXPECT_FALSE(results[0].completed);
@@ -132,7 +132,7 @@ TEST_F(Photos, PermissionRequestAnsweredBySettingOrByTheTest) {
     PhotoSource photos(runtime, s);
     EXPECT_FALSE(photos.hasCameraPermission());
     std::optional<PermissionResult> result;
-    photos.requestPermissions({"Camera"}, [&](const PermissionResult& r) { result = r; });
+    photos.requestPermissions({"Camera"}, [&](const PermissionResult& r) { result = r; }).release();
     runtime.step();
     if (std::string(c.answer) == "ask") {
       EXPECT_FALSE(result.has_value()) << "waits for an answer";
@@ -150,7 +150,7 @@ TEST_F(Photos, PermissionRequestAnsweredBySettingOrByTheTest) {
 TEST_F(Photos, PermissionWithoutACameraIsDenied) {
   PhotoSource photos(runtime, settings());
   std::optional<PermissionResult> result;
-  photos.requestPermissions({"Camera", "Microphone"}, [&](const PermissionResult& r) { result = r; });
+  photos.requestPermissions({"Camera", "Microphone"}, [&](const PermissionResult& r) { result = r; }).release();
   runtime.step();
   ASSERT_TRUE(result.has_value());
   EXPECT_TRUE(result->grantedAppPermissions.empty());
@@ -160,7 +160,7 @@ TEST_F(Photos, PermissionWithoutACameraIsDenied) {
 TEST_F(Photos, NothingArrivesAfterTheSourceIsGone) {
   {
     PhotoSource photos(runtime, settings());
-    photos.selectPhoto(collect());
+    photos.selectPhoto(collect()).release();
     photos.pick(dir / "Pictures" / "b.jpg");
   }
   runtime.step();

@@ -69,7 +69,7 @@ TEST_F(Presenting, RewardedAdCoversTheScreenCountsDownAndCloses) {
   s.rewardAfterMs = 3000;
   AdSdkStandin ads(runtime, s, &presenter);
   std::vector<std::string> phases;
-  ads.init([&](const AdEvent& e) { phases.push_back(e.phase); }, true);
+  ads.init([&](const AdEvent& e) { phases.push_back(e.phase); }, true).release();
   runtime.advance(400);
   ads.load("rewardedVideo", {"unit", true, true, false});
   runtime.advance(1000);
@@ -96,7 +96,7 @@ TEST_F(Presenting, AlertButtonsAnswerTheAlert) {
   NativeAlerts alerts(runtime, &presenter);
   AlertResult result;
   alerts.showAlert("Download this pack?", "Watch a short video first.", {"Yes", "No"},
-                   [&](const AlertResult& r) { result = r; });
+                   [&](const AlertResult& r) { result = r; }).release();
   ASSERT_NE(find("standinAlert"), nullptr);
   tapAt(20, 20);  // outside the dialog: nothing below is reached, the alert stays
   EXPECT_EQ(tapsBelow, 0);
@@ -112,7 +112,7 @@ TEST_F(Presenting, ConsentFormAnswers) {
   s.formLoadDelayMs = 0;
   AdSdkStandin ads(runtime, s, &presenter);
   std::vector<std::string> events;
-  ads.init([&](const AdEvent& e) { events.push_back(e.phase + " " + e.type); }, false);
+  ads.init([&](const AdEvent& e) { events.push_back(e.phase + " " + e.type); }, false).release();
   runtime.advance(400);
   ads.loadConsentForm();
   runtime.step();
@@ -132,7 +132,7 @@ TEST_F(Presenting, PhotoPickerPicksAndPages) {
   ps.pictureFolder = dir;
   PhotoSource photos(runtime, ps, &presenter);
   std::optional<PhotoResult> result;
-  photos.selectPhoto([&](const PhotoResult& r) { result = r; });
+  photos.selectPhoto([&](const PhotoResult& r) { result = r; }).release();
   ASSERT_NE(find("standinPhotoPicker"), nullptr);
   EXPECT_NE(find("standinPhoto8"), nullptr);
   EXPECT_EQ(find("standinPhotoPrev"), nullptr);
@@ -147,7 +147,7 @@ TEST_F(Presenting, PhotoPickerPicksAndPages) {
   EXPECT_EQ(find("standinPhotoPicker"), nullptr);
 
   result.reset();
-  photos.selectPhoto([&](const PhotoResult& r) { result = r; });
+  photos.selectPhoto([&](const PhotoResult& r) { result = r; }).release();
   ASSERT_TRUE(tap("standinPhotoCancel"));
   runtime.step();
   ASSERT_TRUE(result.has_value());

@@ -196,7 +196,7 @@ class HttpClientTest : public ::testing::Test {
   HttpResponse get(const std::string& path, double timeout = 10) {
     std::optional<HttpResponse> got;
     http_->request({.method = "GET", .url = server_.url(path), .timeoutSeconds = timeout},
-                  [&](const HttpResponse& r) { got = r; });
+                  [&](const HttpResponse& r) { got = r; }).release();
     EXPECT_TRUE(waitFor([&] { return got.has_value(); }));
     return got.value_or(HttpResponse{});
   }
@@ -251,7 +251,7 @@ TEST_F(HttpClientTest, NoAnswerIsAnError) {
   for (std::string url : {"http://127.0.0.1:" + std::to_string(deadPort) + "/x", std::string("ftp://127.0.0.1/x"),
                           std::string("")}) {
     std::optional<HttpResponse> got;
-    http_->request({.url = url}, [&](const HttpResponse& r) { got = r; });
+    http_->request({.url = url}, [&](const HttpResponse& r) { got = r; }).release();
     ASSERT_TRUE(waitFor([&] { return got.has_value(); })) << url;
     EXPECT_TRUE(got->isError) << url;
     EXPECT_EQ(got->status, 0) << url;
@@ -272,7 +272,7 @@ TEST_F(HttpClientTest, PostSendsBodyAndHeaders) {
                  .url = server_.url("/echo"),
                  .headers = {{"X-Test", "yes"}, {"Content-Type", "application/x-www-form-urlencoded"}},
                  .body = "v=1&tid=UA-1&cid=abc"},
-                [&](const HttpResponse& r) { got = r; });
+                [&](const HttpResponse& r) { got = r; }).release();
   ASSERT_TRUE(waitFor([&] { return got.has_value(); }));
   EXPECT_EQ(got->status, 200);
   EXPECT_EQ(got->response, "POST|yes|application/x-www-form-urlencoded|v=1&tid=UA-1&cid=abc");
@@ -281,7 +281,7 @@ TEST_F(HttpClientTest, PostSendsBodyAndHeaders) {
 TEST_F(HttpClientTest, HeadersThatWouldSplitTheRequestAreRefused) {
   std::optional<HttpResponse> got;
   http_->request({.method = "POST", .url = server_.url("/echo"), .headers = {{"X-Test", "a\r\nX-Evil: 1"}}},
-                [&](const HttpResponse& r) { got = r; });
+                [&](const HttpResponse& r) { got = r; }).release();
   ASSERT_TRUE(waitFor([&] { return got.has_value(); }));
   EXPECT_TRUE(got->isError);
 }
@@ -313,14 +313,14 @@ TEST_F(HttpClientTest, ALoopbackOnlyClientRefusesOtherHostsAndFollowsNoRedirectO
 
   std::optional<HttpResponse> got;
   http_->request({.method = "GET", .url = "http://promo.example.com/config.json"},
-                 [&](const HttpResponse& r) { got = r; });
+                 [&](const HttpResponse& r) { got = r; }).release();
   ASSERT_TRUE(waitFor([&] { return got.has_value(); }));
   EXPECT_TRUE(got->isError);
   EXPECT_EQ(got->status, 0);
 
   std::optional<DownloadEnd> end;
   http_->download("http://content.example.com/pack.zip", dir_.path() / "pack.zip", nullptr,
-                  [&](const DownloadEnd& e) { end = e; });
+                  [&](const DownloadEnd& e) { end = e; }).release();
   ASSERT_TRUE(waitFor([&] { return end.has_value(); }));
   EXPECT_TRUE(end->isError);
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "pack.zip"));
@@ -344,10 +344,11 @@ TEST_F(HttpClientTest, ListenersRunLaterOnTheEventThread) {
   const auto eventThread = std::this_thread::get_id();
   bool called = false;
   std::thread::id calledOn;
-  auto id = http_->request({.url = server_.url("/hello")}, [&](const HttpResponse&) {
+  auto request = http_->request({.url = server_.url("/hello")}, [&](const HttpResponse&) {
     called = true;
     calledOn = std::this_thread::get_id();
   });
+  const engine::RequestId id = request.id();
   EXPECT_FALSE(called);
   EXPECT_TRUE(http_->isActive(id));
   ASSERT_TRUE(waitFor([&] { return called; }));
@@ -368,7 +369,8 @@ TEST_F(HttpClientTest, EnvironmentProxiesAreNotUsed) {
 
 TEST_F(HttpClientTest, CancelledRequestDeliversNothing) {
   bool cancelledCalled = false;
-  auto id = http_->request({.url = server_.url("/hello")}, [&](const HttpResponse&) { cancelledCalled = true; });
+  auto request = http_->request({.url = server_.url("/hello")}, [&](const HttpResponse&) { cancelledCalled = true; });
+  const engine::RequestId id = request.id();
   EXPECT_TRUE(http_->cancel(id));
   EXPECT_FALSE(http_->cancel(id));
   EXPECT_FALSE(http_->isActive(id));
@@ -406,7 +408,7 @@ TEST_F(HttpClientTest, RedirectsAreFollowedHopByHop) {
     SCOPED_TRACE(std::string(c.method) + " " + c.path);
     std::optional<HttpResponse> got;
     http_->request({.method = c.method, .url = server_.url(c.path), .body = std::string(c.method) == "POST" ? "v=1" : ""},
-                   [&](const HttpResponse& r) { got = r; });
+                   [&](const HttpResponse& r) { got = r; }).release();
     ASSERT_TRUE(waitFor([&] { return got.has_value(); }));
     EXPECT_FALSE(got->isError) << got->response;
     EXPECT_EQ(got->status, 200);
@@ -420,7 +422,7 @@ TEST_F(HttpClientTest, RedirectsAreFollowedHopByHop) {
 
   // A download's file holds the last answer only.
   DownloadLog log;
-  http_->download(server_.url("/to?code=302&url=/big"), dir_ / "pack.zip", nullptr, [&](const DownloadEnd& e) { log.end = e; });
+  http_->download(server_.url("/to?code=302&url=/big"), dir_ / "pack.zip", nullptr, [&](const DownloadEnd& e) { log.end = e; }).release();
   ASSERT_TRUE(waitFor([&] { return log.end.has_value(); }));
   EXPECT_FALSE(log.end->isError) << log.end->response;
   EXPECT_EQ(engine::files::readFile(dir_ / "pack.zip", kBig.size()), kBig);
@@ -470,14 +472,14 @@ TEST_F(HttpClientTest, ALoopbackOnlyClientRefusesARedirectToANameBeforeLookingIt
           isError = e.isError;
           status = e.status;
           response = e.response;
-        });
+        }).release();
       } else {
         http_->request({.url = first}, [&](const HttpResponse& r) {
           ended = true;
           isError = r.isError;
           status = r.status;
           response = r.response;
-        });
+        }).release();
       }
       ASSERT_TRUE(waitFor([&] { return ended; }));
       std::vector<std::string> urls;
@@ -506,7 +508,7 @@ TEST_F(HttpClientTest, ALoopbackOnlyClientRefusesARedirectToANameBeforeLookingIt
     handedOver.clear();
   }
   std::optional<HttpResponse> got;
-  http_->request({.url = "http://some-name:" + port + "/hello"}, [&](const HttpResponse& r) { got = r; });
+  http_->request({.url = "http://some-name:" + port + "/hello"}, [&](const HttpResponse& r) { got = r; }).release();
   ASSERT_TRUE(waitFor([&] { return got.has_value(); }));
   EXPECT_TRUE(got->isError);
   EXPECT_EQ(got->response, "refused: not an address on this machine (some-name)");
@@ -527,7 +529,7 @@ TEST_F(HttpClientTest, DownloadsReportProgressAndWriteTheFile) {
     DownloadLog log;
     auto target = dir_ / "pack.zip";
     http_->download(server_.url(c.path), target, [&](const DownloadProgress& p) { log.progress.push_back(p); },
-                   [&](const DownloadEnd& e) { log.end = e; });
+                   [&](const DownloadEnd& e) { log.end = e; }).release();
     ASSERT_TRUE(waitFor([&] { return log.end.has_value(); }));
     EXPECT_FALSE(log.end->isError) << log.end->response;
     EXPECT_EQ(log.end->status, 200);
@@ -551,7 +553,7 @@ TEST_F(HttpClientTest, DownloadOfAFailedAnswerIsAFailureAndLeavesNoFile) {
     SCOPED_TRACE(path);
     DownloadLog log;
     http_->download(server_.url(path), dir_ / "fresh.zip", [&](const DownloadProgress& p) { log.progress.push_back(p); },
-                   [&](const DownloadEnd& e) { log.end = e; });
+                   [&](const DownloadEnd& e) { log.end = e; }).release();
     ASSERT_TRUE(waitFor([&] { return log.end.has_value(); }));
     EXPECT_TRUE(log.end->isError);
     EXPECT_EQ(log.end->status, std::atoi(path + 8));
@@ -562,7 +564,7 @@ TEST_F(HttpClientTest, DownloadOfAFailedAnswerIsAFailureAndLeavesNoFile) {
   // A file already in place (a cached image) stays as it was.
   ASSERT_TRUE(engine::files::writeFile(dir_ / "icon.png", "old"));
   DownloadLog log;
-  http_->download(server_.url("/status/404"), dir_ / "icon.png", nullptr, [&](const DownloadEnd& e) { log.end = e; });
+  http_->download(server_.url("/status/404"), dir_ / "icon.png", nullptr, [&](const DownloadEnd& e) { log.end = e; }).release();
   ASSERT_TRUE(waitFor([&] { return log.end.has_value(); }));
   EXPECT_TRUE(log.end->isError);
   EXPECT_EQ(engine::files::readFile(dir_ / "icon.png", 1024), "old");
@@ -572,7 +574,7 @@ TEST_F(HttpClientTest, DownloadOfAFailedAnswerIsAFailureAndLeavesNoFile) {
 TEST_F(HttpClientTest, ABodyCutShortIsAFailureAndLeavesNoFile) {
   DownloadLog log;
   http_->download(server_.url("/cut"), dir_ / "pack.zip", [&](const DownloadProgress& p) { log.progress.push_back(p); },
-                  [&](const DownloadEnd& e) { log.end = e; });
+                  [&](const DownloadEnd& e) { log.end = e; }).release();
   ASSERT_TRUE(waitFor([&] { return log.end.has_value(); }));
   EXPECT_TRUE(log.end->isError);
   EXPECT_EQ(log.end->status, 200);  // the answer began well
@@ -583,8 +585,9 @@ TEST_F(HttpClientTest, ABodyCutShortIsAFailureAndLeavesNoFile) {
 TEST_F(HttpClientTest, CancelInTheMiddleOfADownloadLeavesNothing) {
   DownloadLog log;
   auto target = dir_ / "pack.zip";
-  auto id = http_->download(server_.url("/stall"), target, [&](const DownloadProgress& p) { log.progress.push_back(p); },
-                           [&](const DownloadEnd& e) { log.end = e; });
+  auto download = http_->download(server_.url("/stall"), target, [&](const DownloadProgress& p) { log.progress.push_back(p); },
+                                 [&](const DownloadEnd& e) { log.end = e; });
+  const engine::RequestId id = download.id();
   ASSERT_TRUE(waitFor([&] { return !log.progress.empty(); }));
   EXPECT_EQ(log.progress.back().bytesEstimated, -1);
   EXPECT_TRUE(engine::files::exists(HttpClient::partPath(target)));
@@ -602,13 +605,13 @@ TEST_F(HttpClientTest, CancelInTheMiddleOfADownloadLeavesNothing) {
 
 TEST_F(HttpClientTest, ProgressListenerMayCancelItsOwnDownload) {
   DownloadLog log;
-  engine::RequestId id = 0;
-  id = http_->download(server_.url("/chunked"), dir_ / "pack.zip",
-                      [&](const DownloadProgress& p) {
-                        log.progress.push_back(p);
-                        http_->cancel(id);
-                      },
-                      [&](const DownloadEnd& e) { log.end = e; });
+  engine::Handle download;
+  download = http_->download(server_.url("/chunked"), dir_ / "pack.zip",
+                             [&](const DownloadProgress& p) {
+                               log.progress.push_back(p);
+                               download.cancel();
+                             },
+                             [&](const DownloadEnd& e) { log.end = e; });
   ASSERT_TRUE(waitFor([&] { return !log.progress.empty(); }));
   HttpResponse later = get("/hello");
   runtime_.advance(200);
@@ -622,7 +625,7 @@ TEST_F(HttpClientTest, DestroyingTheClientMidDownloadLeavesNothing) {
   {
     HttpClient client(runtime_);
     client.download(server_.url("/stall"), dir_ / "pack.zip", [&](const DownloadProgress& p) { log.progress.push_back(p); },
-                    [&](const DownloadEnd& e) { log.end = e; });
+                    [&](const DownloadEnd& e) { log.end = e; }).release();
     ASSERT_TRUE(waitFor([&] { return !log.progress.empty(); }));
   }
   const std::size_t seen = log.progress.size();
@@ -641,7 +644,7 @@ TEST_F(HttpClientTest, AFailedWriteIsReportedAndLeavesNoFile) {
   lim.rlim_cur = 100 * 1024;  // the "disk" fills after 100 KB
   setrlimit(RLIMIT_FSIZE, &lim);
   DownloadLog log;
-  http_->download(server_.url("/big"), dir_ / "pack.zip", nullptr, [&](const DownloadEnd& e) { log.end = e; });
+  http_->download(server_.url("/big"), dir_ / "pack.zip", nullptr, [&](const DownloadEnd& e) { log.end = e; }).release();
   bool ended = waitFor([&] { return log.end.has_value(); });
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
@@ -687,14 +690,14 @@ TEST_F(HttpClientTest, AnAnswerPastItsLimitIsStoppedWhileItStreams) {
                         tooLarge = e.tooLarge;
                         response = e.response;
                         mostOnDisk = std::max(mostOnDisk, e.bytesTransferred);
-                      });
+                      }).release();
     } else {
       http_->request({.url = server_.url(c.path), .maxBytes = c.limit}, [&](const HttpResponse& r) {
         ended = true;
         isError = r.isError;
         tooLarge = r.tooLarge;
         response = r.isError ? r.response : std::string();
-      });
+      }).release();
     }
     ASSERT_TRUE(waitFor([&] { return ended; }));
     EXPECT_EQ(isError, c.tooLarge) << response;
@@ -718,7 +721,7 @@ TEST_F(HttpClientTest, WithoutALimitOfItsOwnTheClientsDefaultHolds) {
   options.maxResponseBytes = 100 * 1024;
   http_.emplace(runtime_, options);
   DownloadLog log;
-  http_->download(server_.url("/endless"), dir_ / "pack.zip", nullptr, [&](const DownloadEnd& e) { log.end = e; });
+  http_->download(server_.url("/endless"), dir_ / "pack.zip", nullptr, [&](const DownloadEnd& e) { log.end = e; }).release();
   ASSERT_TRUE(waitFor([&] { return log.end.has_value(); }));
   EXPECT_TRUE(log.end->tooLarge);
   EXPECT_TRUE(treeOf(dir_.path()).empty());
@@ -729,7 +732,7 @@ TEST_F(HttpClientTest, WithoutALimitOfItsOwnTheClientsDefaultHolds) {
 
 TEST_F(HttpClientTest, AFailedAnswerThatNeverEndsIsCutAndKeepsItsStatus) {
   DownloadLog log;
-  http_->download(server_.url("/endless404"), dir_ / "icon.png", nullptr, [&](const DownloadEnd& e) { log.end = e; });
+  http_->download(server_.url("/endless404"), dir_ / "icon.png", nullptr, [&](const DownloadEnd& e) { log.end = e; }).release();
   ASSERT_TRUE(waitFor([&] { return log.end.has_value(); }));
   EXPECT_TRUE(log.end->isError);
   EXPECT_FALSE(log.end->tooLarge);
@@ -741,7 +744,7 @@ TEST_F(HttpClientTest, AFailedAnswerThatNeverEndsIsCutAndKeepsItsStatus) {
 
 TEST_F(HttpClientTest, DownloadIntoAMissingFolderFails) {
   DownloadLog log;
-  http_->download(server_.url("/hello"), dir_ / "no" / "such" / "f", nullptr, [&](const DownloadEnd& e) { log.end = e; });
+  http_->download(server_.url("/hello"), dir_ / "no" / "such" / "f", nullptr, [&](const DownloadEnd& e) { log.end = e; }).release();
   ASSERT_TRUE(waitFor([&] { return log.end.has_value(); }));
   EXPECT_TRUE(log.end->isError);
   EXPECT_TRUE(treeOf(dir_.path()).empty());
@@ -795,19 +798,19 @@ TEST_F(HttpClientLifetime, ManyClientsComeAndGo) {
       HttpClient client(runtime_);
       EXPECT_GT(threadCount(), threadsBefore) << "a client runs a worker of its own";
       const std::size_t postsBefore = runtime_.pendingPosts();
-      client.request({.url = server_.url("/hello")}, [&](const HttpResponse&) { ++fromGone; });
-      client.request({.url = refusing.url()}, [&](const HttpResponse&) { ++fromGone; });
-      client.request({.url = silent.url()}, [&](const HttpResponse&) { ++fromGone; });
+      client.request({.url = server_.url("/hello")}, [&](const HttpResponse&) { ++fromGone; }).release();
+      client.request({.url = refusing.url()}, [&](const HttpResponse&) { ++fromGone; }).release();
+      client.request({.url = silent.url()}, [&](const HttpResponse&) { ++fromGone; }).release();
       // The answer of /hello and the refusal wait on the event thread when the client goes.
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
       while (runtime_.pendingPosts() < postsBefore + 2 && std::chrono::steady_clock::now() < deadline)
         runtime_.waitForPost(10);
       EXPECT_GE(runtime_.pendingPosts(), postsBefore + 2);
-      client.request({.url = refusing.url()}, nullptr);  // under way as the client goes
+      client.request({.url = refusing.url()}, nullptr).release();  // under way as the client goes
       http_->request({.url = server_.url("/hello")}, [&fromStaying, i](const HttpResponse& r) {
         EXPECT_EQ(r.status, 200);
         ++fromStaying[static_cast<std::size_t>(i)];
-      });
+      }).release();
     }
     ASSERT_TRUE(waitFor([&] { return fromStaying[static_cast<std::size_t>(i)] > 0; }));
   }
