@@ -47,7 +47,7 @@ App::App(engine::Engine& engine, Settings settings, GameSceneLaunch launch, AppS
       webAnalytics_(makeWebAnalytics()),
       appAnalytics_(core_.state().offlineMode ? nullptr : std::make_unique<FirebaseAnalyticsWrapper>(core_.logger())),
       ownPhotos_(engine.dirs(), core_.state().packagenameFree, &core_.logger(),
-                 [&engine] { return engine.runtime().wallSeconds(); }),
+                 [&engine] { return engine.runtime().wallSeconds(); }, &core_.fileWriter()),
       ownPhotoHandler_(OwnPhotoDeps{engine.runtime(), engine.stage(), engine.scenes(), engine.input(),
                                     engine.systemEvents(), engine.photos(), engine.alerts(), engine.dirs(),
                                     core_.state(), core_.logger(), core_.translation(), core_.userData(),
@@ -89,7 +89,8 @@ CoreHooks App::coreHooks() {
     if (!seams_.promoLoader) return;
     const Platform& p = core_.platform();
     promo_ = std::make_unique<PromoLoader>(PromoEnv{core_.state(), core_.logger(), p.runtime, p.http, p.dirs,
-                                                    p.profile, core_.settings(), core_.random()});
+                                                    p.profile, core_.settings(), core_.random(),
+                                                    &core_.fileWriter()});
     promo_->init();
     links_ = std::make_unique<PromoLinks>(core_.state(), core_.logger(), &promo_->info(), p.native, core_.settings());
     InlineAdServices tile{core_.state(), core_.logger(), promo_->info(), promo_->imageCache(), *links_, p.dirs,

@@ -40,7 +40,8 @@ void PromoData::init() {
 }
 
 void PromoData::load() {
-  auto text = engine::files::readFile(path());
+  auto text = env_.writer ? env_.writer->pending(path()) : std::nullopt;
+  if (!text) text = engine::files::readFile(path());
   if (!text) {
     if (!engine::files::exists(path())) save();
     return;
@@ -72,6 +73,11 @@ void PromoData::save() {
   }
   doc["promoFrequency"] = env_.g.promoFrequency.value_or(1);
   engine::files::makeDirectories(env_.dirs.documents);
+  if (env_.writer) {
+    // Behind the event thread; a failure is logged with the writer's others.
+    env_.writer->write(path(), engine::dumpJson(doc));
+    return;
+  }
   auto r = engine::files::writeFileAtomic(path(), engine::dumpJson(doc));
   if (!r) env_.logger.error(kTag, "Could not write promodata.json:", r.error);
 }

@@ -353,6 +353,32 @@ TEST_F(Ads, AConsentDecisionIsKeptForTheNextRun) {
   std::filesystem::remove_all(dir);
 }
 
+// The answer's frame is one the player waits on: the decision is written behind it.
+TEST_F(Ads, AConsentAnswerMakesNoSyncOnTheEventThread) {
+  const auto dir = std::filesystem::temp_directory_path() / ("glintwood-consent-sync-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const auto file = dir / "adsdk_consent.json";
+  AdSdkSettings s;
+  s.formStatus = "available";
+  s.consentStatus = "required";
+  s.formLoadDelayMs = 10;
+  engine::files::FileWriter writer;
+  make(s);
+  sdk->rememberConsentIn(file, &writer);
+  sdk->loadConsentForm();
+  runtime.advance(20);
+  sdk->showConsentForm();
+  const auto syncs = engine::files::syncsOnThisThread();
+  ASSERT_TRUE(sdk->answerConsentForm(true));
+  EXPECT_EQ(engine::files::syncsOnThisThread(), syncs) << "the answer synced on the event thread";
+  writer.flush();
+  make(s);
+  sdk->rememberConsentIn(file, &writer);
+  EXPECT_EQ(sdk->getConsentFormStatus().consentStatus, "obtained");
+  std::filesystem::remove_all(dir);
+}
+
 TEST_F(Ads, AFullScreenAdCanSuspendTheAppAsOnAndroid) {
   engine::SystemEvents system(runtime);
   system.addListener([this](const engine::SystemEvent& e) { heard.emplace_back(runtime.now(), e.name()); }).release();
