@@ -1,8 +1,11 @@
-// Installing a downloaded pack as the game does it (unpack in the temporary
-// directory with the entry checks, count the pictures, move the files into the
-// documents directory and rename the folder into place), beside `unzip -q` of the
-// same 24-picture archive onto the same disk. Prints the ratio of the medians at
-// the end; the goal is at most 1.2.
+// Installing a downloaded pack as the game does it, timed whole from the archive
+// on disk (the download is not timed) to the record on disk: unpack with the
+// entry checks, count the pictures, move the files into the documents directory,
+// sync the folder once, rename it into place, sync its parent, and write the
+// data.json that records the pack (as the writer's worker does: temporary file,
+// fsync, rename, folder sync). Beside `unzip -q` of the same 24-picture archive
+// onto the same disk. Prints the ratio of the medians at the end; the goal is at
+// most 1.2.
 
 #include <benchmark/benchmark.h>
 
@@ -60,6 +63,10 @@ double installOnce() {
   const auto t0 = std::chrono::steady_clock::now();
   auto r = game::ContentHandler::unpackAndInstall(staging / "p.zip", staging, documents, "se.velmora.puzzle.x", files,
                                                   {}, [] { return false; });
+  // The record: a user data file of the size a player's has.
+  const std::string record = "{\"downloadedAppIDs\":[{\"id\":\"se.velmora.puzzle.x\",\"levelCount\":24}],\"pad\":\"" +
+                             std::string(6000, 'x') + "\"}";
+  if (!engine::files::writeFileAtomic(documents / "data.json", record)) std::abort();
   const auto t1 = std::chrono::steady_clock::now();
   if (r.step != game::ContentHandler::InstallReport::Step::Installed || r.levelCount != 24) std::abort();
   engine::files::removeAll(run);

@@ -98,17 +98,19 @@ bool mergeConflicts(const fs::path& from, const fs::path& to) {
   return false;
 }
 
-bool mergeInto(const fs::path& from, const fs::path& to, std::string& error) {
+bool mergeInto(const fs::path& from, const fs::path& to, ZipSync sync, std::string& error) {
   std::error_code ec;
   for (const auto& name : files::list(from)) {
     fs::path src = from / name;
     fs::path dst = to / name;
     if (fs::is_directory(src, ec) && fs::is_directory(dst, ec)) {
-      if (!mergeInto(src, dst, error)) return false;
+      if (!mergeInto(src, dst, sync, error)) return false;
       continue;
     }
-    // files::move syncs both folders, so that the pack stays in place after a power cut.
-    if (auto moved = files::move(src, dst); !moved) {
+    // files::move syncs both folders, so that the pack stays in place after a
+    // power cut; a caller that syncs the whole itself takes plain renames.
+    auto moved = sync == ZipSync::synced ? files::move(src, dst) : files::renameUnsynced(src, dst);
+    if (!moved) {
       error = "move failed: " + moved.error;
       return false;
     }
@@ -117,7 +119,7 @@ bool mergeInto(const fs::path& from, const fs::path& to, std::string& error) {
 }
 
 ZipResult extractImpl(const fs::path& archive, const fs::path& destination, const ZipLimits& limits,
-                      const std::atomic<bool>* cancelled) {
+                      ZipSync sync, const std::atomic<bool>* cancelled) {
   ZipResult result;
   auto fail = [&](std::string why) {
     result.isError = true;
@@ -257,9 +259,6 @@ ZipResult extractImpl(const fs::path& archive, const fs::path& destination, cons
     if (why.empty() && written != p.size) why = "entry shorter than declared";
     int closed = zip_fclose(zf);
     if (why.empty() && closed != 0) why = "corrupt entry";
-    // On disk before the pack is moved into place: a power cut must not leave an
-    // installed pack with empty pictures.
-    if (why.empty() && ::fsync(fd) != 0) why = std::string("write failed: ") + std::strerror(errno);
     if (::close(fd) != 0 && why.empty()) why = std::string("write failed: ") + std::strerror(errno);
     if (!why.empty()) {
       cleanup();
@@ -269,13 +268,22 @@ ZipResult extractImpl(const fs::path& archive, const fs::path& destination, cons
     result.bytesWritten += written;
   }
 
-  // 3. Move the unpacked tree into place.
+  // 3. On disk before the tree is moved into place (a power cut must not leave
+  // empty pictures in place), all in one sweep.
+  if (sync == ZipSync::synced) {
+    if (auto synced = files::syncTree(staging); !synced) {
+      cleanup();
+      return fail("write failed: " + synced.error);
+    }
+  }
+
+  // 4. Move the unpacked tree into place.
   if (mergeConflicts(staging, destination)) {
     cleanup();
     return fail("archive clashes with the destination");
   }
   std::string why;
-  if (!mergeInto(staging, destination, why)) {
+  if (!mergeInto(staging, destination, sync, why)) {
     cleanup();
     return fail(why);
   }
@@ -285,8 +293,8 @@ ZipResult extractImpl(const fs::path& archive, const fs::path& destination, cons
 
 }  // namespace
 
-ZipResult extractZip(const fs::path& archive, const fs::path& destination, const ZipLimits& limits) {
-  return extractImpl(archive, destination, limits, nullptr);
+ZipResult extractZip(const fs::path& archive, const fs::path& destination, const ZipLimits& limits, ZipSync sync) {
+  return extractImpl(archive, destination, limits, sync, nullptr);
 }
 
 struct ZipExtractor::Core : std::enable_shared_from_this<ZipExtractor::Core> {
@@ -298,6 +306,8 @@ struct ZipExtractor::Core : std::enable_shared_from_this<ZipExtractor::Core> {
     fs::path archive;
     fs::path destination;
     ZipLimits limits;
+    ZipSync sync;
+    WorkerStep then;
     std::shared_ptr<std::atomic<bool>> cancelled;
   };
   // event thread
@@ -326,7 +336,15 @@ struct ZipExtractor::Core : std::enable_shared_from_this<ZipExtractor::Core> {
         jobs.pop_front();
       }
       if (job.cancelled->load()) continue;
-      ZipResult r = extractImpl(job.archive, job.destination, job.limits, job.cancelled.get());
+      ZipResult r = extractImpl(job.archive, job.destination, job.limits, job.sync, job.cancelled.get());
+      if (!r.isError && job.then) {
+        const auto flag = job.cancelled;
+        job.then(r, [this, flag] {
+          if (flag->load()) return true;
+          std::lock_guard lock(mu);
+          return stopping;
+        });
+      }
       runtime.post([weak = weak_from_this(), id = job.id, r = std::move(r)] {
         auto core = weak.lock();
         if (!core) return;
@@ -361,14 +379,14 @@ ZipExtractor::~ZipExtractor() {
 }
 
 Handle ZipExtractor::extract(fs::path archive, fs::path destination, std::function<void(const ZipResult&)> onComplete,
-                             ZipLimits limits) {
+                             ZipLimits limits, ZipSync sync, WorkerStep then) {
   ExtractionId id = core_->nextId++;
   auto flag = std::make_shared<std::atomic<bool>>(false);
   core_->entries.emplace(id, Core::Entry{std::move(onComplete), flag});
   core_->runtime.workStarted();
   {
     std::lock_guard lock(core_->mu);
-    core_->jobs.push_back({id, std::move(archive), std::move(destination), limits, flag});
+    core_->jobs.push_back({id, std::move(archive), std::move(destination), limits, sync, std::move(then), flag});
   }
   core_->cv.notify_one();
   return Handle(handles_, 0, id);

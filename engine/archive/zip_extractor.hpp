@@ -11,6 +11,12 @@
 // been written in full; any failure removes the staging folder, so the
 // destination is as it was.
 //
+// Syncs: the files are written without a sync each; with ZipSync::synced the
+// whole staging folder is put on disk in one sweep (files::syncTree) before it
+// is moved into place, so the cost of a sync does not grow with the entries.
+// With ZipSync::byCaller nothing is synced and the tree is renamed into place
+// unsynced: for a caller that moves the files on and syncs the whole once.
+//
 // extractZip() does the work on the calling thread; ZipExtractor runs it on a
 // worker thread and delivers the result on the event thread. extract() returns
 // the Handle that owns the job: dropping or cancelling it drops the result (a
@@ -50,8 +56,10 @@ struct ZipResult {
   std::size_t skipped = 0;           // hidden entries left out
 };
 
+enum class ZipSync { synced, byCaller };
+
 ZipResult extractZip(const std::filesystem::path& archive, const std::filesystem::path& destination,
-                     const ZipLimits& limits = {});
+                     const ZipLimits& limits = {}, ZipSync sync = ZipSync::synced);
 
 using ExtractionId = std::uint64_t;
 
@@ -62,10 +70,18 @@ class ZipExtractor {
   ZipExtractor(const ZipExtractor&) = delete;
   ZipExtractor& operator=(const ZipExtractor&) = delete;
 
-  // Queues an extraction; onComplete runs on the event thread unless the handle
-  // (whose id() is the extraction's id) has gone first.
+  // Work that follows a successful extraction on the worker, before the result is
+  // delivered (moving the files on, syncing them): it may turn the result into an
+  // error. `stopped` holds once the extraction is cancelled or the extractor is
+  // being destroyed; the step should then undo what it did and return.
+  using WorkerStep = std::function<void(ZipResult& result, const std::function<bool()>& stopped)>;
+
+  // Queues an extraction; onComplete runs on the event thread, after `then` (when
+  // given) has run on the worker, unless the handle (whose id() is the
+  // extraction's id) has gone first.
   Handle extract(std::filesystem::path archive, std::filesystem::path destination,
-                       std::function<void(const ZipResult&)> onComplete, ZipLimits limits = {});
+                 std::function<void(const ZipResult&)> onComplete, ZipLimits limits = {},
+                 ZipSync sync = ZipSync::synced, WorkerStep then = {});
   // Drops the result of a queued or running extraction; true when it was pending.
   // A running one still completes on disk (or is abandoned between entries, leaving nothing).
   bool cancel(ExtractionId id);

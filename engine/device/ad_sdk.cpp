@@ -270,9 +270,12 @@ void AdSdkStandin::showConsentForm() {
   }
 }
 
-void AdSdkStandin::rememberConsentIn(std::filesystem::path file) {
+void AdSdkStandin::rememberConsentIn(std::filesystem::path file, files::FileWriter* writer) {
   consentFile_ = std::move(file);
-  auto text = files::readFile(consentFile_, kMaxConsentFileBytes);
+  if (!writer && !ownWriter_) ownWriter_ = std::make_unique<files::FileWriter>();
+  consentWriter_ = writer ? writer : ownWriter_.get();
+  auto text = consentWriter_->pending(consentFile_);
+  if (!text) text = files::readFile(consentFile_, kMaxConsentFileBytes);
   if (!text) return;
   auto j = parseJsonObject(*text);
   if (j && jsonGet<std::string>(*j, "consentStatus", "") == "obtained") consentStatus_ = "obtained";
@@ -285,8 +288,10 @@ bool AdSdkStandin::answerConsentForm(bool consent) {
   consentStatus_ = "obtained";
   if (!consentFile_.empty()) {
     nlohmann::json j = {{"consentStatus", "obtained"}, {"consent", consent}};
-    auto written = files::writeFileAtomic(consentFile_, j.dump());
-    if (!written.ok) std::fprintf(stderr, "ads: cannot keep the consent decision: %s\n", written.error.c_str());
+    // The answer's frame is one the player waits on: the sync is the writer's.
+    for (const auto& f : consentWriter_->takeFailures())
+      std::fprintf(stderr, "ads: cannot keep the consent decision: %s\n", f.error.c_str());
+    consentWriter_->write(consentFile_, j.dump());
   }
   if (presenter_) presenter_->hideConsentForm();
   updateKeyCapture();

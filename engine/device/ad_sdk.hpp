@@ -43,6 +43,7 @@
 #include "engine/device/presenter.hpp"
 #include "engine/device/standin_settings.hpp"
 #include "engine/device/system_events.hpp"
+#include "engine/files/file_writer.hpp"
 #include "engine/input/input_events.hpp"
 #include "engine/runtime/runtime.hpp"
 
@@ -126,9 +127,11 @@ class AdSdkStandin {
   bool isConsentFormShowing() const { return formShowing_; }
   // Keeps the consent decision in `file` across runs, as the SDK on a phone keeps
   // it in the app's private storage: a decision read from it makes the status
-  // "obtained" from the start, and an answer to the form is written to it.
-  // A file longer than kMaxConsentFileBytes, or not a regular file, holds no decision.
-  void rememberConsentIn(std::filesystem::path file);
+  // "obtained" from the start, and an answer to the form is written to it, behind
+  // the event thread, through `writer` (not owned; it must outlive the SDK), or
+  // through a writer of the SDK's own when none is given. A file longer than
+  // kMaxConsentFileBytes, or not a regular file, holds no decision.
+  void rememberConsentIn(std::filesystem::path file, files::FileWriter* writer = nullptr);
   static constexpr std::uint64_t kMaxConsentFileBytes = 4096;
   // The player answers the consent form; false when it is not showing.
   bool answerConsentForm(bool consent = true);
@@ -162,6 +165,8 @@ class AdSdkStandin {
   Lifetime showTimers_;  // the timers of the ad on screen
   std::optional<std::string> consentStatus_;  // unset: settings_.consentStatus
   std::filesystem::path consentFile_;
+  std::unique_ptr<files::FileWriter> ownWriter_;
+  files::FileWriter* consentWriter_ = nullptr;
   bool formLoaded_ = false;
   bool formShowing_ = false;
   std::vector<Call> calls_;

@@ -11,6 +11,11 @@ FileWriter::FileWriter(WriteFn write)
   worker_ = std::thread([this] { run(); });
 }
 
+FileWriter::FileWriter(SystemCalls sys)
+    : FileWriter(WriteFn([sys = std::move(sys)](const std::filesystem::path& path, std::string_view data) {
+        return writeFileAtomic(path, data, sys);
+      })) {}
+
 FileWriter::~FileWriter() {
   flush();
   {
@@ -24,16 +29,16 @@ FileWriter::~FileWriter() {
 void FileWriter::write(const std::filesystem::path& path, std::string content) {
   {
     std::lock_guard lock(mutex_);
-    auto [it, added] = waiting_.try_emplace(path);
-    if (added) order_.push_back(path);
-    it->second = std::move(content);
+    if (!waiting_.empty() && waiting_.back().path == path) waiting_.back().content = std::move(content);
+    else waiting_.push_back({path, std::move(content)});
   }
   wake_.notify_one();
 }
 
 std::optional<std::string> FileWriter::pending(const std::filesystem::path& path) const {
   std::lock_guard lock(mutex_);
-  if (auto it = waiting_.find(path); it != waiting_.end()) return it->second;
+  for (auto it = waiting_.rbegin(); it != waiting_.rend(); ++it)
+    if (it->path == path) return it->content;
   if (writing_ && *writing_ == path) return writingContent_;
   return std::nullopt;
 }
@@ -61,12 +66,11 @@ std::vector<FileWriter::Failure> FileWriter::takeFailures() {
 void FileWriter::run() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return stop_ || !order_.empty(); });
-    if (order_.empty()) return;  // stopping, nothing left
-    std::filesystem::path path = std::move(order_.front());
-    order_.pop_front();
-    writingContent_ = std::move(waiting_.at(path));
-    waiting_.erase(path);
+    wake_.wait(lock, [this] { return stop_ || !waiting_.empty(); });
+    if (waiting_.empty()) return;  // stopping, nothing left
+    std::filesystem::path path = std::move(waiting_.front().path);
+    writingContent_ = std::move(waiting_.front().content);
+    waiting_.pop_front();
     writing_ = path;
     lock.unlock();
 

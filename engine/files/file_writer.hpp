@@ -1,7 +1,8 @@
 #pragma once
 // Writes files behind the event thread: the caller hands over the whole new
 // content of a file and goes on; a worker thread writes it atomically
-// (writeFileAtomic: temporary file, flush, rename, folder sync).
+// (writeFileAtomic: temporary file, fsync, rename, folder sync). Every save of
+// the app goes through one, so no sync ever waits on the event thread.
 //
 //   engine::files::FileWriter writer;
 //   writer.write(documents / "data.json", text);   // returns at once
@@ -9,11 +10,15 @@
 //   writer.flush();  // on suspend and exit: everything handed over is on disk
 //
 // Contract:
-// - Coalescing: a write of a file that is still waiting replaces the waiting
-//   content, so a burst of saves makes one write, and the newest content is
-//   always the one that reaches the disk. Files are written in the order they
-//   were first handed over; a file being written while a newer content arrives
-//   is written again afterwards.
+// - Order: contents reach the disk in the order they were handed over, so after
+//   a kill the files on disk are those of one moment of the caller's sequence:
+//   when A was handed over before B, B is never on disk while A is not (a list
+//   written before the progress that refers to it stays ahead of it).
+// - Coalescing: a write of the file handed over last, while it still waits,
+//   replaces that waiting content, so a burst of saves of one file makes one
+//   write of the newest. A file with other files waiting after it is queued
+//   again instead (coalescing it would put it on disk ahead of them). A file
+//   being written while a newer content arrives is written again afterwards.
 // - pending(path) answers the newest content not yet on disk, so a reader never
 //   sees an older file than the one last handed over.
 // - A failed write leaves the file on disk as it was (the write is atomic) and is
@@ -29,7 +34,6 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -50,6 +54,8 @@ class FileWriter {
   using WriteFn = std::function<Result(const std::filesystem::path&, std::string_view)>;
 
   explicit FileWriter(WriteFn write = {});
+  // writeFileAtomic through these calls (a test counts the syncs and their threads).
+  explicit FileWriter(SystemCalls sys);
   ~FileWriter();
   FileWriter(const FileWriter&) = delete;
   FileWriter& operator=(const FileWriter&) = delete;
@@ -72,8 +78,11 @@ class FileWriter {
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable settled_;
-  std::deque<std::filesystem::path> order_;
-  std::map<std::filesystem::path, std::string> waiting_;
+  struct Waiting {
+    std::filesystem::path path;
+    std::string content;
+  };
+  std::deque<Waiting> waiting_;  // oldest first
   std::vector<Failure> failures_;
   std::optional<std::filesystem::path> writing_;
   std::string writingContent_;

@@ -38,10 +38,10 @@ bool writeAll(int fd, std::string_view data, const SystemCalls& sys = SystemCall
   return true;
 }
 
-void syncDirectory(const fs::path& dir) {
+void syncDirectory(const fs::path& dir, const SystemCalls& sys = SystemCalls::real()) {
   int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
-    ::fsync(fd);
+    sys.fsync(fd);
     ::close(fd);
   }
 }
@@ -68,11 +68,28 @@ int openTemporaryBeside(const fs::path& target, fs::path& tmp) {
 
 }  // namespace
 
+thread_local std::uint64_t syncsMade = 0;
+
+std::uint64_t syncsOnThisThread() { return syncsMade; }
+
 const SystemCalls& SystemCalls::real() {
   static const SystemCalls calls{
       [](int fd, const void* data, std::size_t size) { return ::write(fd, data, size); },
-      [](int fd) { return ::fsync(fd); },
+      [](int fd) {
+        ++syncsMade;
+        return ::fsync(fd);
+      },
       [](const char* from, const char* to) { return ::rename(from, to); },
+      [](int fd) {
+        ++syncsMade;
+#if defined(__linux__)
+        return ::syncfs(fd);
+#else
+        (void)fd;
+        errno = ENOSYS;
+        return -1;
+#endif
+      },
   };
   return calls;
 }
@@ -186,7 +203,48 @@ Result writeFileAtomic(const fs::path& path, std::string_view data, const System
     ::unlink(tmp.c_str());
     return Result::failure(errnoText(err));
   }
-  syncDirectory(path.parent_path());
+  syncDirectory(path.parent_path(), sys);
+  return Result::success();
+}
+
+Result syncFolder(const fs::path& dir, const SystemCalls& sys) {
+  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Result::failure(errnoText(errno));
+  const int rc = sys.fsync(fd);
+  const int err = errno;
+  ::close(fd);
+  return rc == 0 ? Result::success() : Result::failure(errnoText(err));
+}
+
+Result syncTree(const fs::path& dir, const SystemCalls& sys) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Result::failure(errnoText(errno));
+  if (sys.syncfs && sys.syncfs(fd) == 0) {
+    ::close(fd);
+    return Result::success();
+  }
+  ::close(fd);
+  // No syncfs here: every file and folder of the tree on its own, folders last
+  // so that they name files already on disk.
+  std::vector<fs::path> folders{dir};
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const auto st = it->symlink_status(ec);
+    if (fs::is_directory(st)) {
+      folders.push_back(it->path());
+      continue;
+    }
+    if (!fs::is_regular_file(st)) continue;
+    int f = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC);
+    if (f < 0) return Result::failure(errnoText(errno));
+    const int rc = sys.fsync(f);
+    const int err = errno;
+    ::close(f);
+    if (rc != 0) return Result::failure(errnoText(err));
+  }
+  if (ec) return Result::failure(ec.message());
+  for (auto it = folders.rbegin(); it != folders.rend(); ++it)
+    if (auto r = syncFolder(*it, sys); !r) return r;
   return Result::success();
 }
 
@@ -223,7 +281,7 @@ Result copyFile(const fs::path& from, const fs::path& to) {
     if (n == 0) break;
     if (!writeAll(out, std::string_view(buf, static_cast<std::size_t>(n)))) return abandon(errno);
   }
-  if (::fsync(out) != 0) return abandon(errno);
+  if (SystemCalls::real().fsync(out) != 0) return abandon(errno);
   ::close(in);
   if (::close(out) != 0) {
     int err = errno;
@@ -260,6 +318,12 @@ Result move(const fs::path& from, const fs::path& to) {
   if (!r) return r;
   ::unlink(from.c_str());
   return Result::success();
+}
+
+Result renameUnsynced(const fs::path& from, const fs::path& to) {
+  if (::rename(from.c_str(), to.c_str()) == 0) return Result::success();
+  if (errno != EXDEV) return Result::failure(errnoText(errno));
+  return move(from, to);
 }
 
 Result remove(const fs::path& path) {

@@ -61,27 +61,48 @@ std::optional<std::string> readFile(const std::filesystem::path& path, std::uint
 std::optional<std::string> readFile(const std::filesystem::path& path, std::uint64_t limit, std::string* error);
 
 // The system calls that writes go through. The defaults are the real ones; tests
-// pass their own to make any step fail (a full disk, an I/O error). Each returns
-// as its system call does, with errno set on failure.
+// pass their own to make any step fail (a full disk, an I/O error) or to count
+// the syncs and see on which thread they ran. Each returns as its system call
+// does, with errno set on failure. fsync serves files and folders alike; syncfs
+// (Linux) flushes the whole file system that holds fd.
 struct SystemCalls {
   std::function<ssize_t(int fd, const void* data, std::size_t size)> write;
   std::function<int(int fd)> fsync;
   std::function<int(const char* from, const char* to)> rename;
+  std::function<int(int fd)> syncfs;
   static const SystemCalls& real();
 };
+
+// The fsyncs and syncfs calls that the real system calls have made on the calling
+// thread, every file operation here included: a test of a screen checks that its
+// event thread made none (the writer's worker makes them).
+std::uint64_t syncsOnThisThread();
 
 // Writes in place (truncates, then writes). Prefer writeFileAtomic for anything
 // that must survive a failure.
 Result writeFile(const std::filesystem::path& path, std::string_view data);
-// Writes through a temporary file in the same directory, fsync and rename.
+// Writes through a temporary file in the same directory, fsync, rename and a sync
+// of the folder.
 Result writeFileAtomic(const std::filesystem::path& path, std::string_view data,
                        const SystemCalls& sys = SystemCalls::real());
+
+// Puts on disk, at a cost that does not grow with the number of files, every
+// file and folder under dir that was written without a sync of its own: one
+// syncfs of dir's file system where there is one, else an fsync of every file
+// and folder in the tree. For a batch of new files (an unpacked pack) that must
+// be whole on disk before it is renamed into place.
+Result syncTree(const std::filesystem::path& dir, const SystemCalls& sys = SystemCalls::real());
+// Syncs a folder, so that the renames and removals in it survive a power cut.
+Result syncFolder(const std::filesystem::path& dir, const SystemCalls& sys = SystemCalls::real());
 
 // Copies a regular file; the target is replaced atomically (temporary + rename).
 Result copyFile(const std::filesystem::path& from, const std::filesystem::path& to);
 // Moves a file or folder; across file systems a file is copied then removed. The
 // folders on both sides are synced, so that a move survives a power cut.
 Result move(const std::filesystem::path& from, const std::filesystem::path& to);
+// A rename within one file system, with no sync: for a batch whose caller syncs
+// the whole once (syncTree, syncFolder). Across file systems it is move().
+Result renameUnsynced(const std::filesystem::path& from, const std::filesystem::path& to);
 // Removes a file or an empty folder. A missing path is a failure.
 Result remove(const std::filesystem::path& path);
 // Removes a file or a folder with everything in it. A missing path is success.

@@ -71,7 +71,7 @@ App::App(engine::Engine& engine, Settings settings, GameSceneLaunch launch, AppS
       webAnalytics_(makeWebAnalytics()),
       appAnalytics_(core_.state().offlineMode ? nullptr : std::make_unique<FirebaseAnalyticsWrapper>(core_.logger())),
       ownPhotos_(engine.dirs(), core_.state().packagenameFree, &core_.logger(),
-                 [&engine] { return engine.runtime().wallSeconds(); }),
+                 [&engine] { return engine.runtime().wallSeconds(); }, &core_.fileWriter()),
       ownPhotoHandler_(ownPhotoDeps()),
       rating_(ratingPopupServices()),
       packs_(core_, engine.alerts(), engine.input(), packGridServices(), webAnalytics_.get()),
@@ -132,7 +132,8 @@ void App::startPromo() {
                                                   .dirs = p.dirs,
                                                   .profile = p.profile,
                                                   .settings = core_.settings(),
-                                                  .random = core_.random()});
+                                                  .random = core_.random(),
+                                                  .writer = &core_.fileWriter()});
   promo_->init();
   links_ = std::make_unique<PromoLinks>(core_.state(), core_.logger(), &promo_->info(), p.native, core_.settings());
   inlineAd_ = std::make_unique<InlineAd>(InlineAdServices{

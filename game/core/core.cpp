@@ -113,9 +113,9 @@ void Core::startUp() {
   for (const auto* dir : {&p_.dirs.documents, &p_.dirs.caches})
     if (int n = engine::files::removeTemporaries(*dir); n > 0)
       logger_.warning("System", "Removed " + std::to_string(n) + " unfinished writes from", dir->string());
-  userData_->init();
-  // The first file is on disk at once; later saves are written behind.
+  // Every save, the first file's included, is written behind the event thread.
   userData_->setWriter(&fileWriter_);
+  userData_->init();
   deviceType_->check(*p_.stage.topLevel(), p_.stage.contentCenterX(), p_.stage.contentCenterY(),
                      p_.stage.actualContentWidth(), p_.stage.actualContentHeight(), [this] { userData_->save(); });
   applyDeviceRules();

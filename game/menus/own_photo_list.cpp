@@ -7,6 +7,7 @@
 
 #include "engine/util/json.hpp"
 #include "game/core/logger.hpp"
+#include "game/core/user_data.hpp"
 #include "game/packs/pack_list.hpp"
 #include "game/puzzle/saved_board.hpp"
 
@@ -67,8 +68,8 @@ std::map<std::string, std::string> renumbered(const std::map<std::string, std::s
 }  // namespace
 
 OwnPhotoList::OwnPhotoList(const engine::BaseDirs& dirs, std::string packagenameFree, Logger* logger,
-                           std::function<std::int64_t()> wallClock)
-    : dirs_(dirs), logger_(logger), wallClock_(std::move(wallClock)) {
+                           std::function<std::int64_t()> wallClock, engine::files::FileWriter* writer)
+    : dirs_(dirs), logger_(logger), wallClock_(std::move(wallClock)), writer_(writer) {
   if (!wallClock_) {
     wallClock_ = [] {
       return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -125,8 +126,10 @@ std::vector<LevelEntry> OwnPhotoList::rebuildFromPhotos() const {
 
 const std::vector<LevelEntry>& OwnPhotoList::load() {
   const auto path = dirs_.documents / kFileName;
+  // A list handed over and not on disk yet is the newest one.
+  auto text = writer_ ? writer_->pending(path) : std::nullopt;
   engine::files::ReadFailure failure;
-  auto text = engine::files::readFile(path, kMaxFileBytes, &failure);
+  if (!text) text = engine::files::readFile(path, kMaxFileBytes, &failure);
   // Only nothing at all in the list's place is a first use: the add slot alone,
   // unless photo files lie there already (a list lost, not a first use), which
   // are listed rather than left for the start-up sweep. A FIFO, a device, a link
@@ -135,7 +138,7 @@ const std::vector<LevelEntry>& OwnPhotoList::load() {
   if (!text && failure.kind == engine::files::ReadFailure::Kind::missing) {
     levels_ = rebuildFromPhotos();
     if (levels_.size() > 1 && logger_) logger_->warning(kTag, "no photo list, rebuilt from photos");
-    write(levels_);
+    writeBehind(levels_);
     return levels_;
   }
   std::string error = text ? "does not decode" : failure.text;
@@ -150,12 +153,12 @@ const std::vector<LevelEntry>& OwnPhotoList::load() {
       logger_->error(kTag, "cannot keep aside the photo list", kept.error);
     if (logger_) logger_->error(kTag, "photo list unusable, rebuilt from photos", error);
     levels_ = rebuildFromPhotos();
-    write(levels_);
+    writeBehind(levels_);
     return levels_;
   }
   levels_ = std::move(*list);
   // A list that needed mending is written back in its mended form.
-  if (encode(levels_) != *doc) write(levels_);
+  if (encode(levels_) != *doc) writeBehind(levels_);
   return levels_;
 }
 
@@ -164,9 +167,24 @@ engine::files::Result OwnPhotoList::write(const std::vector<LevelEntry>& levels)
     if (logger_) logger_->error(kTag, "cannot save the photo list", made.error);
     return made;
   }
+  // A list handed over earlier must not land after this one.
+  if (writer_ && writer_->pending(dirs_.documents / kFileName)) writer_->flush();
   auto result = engine::files::writeFileAtomic(dirs_.documents / kFileName, engine::dumpJson(encode(levels)));
   if (!result && logger_) logger_->error(kTag, "cannot save the photo list", result.error);
   return result;
+}
+
+void OwnPhotoList::writeBehind(const std::vector<LevelEntry>& levels) {
+  if (!writer_) {
+    write(levels);
+    return;
+  }
+  if (auto made = engine::files::makeDirectories(dirs_.documents); !made) {
+    if (logger_) logger_->error(kTag, "cannot save the photo list", made.error);
+    return;
+  }
+  if (logger_) logFailedWrites(*writer_, *logger_);
+  writer_->write(dirs_.documents / kFileName, engine::dumpJson(encode(levels)));
 }
 
 engine::files::Result OwnPhotoList::save() { return write(levels_); }

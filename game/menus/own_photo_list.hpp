@@ -34,6 +34,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/files/file_writer.hpp"
 #include "engine/files/files.hpp"
 #include "engine/files/paths.hpp"
 #include "game/core/global_state.hpp"
@@ -62,8 +63,11 @@ class OwnPhotoList {
 
   // mainPackage is read from the pack list now; fallback is the app's
   // packagenameFree. wallClock gives seconds (the name of a kept-aside list).
+  // writer (may be null; not owned): what load() writes (a missing or mended
+  // list) goes behind the event thread. A deletion or an accept writes the list
+  // itself, at once, as the rest of the change waits on its outcome.
   OwnPhotoList(const engine::BaseDirs& dirs, std::string packagenameFree, Logger* logger = nullptr,
-               std::function<std::int64_t()> wallClock = {});
+               std::function<std::int64_t()> wallClock = {}, engine::files::FileWriter* writer = nullptr);
 
   // Reads the list (recovering it as above), stores it in levels() and returns it.
   const std::vector<LevelEntry>& load();
@@ -120,10 +124,13 @@ class OwnPhotoList {
  private:
   std::vector<LevelEntry> rebuildFromPhotos() const;
   engine::files::Result write(const std::vector<LevelEntry>& levels);
+  // Hands the list to the writer (write() without one); a failure is logged later.
+  void writeBehind(const std::vector<LevelEntry>& levels);
 
   engine::BaseDirs dirs_;
   Logger* logger_ = nullptr;
   std::function<std::int64_t()> wallClock_;
+  engine::files::FileWriter* writer_ = nullptr;
   std::string mainPackage_;
   std::vector<LevelEntry> levels_;
 };

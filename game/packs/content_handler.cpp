@@ -196,7 +196,8 @@ ContentHandler::InstallReport ContentHandler::unpackAndInstall(const fs::path& a
                                                                PackFileSystem& files, const engine::ZipLimits& limits,
                                                                const std::function<bool()>& stop) {
   const fs::path unpacked = staging / kUnpackedFolder;
-  auto zip = engine::extractZip(archive, unpacked, limits);
+  // Unsynced: installUnpacked syncs the finished folder once.
+  auto zip = engine::extractZip(archive, unpacked, limits, engine::ZipSync::byCaller);
   if (zip.isError) {
     InstallReport report;
     report.step = InstallReport::Step::UnzipFailed;
@@ -253,25 +254,43 @@ ContentHandler::InstallReport ContentHandler::installUnpacked(const fs::path& un
     }
   }
   if (stop()) return fail(InstallReport::Step::Stopped, "stopped");
+  // Every file went in with a plain rename: one sweep puts the whole folder on
+  // disk before it is renamed into place, so that an installed pack is never
+  // missing a picture after a power cut.
+  if (auto r = files.syncTree(installing); !r) return fail(InstallReport::Step::CopyFailed, r.error);
   // A folder of the same name without a record (a run closed right after the
   // rename) is replaced.
   const fs::path target = resource / appID;
   engine::files::removeAll(target);
   if (auto r = files.renameFolder(installing, target); !r) return fail(InstallReport::Step::CopyFailed, r.error);
+  // The rename itself on disk before the record that names the pack is saved.
+  if (auto r = files.syncFolder(resource); !r) {
+    engine::files::removeAll(target);
+    return fail(InstallReport::Step::CopyFailed, r.error);
+  }
   return report;
 }
 
 void ContentHandler::startInstall() {
   auto job = job_;
-  // The engine's extractor unpacks off the event thread, into a hidden folder of
-  // the documents directory: moving the files into place afterwards, on the
-  // event thread, is then a rename per file on one disk, never a copy.
+  // The whole install runs on the extractor's worker: unpacking into a hidden
+  // folder of the documents directory, then moving the files into place (a
+  // rename per file on one disk, never a copy) and syncing them once. The event
+  // thread only starts it and takes the report.
   job->unpacked = engine::files::uniquePath(d_.dirs.documents / "Resource",
                                             std::string(kInstallingPrefix) + job->appID + "-unpacked-");
+  // Written by the worker before the result is posted, read on the event thread after.
+  auto installed = std::make_shared<InstallReport>();
+  auto moveIntoPlace = [installed, archive = job->archive, unpacked = job->unpacked, documents = d_.dirs.documents,
+                        appID = job->appID, &files = d_.files](engine::ZipResult&,
+                                                               const std::function<bool()>& stopped) {
+    engine::files::remove(archive);
+    *installed = installUnpacked(unpacked, documents, appID, files, stopped);
+  };
   job->extraction = extractor_->extract(
       job->archive, job->unpacked,
       // Heard only while this job is the current one: the job owns the extraction.
-      [this](const engine::ZipResult& zip) {
+      [this, installed](const engine::ZipResult& zip) {
         Job* j = job_.get();
         j->extraction.release();  // delivered: nothing is left to cancel
         InstallReport report;
@@ -279,12 +298,11 @@ void ContentHandler::startInstall() {
           report.step = InstallReport::Step::UnzipFailed;
           report.error = zip.error;
         } else {
-          engine::files::remove(j->archive);
-          report = installUnpacked(j->unpacked, d_.dirs.documents, j->appID, d_.files, [] { return false; });
+          report = std::move(*installed);
         }
         finishInstall(report);
       },
-      o_.zipLimits);
+      o_.zipLimits, engine::ZipSync::byCaller, std::move(moveIntoPlace));
 }
 
 void ContentHandler::failInstall(const std::string& text) {

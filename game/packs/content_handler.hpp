@@ -17,10 +17,13 @@
 // every path. An install that fails part-way leaves no pack folder and no record.
 //
 // Threading: call everything on the event thread; the callback runs there too,
-// never inside the call that started the download. Unpacking runs on the engine's
-// extractor worker, into a hidden folder of the documents directory; the unpacked
-// files are then moved into place on the event thread (renames within one disk). One download at a time: a second request while
-// one runs is refused (false) and its callback is never called. After
+// never inside the call that started the download. The install runs on the
+// handler's extractor worker: unpacking into a hidden folder of the documents
+// directory, moving the files into place (renames within one disk), one sync of
+// the finished folder, its rename onto "Resource/<id>/" and a sync of "Resource";
+// the event thread only starts it and takes the report, then records the pack
+// and hands the user data to the writer. One download at a time: a second
+// request while one runs is refused (false) and its callback is never called. After
 // cancelDownload() the callback is not called either. Destroying the handler stops
 // the download, waits for a running unpack to stop between two entries and removes
 // what it left; init() removes whatever an earlier run left when it was closed
@@ -133,8 +136,10 @@ class ContentHandler {
     std::vector<std::string> removed;  // names deleted instead of copied, for the log
   };
   // Unpacks the archive inside staging and moves its files into
-  // documents/"Resource/<appID>" through files, renaming the finished folder into
-  // place; stops (removing the half-made folder) as soon as stop() holds.
+  // documents/"Resource/<appID>" through files, syncing the finished folder once
+  // and renaming it into place; stops (removing the half-made folder) as soon as
+  // stop() holds. Runs on any thread; the syncs it makes do not grow with the
+  // number of files.
   static InstallReport unpackAndInstall(const std::filesystem::path& archive, const std::filesystem::path& staging,
                                         const std::filesystem::path& documents, const std::string& appID,
                                         PackFileSystem& files, const engine::ZipLimits& limits,

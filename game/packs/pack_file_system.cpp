@@ -5,7 +5,15 @@
 namespace game {
 
 engine::files::Result PackFileSystem::moveFile(const std::filesystem::path& from, const std::filesystem::path& to) {
-  return engine::files::move(from, to);
+  return engine::files::renameUnsynced(from, to);
+}
+
+engine::files::Result PackFileSystem::syncTree(const std::filesystem::path& dir) {
+  return engine::files::syncTree(dir);
+}
+
+engine::files::Result PackFileSystem::syncFolder(const std::filesystem::path& dir) {
+  return engine::files::syncFolder(dir);
 }
 
 engine::files::Result PackFileSystem::makeDirectories(const std::filesystem::path& path) {

@@ -4,7 +4,8 @@
 // during the download or the copy, a folder that cannot be made).
 //
 //   PackFileSystem files;                          // the real disk
-//   auto r = files.moveFile(staged, installed);    // rename, or copy + remove
+//   auto r = files.moveFile(staged, installed);    // rename (unsynced), or copy + remove
+//   files.syncTree(folder);                        // the whole folder on disk, once
 //   if (!r) log(r.error);                          // "No space left on device"
 //
 // Every call may run on a worker thread; an override must be thread safe for
@@ -20,9 +21,14 @@ class PackFileSystem {
  public:
   virtual ~PackFileSystem() = default;
 
-  // Moves one file into the pack folder: a rename on the same disk, else a copy
-  // (through a temporary file) and the removal of the source.
+  // Moves one file into the pack folder: a rename on the same disk, not synced
+  // (syncTree puts the finished folder on disk once), else a copy (through a
+  // temporary file) and the removal of the source.
   virtual engine::files::Result moveFile(const std::filesystem::path& from, const std::filesystem::path& to);
+  // Puts every file and folder under dir on disk (engine::files::syncTree).
+  virtual engine::files::Result syncTree(const std::filesystem::path& dir);
+  // Puts the renames in a folder on disk.
+  virtual engine::files::Result syncFolder(const std::filesystem::path& dir);
   virtual engine::files::Result makeDirectories(const std::filesystem::path& path);
   // Renames the finished pack folder into place.
   virtual engine::files::Result renameFolder(const std::filesystem::path& from, const std::filesystem::path& to);

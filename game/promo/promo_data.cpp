@@ -40,8 +40,9 @@ void PromoData::init() {
 }
 
 void PromoData::load() {
+  auto text = env_.writer ? env_.writer->pending(path()) : std::nullopt;
   engine::files::ReadFailure failure;
-  auto text = engine::files::readFile(path(), kMaxFileBytes, &failure);
+  if (!text) text = engine::files::readFile(path(), kMaxFileBytes, &failure);
   if (!text) {
     if (failure.kind == engine::files::ReadFailure::Kind::missing) save();
     else env_.logger.warning(kTag, "promodata.json cannot be read, keeping the values in memory:", failure.text);
@@ -74,6 +75,11 @@ void PromoData::save() {
   }
   doc["promoFrequency"] = env_.g.promoFrequency.value_or(1);
   engine::files::makeDirectories(env_.dirs.documents);
+  if (env_.writer) {
+    // Behind the event thread; a failure is logged with the writer's others.
+    env_.writer->write(path(), engine::dumpJson(doc));
+    return;
+  }
   auto r = engine::files::writeFileAtomic(path(), engine::dumpJson(doc));
   if (!r) env_.logger.error(kTag, "Could not write promodata.json:", r.error);
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/device/device_profile.hpp"
+#include "engine/files/file_writer.hpp"
 #include "engine/files/paths.hpp"
 #include "engine/net/http_client.hpp"
 #include "engine/runtime/runtime.hpp"
@@ -26,6 +27,9 @@ struct PromoEnv {
   const engine::DeviceProfile& profile;
   const Settings& settings;
   std::mt19937& random;
+  // Where promodata.json is written behind the event thread (null: written at
+  // once, as a test without a writer wants).
+  engine::files::FileWriter* writer = nullptr;
 };
 
 namespace promo {

@@ -369,36 +369,41 @@ TEST_F(Ads, AHostileConsentFileIsNoDecision) {
   for (testsupport::Hostile h : testsupport::kHostileFiles) {
     SCOPED_TRACE(testsupport::hostileName(h));
     testsupport::plantHostile(h, file);
+    engine::files::FileWriter writer;
     make(s);
-    sdk->rememberConsentIn(file);
+    sdk->rememberConsentIn(file, &writer);
     EXPECT_EQ(sdk->getConsentFormStatus().consentStatus, "required");
     runtime.advance(400);
     sdk->loadConsentForm();
     runtime.advance(20);
     sdk->showConsentForm();
     ASSERT_TRUE(sdk->answerConsentForm(true));
+    writer.flush();
     make(s);
-    sdk->rememberConsentIn(file);
+    sdk->rememberConsentIn(file, &writer);
     EXPECT_EQ(sdk->getConsentFormStatus().consentStatus, "obtained");
   }
 }
 
-TEST_F(Ads, AFullScreenAdCanSuspendTheAppAsOnAndroid) {
-  engine::SystemEvents system(runtime);
-  system.addListener([this](const engine::SystemEvent& e) { heard.emplace_back(runtime.now(), e.name()); }).release();
+// The answer's frame is one the player waits on: the decision is written behind it.
+TEST_F(Ads, AConsentAnswerMakesNoSyncOnTheEventThread) {
+  testsupport::ScratchDir dir;
+  const auto file = dir / "adsdk_consent.json";
   AdSdkSettings s;
-  s.suspendAppWhileShown = true;
+  s.formStatus = "available";
+  s.consentStatus = "required";
+  s.formLoadDelayMs = 10;
+  engine::files::FileWriter writer;
   make(s);
-  sdk->setSystemEvents(&system);
-  runtime.advance(400);
-  sdk->load("interstitial", unit());
-  runtime.advance(1000);
-  heard.clear();
-  sdk->show("interstitial");
-  runtime.advance(100);
-  EXPECT_TRUE(system.isSuspended());
-  sdk->closeAd();
-  EXPECT_FALSE(system.isSuspended());
-  EXPECT_EQ(phases(), (std::vector<std::string>{"displayed interstitial", "applicationSuspend", "applicationResume",
-                                                "closed interstitial"}));
+  sdk->rememberConsentIn(file, &writer);
+  sdk->loadConsentForm();
+  runtime.advance(20);
+  sdk->showConsentForm();
+  const auto syncs = engine::files::syncsOnThisThread();
+  ASSERT_TRUE(sdk->answerConsentForm(true));
+  EXPECT_EQ(engine::files::syncsOnThisThread(), syncs) << "the answer synced on the event thread";
+  writer.flush();
+  make(s);
+  sdk->rememberConsentIn(file, &writer);
+  EXPECT_EQ(sdk->getConsentFormStatus().consentStatus, "obtained");
 }

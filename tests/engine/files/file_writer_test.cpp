@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -90,16 +92,35 @@ TEST_F(GatedWriter, ABurstOfSavesOfOneFileMakesOneWriteOfTheNewest) {
   EXPECT_EQ(writer.writesDone(), 2u);
 }
 
-TEST_F(GatedWriter, FilesAreWrittenInTheOrderTheyWereFirstHandedOver) {
-  holdTheWorkerWith("a", "a1");
-  writer.write(dir.path() / "b", "b1");
-  writer.write(dir.path() / "c", "c1");
-  writer.write(dir.path() / "b", "b2");
-  gate.release();
-  writer.flush();
-  std::vector<std::string> order;
-  for (const auto& [name, content] : gate.written) order.push_back(name + "=" + content);
-  EXPECT_EQ(order, (std::vector<std::string>{"a=a1", "b=b2", "c=c1"}));
+TEST_F(GatedWriter, ContentsReachTheDiskInTheOrderTheyWereHandedOver) {
+  // Coalescing b2 into the waiting b1 would put b2 on disk before c1, a state the
+  // caller never made: a kill then could find b2 without c1.
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> writes;  // after a=a1 holds the worker
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"another file between two of one", {{"b", "b1"}, {"c", "c1"}, {"b", "b2"}}, {"a=a1", "b=b1", "c=c1", "b=b2"}},
+      {"a list, its progress, the next list",
+       {{"list", "l1"}, {"data", "d1"}, {"list", "l2"}, {"data", "d2"}},
+       {"a=a1", "list=l1", "data=d1", "list=l2", "data=d2"}},
+      {"a burst at the end coalesces", {{"b", "b1"}, {"c", "c1"}, {"c", "c2"}, {"c", "c3"}}, {"a=a1", "b=b1", "c=c3"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gate.written.clear();
+    gate.entered = 0;
+    holdTheWorkerWith("a", "a1");
+    for (const auto& [name, content] : c.writes) writer.write(dir.path() / name, content);
+    EXPECT_EQ(writer.pending(dir.path() / c.writes.back().first), c.writes.back().second) << "a reader sees the newest";
+    gate.release();
+    writer.flush();
+    std::vector<std::string> order;
+    for (const auto& [name, content] : gate.written) order.push_back(name + "=" + content);
+    EXPECT_EQ(order, c.expected);
+    for (const auto& [name, content] : c.writes) EXPECT_FALSE(writer.pending(dir.path() / name));
+  }
 }
 
 TEST_F(GatedWriter, AFileBeingWrittenWhenANewerContentArrivesIsWrittenAgain) {
@@ -142,6 +163,49 @@ TEST(FileWriter, DestroyingTheWriterFinishesWhatWasHandedOver) {
     EXPECT_EQ(readFile(dir.path() / ("f" + std::to_string(i)), kReadLimit), std::to_string(i));
   // Nothing but the files themselves (no temporary leftovers).
   EXPECT_EQ(list(dir.path()).size(), 20u);
+}
+
+// Syncs, seen through the writer's system calls: every one runs on the worker,
+// none on the thread that hands the saves over, and each save is still whole:
+// the data synced, then renamed, then the folder synced.
+TEST(FileWriter, SyncsRunOnTheWorkerNeverOnTheCaller) {
+  testsupport::ScratchDir dir;
+  std::mutex m;
+  std::vector<std::pair<std::thread::id, std::string>> calls;  // thread, what
+  SystemCalls sys = SystemCalls::real();
+  const SystemCalls real = SystemCalls::real();
+  sys.fsync = [&](int fd) {
+    struct stat st {};
+    ::fstat(fd, &st);
+    {
+      std::lock_guard lock(m);
+      calls.emplace_back(std::this_thread::get_id(), S_ISDIR(st.st_mode) ? "fsync folder" : "fsync file");
+    }
+    return real.fsync(fd);
+  };
+  sys.rename = [&](const char* from, const char* to) {
+    {
+      std::lock_guard lock(m);
+      calls.emplace_back(std::this_thread::get_id(), "rename");
+    }
+    return real.rename(from, to);
+  };
+  {
+    FileWriter writer(sys);
+    writer.write(dir.path() / "data.json", "{\"n\":1}");
+    writer.flush();
+    writer.write(dir.path() / "promodata.json", "{}");
+    writer.flush();
+  }
+  const auto caller = std::this_thread::get_id();
+  std::vector<std::string> steps;
+  for (const auto& [thread, what] : calls) {
+    EXPECT_NE(thread, caller) << what << " ran on the thread that saved";
+    steps.push_back(what);
+  }
+  EXPECT_EQ(steps, (std::vector<std::string>{"fsync file", "rename", "fsync folder", "fsync file", "rename",
+                                             "fsync folder"}));
+  EXPECT_EQ(readFile(dir.path() / "data.json", kReadLimit), "{\"n\":1}");
 }
 
 }  // namespace

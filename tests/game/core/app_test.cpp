@@ -10,7 +10,10 @@ using namespace coretest;
 
 TEST_F(AppFixture, FirstRunWritesDefaultsAndEachStartCountsALaunchAndASession) {
   build(profile());
-  ASSERT_TRUE(fs::exists(documents / "data.json")) << "the start-up writes a missing file at once";
+  ASSERT_TRUE(core->fileWriter().pending(documents / "data.json") || fs::exists(documents / "data.json"))
+      << "the start-up saves a missing file at once";
+  core->flushWrites();
+  ASSERT_TRUE(fs::exists(documents / "data.json"));
   EXPECT_EQ(dataFile()["numberOfLaunches"], 0);
   EXPECT_EQ(dataFile()["sessions"], 1);
   start();

@@ -49,6 +49,43 @@ TEST_F(ContentHandlerTest, InstallsAPackRecordsItAndRemovesTheStaging) {
   EXPECT_NE(saved.dump().find(kPack), std::string::npos);
 }
 
+// The frames of an install stay short: the event thread starts it and takes its
+// report; unpacking, moving into place and every sync run elsewhere.
+TEST_F(ContentHandlerTest, AnInstallMakesNoSyncOnTheEventThread) {
+  serve("pack.zip", packEntries(24));
+  const auto syncs = engine::files::syncsOnThisThread();
+  ASSERT_TRUE(download("pack.zip"));
+  ASSERT_TRUE(waitOutcome());
+  ASSERT_EQ(outcomes.size(), 1u);
+  ASSERT_TRUE(outcomes[0].ok.value_or(false));
+  EXPECT_EQ(engine::files::syncsOnThisThread(), syncs) << "the install synced on the event thread";
+  EXPECT_TRUE(fs::exists(packDir() / "Levels/24.jpg"));
+}
+
+// One sweep for the files, one for the rename into place: a pack of many
+// pictures syncs no more often than a pack of one.
+TEST_F(ContentHandlerTest, TheSyncsOfAnInstallDoNotGrowWithItsFiles) {
+  std::vector<std::uint64_t> syncs;
+  for (int pictures : {1, 6, 40}) {
+    SCOPED_TRACE(std::to_string(pictures) + " pictures");
+    const fs::path staging = h->dirs().temporary / ("pack-" + std::to_string(pictures));
+    fs::create_directories(staging);
+    testsupport::makeZip(staging / "a.zip", packEntries(pictures));
+    PackFileSystem real;
+    const auto before = engine::files::syncsOnThisThread();
+    auto report = ContentHandler::unpackAndInstall(staging / "a.zip", staging, h->dirs().documents, kPack, real, {},
+                                                   [] { return false; });
+    syncs.push_back(engine::files::syncsOnThisThread() - before);
+    ASSERT_EQ(report.step, Step::Installed) << report.error;
+    EXPECT_EQ(report.levelCount, pictures);
+    EXPECT_TRUE(fs::exists(packDir() / ("Levels/" + std::to_string(pictures) + ".jpg")));
+    EXPECT_GT(syncs.back(), 0u) << "the pack must reach the disk";
+    fs::remove_all(staging);
+  }
+  EXPECT_EQ(syncs[0], syncs[1]);
+  EXPECT_EQ(syncs[0], syncs[2]);
+}
+
 TEST_F(ContentHandlerTest, ProgressMovesTheBarWhileTheEventThreadKeepsRunning) {
   serve("pack.zip", packEntries(24));
   // Small chunks far apart: progress events of a busy machine are not all run together.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/files/files.hpp"
+#include "game/promo/promo_data.hpp"
 #include "game/promo/promo_info.hpp"
 #include "tests/game/promo/promo_fixture.hpp"
 
@@ -109,6 +111,33 @@ TEST_F(PromoInfoTest, ServerAddresses) {
   EXPECT_EQ(info_.getIconsURL(), "http://127.0.0.1:1/promo/images/1/icons/");
   EXPECT_EQ(info_.getIconsURL(true), "http://127.0.0.1:1/promo/images/1/icons/experiments/");
   EXPECT_EQ(info_.getBackgroundsURL(), "http://127.0.0.1:1/promo/images/1/backgrounds/");
+}
+
+}  // namespace
+
+namespace {
+
+// Saves of the promo data are handed to the writer: the thread that saves makes
+// no sync, and the file is the newest one, also before it is on disk.
+class PromoDataBehindTest : public promotest::PromoTest {};
+
+TEST_F(PromoDataBehindTest, ASaveMakesNoSyncOnTheSavingThread) {
+  engine::files::FileWriter writer;
+  game::PromoEnv e = env();
+  e.writer = &writer;
+  game::PromoData data(e);
+  const auto syncs = engine::files::syncsOnThisThread();
+  data.init();  // a missing file is written at once
+  g_.promoLastGame = 7;
+  data.save();
+  EXPECT_EQ(engine::files::syncsOnThisThread(), syncs) << "a save synced on the saving thread";
+  game::PromoData reread(e);
+  reread.init();
+  EXPECT_EQ(g_.promoLastGame, 7) << "a reader sees the save not yet on disk";
+  writer.flush();
+  auto text = engine::files::readFile(e.dirs.documents / game::PromoData::kFile, game::PromoData::kMaxFileBytes);
+  ASSERT_TRUE(text);
+  EXPECT_NE(text->find("\"promoLastGame\":7"), std::string::npos) << *text;
 }
 
 }  // namespace

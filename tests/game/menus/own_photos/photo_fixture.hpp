@@ -110,6 +110,7 @@ struct OwnPhotoFixture : MenusFixture {
     std::ofstream(docs() / OwnPhotoList::kFileName) << doc.dump();
   }
   std::vector<std::string> listOnDisk() const {
+    if (app) app->core().flushWrites();  // a list mended while loading is written behind
     std::ifstream in(docs() / OwnPhotoList::kFileName);
     auto doc = nlohmann::json::parse(in);
     std::vector<std::string> out;
