@@ -331,6 +331,7 @@ TEST_F(OwnPhotosTest, TheResumeClosesTheEditorAndUncoversTheMenu) {
   ASSERT_TRUE(h->tap("customPhotoLibrary"));
   ASSERT_TRUE(h->engine().photos().pick(quadrants()));
   h->step(2);
+  waitForPhoto();
   ASSERT_NE(handler->editor(), nullptr);
   EXPECT_FALSE(handler->suspendedWhileEditing());
   acceptAndReload();
@@ -408,6 +409,7 @@ TEST_F(OwnPhotosTest, APhotoThatCannotBeReadGivesTheAlertAndChangesNothing) {
     ASSERT_TRUE(h->tap("customPhotoLibrary"));
     ASSERT_TRUE(h->engine().photos().pick(bad / name));
     h->step(2);
+    waitForPhoto();
     expectAlert(UserPuzzleHandler::kNoPhotoLibrary);
     EXPECT_EQ(handler->editor(), nullptr);
     ASSERT_NE(handler->addMenu(), nullptr);

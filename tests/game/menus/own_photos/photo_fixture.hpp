@@ -166,6 +166,13 @@ struct OwnPhotoFixture : MenusFixture {
     ASSERT_TRUE(h->engine().photos().pick(photo));
     h->step(2);
     ASSERT_NE(handler->editor(), nullptr);
+    waitForPhoto();
+    ASSERT_NE(handler->editor(), nullptr);
+  }
+  // The photo is decoded off the event thread: frames go by until it is there
+  // (or its decode has failed).
+  void waitForPhoto() {
+    ASSERT_TRUE(h->runtime().runUntil([&] { return !handler->decodingPhoto(); }, 5000));
   }
   // Accepting ends in the level scene built afresh.
   void acceptAndReload() {
