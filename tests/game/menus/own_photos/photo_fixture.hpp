@@ -169,10 +169,14 @@ struct OwnPhotoFixture : MenusFixture {
     waitForPhoto();
     ASSERT_NE(handler->editor(), nullptr);
   }
-  // The photo is decoded off the event thread: frames go by until it is there
-  // (or its decode has failed).
+  // The photo is decoded off the event thread: as a headless run of the engine
+  // does, each frame waits (in real time) for the worker's result, so few frames go by.
   void waitForPhoto() {
-    ASSERT_TRUE(h->runtime().runUntil([&] { return !handler->decodingPhoto(); }, 5000));
+    for (int frames = 0; handler->decodingPhoto() && frames < 100; ++frames) {
+      if (h->runtime().pendingPosts() == 0) h->runtime().waitForPost(2000);
+      h->step();
+    }
+    ASSERT_FALSE(handler->decodingPhoto());
   }
   // Accepting ends in the level scene built afresh.
   void acceptAndReload() {
