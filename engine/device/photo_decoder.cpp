@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -70,7 +71,8 @@ struct FileCloser {
 
 // Decodes into `pixels` (RGB, rows of width * 3 bytes); false with `why` on any
 // error. Kept free of objects with destructors between setjmp and longjmp.
-bool decodeJpeg(std::FILE* in, std::vector<unsigned char>& pixels, int& width, int& height, std::string& why) {
+bool decodeJpeg(std::FILE* in, std::vector<unsigned char>& pixels, int& width, int& height, std::string& why,
+                int fitW, int fitH) {
   jpeg_decompress_struct cinfo{};
   JpegError err{};
   cinfo.err = jpeg_std_error(&err.mgr);
@@ -93,6 +95,11 @@ bool decodeJpeg(std::FILE* in, std::vector<unsigned char>& pixels, int& width, i
   while (denom < 8 && (cinfo.image_width / denom > static_cast<unsigned>(kMaxPhotoSide) ||
                        cinfo.image_height / denom > static_cast<unsigned>(kMaxPhotoSide)))
     denom *= 2;
+  // Further, while the picture still covers the size asked for.
+  if (fitW > 0 && fitH > 0)
+    while (denom < 8 && cinfo.image_width / (denom * 2) >= static_cast<unsigned>(fitW) &&
+           cinfo.image_height / (denom * 2) >= static_cast<unsigned>(fitH))
+      denom *= 2;
   cinfo.scale_num = 1;
   cinfo.scale_denom = denom;
   cinfo.out_color_space = JCS_RGB;
@@ -182,9 +189,29 @@ std::string checkGifFrames(std::string_view b) {
   }
 }
 
+// Down to cover fitW by fitH, when larger (and a size is asked for).
+BitmapPtr toCover(BitmapPtr b, int fitW, int fitH, std::string* error) {
+  if (!b || fitW <= 0 || fitH <= 0) return b;
+  const double cover = std::max(static_cast<double>(fitW) / b->width(), static_cast<double>(fitH) / b->height());
+  if (cover >= 1) return b;
+  const int w = std::max(1, static_cast<int>(std::ceil(b->width() * cover - 1e-9)));
+  const int h = std::max(1, static_cast<int>(std::ceil(b->height() * cover - 1e-9)));
+  auto scaled = scaleBitmap(*b, nullptr, w, h);
+  if (!scaled) return fail(error, "cannot scale");
+  return scaled;
+}
+
+BitmapPtr decodeFull(const fs::path& file, std::string* error, int fitW, int fitH);
+
 }  // namespace
 
-BitmapPtr decodePhoto(const fs::path& file, std::string* error) {
+BitmapPtr decodePhoto(const fs::path& file, std::string* error, int fitW, int fitH) {
+  return toCover(decodeFull(file, error, fitW, fitH), fitW, fitH, error);
+}
+
+namespace {
+
+BitmapPtr decodeFull(const fs::path& file, std::string* error, int fitW, int fitH) {
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) return fail(error, "not a file");
   const auto size = fs::file_size(file, ec);
@@ -204,7 +231,7 @@ BitmapPtr decodePhoto(const fs::path& file, std::string* error) {
     std::vector<unsigned char> pixels;
     int w = 0, h = 0;
     std::string why;
-    if (!decodeJpeg(in.get(), pixels, w, h, why)) return fail(error, why);
+    if (!decodeJpeg(in.get(), pixels, w, h, why, fitW, fitH)) return fail(error, why);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 24, w * 3, SDL_PIXELFORMAT_RGB24);
     if (!s) return fail(error, SDL_GetError());
     // The Bitmap converts (copies) it into its own format.
@@ -263,5 +290,7 @@ BitmapPtr decodePhoto(const fs::path& file, std::string* error) {
   if (!b->surface()) return fail(error, "cannot convert");
   return b;
 }
+
+}  // namespace
 
 }  // namespace engine

@@ -15,6 +15,12 @@
 // nullptr and the reason in `error`; no file, however crafted, keeps the decode
 // running. The result never holds more than kMaxPhotoSide by kMaxPhotoSide
 // pixels. Runs on the calling thread; no shared state.
+//
+// With a size to cover (fitW by fitH pixels, both above 0) the result is no
+// larger than needed to cover it: a JPEG is decoded at the smallest libjpeg scale
+// that still covers it, and whatever is still larger is scaled down (bilinear,
+// by less than half for a JPEG) to cover it exactly on one side. A photo smaller
+// than that is kept as it is.
 
 #include <filesystem>
 #include <string>
@@ -25,6 +31,6 @@ namespace engine {
 
 inline constexpr int kMaxPhotoSide = 4096;
 
-BitmapPtr decodePhoto(const std::filesystem::path& file, std::string* error = nullptr);
+BitmapPtr decodePhoto(const std::filesystem::path& file, std::string* error = nullptr, int fitW = 0, int fitH = 0);
 
 }  // namespace engine

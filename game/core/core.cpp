@@ -67,7 +67,10 @@ Settings Core::loadSettings(const std::filesystem::path& resourceDir,
 }
 
 Core::Core(Platform platform, Settings settings, CoreHooks hooks)
-    : p_(platform), settings_(std::move(settings)), hooks_(std::move(hooks)) {
+    : p_(platform),
+      settings_(std::move(settings)),
+      hooks_(std::move(hooks)),
+      thumbnails_(std::make_unique<engine::ThumbnailCache>(p_.runtime)) {
   startUp();
 }
 

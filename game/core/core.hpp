@@ -28,6 +28,7 @@
 #include "engine/audio/audio.hpp"
 #include "engine/device/system_events.hpp"
 #include "engine/display/display_object.hpp"
+#include "engine/display/thumbnail_cache.hpp"
 #include "engine/files/paths.hpp"
 #include "engine/runtime/runtime.hpp"
 #include "engine/tweens/tweens.hpp"
@@ -107,6 +108,8 @@ class Core {
   const GameConfigRecord& gameConfig() const { return gameConfig_; }
   std::mt19937& random() { return random_; }
   ToastMessagingService& toasts() { return *toasts_; }
+  // Thumbnails and icons of the menus, kept across visits of their screens.
+  engine::ThumbnailCache& thumbnails() { return *thumbnails_; }
 
   // Asks the platform for the immersive mode when the configuration wants it.
   void setAndroidImmersive();
@@ -190,6 +193,7 @@ class Core {
   std::unique_ptr<ErrorReporter> errorReporter_;
   std::unique_ptr<MemoryWarningHandler> memoryWarning_;
   std::unique_ptr<ToastMessagingService> toasts_;
+  std::unique_ptr<engine::ThumbnailCache> thumbnails_;
   engine::InputManager* input_ = nullptr;
   std::function<void()> parentLockCallback_;
   std::map<std::string, engine::SoundHandle> sounds_;

@@ -202,6 +202,14 @@ void PageView::create(engine::Group& parentGroup, std::function<void(MenuItem&)>
     }
   }
 
+  // The tiles in view now; the others as the worker gets to them, nearest first.
+  fillVisible();
+  std::vector<MenuItem*> later;
+  for (auto& t : tiles_)
+    if (t->picturePending()) later.push_back(t.get());
+  std::stable_sort(later.begin(), later.end(), [](const MenuItem* a, const MenuItem* b) { return a->x < b->x; });
+  for (auto* t : later) t->requestPicture();
+
   // Scroll view, then overlay, on top of what the parent holds.
   parentGroup.insert(scrollView_);
   std::shared_ptr<engine::Image> overlay;
@@ -233,12 +241,38 @@ void PageView::remove() {
     if (auto o = w->lock()) o->removeSelf();
 }
 
+void PageView::fillVisible() {
+  if (!scrollView_) return;
+  const double left = -scrollView_->getContentPosition().x;
+  const double right = left + core_.screen().width;
+  std::vector<MenuItem*> inView;
+  std::vector<engine::ThumbnailCache::Want> wants;
+  for (auto& t : tiles_) {
+    auto want = t->pictureWanted();
+    if (!want) continue;
+    const double start = t->left();
+    if (start + t->width() < left || start > right) continue;
+    inView.push_back(t.get());
+    wants.push_back(*want);
+  }
+  if (wants.empty()) return;
+  const auto bitmaps = core_.thumbnails().loadAll(wants);
+  for (std::size_t i = 0; i < inView.size(); ++i) inView[i]->pictureArrived(bitmaps[i]);
+}
+
+std::size_t PageView::picturesPending() const {
+  return static_cast<std::size_t>(
+      std::count_if(tiles_.begin(), tiles_.end(), [](const auto& t) { return t->picturePending(); }));
+}
+
 engine::Point PageView::getContentPosition() const {
   return scrollView_ ? scrollView_->getContentPosition() : engine::Point{0, 0};
 }
 
 void PageView::setContentPosition(double x, double y) {
-  if (scrollView_) scrollView_->setContentPosition(x, y);
+  if (!scrollView_) return;
+  scrollView_->setContentPosition(x, y);
+  fillVisible();
 }
 
 void PageView::prepareForPreview() {
@@ -246,6 +280,7 @@ void PageView::prepareForPreview() {
   for (auto& t : tiles_) t->noTouches = true;
   scrollView_->setIsLocked(true);
   scrollView_->setContentPosition(-scrollView_->content()->width() * 0.2, 0);
+  fillVisible();
 }
 
 void PageView::runPreview(std::function<void()> callback) {
@@ -281,6 +316,7 @@ void PageView::scrollToLevel() {
   const auto& chosen = stop->x < target->x ? stop : target;
   const double position = appID_ && *appID_ == kUserPuzzles ? chosen->left() : chosen->x;
   scrollView_->setContentPosition(-position + 20, 0);
+  fillVisible();
 }
 
 }  // namespace game

@@ -12,6 +12,10 @@
 //   strip.create(view, onTile, 6, appID, dir, levels, true, adConfig);
 //   strip.prepareForPreview(); ... strip.runPreview([&] { enableControls(); });
 //   strip.remove();   // when the scene hides; a running preview is cancelled
+//
+// Thumbnails: the tiles in view show theirs in the frame the strip is built or
+// moved in (decoded at once when the cache lacks them); every other tile shows a
+// placeholder until its thumbnail comes from the cache's worker, nearest first.
 
 #include <filesystem>
 #include <functional>
@@ -79,8 +83,13 @@ class PageView {
   engine::ScrollView* scrollView() const { return scrollView_.get(); }
   engine::DisplayObject* promoTile() const { return promo_.lock().get(); }
   bool previewRunning() const { return previewRunning_; }
+  // Tiles still waiting for their thumbnails.
+  std::size_t picturesPending() const;
 
  private:
+  // Shows at once the thumbnails of the tiles now in view.
+  void fillVisible();
+
   Core& core_;
   MenuServices& services_;
   std::shared_ptr<engine::ScrollView> scrollView_;

@@ -1,5 +1,6 @@
 #include "game/menus/level_tile.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/device/device_profile.hpp"
@@ -66,8 +67,27 @@ std::shared_ptr<MenuItem> MenuItem::create(Core& core, engine::ScrollView& paren
     auto img = engine::Image::createRect(nullptr, file, desc.width, desc.height, scale);
     return img && img->isLoaded() ? img : nullptr;
   };
+  // A thumbnail of the pack or a photo: from the cache when it holds it, else a
+  // placeholder that waits for it. Nothing when there is no such file.
+  const int fitW = static_cast<int>(std::lround(desc.width * scale));
+  const int fitH = static_cast<int>(std::lround(desc.height * scale));
+  auto thumbnail = [&](const std::filesystem::path& shown, const char* name) -> engine::DisplayPtr {
+    const auto file = engine::imageVariant(shown, scale);
+    if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
+    if (auto b = core.thumbnails().find(file, fitW, fitH)) {
+      auto img = std::make_shared<engine::Image>(b, desc.width, desc.height);
+      img->name = name;
+      return img;
+    }
+    auto placeholder = std::make_shared<engine::Rect>(desc.width, desc.height);
+    placeholder->setFillColor(engine::Color::rgb(0.86f, 0.86f, 0.86f));
+    placeholder->alpha = 0.5;
+    placeholder->name = "picturePlaceholder";
+    tile->pending_ = PendingPicture{file, fitW, fitH, placeholder, name, {}};
+    return placeholder;
+  };
   // A picture with its top-left corner at the tile's origin moved to the anchor corner.
-  auto anchored = [&](std::shared_ptr<engine::Image> img) {
+  auto anchored = [&](engine::DisplayPtr img) {
     img->anchorX = 0;
     img->anchorY = desc.refPoint == "TL" ? 0 : 1;
     tile->insert(img);
@@ -93,8 +113,8 @@ std::shared_ptr<MenuItem> MenuItem::create(Core& core, engine::ScrollView& paren
     } else {
       // A framed photo, standing at its centre; a photo gone from the disk shows the empty slot.
       tile->hasImage = tile->isCustom = true;
-      std::shared_ptr<engine::Image> photo;
-      if (OwnPhotoList::isPhotoFileName(*record->image)) photo = picture(dirs.documents / *record->image);
+      engine::DisplayPtr photo;
+      if (OwnPhotoList::isPhotoFileName(*record->image)) photo = thumbnail(dirs.documents / *record->image, "ownPhoto");
       if (!photo) {
         photo = picture(dirs.resource / kEmptySlotImage);
         tile->addCustom = true;
@@ -103,7 +123,8 @@ std::shared_ptr<MenuItem> MenuItem::create(Core& core, engine::ScrollView& paren
         photo = engine::Image::createRect(nullptr, dirs, kMissingImage, engine::BaseDir::Resource, desc.width,
                                           desc.height, scale);
       }
-      photo->name = "ownPhoto";
+      if (photo->name.empty()) photo->name = "ownPhoto";
+      if (tile->pending_) tile->pending_->addHook = ownPhotos->showCustomSelect;
       auto shadow = engine::Image::createRect(tile.get(), dirs, kDropShadowImage, engine::BaseDir::Resource,
                                               desc.width + 8, desc.height + 8, scale);
       shadow->x = shadow->y = 6;
@@ -124,14 +145,14 @@ std::shared_ptr<MenuItem> MenuItem::create(Core& core, engine::ScrollView& paren
       };
     }
   } else {
-    auto img = picture(desc.directory / desc.image);
+    engine::DisplayPtr img = thumbnail(desc.directory / desc.image, "levelPicture");
     if (!img) {
       core.logger().warning("Core", "Level thumbnail missing:", desc.image);
       img = engine::Image::createRect(nullptr, dirs, kMissingImage, engine::BaseDir::Resource, desc.width, desc.height,
                                       scale);
       tile->isMissing = true;
+      img->name = "levelPicture";
     }
-    img->name = "levelPicture";
     anchored(img);
   }
   tile->xScaleOrig = tile->xScale;
@@ -224,6 +245,58 @@ std::shared_ptr<MenuItem> MenuItem::create(Core& core, engine::ScrollView& paren
     tile->highScore = badge;
   }
   return tile;
+}
+
+void MenuItem::loadPictureNow() {
+  if (!pending_) return;
+  request_.cancel();
+  showPicture(core_.thumbnails().load(pending_->file, pending_->fitW, pending_->fitH));
+}
+
+std::optional<engine::ThumbnailCache::Want> MenuItem::pictureWanted() const {
+  if (!pending_) return std::nullopt;
+  return engine::ThumbnailCache::Want{pending_->file, pending_->fitW, pending_->fitH};
+}
+
+void MenuItem::requestPicture() {
+  if (!pending_ || request_) return;
+  request_ = core_.thumbnails().request(pending_->file, pending_->fitW, pending_->fitH,
+                                        [this](engine::BitmapPtr b) { showPicture(std::move(b)); });
+}
+
+void MenuItem::showPicture(engine::BitmapPtr bitmap) {
+  if (!pending_) return;
+  request_.cancel();
+  PendingPicture p = std::move(*pending_);
+  pending_.reset();
+  const auto& dirs = core_.platform().dirs;
+  const double scale = core_.platform().stage.contentScale();
+  std::shared_ptr<engine::Image> img;
+  if (bitmap) {
+    img = std::make_shared<engine::Image>(std::move(bitmap), desc_.width, desc_.height);
+  } else if (hasImage) {
+    // A photo that does not decode is an empty slot that adds a photo, as a gone one is.
+    core_.logger().warning("Custom Images", "Photo does not decode:", p.file.filename().string());
+    img = engine::Image::createRect(nullptr, dirs, kEmptySlotImage, engine::BaseDir::Resource, desc_.width,
+                                    desc_.height, scale);
+    addCustom = true;
+    callback = [hook = std::move(p.addHook)](MenuItem& t) {
+      if (hook) hook(t);
+    };
+  } else {
+    core_.logger().warning("Core", "Level thumbnail missing:", desc_.image);
+    img = engine::Image::createRect(nullptr, dirs, kMissingImage, engine::BaseDir::Resource, desc_.width,
+                                    desc_.height, scale);
+    isMissing = true;
+  }
+  img->name = p.name;
+  img->anchorX = p.placeholder->anchorX;
+  img->anchorY = p.placeholder->anchorY;
+  img->x = p.placeholder->x;
+  img->y = p.placeholder->y;
+  const std::size_t at = indexOf(p.placeholder.get());
+  p.placeholder->removeSelf();
+  insert(std::min(at, numChildren()), img);
 }
 
 void MenuItem::shift(double dx) {

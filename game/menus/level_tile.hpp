@@ -12,6 +12,11 @@
 // the band scrolls from anywhere; lifting the finger otherwise calls back
 // (engine::TapInScroll). While noTouches is set the tile lets touches pass. A tile
 // whose thumbnail is missing shows the missing-level picture and never calls back.
+//
+// A thumbnail that the menus' thumbnail cache holds shows at once; any other
+// shows a placeholder until the strip has it decoded, now (loadPictureNow, for
+// the tiles in view) or on the cache's worker (requestPicture). A thumbnail that
+// then fails to decode turns the tile into what a missing file makes of it.
 
 #include <filesystem>
 #include <functional>
@@ -20,8 +25,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/display/bitmap.hpp"
 #include "engine/display/display_object.hpp"
+#include "engine/display/thumbnail_cache.hpp"
 #include "engine/input/input_events.hpp"
+#include "engine/runtime/handle.hpp"
 #include "engine/widgets/tap_in_scroll.hpp"
 #include "game/core/global_state.hpp"
 
@@ -92,15 +100,36 @@ class MenuItem : public engine::Group {
   // Where the tile starts horizontally (its left edge).
   double left() const { return hasImage ? x - w_ / 2 : x; }
 
+  // Whether the thumbnail is still to come (a placeholder shows).
+  bool picturePending() const { return pending_.has_value(); }
+  // The thumbnail still to come: its file and the pixel size it is shown at.
+  std::optional<engine::ThumbnailCache::Want> pictureWanted() const;
+  // The thumbnail has come (nullptr: it does not decode).
+  void pictureArrived(engine::BitmapPtr bitmap) { showPicture(std::move(bitmap)); }
+  // Decodes the thumbnail now, on the event thread.
+  void loadPictureNow();
+  // Has the thumbnail decoded on the cache's worker; it shows when it comes.
+  void requestPicture();
+
  private:
+  struct PendingPicture {
+    std::filesystem::path file;
+    int fitW = 0, fitH = 0;
+    std::shared_ptr<engine::DisplayObject> placeholder;
+    std::string name;                           // of the picture that takes its place
+    std::function<void(MenuItem&)> addHook;     // own photos: what a photo that fails becomes
+  };
   void pressScale();
   void restScale();
   void tapped();
+  void showPicture(engine::BitmapPtr bitmap);
 
   Core& core_;
   TileDesc desc_;
   double w_ = 0, h_ = 0;
   std::weak_ptr<engine::ScrollView> scrollView_;
+  std::optional<PendingPicture> pending_;
+  engine::Handle request_;
 };
 
 }  // namespace game

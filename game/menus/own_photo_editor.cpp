@@ -6,6 +6,7 @@
 #include "engine/display/container.hpp"
 #include "engine/display/image.hpp"
 #include "engine/display/shapes.hpp"
+#include "engine/display/text.hpp"
 #include "engine/input/input_manager.hpp"
 
 namespace game {
@@ -73,15 +74,19 @@ OwnPhotoEditor::OwnPhotoEditor(engine::InputManager& input, const engine::BaseDi
   frame_->y = cy;
   frame_->name = "editorFrame";
 
-  // Scaled to cover the frame, its size rounded up to whole units.
-  const double w = bitmap ? bitmap->width() : kFrameWidth;
-  const double h = bitmap ? bitmap->height() : kFrameHeight;
-  const double cover = std::max(kFrameWidth / w, kFrameHeight / h);
-  photo_ = std::make_shared<engine::Image>(bitmap, std::ceil(w * cover), std::ceil(h * cover));
-  photo_->name = "editorPhoto";
-  photo_->isHitTestable = true;
-  photo_->onTouch = [this](engine::TouchEvent& e) { return photoTouched(e); };
+  photo_ = std::make_shared<engine::Image>(nullptr, kFrameWidth, kFrameHeight);
   frame_->insert(photo_);
+  if (bitmap) {
+    setPhoto(std::move(bitmap));
+  } else {
+    // The photo is on its way: the frame says so.
+    auto wait = engine::make<engine::Text>(group_.get(), kWaitingText, std::string(engine::kSystemFontBold), 40.0);
+    wait->setFillColor(engine::Color::rgb(0.4f, 0.4f, 0.4f));
+    wait->x = cx;
+    wait->y = cy;
+    wait->name = "editorWaiting";
+    waitMark_ = wait;
+  }
 
   auto help = engine::Image::createRect(group_.get(), dirs, kHelpImage, engine::BaseDir::Resource, 81.25, 28.75,
                                         contentScale);
@@ -96,7 +101,7 @@ OwnPhotoEditor::OwnPhotoEditor(engine::InputManager& input, const engine::BaseDi
   back->y = cy;
   back->name = "editorBack";
   auto accept = actionImage(*group_, dirs, kAcceptImage, kButtonSide, contentScale, [this] {
-    if (open_ && onAccept) onAccept();
+    if (open_ && !waiting() && onAccept) onAccept();
   });
   accept->x = cx + kButtonOffset;
   accept->y = cy;
@@ -107,6 +112,24 @@ OwnPhotoEditor::OwnPhotoEditor(engine::InputManager& input, const engine::BaseDi
 }
 
 OwnPhotoEditor::~OwnPhotoEditor() { close(); }
+
+bool OwnPhotoEditor::waiting() const { return !photo_->isLoaded(); }
+
+void OwnPhotoEditor::setPhoto(engine::BitmapPtr bitmap) {
+  if (!open_ || !bitmap) return;
+  if (auto wait = waitMark_.lock()) wait->removeSelf();
+  // Scaled to cover the frame, its size rounded up to whole units.
+  const double w = bitmap->width(), h = bitmap->height();
+  const double cover = std::max(kFrameWidth / w, kFrameHeight / h);
+  auto photo = std::make_shared<engine::Image>(std::move(bitmap), std::ceil(w * cover), std::ceil(h * cover));
+  photo->name = "editorPhoto";
+  photo->isHitTestable = true;
+  photo->onTouch = [this](engine::TouchEvent& e) { return photoTouched(e); };
+  const std::size_t at = frame_->indexOf(photo_.get());
+  photo_->removeSelf();
+  frame_->insert(std::min(at, frame_->numChildren()), photo);
+  photo_ = photo;
+}
 
 void OwnPhotoEditor::close() {
   if (!open_) return;
@@ -151,6 +174,7 @@ void OwnPhotoEditor::turnAndZoom(double degrees, double zoom) {
 
 bool OwnPhotoEditor::wheel(const engine::WheelEvent& e) {
   if (!open_) return false;
+  if (waiting()) return true;
   // Some systems turn a shifted vertical wheel into a horizontal one.
   const double notches = e.dy != 0 ? e.dy : e.dx;
   if (notches == 0) return true;

@@ -21,6 +21,10 @@
 // double tap on a dot removes it as a lifted finger would. One mouse can so put
 // a finger down, then pinch and turn about it with a second.
 //
+// Opened without a photo, the editor waits visibly ("…" on the frame) until
+// setPhoto hands it one, which is decoded meanwhile off the event thread; until
+// then it takes no gesture and its accept does nothing.
+//
 // Contract: event thread only. Multitouch is on from construction until close()
 // or destruction. The object removes its display group and its wheel listener
 // when closed or destroyed; callbacks run on touch ends, never after close().
@@ -75,6 +79,11 @@ class OwnPhotoEditor {
   // The clipping container: what a saved picture shows.
   engine::Container& frame() const { return *frame_; }
   engine::Image& photo() const { return *photo_; }
+  // Whether the photo is still to come.
+  bool waiting() const;
+  // The photo has come: it replaces the wait, scaled to cover the frame.
+  void setPhoto(engine::BitmapPtr photo);
+  static constexpr const char* kWaitingText = "\u2026";
   bool isOpen() const { return open_; }
   std::size_t dotCount() const { return dots_.size(); }
   // Where the dots are, in content coordinates, oldest first.
@@ -111,6 +120,7 @@ class OwnPhotoEditor {
   std::shared_ptr<engine::Image> photo_;
   std::vector<Dot> dots_;
   engine::Point reference_{};
+  std::weak_ptr<engine::DisplayObject> waitMark_;
   engine::Handle wheelListener_;
   bool open_ = true;
   bool dotsStay_ = false;

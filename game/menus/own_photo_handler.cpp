@@ -1,6 +1,7 @@
 #include "game/menus/own_photo_handler.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <system_error>
 
 #include "engine/device/photo_decoder.hpp"
@@ -23,9 +24,10 @@ constexpr const char* kDelete = "Resource/Images/Buttons/customDelete.png";
 }  // namespace
 
 UserPuzzleHandler::UserPuzzleHandler(OwnPhotoDeps deps)
-    : deps_(deps), boards_(deps.dirs, &deps.state, &deps.logger, deps.writer) {}
+    : deps_(deps), boards_(deps.dirs, &deps.state, &deps.logger, deps.writer), decoder_(deps.runtime) {}
 
 UserPuzzleHandler::~UserPuzzleHandler() {
+  decoding_.cancel();
   lifetime_.clear();
   // The panels and the editor take their display and the multitouch with them.
   editor_.reset();
@@ -146,14 +148,34 @@ void UserPuzzleHandler::openCamera() {
 void UserPuzzleHandler::photoDelivered(const engine::PhotoResult& result) {
   // Cancelled, or the menu went meanwhile (the back key): nothing happens.
   if (!result.completed || !menu_ || editor_) return;
-  std::string why;
-  auto bitmap = engine::decodePhoto(result.image, &why);
+  // The editor opens at once and waits; the photo comes from the worker.
+  openEditor(nullptr);
+  if (!editor_) return;
+  const auto [fitW, fitH] = photoPixelsNeeded(deps_.stage.contentScale());
+  decoding_ = decoder_.run([this, file = result.image, fitW, fitH] {
+    std::string why;
+    auto bitmap = engine::decodePhoto(file, &why, fitW, fitH);
+    return std::function<void()>([this, file, why, bitmap = std::move(bitmap)] { photoDecoded(file, bitmap, why); });
+  });
+}
+
+std::pair<int, int> UserPuzzleHandler::photoPixelsNeeded(double contentScale) {
+  const double s = 2 * std::max(contentScale, 0.0);
+  return {std::max(kPhotoWidth, static_cast<int>(std::ceil(OwnPhotoEditor::kFrameWidth * s))),
+          std::max(kPhotoHeight, static_cast<int>(std::ceil(OwnPhotoEditor::kFrameHeight * s)))};
+}
+
+void UserPuzzleHandler::photoDecoded(const std::filesystem::path& file, engine::BitmapPtr bitmap,
+                                     const std::string& why) {
+  if (!editor_) return;
   if (!bitmap) {
-    deps_.logger.warning(kTag, "cannot use the photo", result.image.filename().string(), why);
+    deps_.logger.warning(kTag, "cannot use the photo", file.filename().string(), why);
+    closeEditor();
     showAlert(kNoPhotoLibrary);
     return;
   }
-  openEditor(bitmap);
+  editor_->setPhoto(bitmap);
+  logEditorSizes();
 }
 
 void UserPuzzleHandler::openEditorWithTestPicture() {
@@ -171,7 +193,7 @@ void UserPuzzleHandler::openEditorWithTestPicture() {
 }
 
 void UserPuzzleHandler::openEditor(engine::BitmapPtr bitmap) {
-  if (!menu_ || editor_ || !bitmap) return;
+  if (!menu_ || editor_) return;
   suspended_ = false;
   if (!systemListener_) {
     systemListener_ = deps_.events.addListener([this](const engine::SystemEvent& e) { onSystemEvent(e); });
@@ -182,7 +204,13 @@ void UserPuzzleHandler::openEditor(engine::BitmapPtr bitmap) {
   editor_->onBack = [this] { closeEditor(); };
   editor_->onAccept = [this] { accept(); };
   deps_.stage.topLevel()->insert(editor_->group());
+  if (bitmap) logEditorSizes();
+}
+
+void UserPuzzleHandler::logEditorSizes() {
+  if (!editor_ || editor_->waiting()) return;
   const auto& photo = editor_->photo();
+  const auto& bitmap = photo.bitmap();
   deps_.logger.debug(kTag, "frame", OwnPhotoEditor::kFrameWidth, OwnPhotoEditor::kFrameHeight, "photo",
                      bitmap->width(), bitmap->height(), "ratios", OwnPhotoEditor::kFrameWidth / bitmap->width(),
                      OwnPhotoEditor::kFrameHeight / bitmap->height(), "new size", photo.width(), photo.height());
@@ -195,6 +223,7 @@ void UserPuzzleHandler::onSystemEvent(const engine::SystemEvent& e) {
 }
 
 void UserPuzzleHandler::closeEditor() {
+  decoding_.cancel();
   if (!editor_) return;
   editor_->close();
   retiredEditor_ = std::move(editor_);
@@ -203,7 +232,8 @@ void UserPuzzleHandler::closeEditor() {
 }
 
 void UserPuzzleHandler::accept() {
-  if (!editor_) return;
+  // Nothing to save until the photo is there.
+  if (!editor_ || editor_->waiting()) return;
   deps_.input.setMultitouch(false);
   if (suspended_) {
     // The app went away while the photo was framed: nothing is kept.

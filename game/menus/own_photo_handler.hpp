@@ -24,6 +24,10 @@
 // the editor keeps a finger's dot when its touch ends, so a mouse can stand in
 // for two fingers.
 //
+// A photo from the picker or the camera is decoded on a worker of the handler's
+// own, at the size the editor needs (photoPixelsNeeded), while the editor shows
+// that it waits; closing the editor meanwhile drops the decode.
+//
 // Faults: a photo that cannot be decoded (not an image, empty, cut off, too large)
 // gives the photo-library alert and changes nothing. A new photo gets a name no
 // file and no record uses. When the list cannot be written nothing changes (the
@@ -36,6 +40,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "engine/device/device_profile.hpp"
 #include "engine/device/native_alert.hpp"
@@ -44,6 +49,7 @@
 #include "engine/display/stage.hpp"
 #include "engine/files/paths.hpp"
 #include "engine/input/input_manager.hpp"
+#include "engine/runtime/background_worker.hpp"
 #include "engine/runtime/runtime.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "game/core/global_state.hpp"
@@ -137,6 +143,10 @@ class UserPuzzleHandler {
   OwnPhotoEditor* editor() const { return editor_ && editor_->isOpen() ? editor_.get() : nullptr; }
   OwnPhotoPanel* confirmation() const { return confirm_ && confirm_->isOpen() ? confirm_.get() : nullptr; }
   int slotBeingFilled() const { return slot_; }
+  // The pixels a photo must cover for the editor: twice the frame at the
+  // screen's pixels, and never less than the saved picture.
+  static std::pair<int, int> photoPixelsNeeded(double contentScale);
+  bool decodingPhoto() const { return static_cast<bool>(decoding_); }
   // The number the simulator's last test picture shows ("" before the first).
   const std::string& testPictureNumber() const { return testNumber_; }
   bool suspendedWhileEditing() const { return suspended_; }
@@ -144,7 +154,10 @@ class UserPuzzleHandler {
  private:
   EditorArea area() const;
   bool inSimulator() const { return deps_.profile && deps_.profile->isSimulator(); }
+  // Opens the editor with the photo, or waiting for it (nullptr).
   void openEditor(engine::BitmapPtr photo);
+  void photoDecoded(const std::filesystem::path& file, engine::BitmapPtr bitmap, const std::string& why);
+  void logEditorSizes();
   void openEditorWithTestPicture();
   void listenToBackKey();
   void endDeleteMode();
@@ -172,6 +185,8 @@ class UserPuzzleHandler {
   // The picker or camera and the permission request: their answers end with the handler.
   engine::Handle photoRequest_;
   engine::Handle permissionRequest_;
+  engine::BackgroundWorker decoder_;
+  engine::Handle decoding_;  // after the worker: ends first
   engine::Lifetime lifetime_;  // last: callbacks capturing this end first
 };
 

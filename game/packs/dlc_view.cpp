@@ -10,6 +10,7 @@
 #include "engine/display/shapes.hpp"
 #include "engine/display/stage.hpp"
 #include "engine/display/text.hpp"
+#include "engine/display/thumbnail_cache.hpp"
 #include "engine/files/files.hpp"
 #include "engine/input/input_manager.hpp"
 #include "engine/runtime/runtime.hpp"
@@ -146,6 +147,16 @@ engine::GroupPtr DlcView::create(std::function<void()> releaseMusic) {
 
   const bool wide = screen.height > 0 && screen.width / screen.height > 1.55;
   layout_ = getIconLayout(n, wide, screen.width, screen.height);
+  // The icons not kept from an earlier grid are decoded side by side, not one by one.
+  if (d_.thumbnails) {
+    std::vector<engine::ThumbnailCache::Want> icons;
+    for (const auto& entry : *list) {
+      if (entry.source == PackSource::Advertisement || entry.package == PackList::kUserPuzzles) continue;
+      if (g.offlineMode && entry.source != PackSource::Bundled) continue;
+      icons.push_back({iconFile(entry), 0, 0});
+    }
+    (void)d_.thumbnails->loadAll(icons);
+  }
   int slot = 1;
   for (const auto& entry : *list) {
     if (entry.source == PackSource::Advertisement) {
@@ -176,6 +187,11 @@ engine::GroupPtr DlcView::create(std::function<void()> releaseMusic) {
   return group;
 }
 
+std::filesystem::path DlcView::iconFile(const PackEntry& entry) const {
+  auto own = engine::basePath(d_.dirs, std::string(kIconFolder) + entry.package + ".jpg", engine::BaseDir::Resource);
+  return engine::files::exists(own) ? own : engine::basePath(d_.dirs, kDefaultIcon, engine::BaseDir::Resource);
+}
+
 std::shared_ptr<DlcView::Tile> DlcView::buildTile(engine::ScrollView& scroll, const PackEntry& entry, int slot) {
   auto& g = d_.state;
   const auto& dirs = d_.dirs;
@@ -191,20 +207,28 @@ std::shared_ptr<DlcView::Tile> DlcView::buildTile(engine::ScrollView& scroll, co
   const double width = layout_.tileWidth;
   const double headingHeight = layout_.heading;
 
-  // The icon.
+  // The icon, kept in the cache for the next build of the grid.
+  auto iconImage = [&](const std::filesystem::path& file) -> std::shared_ptr<engine::Image> {
+    if (d_.thumbnails) {
+      auto b = d_.thumbnails->load(file);
+      return b ? std::make_shared<engine::Image>(std::move(b)) : nullptr;
+    }
+    auto img = engine::Image::create(nullptr, file);
+    return img && img->isLoaded() ? img : nullptr;
+  };
   std::shared_ptr<engine::Image> icon;
   if (tile->isUserPuzzles && services_.loadUserPuzzles) {
     for (const auto& level : services_.loadUserPuzzles()) {
       if (level.image && *level.image != "empty") {
         const auto file = dirs.documents / *level.image;
-        if (engine::files::exists(file)) icon = engine::Image::create(nullptr, file);
+        if (engine::files::exists(file)) icon = iconImage(file);
         break;
       }
     }
   }
-  if (!icon || !icon->isLoaded())
-    icon = engine::Image::create(nullptr, dirs, std::string(kIconFolder) + entry.package + ".jpg");
-  if (!icon || !icon->isLoaded()) icon = engine::Image::create(nullptr, dirs, kDefaultIcon);
+  if (!icon) icon = iconImage(engine::basePath(dirs, std::string(kIconFolder) + entry.package + ".jpg", engine::BaseDir::Resource));
+  if (!icon) icon = iconImage(engine::basePath(dirs, kDefaultIcon, engine::BaseDir::Resource));
+  if (!icon) icon = std::make_shared<engine::Image>(nullptr, 0, 0);
   const double iconScale = icon->width() > 0 ? width / icon->width() : 1;
   icon->xScale = icon->yScale = iconScale;
   icon->name = "packIcon";

@@ -54,6 +54,10 @@ struct BaseDirs;
 struct DeviceProfile;
 }  // namespace engine
 
+namespace engine {
+class ThumbnailCache;
+}
+
 namespace game {
 
 class Logger;
@@ -138,6 +142,8 @@ class DlcView {
     double contentScale = 1;
     // The web-analytics client, when one runs; the grid's events go nowhere without it.
     WebAnalyticsApi* analytics = nullptr;
+    // Where the icons are kept from one grid to the next (none: decoded each time).
+    engine::ThumbnailCache* thumbnails = nullptr;
   };
 
   DlcView(Deps deps, PackGridServices services);
@@ -199,6 +205,8 @@ class DlcView {
   void downloadPrompt(Tile& tile);
 
  private:
+  // The icon file of a pack tile: its own picture, or the default one.
+  std::filesystem::path iconFile(const PackEntry& entry) const;
   std::shared_ptr<Tile> buildTile(engine::ScrollView& scroll, const PackEntry& entry, int slot);
   void openPack(Tile& tile);
   void adStep(std::weak_ptr<Tile> tile);

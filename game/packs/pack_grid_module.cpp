@@ -33,7 +33,8 @@ PackGridModule::PackGridModule(Core& core, engine::NativeAlerts& alerts, engine:
                          .fontPath = core.gameFontPath(),
                          .connectivityProbeUrl = core.settings().connectivityProbeUrl,
                          .contentScale = core.platform().stage.contentScale(),
-                         .analytics = analytics},
+                         .analytics = analytics,
+                         .thumbnails = &core.thumbnails()},
            std::move(services)) {}
 
 }  // namespace game

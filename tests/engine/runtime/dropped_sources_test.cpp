@@ -179,6 +179,9 @@ TEST_F(DroppedSources, AKeptRequestIsDeliveredOnceAndADroppedOneNever) {
         EXPECT_EQ(delivered, 0);
         c.afterDrop(s);
       } else {
+        // Requests of one client may end in any order (a download writes a file, a
+        // request does not): a kept one is waited for to its end.
+        s.runtime.runUntil([&] { return delivered >= 1 && handle.active() != c.oneShot; }, 1e6);
         EXPECT_GE(delivered, 1);
         EXPECT_EQ(handle.active(), !c.oneShot) << "a delivered one-shot is over";
       }

@@ -72,6 +72,69 @@ TEST_F(OwnPhotosTest, FillingTheAddSlotWritesTheFramedPhotoAndANewAddSlot) {
   EXPECT_TRUE(near(shot->pixel(576, 384), kYellow)) << std::hex << shot->pixel(576, 384);
 }
 
+TEST_F(OwnPhotosTest, ALargePhotoIsDecodedAtTheEditorsSizeWhileTheEditorWaitsVisibly) {
+  start();
+  openOwnPhotos();
+  const auto big = pictures / "big.jpg";
+  writeQuadrants(big, 4000, 3000);
+  tapTile(1);
+  ASSERT_TRUE(h->tap("customPhotoLibrary"));
+  ASSERT_TRUE(h->engine().photos().pick(big));
+  h->step(2);
+  // The editor is open at once and says that it waits; accepting does nothing yet.
+  auto* editor = handler->editor();
+  ASSERT_NE(editor, nullptr);
+  if (handler->decodingPhoto()) {
+    EXPECT_TRUE(editor->waiting());
+    EXPECT_NE(h->find([](const engine::DisplayObject& o) { return o.name == "editorWaiting"; }), nullptr);
+    handler->accept();
+    EXPECT_EQ(handler->editor(), editor);
+    EXPECT_EQ(listOnDisk(), Strings{"empty"});
+  }
+  waitForPhoto();
+  ASSERT_EQ(handler->editor(), editor);
+  EXPECT_FALSE(editor->waiting());
+  EXPECT_EQ(h->find([](const engine::DisplayObject& o) { return o.name == "editorWaiting"; }), nullptr);
+  // Decoded to cover what the editor needs, not at the photo's 4000 by 3000.
+  const auto [needW, needH] = UserPuzzleHandler::photoPixelsNeeded(h->stage().contentScale());
+  const auto& bitmap = editor->photo().bitmap();
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_TRUE(bitmap->width() == needW || bitmap->height() == needH) << bitmap->width() << "x" << bitmap->height();
+  EXPECT_GE(bitmap->width(), needW);
+  EXPECT_GE(bitmap->height(), needH);
+  EXPECT_LT(std::int64_t{bitmap->width()} * bitmap->height() * 4, std::int64_t{15} << 20);
+  // Still framed to cover the frame, and saved at exactly 768 by 512.
+  EXPECT_DOUBLE_EQ(editor->photo().width(), std::ceil(4000 * std::max(OwnPhotoEditor::kFrameWidth / 4000,
+                                                                       OwnPhotoEditor::kFrameHeight / 3000)));
+  const std::string expected = std::to_string(h->runtime().wallSeconds()) + ".jpg";
+  acceptAndReload();
+  auto shot = engine::Bitmap::load(docs() / expected);
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->width(), 768);
+  EXPECT_EQ(shot->height(), 512);
+  EXPECT_TRUE(near(shot->pixel(192, 128), kRed)) << std::hex << shot->pixel(192, 128);
+  EXPECT_TRUE(near(shot->pixel(576, 384), kYellow)) << std::hex << shot->pixel(576, 384);
+}
+
+TEST_F(OwnPhotosTest, ClosingTheWaitingEditorDropsThePhotoOnItsWay) {
+  start();
+  openOwnPhotos();
+  const auto big = pictures / "big.jpg";
+  writeQuadrants(big, 3000, 2000);
+  tapTile(1);
+  ASSERT_TRUE(h->tap("customPhotoLibrary"));
+  ASSERT_TRUE(h->engine().photos().pick(big));
+  h->step(2);
+  ASSERT_NE(handler->editor(), nullptr);
+  handler->closeEditor();
+  EXPECT_FALSE(handler->decodingPhoto());
+  EXPECT_EQ(h->runtime().workInFlight(), 0);
+  h->advance(200);
+  EXPECT_EQ(handler->editor(), nullptr);
+  ASSERT_NE(handler->addMenu(), nullptr);
+  EXPECT_DOUBLE_EQ(handler->addMenu()->veilAlpha(), OwnPhotoPanel::kVeilAlpha);
+}
+
 TEST_F(OwnPhotosTest, TheSavedPictureShowsThePartOfThePhotoInTheFrame) {
   start();
   openOwnPhotos();
@@ -332,6 +395,7 @@ TEST_F(OwnPhotosTest, TheResumeClosesTheEditorAndUncoversTheMenu) {
   ASSERT_TRUE(h->tap("customPhotoLibrary"));
   ASSERT_TRUE(h->engine().photos().pick(quadrants()));
   h->step(2);
+  waitForPhoto();
   ASSERT_NE(handler->editor(), nullptr);
   EXPECT_FALSE(handler->suspendedWhileEditing());
   acceptAndReload();
@@ -409,6 +473,7 @@ TEST_F(OwnPhotosTest, APhotoThatCannotBeReadGivesTheAlertAndChangesNothing) {
     ASSERT_TRUE(h->tap("customPhotoLibrary"));
     ASSERT_TRUE(h->engine().photos().pick(bad / name));
     h->step(2);
+    waitForPhoto();
     expectAlert(UserPuzzleHandler::kNoPhotoLibrary);
     EXPECT_EQ(handler->editor(), nullptr);
     ASSERT_NE(handler->addMenu(), nullptr);

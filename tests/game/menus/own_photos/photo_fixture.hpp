@@ -167,6 +167,17 @@ struct OwnPhotoFixture : MenusFixture {
     ASSERT_TRUE(h->engine().photos().pick(photo));
     h->step(2);
     ASSERT_NE(handler->editor(), nullptr);
+    waitForPhoto();
+    ASSERT_NE(handler->editor(), nullptr);
+  }
+  // The photo is decoded off the event thread: as a headless run of the engine
+  // does, each frame waits (in real time) for the worker's result, so few frames go by.
+  void waitForPhoto() {
+    for (int frames = 0; handler->decodingPhoto() && frames < 100; ++frames) {
+      if (h->runtime().pendingPosts() == 0) h->runtime().waitForPost(2000);
+      h->step();
+    }
+    ASSERT_FALSE(handler->decodingPhoto());
   }
   // Accepting ends in the level scene built afresh.
   void acceptAndReload() {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/display/image.hpp"
 #include "game/menus/own_photo_list.hpp"
 #include "menus_fixture.hpp"
 
@@ -416,6 +417,82 @@ TEST_F(OwnPhotoStrip, LeavingEndsDeleteMode) {
   ASSERT_TRUE(h->tap(*levelScene()->backButton()));
   h->advance(300);
   EXPECT_FALSE(app->state().puzzleDeleteMode);
+}
+
+}  // namespace
+}  // namespace game::menustest
+
+namespace game::menustest {
+namespace {
+
+// --- thumbnails ---
+
+struct StripThumbnails : MenusFixture {
+  // Goes to the strip of the app's own pictures and stops in the frame that built it.
+  void openAndStopAtTheFirstFrame() {
+    h->scenes().gotoScene(kLevelSceneName, {.effect = "none", .time = 0, .params = std::make_shared<SceneParams>()});
+    for (int i = 0; i < 10 && !(levelScene() && levelScene()->strip().exists()); ++i) h->step();
+    ASSERT_TRUE(levelScene() && levelScene()->strip().exists());
+  }
+  bool inView(const MenuItem& t) {
+    const double left = -levelScene()->strip().getContentPosition().x;
+    return t.left() + t.width() >= left && t.left() <= left + app->core().screen().width;
+  }
+  static bool showsItsPicture(const MenuItem& t) {
+    for (const auto& c : t.children())
+      if (c->name == "levelPicture") {
+        auto* img = dynamic_cast<const engine::Image*>(c.get());
+        return img && img->isLoaded();
+      }
+    return false;
+  }
+  void waitForThumbnails() {
+    ASSERT_TRUE(h->runtime().runUntil([&] { return levelScene()->strip().picturesPending() == 0; }, 5000));
+  }
+};
+
+TEST_F(StripThumbnails, TheTilesInViewShowInTheFirstFrameAndTheOthersComeFromTheWorker) {
+  build();
+  toMenu();
+  openAndStopAtTheFirstFrame();
+  int shown = 0, waiting = 0;
+  for (auto* t : tiles()) {
+    SCOPED_TRACE(t->id);
+    if (inView(*t)) {
+      EXPECT_TRUE(showsItsPicture(*t));
+      EXPECT_FALSE(t->picturePending());
+      ++shown;
+    } else {
+      // A placeholder until the worker's thumbnail has come back to the event thread.
+      EXPECT_TRUE(t->picturePending());
+      EXPECT_FALSE(showsItsPicture(*t));
+      ++waiting;
+    }
+  }
+  EXPECT_GE(shown, 4);
+  EXPECT_GT(waiting, 10);
+  waitForThumbnails();
+  for (auto* t : tiles()) {
+    SCOPED_TRACE(t->id);
+    EXPECT_TRUE(showsItsPicture(*t));
+    EXPECT_FALSE(t->isMissing);
+  }
+}
+
+TEST_F(StripThumbnails, ARevisitDecodesNothingAndShowsEveryTileAtOnce) {
+  build();
+  toMenu();
+  openAndStopAtTheFirstFrame();
+  waitForThumbnails();
+  auto& cache = app->core().thumbnails();
+  const auto decoded = cache.decodeCount();
+  EXPECT_GE(decoded, 30u);
+  h->scenes().gotoScene(kMenuSceneName);
+  h->advance(300);
+  openAndStopAtTheFirstFrame();
+  EXPECT_EQ(levelScene()->strip().picturesPending(), 0u);
+  for (auto* t : tiles()) EXPECT_TRUE(showsItsPicture(*t)) << t->id;
+  EXPECT_EQ(cache.decodeCount(), decoded);
 }
 
 }  // namespace
