@@ -56,6 +56,11 @@ CommandLine::CommandLine() {
       });
   add("quit-at", "MS", "end the run at MS of the frame clock, as closing the window does",
       [this](const std::string& v) { options_.quitAtMs = parseMilliseconds(v, "--quit-at time"); });
+  add("frame-log", "FILE", "write a line per frame: its frame-clock time, the real ms of its update and of its draw",
+      [this](const std::string& v) {
+        if (v.empty()) throw std::invalid_argument("--frame-log needs a file name");
+        options_.frameLog = v;
+      });
   add("loopback-only", "", "talk only to servers on this machine (127.0.0.1, localhost)",
       [this](const std::string&) { options_.networkLoopbackOnly = true; });
   add("window", "WxH", "window size in pixels (e.g. 1280x600)", [this](const std::string& v) {

@@ -38,6 +38,8 @@ struct EngineOptions {
   std::optional<std::filesystem::path> inputScriptFile;
   InputScript inputScript;
   std::optional<double> quitAtMs;
+  // One line per frame: its frame-clock time, the real ms of its update and of its draw.
+  std::optional<std::filesystem::path> frameLog;
   // Base directories; empty means the default (BaseDirs::defaults).
   std::filesystem::path documents, caches, temp, resources;
   std::filesystem::path executable;  // argv[0]
@@ -51,6 +53,9 @@ struct EngineOptions {
   double wallClockStart = -1;
   // Draw the phone stand-ins (test ads, alerts, the photo picker) on the stage.
   bool standinOverlays = true;
+  // Headless: how long (real ms) a frame may wait for work on this machine
+  // before the run is taken as hung and ends.
+  double workWaitLimitMs = 120000;
 };
 
 class CommandLine {

@@ -12,6 +12,12 @@ namespace engine {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
 Runtime::Options runtimeOptions(const EngineOptions& o) {
   Runtime::Options r;
   r.virtualClock = o.headless;
@@ -75,9 +81,14 @@ Engine::Engine(EngineOptions options)
   // A finger that is down when the app goes to the background is cancelled.
   suspendListener_ = systemEvents_->addListener(SystemEventType::applicationSuspend,
                              [this](const SystemEvent&) { input_->cancelAllTouches(); });
-  // An unhandled back key leaves the app, as on the phone.
+  // An unhandled back key leaves the app, as on the phone; but not one pressed
+  // while the scenes change: each scene hears keys only while it is shown, so
+  // from one scene's way out to the next one's way in nobody takes the key, and a
+  // second press, or one as a picture opens, would close the game.
+  // (The press is judged by its down, as the window and the script deliver it,
+  // and by its up.)
   input_->setDefaultKeyHandler([this](const KeyEvent& e) {
-    if (e.keyName == "back") runtime_->requestExit();
+    if (e.keyName == "back" && !backDownInSceneChange_ && !scenes_->isTransitioning()) runtime_->requestExit();
   });
 
   if (!options_.headless) {
@@ -136,6 +147,15 @@ Engine::Engine(EngineOptions options)
   for (const auto& s : steps_) headlessEndMs_ = std::max(headlessEndMs_, s.atMs);
   for (const auto& s : shots_) headlessEndMs_ = std::max(headlessEndMs_, s.atMs);
 
+  if (options_.frameLog) {
+    std::string why;
+    if (!frameLog_.open(*options_.frameLog, &why)) {
+      std::fprintf(stderr, "glintwood: cannot write the frame log %s: %s\n", options_.frameLog->string().c_str(),
+                   why.c_str());
+      exitCode_ = 1;
+    }
+  }
+
   frameHook_ = runtime_->addFrameStartHook([this] {
     if (window_) pollWindowEvents();
     deliverScript();
@@ -183,8 +203,8 @@ void Engine::deliverScript() {
         break;
       case Step::moved: input_->touchMoved(s.id, s.x, s.y); break;
       case Step::ended: input_->touchEnded(s.id, s.x, s.y); break;
-      case Step::keyDown: input_->keyDown(s.key); break;
-      case Step::keyUp: input_->keyUp(s.key); break;
+      case Step::keyDown: deliverKey({s.key, KeyPhase::down}); break;
+      case Step::keyUp: deliverKey({s.key, KeyPhase::up}); break;
       case Step::suspend: systemEvents_->suspend(); break;
       case Step::resume: systemEvents_->resume(); break;
       case Step::memoryWarning: systemEvents_->dispatch(SystemEventType::memoryWarning); break;
@@ -206,12 +226,22 @@ void Engine::deliverScript() {
 
 void Engine::stepFrame(double dtMs) {
   if (ended_) return;
+  const auto start = Clock::now();
   runtime_->step(dtMs);
+  frameLog_.stepped(runtime_->now(), msSince(start));
   takeDueScreenshots();
   if (systemEvents_->hasExited()) ended_ = true;
   if (!ended_ && (runtime_->exitRequested() || (options_.quitAtMs && runtime_->now() + 1e-6 >= *options_.quitAtMs))) {
     quit();
   }
+}
+
+bool Engine::awaitWork() {
+  // Nothing to wait for when a result is already waiting to be taken.
+  if (runtime_->pendingPosts() > 0) return true;
+  if (runtime_->workInFlight() > 0) return runtime_->waitForPost(options_.workWaitLimitMs);
+  if (http_->activeCount() > 0) runtime_->waitForPost(kHeadlessNetworkWaitMs);
+  return true;
 }
 
 int Engine::stepElapsed(FramePacer& pacer, double elapsedMs) {
@@ -233,8 +263,11 @@ BitmapPtr Engine::capture() {
     shotRenderer_ = SdlRenderer::offscreen(w, h);
   }
   if (!shotRenderer_) return nullptr;
+  const auto start = Clock::now();
   shotRenderer_->renderFrame(*stage_, runtime_->now());
-  return shotRenderer_->readPixels();
+  BitmapPtr pixels = shotRenderer_->readPixels();
+  frameLog_.drawn(msSince(start));
+  return pixels;
 }
 
 bool Engine::screenshot(const std::filesystem::path& file) {
@@ -249,7 +282,23 @@ bool Engine::screenshot(const std::filesystem::path& file) {
 }
 
 void Engine::renderWindow() {
-  if (windowRenderer_) windowRenderer_->renderFrame(*stage_, runtime_->now());
+  if (!windowRenderer_) return;
+  const auto start = Clock::now();
+  windowRenderer_->drawFrame(*stage_, runtime_->now());
+  frameLog_.drawn(msSince(start));
+  // Waiting for the display (vsync) is not the frame's work.
+  windowRenderer_->present();
+  stage_->markDrawn();
+}
+
+Engine::LoopTurn Engine::windowTurn(FramePacer& pacer, double elapsedMs) {
+  LoopTurn turn;
+  turn.frames = stepElapsed(pacer, elapsedMs);
+  if (turn.frames > 0 && !ended_ && window_ && stage_->changedSinceDraw()) {
+    renderWindow();
+    turn.drew = true;
+  }
+  return turn;
 }
 
 void Engine::handleKey(const SDL_KeyboardEvent& key, bool down) {
@@ -266,7 +315,12 @@ void Engine::handleKey(const SDL_KeyboardEvent& key, bool down) {
       std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
     }
   }
-  input_->key({name, down ? KeyPhase::down : KeyPhase::up});
+  deliverKey({name, down ? KeyPhase::down : KeyPhase::up});
+}
+
+void Engine::deliverKey(const KeyEvent& key) {
+  if (key.keyName == "back" && key.phase == KeyPhase::down) backDownInSceneChange_ = scenes_->isTransitioning();
+  input_->key(key);
 }
 
 void Engine::pollWindowEvents() {
@@ -278,7 +332,13 @@ void Engine::pollWindowEvents() {
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE: runtime_->requestExit(); break;
           case SDL_WINDOWEVENT_MINIMIZED: systemEvents_->suspend(); break;
-          case SDL_WINDOWEVENT_RESTORED: systemEvents_->resume(); break;
+          case SDL_WINDOWEVENT_RESTORED:
+            stage_->invalidate();
+            systemEvents_->resume();
+            break;
+          // The window's pixels may be gone: the next frame draws them again.
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_EXPOSED: stage_->invalidate(); break;
           case SDL_WINDOWEVENT_SIZE_CHANGED: {
             int w = e.window.data1, h = e.window.data2;
             if (windowRenderer_) {
@@ -296,6 +356,9 @@ void Engine::pollWindowEvents() {
         }
         break;
       case SDL_APP_LOWMEMORY: systemEvents_->dispatch(SystemEventType::memoryWarning); break;
+      // The renderer lost what it had drawn: draw it again, changed or not.
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET: stage_->invalidate(); break;
       case SDL_KEYDOWN: handleKey(e.key, true); break;
       case SDL_KEYUP: handleKey(e.key, false); break;
       case SDL_MOUSEBUTTONDOWN:
@@ -368,34 +431,43 @@ int Engine::run() {
         stepFrame();
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
       }
-      return exitCode_;
+      return finish();
     }
     while (!ended_) {
-      // The virtual clock would outrun worker threads: give them the real time
-      // a frame would have (and more), unless a result is already waiting.
-      // Downloads, and unpacking by any extractor on this runtime.
-      if (http_->activeCount() + static_cast<std::size_t>(runtime_->workInFlight()) > 0 &&
-          runtime_->pendingPosts() == 0)
-        runtime_->waitForPost(kHeadlessWorkWaitMs);
+      if (!awaitWork()) {
+        std::fprintf(stderr, "glintwood: work on this machine gave no result within %.0f s; the run ends\n",
+                     options_.workWaitLimitMs / 1000);
+        exitCode_ = 1;
+        quit();
+        break;
+      }
       stepFrame();
       if (!bounded && runtime_->now() + 1e-6 >= headlessEndMs_ && nextStep_ >= steps_.size() &&
           runningDrags_.empty() && nextShot_ >= shots_.size()) {
         quit();
       }
     }
-    return exitCode_;
+    return finish();
   }
-  // The same fixed frames as headless; real time only decides how many.
-  using clock = std::chrono::steady_clock;
+  // The same fixed frames as headless; real time only decides how many. Between
+  // frames the loop sleeps, drawn or not, so a still window costs next to nothing.
   FramePacer pacer(runtime_->frameMs());
-  auto last = clock::now();
+  auto last = Clock::now();
   while (!ended_) {
-    const auto now = clock::now();
+    const auto now = Clock::now();
     const double elapsed = std::chrono::duration<double, std::milli>(now - last).count();
     last = now;
-    if (stepElapsed(pacer, elapsed) > 0 && !ended_) renderWindow();
+    windowTurn(pacer, elapsed);
     if (ended_) break;
     std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(pacer.msUntilNextFrame()));
+  }
+  return finish();
+}
+
+int Engine::finish() {
+  if (frameLog_.isOpen() && !frameLog_.close()) {
+    std::fprintf(stderr, "glintwood: cannot write the frame log %s\n", options_.frameLog->string().c_str());
+    exitCode_ = 1;
   }
   return exitCode_;
 }

@@ -20,21 +20,36 @@
 // (Runtime::frameMs()) in a window and headless: in a window real time decides how
 // many frames to step (FramePacer, with a bound on catch-up after a stall) and the
 // frame clock keeps up with it; headless, both clocks are virtual and frames are
-// stepped back to back without drawing, except for screenshots. While HTTP
-// requests, downloads or zip extractions are in flight, a headless frame waits
-// for their results (up to kHeadlessWorkWaitMs of real time, woken as soon as a
-// result is posted) before it is stepped, so a scripted run sees network and
-// unpacking take as long, in frames, as a player would.
+// stepped back to back without drawing, except for screenshots.
+//
+// Work a headless frame waits for (awaitWork, before each frame of run()): work
+// on this machine (Runtime::workStarted: unpacking, decoding) is waited for until
+// its result is posted, however long that takes in real time, so that the same
+// script gives the same run on an idle and on a busy machine; only a result that
+// has not come after EngineOptions::workWaitLimitMs ends the run, with a line on
+// stderr and exit code 1, as a hang would otherwise. Answers from the network
+// (HTTP requests and downloads) are waited for at most kHeadlessNetworkWaitMs per
+// frame: the clock moves on while a server is slow, as a player's would.
 //
 // System events: application start is posted when run() (or start()) begins, after
 // the game's start-up returned, so the first frame delivers it. Minimising the
 // window is a suspend, restoring it a resume; closing it (or --quit-at, or an exit
 // request, or an unhandled back key) is a suspend (when not suspended) followed by
-// an exit, after which the loop ends. A suspend cancels the touches that are down. Headless without --quit-at the run ends after
-// the last screenshot or scripted action (after the first frame when there is none).
+// an exit, after which the loop ends. A back key pressed while the scenes change
+// is dropped instead: neither scene is listening then. A suspend cancels the
+// touches that are down. Headless without --quit-at the run ends after the last
+// screenshot or scripted action (after the first frame when there is none).
 //
 // Screenshots (--screenshot FILE --at MS) are drawn with SDL's software renderer at
 // the window size, in both modes, on the first frame at or after MS.
+//
+// Drawing the window: after the frames of a turn of the loop, the window is drawn
+// only when the stage changed since its last drawing (Stage::changedSinceDraw);
+// a still window keeps pumping events and stepping timers at 60 Hz, sleeping
+// between frames, and draws nothing. --frame-log FILE writes a line per frame
+// (FrameLog): its frame-clock time, the real ms of its update (the runtime's
+// step) and of its draw (the stage drawn into the window or a screenshot, without
+// the wait for the display; 0 when nothing was drawn).
 
 #include <SDL.h>
 
@@ -61,6 +76,7 @@
 #include "engine/input/input_manager.hpp"
 #include "engine/net/http_client.hpp"
 #include "engine/render/sdl_renderer.hpp"
+#include "engine/app/frame_log.hpp"
 #include "engine/app/frame_pacer.hpp"
 #include "engine/runtime/runtime.hpp"
 #include "engine/tweens/tweens.hpp"
@@ -118,11 +134,22 @@ class Engine {
   // One frame of dtMs (a frame of the runtime by default), as the loop runs it:
   // the frame itself, then due screenshots, then --quit-at and exit requests.
   void stepFrame(double dtMs = -1);
-  // Real time a headless frame waits at most for work in flight.
-  static constexpr double kHeadlessWorkWaitMs = 50;
+  // Real time a headless frame waits at most for an answer from the network.
+  static constexpr double kHeadlessNetworkWaitMs = 50;
+  // Before a headless frame: waits for the work in flight as described above.
+  // False when work on this machine gave no result within the limit.
+  bool awaitWork();
   // What the window's loop does with elapsedMs of real time: the whole fixed
   // frames the pacer grants, each a stepFrame(); answers how many ran.
   int stepElapsed(FramePacer& pacer, double elapsedMs);
+  // One turn of the window's loop: stepElapsed(), then the window drawn when a
+  // frame ran and the stage changed since its last drawing.
+  struct LoopTurn {
+    int frames = 0;
+    bool drew = false;
+  };
+  LoopTurn windowTurn(FramePacer& pacer, double elapsedMs);
+  bool hasWindow() const { return window_ != nullptr; }
   // True once the app has ended (exit dispatched); the loop stops.
   bool hasEnded() const { return ended_; }
   // Ends the run as closing the window does: suspend (when not suspended), exit.
@@ -133,7 +160,7 @@ class Engine {
   bool screenshot(const std::filesystem::path& file);
   // The software-rendered screen as a bitmap.
   BitmapPtr capture();
-  // Draws one frame into the window (no-op headless).
+  // Draws one frame into the window, changed or not (no-op headless).
   void renderWindow();
 
  private:
@@ -141,6 +168,9 @@ class Engine {
   void deliverScript();
   void takeDueScreenshots();
   void handleKey(const SDL_KeyboardEvent& key, bool down);
+  // A key from the window or the script, to the input manager.
+  void deliverKey(const KeyEvent& key);
+  int finish();
 
   struct SdlSession {
     bool video = false;
@@ -193,8 +223,10 @@ class Engine {
   bool ended_ = false;
   int exitCode_ = 0;
   bool mouseDown_ = false;
+  FrameLog frameLog_;
   Handle frameHook_;
   Handle suspendListener_;
+  bool backDownInSceneChange_ = false;  // the last back key's down came while the scenes changed
 };
 
 }  // namespace engine

@@ -166,7 +166,13 @@ void DisplayObject::hashContent(std::uint64_t& h) const {
 void DisplayObject::hashPlacedContent(std::uint64_t& h) const {
   for (double v : {x, y, xScale, yScale, rotation, alpha, anchorX, anchorY}) hashMix(h, v);
   hashMix(h, static_cast<std::uint64_t>(isVisible));
-  if (mask) hashMix(h, reinterpret_cast<std::uintptr_t>(mask.get()));
+  if (mask) {
+    hashMix(h, reinterpret_cast<std::uintptr_t>(mask.get()));
+    for (double v : {mask->x, mask->y, mask->xScale, mask->yScale, mask->imageScale}) hashMix(h, v);
+    hashMix(h, static_cast<std::uint64_t>(mask->mode));
+    hashMix(h, mask->image ? mask->image->id() : 0);
+    hashMix(h, mask->image ? mask->image->version() : 0);
+  }
   hashContent(h);
 }
 

@@ -133,13 +133,17 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   std::shared_ptr<MaskRef> mask;
 
   virtual bool isGroup() const { return false; }
+  // True while the object's look moves on with the frame clock by itself as it is
+  // drawn (a playing sprite), so that a window showing it draws every frame even
+  // when nothing else changes.
+  virtual bool animatesWithClock() const { return false; }
 
   // Folds everything that changes how this object's own content looks (not its
   // place in the parent) into h. A masked object recomposes when the hash of its
   // content changes; groups fold in their children with their transforms.
   virtual void hashContent(std::uint64_t& h) const;
-  // Folds the placement (x, y, scale, rotation, anchor, alpha, visibility) and
-  // then the content into h.
+  // Folds the placement (x, y, scale, rotation, anchor, alpha, visibility, the
+  // mask and where it lies) and then the content into h.
   void hashPlacedContent(std::uint64_t& h) const;
   static void hashMix(std::uint64_t& h, std::uint64_t v) { h = (h ^ v) * 0x100000001b3ull; }
   static void hashMix(std::uint64_t& h, double v);

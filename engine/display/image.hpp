@@ -129,6 +129,7 @@ class Sprite : public Image {
   std::function<void(const std::string& phase)> onSprite;
 
   void hashContent(std::uint64_t& h) const override;
+  bool animatesWithClock() const override { return playing_; }
 
  protected:
   void drawSelf(Renderer& r, const Affine& toContent, double alpha) override;

@@ -59,4 +59,33 @@ Point Stage::windowToContent(double px, double py) const {
 
 Point Stage::contentToWindow(double cx, double cy) const { return {cx * scale_ + originX_, cy * scale_ + originY_}; }
 
+namespace {
+
+// Whether a shown object animates by itself as it is drawn; hidden groups hide it.
+bool animatesShown(const DisplayObject& obj) {
+  if (!obj.isVisible || obj.alpha <= 0) return false;
+  if (obj.animatesWithClock()) return true;
+  if (!obj.isGroup()) return false;
+  for (const auto& c : static_cast<const Group&>(obj).children())
+    if (animatesShown(*c)) return true;
+  return false;
+}
+
+}  // namespace
+
+std::uint64_t Stage::lookHash() const {
+  std::uint64_t h = 1469598103934665603ull;
+  hashMix(h, static_cast<std::uint64_t>(windowW_));
+  hashMix(h, static_cast<std::uint64_t>(windowH_));
+  hashPlacedContent(h);
+  return h;
+}
+
+bool Stage::changedSinceDraw() const { return invalidated_ || animatesShown(*this) || lookHash() != drawnHash_; }
+
+void Stage::markDrawn() {
+  drawnHash_ = lookHash();
+  invalidated_ = false;
+}
+
 }  // namespace engine

@@ -7,6 +7,17 @@
 //
 // Resize listeners are held by the Handle addResizeListener returns; destroying
 // it removes the listener (also while the listeners run, and after the stage is gone).
+//
+// What was drawn: a window draws the stage only when it may look different from
+// its last drawing (changedSinceDraw, then markDrawn after the drawing). Any
+// change that shows counts: a property of an object (place, scale, turn, anchor,
+// alpha, visibility, size, colour, tint, mask), a child inserted, removed or
+// reordered, a text, a bitmap's pixels (its version), particles, a sprite playing,
+// a new window size, and so tweens, scene transitions and overlays too. It is
+// worked out from the content hash of the tree (hashPlacedContent), so the plain
+// fields of display objects need no setters; what the tree cannot see (the
+// window's pixels were lost) is told with invalidate(). Screenshots draw whatever
+// is asked and leave this alone.
 
 #include <functional>
 #include <memory>
@@ -74,8 +85,18 @@ class Stage : public Group {
   Point windowToContent(double px, double py) const;
   Point contentToWindow(double cx, double cy) const;
 
+  // --- what was drawn (see above) ---
+  // True when the stage may look different from its last drawing (always before
+  // the first). Walks the tree: call it once a frame, not per object.
+  bool changedSinceDraw() const;
+  // The stage as it is now has been drawn.
+  void markDrawn();
+  // The next changedSinceDraw() answers true.
+  void invalidate() { invalidated_ = true; }
+
  private:
   void compute();
+  std::uint64_t lookHash() const;
   GroupPtr scenes_;
   GroupPtr topLevel_;
   int windowW_ = 480, windowH_ = 320;
@@ -83,6 +104,8 @@ class Stage : public Group {
   SafeAreaInsets insets_;
   std::uint64_t nextListener_ = 1;
   std::vector<std::pair<std::uint64_t, ResizeListener>> listeners_;
+  std::uint64_t drawnHash_ = 0;
+  bool invalidated_ = true;  // nothing drawn yet
   // Last: handles reach the listeners through it, and it goes first.
   std::shared_ptr<HandleRegistry> registry_;
 };

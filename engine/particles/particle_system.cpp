@@ -576,8 +576,10 @@ bool ParticleSystem::hitTest(double cx, double cy) const {
 }
 
 void ParticleSystem::hashContent(std::uint64_t& h) const {
-  hashMix(h, impl_->version);
+  // Every update bumps the version; with no particle out nothing is drawn, and a
+  // still window need not draw an empty system again.
   hashMix(h, static_cast<std::uint64_t>(impl_->particles.size()));
+  if (!impl_->particles.empty()) hashMix(h, impl_->version);
 }
 
 void ParticleSystem::drawSelf(Renderer& r, const Affine& toContent, double alpha) {

@@ -109,6 +109,11 @@ void SdlRenderer::present() {
 }
 
 void SdlRenderer::renderFrame(Stage& stage, double nowMs) {
+  drawFrame(stage, nowMs);
+  present();
+}
+
+void SdlRenderer::drawFrame(Stage& stage, double nowMs) {
   int w = outputWidth(), h = outputHeight();
   if (w > 0 && h > 0 && (w != stage.windowWidth() || h != stage.windowHeight())) stage.resize(w, h);
   setFrameTimeMs(nowMs);
@@ -116,7 +121,6 @@ void SdlRenderer::renderFrame(Stage& stage, double nowMs) {
   clear(Color{0, 0, 0, 1});
   double s = stage.letterboxScale();
   drawObject(stage, Affine{s, 0, 0, s, stage.letterboxOriginX(), stage.letterboxOriginY()}, Affine{});
-  present();
 }
 
 void SdlRenderer::purgeTextures() {

@@ -35,6 +35,8 @@ class SdlRenderer : public Renderer {
   // One frame: clear to black, draw the stage letterboxed into the output size,
   // present. The stage's window size should match outputSize (resize it first).
   void renderFrame(Stage& stage, double nowMs);
+  // The same without the present: everything is drawn (flushed) when it returns.
+  void drawFrame(Stage& stage, double nowMs);
   // Lower-level: clear, draw one object with a content -> pixel view, flush.
   void clear(Color c);
   void drawObject(DisplayObject& obj, const Affine& contentToPixels, const Affine& parentToContent,

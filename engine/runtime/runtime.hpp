@@ -95,9 +95,13 @@ class Runtime {
   std::size_t pendingPosts() const;
 
   // --- work running on other threads ---
-  // A source that hands work to a thread of its own (an archive being unpacked)
-  // counts it here while it runs, so that a headless run waits for it as a
-  // player's clock would. Event thread only.
+  // A source that hands work to a thread of its own (an archive being unpacked,
+  // an image decoded) counts it here from its start until its result is taken on
+  // the event thread, or the work is cancelled. A headless run does not let the
+  // virtual clock move on while such work is in flight and nothing is posted: the
+  // work takes the same frames on a busy machine as on an idle one. Post the
+  // result first and count the work ended when it is taken. Network answers are
+  // not counted here (the clock moves on while a server is slow). Event thread only.
   void workStarted() { ++workInFlight_; }
   void workEnded() {
     if (workInFlight_ > 0) --workInFlight_;

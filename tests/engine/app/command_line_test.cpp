@@ -35,7 +35,8 @@ TEST_F(CommandLineTest, EngineOptionsAreParsed) {
   auto script = write("in.txt", "at 100 tap 10 20\nat 200 key back\n");
   auto r = parse(cl, {"--headless", "--screenshot", "a.png", "--at", "1000", "--screenshot=b.png", "--at=2500",
                       "--input-script", script.string(), "--quit-at", "30000", "--window", "1280x800",
-                      "--documents", "/d", "--caches", "/c", "--temp", "/t", "--resources", dir.string()});
+                      "--documents", "/d", "--caches", "/c", "--temp", "/t", "--resources", dir.string(),
+                      "--frame-log", "frames.txt"});
   ASSERT_TRUE(r.run) << r.message;
   const EngineOptions& o = cl.options();
   EXPECT_TRUE(o.headless);
@@ -54,6 +55,7 @@ TEST_F(CommandLineTest, EngineOptionsAreParsed) {
   EXPECT_EQ(o.resources, dir);
   EXPECT_EQ(o.audio, false);  // headless plays nothing
   EXPECT_EQ(o.executable, "/usr/bin/glintwood");
+  EXPECT_EQ(o.frameLog, std::filesystem::path("frames.txt"));
 }
 
 TEST_F(CommandLineTest, DeviceFlagsGoToTheProfile) {

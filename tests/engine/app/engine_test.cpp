@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -166,6 +168,107 @@ TEST_F(EngineRun, AScriptedRunWaitsForDownloadsAndUnpacking) {
   EXPECT_TRUE(std::filesystem::exists(dir / "docs" / "packs" / "pack" / "1.png"));
 }
 
+// A board whose pieces are made by a worker on this machine (as a decode would
+// make them), drop in from above once they have arrived and follow a finger; at
+// the end of the run their places are saved. workMs slows the worker on purpose.
+struct WorkerBoardApp {
+  Engine& engine;
+  std::filesystem::path saved;
+  int workMs;
+  std::vector<std::shared_ptr<Rect>> pieces;
+  std::thread worker;
+  Handle exitListener;
+
+  WorkerBoardApp(Engine& e, std::filesystem::path savedFile, int slowMs)
+      : engine(e), saved(std::move(savedFile)), workMs(slowMs) {
+    engine.scenes().registerScene("Board", [this] {
+      auto s = std::make_unique<FunctionScene>();
+      s->onCreate = [this](Scene& scene, SceneEvent&) { startWork(scene.view()); };
+      return s;
+    });
+    exitListener = engine.systemEvents().addListener([this](const SystemEvent& ev) {
+      if (ev.type == SystemEventType::applicationStart) engine.scenes().gotoScene("Board");
+      if (ev.type == SystemEventType::applicationExit) save();
+    });
+  }
+  ~WorkerBoardApp() {
+    if (worker.joinable()) worker.join();
+  }
+  void startWork(const GroupPtr& view) {
+    engine.runtime().workStarted();
+    std::weak_ptr<Group> into = view;
+    worker = std::thread([this, into] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(workMs));
+      engine.runtime().post([this, into] {
+        engine.runtime().workEnded();
+        if (auto g = into.lock()) dropIn(*g);
+      });
+    });
+  }
+  void dropIn(Group& view) {
+    for (int i = 0; i < 3; ++i) {
+      auto piece = make<Rect>(&view, 40, 40);
+      piece->x = 100 + 120 * i;
+      piece->y = -40;
+      piece->onTouch = [p = piece.get()](TouchEvent& t) {
+        if (t.phase == TouchPhase::moved || t.phase == TouchPhase::ended) {
+          p->x = t.x;
+          p->y = t.y;
+        }
+        return true;
+      };
+      engine.tweens().to(piece, {.time = 400, .y = 160}).release();
+      pieces.push_back(piece);
+    }
+  }
+  void save() {
+    std::ofstream out(saved);
+    for (const auto& p : pieces) out << p->x << " " << p->y << "\n";
+  }
+};
+
+// The virtual clock must not outrun work on this machine: a script that drags the
+// pieces just after they have landed finds them landed however slowly the worker
+// made them, and the run ends with the same board.
+TEST_F(EngineRun, AScriptEndsWithTheSameBoardWhenAWorkerIsSlowedOnPurpose) {
+  const std::string script =
+      "at 500 drag 100 160 100 260 100\n"
+      "at 700 drag 220 160 300 60 100\n"
+      "at 900 tap 340 160\n";
+  const struct {
+    const char* name;
+    int workMs;
+  } cases[] = {{"a quick worker", 0}, {"a worker slowed on purpose", 400}};
+  std::vector<std::string> boards;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine engine(options(script));
+    WorkerBoardApp app(engine, dir / (std::string("board-") + std::to_string(c.workMs)), c.workMs);
+    EXPECT_EQ(engine.run(), 0);
+    std::ifstream in(app.saved);
+    boards.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  EXPECT_EQ(boards[0], "100 260\n300 60\n340 160\n") << "the quick run plays the board as scripted";
+  EXPECT_EQ(boards[1], boards[0]);
+}
+
+// A worker that never delivers would hang a scripted run for good: past the limit
+// the run ends, says so and fails.
+TEST_F(EngineRun, WorkThatNeverDeliversEndsTheRunAfterTheLimit) {
+  auto o = options("at 1000 tap 100 160\n");
+  o.workWaitLimitMs = 100;
+  Engine engine(o);
+  engine.runtime().workStarted();  // never ended: a worker that hangs
+  ::testing::internal::CaptureStderr();
+  const int code = engine.run();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, 1);
+  EXPECT_TRUE(engine.hasEnded());
+  EXPECT_TRUE(engine.systemEvents().hasExited()) << "ended as closing the window ends it";
+  EXPECT_NE(err.find("gave no result"), std::string::npos) << err;
+  EXPECT_LT(engine.runtime().now(), 1000);
+}
+
 TEST_F(EngineRun, AnUnhandledBackKeyLeavesTheApp) {
   auto o = options("at 1000 key back\nat 5000 tap 100 160\n");
   o.quitAtMs = 30000;
@@ -174,6 +277,19 @@ TEST_F(EngineRun, AnUnhandledBackKeyLeavesTheApp) {
   engine.run();
   EXPECT_EQ(app.log, (std::vector<std::string>{"applicationStart@16", "applicationSuspend@1016", "applicationExit@1016"}));
   EXPECT_LT(engine.runtime().now(), 1100);
+}
+
+// Between one scene's way out and the next one's way in no scene listens for
+// keys: a back key pressed then is dropped, not taken as leaving the app.
+TEST_F(EngineRun, ABackKeyWhileTheScenesChangeIsDropped) {
+  auto o = options("at 1100 key back\nat 2000 key back\n");
+  o.quitAtMs = 30000;
+  Engine engine(o);
+  TestApp app(engine);
+  engine.scenes().registerScene("Next", [] { return std::make_unique<FunctionScene>(); });
+  engine.runtime().after(1000, [&] { engine.scenes().gotoScene("Next", {.effect = "fade", .time = 400}); }).release();
+  engine.run();
+  EXPECT_EQ(app.log.back(), "applicationExit@2016") << "the press after the change leaves the app";
 }
 
 TEST_F(EngineRun, WithoutQuitAtAHeadlessRunEndsAfterTheLastAction) {
@@ -256,6 +372,140 @@ TEST_F(EngineRun, TheWindowLoopStepsTheHarnessFrame) {
   EXPECT_EQ(stepped, 6);
   EXPECT_EQ(engine.runtime().frameCount(), 6u);
   EXPECT_DOUBLE_EQ(engine.runtime().now(), 100.0);  // six whole frames, as the harness steps them
+}
+
+// The window's loop under SDL's dummy video driver: a real window and renderer
+// without a display.
+class WindowLoop : public EngineRun {
+ protected:
+  EngineOptions windowOptions() {
+    EngineOptions o = options("");
+    o.headless = false;
+    o.audio = false;
+    return o;
+  }
+  // A scene with one square on it.
+  std::shared_ptr<Rect> square;
+  void showSquare(Engine& engine) {
+    engine.scenes().registerScene("Main", [this] {
+      auto s = std::make_unique<FunctionScene>();
+      s->onCreate = [this](Scene& scene, SceneEvent&) {
+        square = make<Rect>(scene.view().get(), 50, 50);
+        square->x = 240;
+        square->y = 160;
+      };
+      return s;
+    });
+    engine.scenes().gotoScene("Main");
+  }
+  static std::vector<std::string> lines(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> out;
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+  }
+};
+
+TEST_F(WindowLoop, AStillWindowStepsEveryFrameAndDrawsOnlyWhatChanged) {
+  Engine engine(windowOptions());
+  if (!engine.hasWindow()) GTEST_SKIP() << "no window without a display here";
+  engine.start();
+  showSquare(engine);
+  int ticks = 0;
+  Handle ticker = engine.runtime().timer(100, [&](int) { ++ticks; }, 0);
+  FramePacer pacer(engine.runtime().frameMs());
+  auto run = [&](int turns) {
+    int frames = 0, drawn = 0;
+    for (int i = 0; i < turns; ++i) {
+      const auto turn = engine.windowTurn(pacer, engine.runtime().frameMs());
+      frames += turn.frames;
+      drawn += turn.drew ? 1 : 0;
+    }
+    return std::pair{frames, drawn};
+  };
+  run(10);  // the scene comes in
+  const auto still = run(60);
+  EXPECT_EQ(still.first, 60) << "frames go on at 60 Hz";
+  EXPECT_EQ(still.second, 0) << "nothing moved, nothing drawn";
+  EXPECT_GE(ticks, 6) << "timers keep firing";
+
+  ASSERT_TRUE(square);
+  engine.tweens().to(square, {.time = 500, .x = 400}).release();
+  const auto moving = run(30);
+  EXPECT_EQ(moving.second, 30) << "a moving square is drawn every frame";
+  run(30);  // the tween ends
+  EXPECT_EQ(run(30).second, 0) << "still again";
+  square->setFillColor(Color::rgb(1, 0, 0));
+  EXPECT_EQ(run(5).second, 1) << "a change is drawn once";
+  // The window's pixels were lost (uncovered, restored): drawn again, unchanged.
+  SDL_Event exposed{};
+  exposed.type = SDL_WINDOWEVENT;
+  exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+  ASSERT_EQ(SDL_PushEvent(&exposed), 1) << SDL_GetError();
+  EXPECT_EQ(run(5).second, 1) << "an exposed window is drawn again";
+}
+
+TEST_F(WindowLoop, TheFrameLogHasALinePerFrameWithTheDrawOfTheDrawnOnes) {
+  auto o = windowOptions();
+  o.frameLog = dir / "frames.txt";
+  {
+    Engine engine(o);
+    if (!engine.hasWindow()) GTEST_SKIP() << "no window without a display here";
+    engine.start();
+    showSquare(engine);
+    FramePacer pacer(engine.runtime().frameMs());
+    for (int i = 0; i < 20; ++i) engine.windowTurn(pacer, engine.runtime().frameMs());
+    engine.quit();
+  }
+  const auto got = lines(dir / "frames.txt");
+  ASSERT_EQ(got.size(), 20u);
+  int drawn = 0;
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE(got[i]);
+    double at = -1, update = -1, draw = -1;
+    char extra = 0;
+    ASSERT_EQ(std::sscanf(got[i].c_str(), "%lf %lf %lf %c", &at, &update, &draw, &extra), 3);
+    EXPECT_NEAR(at, (i + 1) * 1000.0 / 60, 1e-3);
+    EXPECT_GE(update, 0);
+    EXPECT_GE(draw, 0);
+    if (draw > 0) ++drawn;
+  }
+  // The first frames bring the scene in; after that the square stands still.
+  EXPECT_GE(drawn, 1);
+  EXPECT_LE(drawn, 10);
+  EXPECT_EQ(got.back().substr(got.back().rfind(' ')), " 0.000") << "a still frame draws nothing";
+}
+
+TEST_F(EngineRun, AHeadlessFrameLogDrawsOnlyItsScreenshots) {
+  auto o = options("");
+  o.quitAtMs = 500;
+  o.frameLog = dir / "frames.txt";
+  o.screenshots = {{dir / "shot.png", 250}};
+  Engine engine(o);
+  EXPECT_EQ(engine.run(), 0);
+  std::ifstream in(dir / "frames.txt");
+  std::vector<std::pair<double, double>> frames;  // time, draw
+  double at = 0, update = 0, draw = 0;
+  while (in >> at >> update >> draw) frames.emplace_back(at, draw);
+  ASSERT_EQ(frames.size(), 30u) << "500 ms of frames at 60 Hz";
+  for (const auto& [t, d] : frames) {
+    SCOPED_TRACE(t);
+    if (t >= 250 - 1e-3 && t < 250 + 16) EXPECT_GT(d, 0) << "the screenshot's frame draws";
+    else EXPECT_EQ(d, 0);
+  }
+}
+
+TEST_F(EngineRun, AFrameLogThatCannotBeWrittenFailsTheRun) {
+  std::ofstream(dir / "file") << "a file, not a folder";
+  auto o = options("");
+  o.quitAtMs = 100;
+  o.frameLog = dir / "file" / "frames.txt";
+  ::testing::internal::CaptureStderr();
+  Engine engine(o);
+  const int code = engine.run();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(err.find("cannot write the frame log"), std::string::npos) << err;
 }
 
 }  // namespace

@@ -158,6 +158,33 @@ TEST_F(ParticlesTest, EmissionIsSpreadOverTheDurationFromTheStartFrame) {
   }
 }
 
+// A window draws only when its stage changed: a system that updates every frame
+// with nothing out must not keep a still screen drawing, and one with particles
+// out must draw every frame they move.
+TEST_F(ParticlesTest, TheStageChangesWhileParticlesAreOutAndOnlyThen) {
+  oneEmitter(still(300), 10, 200);
+  auto drawnFrames = [&](int frames) {
+    int changed = 0;
+    for (int i = 0; i < frames; ++i) {
+      rt.step();
+      if (stage.changedSinceDraw()) ++changed;
+      stage.markDrawn();
+    }
+    return changed;
+  };
+  stage.markDrawn();
+  EXPECT_EQ(drawnFrames(30), 0) << "updating with nothing out";
+  fx->startEmitter("E");
+  rt.advance(120);  // the first is out
+  ASSERT_GT(fx->particleCount(), 0u);
+  stage.markDrawn();
+  EXPECT_EQ(drawnFrames(10), 10) << "particles out";
+  rt.advance(1000);  // the last one has died
+  ASSERT_EQ(fx->particleCount(), 0u);
+  stage.markDrawn();
+  EXPECT_EQ(drawnFrames(30), 0) << "all gone again";
+}
+
 TEST_F(ParticlesTest, SeveralAttachmentsOnOneEmitterEachKeepTheirCount) {
   ASSERT_TRUE(fx->createEmitter("E1", 240, 320, 0));
   const char* images[] = {"blue.png", "red.png", "yellow.png"};
