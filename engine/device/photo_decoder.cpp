@@ -191,12 +191,8 @@ std::string checkGifFrames(std::string_view b) {
 
 // Down to cover fitW by fitH, when larger (and a size is asked for).
 BitmapPtr toCover(BitmapPtr b, int fitW, int fitH, std::string* error) {
-  if (!b || fitW <= 0 || fitH <= 0) return b;
-  const double cover = std::max(static_cast<double>(fitW) / b->width(), static_cast<double>(fitH) / b->height());
-  if (cover >= 1) return b;
-  const int w = std::max(1, static_cast<int>(std::ceil(b->width() * cover - 1e-9)));
-  const int h = std::max(1, static_cast<int>(std::ceil(b->height() * cover - 1e-9)));
-  auto scaled = scaleBitmap(*b, nullptr, w, h);
+  if (!b) return b;
+  auto scaled = scaleDownToCover(b, fitW, fitH);
   if (!scaled) return fail(error, "cannot scale");
   return scaled;
 }

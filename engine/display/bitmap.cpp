@@ -261,6 +261,16 @@ bool Bitmap::saveJpg(const std::filesystem::path& file, int quality) const {
   return true;
 }
 
+BitmapPtr scaleDownToCover(BitmapPtr b, int fitW, int fitH) {
+  if (!b || fitW <= 0 || fitH <= 0) return b;
+  const double cover = std::max(static_cast<double>(fitW) / b->width(), static_cast<double>(fitH) / b->height());
+  if (cover >= 1) return b;
+  // The small epsilon keeps a side that scales to a whole number from rounding up.
+  const int w = std::max(1, static_cast<int>(std::ceil(b->width() * cover - 1e-9)));
+  const int h = std::max(1, static_cast<int>(std::ceil(b->height() * cover - 1e-9)));
+  return scaleBitmap(*b, nullptr, w, h);
+}
+
 BitmapPtr scaleBitmap(const Bitmap& src, const PixelRect* srcRect, int outW, int outH) {
   if (!src.surface() || outW < 1 || outH < 1) return nullptr;
   SDL_Rect sr{0, 0, src.width(), src.height()};

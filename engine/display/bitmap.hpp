@@ -104,6 +104,11 @@ using BitmapPtr = std::shared_ptr<Bitmap>;
 // several threads at once.
 BitmapPtr scaleBitmap(const Bitmap& src, const PixelRect* srcRect, int outW, int outH);
 
+// b brought down, keeping its shape, to the least size that still covers fitW by
+// fitH; b itself when it is no larger, or when no size is asked for (fitW or fitH
+// below 1). nullptr only when the scaled copy cannot be made.
+BitmapPtr scaleDownToCover(BitmapPtr b, int fitW, int fitH);
+
 // Composes once: the region srcRect of picture (whole picture when null), scaled
 // to outW by outH, with its alpha multiplied by the mask scaled to the same size.
 // Returns nullptr when a size is below 1 or an input is missing.

@@ -31,14 +31,10 @@ std::string ThumbnailCache::keyOf(const fs::path& file, int fitW, int fitH) {
 BitmapPtr ThumbnailCache::decode(const fs::path& file, int fitW, int fitH, std::string* error) {
   BitmapPtr b = fitW > 0 && fitH > 0 ? Bitmap::loadFitting(file, fitW, fitH, error)
                                      : Bitmap::loadWithin(file, ImageLimits::general(), error);
-  if (!b || fitW <= 0 || fitH <= 0) return b;
+  if (!b) return b;
   // What libjpeg's scales leave (less than twice the size wanted), and any PNG
   // larger than wanted, come down to cover the size: no more pixels are kept.
-  const double cover = std::max(static_cast<double>(fitW) / b->width(), static_cast<double>(fitH) / b->height());
-  if (cover >= 1) return b;
-  const int w = std::max(1, static_cast<int>(std::ceil(b->width() * cover - 1e-9)));
-  const int h = std::max(1, static_cast<int>(std::ceil(b->height() * cover - 1e-9)));
-  auto scaled = scaleBitmap(*b, nullptr, w, h);
+  auto scaled = scaleDownToCover(b, fitW, fitH);
   if (!scaled && error) *error = "out of memory";
   return scaled;
 }
