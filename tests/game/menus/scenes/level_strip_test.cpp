@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <optional>
 #include <vector>
@@ -446,8 +447,15 @@ struct StripThumbnails : MenusFixture {
       }
     return false;
   }
+  // Waits, as a headless frame does, for the worker's results rather than for a
+  // span of frame time: a slow build (a sanitizer's) takes longer in real time.
   void waitForThumbnails() {
-    ASSERT_TRUE(h->runtime().runUntil([&] { return levelScene()->strip().picturesPending() == 0; }, 5000));
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (levelScene()->strip().picturesPending() > 0 && std::chrono::steady_clock::now() < giveUp) {
+      h->runtime().waitForPost(50);
+      h->runtime().step();
+    }
+    ASSERT_EQ(levelScene()->strip().picturesPending(), 0);
   }
 };
 
