@@ -34,6 +34,7 @@ class PromoInfo;
 
 struct AdsEnv {
   GlobalState& g;
+  const AppConfig& config;
   Logger& logger;
   engine::Runtime& runtime;
   const engine::DeviceProfile& profile;
@@ -68,13 +69,13 @@ class AdManager : public AdManagerApi {
   std::optional<std::string> getNetwork(const std::string& adType) override;
   void setCallback(const std::string& network, std::function<void(bool)> callback) override;
   void show(const std::string& adType) override;
-  std::optional<PromoChoice> getPromoAppInfo(const std::string& which) override;
+  PromoAnswer getPromoAppInfo(const std::string& which, bool showMoreGamesScene) override;
   bool checkAppForPromotion(const nlohmann::json& app) override;
 
   // The full forms of the promo choice (scene name for the log line, a key the
   // record must have).
-  std::optional<PromoChoice> getPromoAppInfo(const std::string& target, const std::string& sceneName,
-                                             const std::string& promoKey);
+  PromoAnswer getPromoAppInfo(const std::string& target, const std::string& sceneName, const std::string& promoKey,
+                              bool showMoreGamesScene);
   bool checkAppForPromotion(const nlohmann::json& app, const std::string& promoKey);
 
   void hide(const std::string& adType);

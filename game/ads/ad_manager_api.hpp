@@ -11,11 +11,19 @@
 
 namespace game {
 
-// The promo app chosen for a place, and whether the button opens its store page.
+// The promo app chosen for a place, and whether the button opens its store page
+// (openURL) rather than the more-games grid.
 struct PromoChoice {
   nlohmann::json app;  // a PromoApp record of the promo configuration
   bool openURL = false;
   bool appSpecificPromo = false;  // chosen by a rule for this app
+};
+
+// What a promo choice answers: the app, if any can be promoted, and where the menu
+// rotation stands after the choice walked it (for the caller to record), when it did.
+struct PromoAnswer {
+  std::optional<PromoChoice> choice;
+  std::optional<int> promoLastGame;
 };
 
 class AdManagerApi {
@@ -33,8 +41,10 @@ class AdManagerApi {
   // closed before its reward).
   virtual void setCallback(const std::string& network, std::function<void(bool)> callback) = 0;
   virtual void show(const std::string& adType) = 0;
-  // "current" (the menu's promo button) or "random" (an inline promo tile).
-  virtual std::optional<PromoChoice> getPromoAppInfo(const std::string& which) = 0;
+  // "current" (the menu's promo button) or "random" (an inline promo tile), with
+  // the promo button's mode of the run (showMoreGamesScene true: the more-games
+  // grid; false: the focus app first). A question only: it changes nothing.
+  virtual PromoAnswer getPromoAppInfo(const std::string& which, bool showMoreGamesScene) = 0;
   virtual bool checkAppForPromotion(const nlohmann::json& app) = 0;
 
   // Finished puzzles since the last due interstitial request, plus one.
@@ -51,7 +61,7 @@ class AdsOffManager : public AdManagerApi {
   std::optional<std::string> getNetwork(const std::string&) override { return std::nullopt; }
   void setCallback(const std::string&, std::function<void(bool)>) override {}
   void show(const std::string&) override {}
-  std::optional<PromoChoice> getPromoAppInfo(const std::string&) override { return std::nullopt; }
+  PromoAnswer getPromoAppInfo(const std::string&, bool) override { return {}; }
   bool checkAppForPromotion(const nlohmann::json&) override { return false; }
 };
 

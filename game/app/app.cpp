@@ -10,7 +10,7 @@
 #include "game/ads/firebase_analytics_wrapper.hpp"
 #include "game/ads/house_ad_manager.hpp"
 #include "game/core/parent_lock.hpp"
-#include "game/core/scene_params.hpp"
+#include "game/core/scene_args.hpp"
 #include "game/menus/menu_scene.hpp"
 #include "game/menus/reload_scene.hpp"
 #include "game/promo/promo_config.hpp"
@@ -45,8 +45,8 @@ App::App(engine::Engine& engine, Settings settings, GameSceneLaunch launch, AppS
       filterEffects_(defineFilterEffects(engine.effects())),
       core_(platformOf(engine), std::move(settings), coreHooks()),
       webAnalytics_(makeWebAnalytics()),
-      appAnalytics_(core_.state().offlineMode ? nullptr : std::make_unique<FirebaseAnalyticsWrapper>(core_.logger())),
-      ownPhotos_(engine.dirs(), core_.state().packagenameFree, &core_.logger(),
+      appAnalytics_(core_.config().offlineMode ? nullptr : std::make_unique<FirebaseAnalyticsWrapper>(core_.logger())),
+      ownPhotos_(engine.dirs(), core_.config().packagenameFree, &core_.logger(),
                  [&engine] { return engine.runtime().wallSeconds(); }),
       ownPhotoHandler_(OwnPhotoDeps{engine.runtime(), engine.stage(), engine.scenes(), engine.input(),
                                     engine.systemEvents(), engine.photos(), engine.alerts(), engine.dirs(),
@@ -87,17 +87,19 @@ CoreHooks App::coreHooks() {
   hooks.startPromo = [this] {
     if (!seams_.promoLoader) return;
     const Platform& p = core_.platform();
-    promo_ = std::make_unique<PromoLoader>(PromoEnv{core_.state(), core_.logger(), p.runtime, p.http, p.dirs,
-                                                    p.profile, core_.settings(), core_.random()});
+    // The promo values of the run are taken into the configuration as the loader starts.
+    promo_ = std::make_unique<PromoLoader>(PromoEnv{core_.state(), core_.startUpConfig(), core_.logger(), p.runtime,
+                                                    p.http, p.dirs, p.profile, core_.settings(), core_.random()});
     promo_->init();
-    links_ = std::make_unique<PromoLinks>(core_.state(), core_.logger(), &promo_->info(), p.native, core_.settings());
-    InlineAdServices tile{core_.state(), core_.logger(), promo_->info(), promo_->imageCache(), *links_, p.dirs,
-                          engine_.widgetEnv(), p.audio, {}, {}, {}, core_.gameFontPath()};
+    links_ = std::make_unique<PromoLinks>(core_.config(), core_.logger(), &promo_->info(), p.native, core_.settings());
+    InlineAdServices tile{core_.state(), core_.config(), core_.logger(), promo_->info(), promo_->imageCache(), *links_,
+                          p.dirs,        engine_.widgetEnv(), p.audio, {}, {}, {}, core_.gameFontPath()};
     tile.getPromoAppInfo = [this](const std::string& target, const std::string& sceneName,
                                   const std::string& key) -> std::optional<nlohmann::json> {
       auto* manager = dynamic_cast<AdManager*>(ads_.get());
-      auto choice = manager ? manager->getPromoAppInfo(target, sceneName, key) : std::nullopt;
-      return choice ? std::optional<nlohmann::json>(choice->app) : std::nullopt;
+      if (!manager) return std::nullopt;
+      const auto answer = manager->getPromoAppInfo(target, sceneName, key, menus_.showMoreGamesScene());
+      return answer.choice ? std::optional<nlohmann::json>(answer.choice->app) : std::nullopt;
     };
     tile.checkAppForPromotion = [this](const nlohmann::json& app) { return ads_ && ads_->checkAppForPromotion(app); };
     tile.openGate = [this](std::function<void()> action) { ParentLock::open(core_, std::move(action)); };
@@ -119,6 +121,7 @@ MenuServices App::menuServices(MenuServices screens) {
     screens.showCustomSelect = [this](MenuItem& tile) { ownPhotoHandler_.showCustomSelect(tile); };
   if (!screens.deleteImage) screens.deleteImage = [this](int id) { ownPhotoHandler_.deleteImage(id); };
   if (!screens.toggleDelete) screens.toggleDelete = [this](bool active) { ownPhotoHandler_.toggleDelete(active); };
+  if (!screens.puzzleDeleteMode) screens.puzzleDeleteMode = [this] { return ownPhotoHandler_.puzzleDeleteMode(); };
   if (!screens.userPuzzleDeleted) screens.userPuzzleDeleted = [this] { return ownPhotoHandler_.userPuzzleDeleted(); };
   if (!screens.createRatingPopup) {
     screens.createRatingPopup = [this](engine::Group& parent) -> std::shared_ptr<RatingView> {
@@ -152,13 +155,8 @@ PackGridServices App::packGridServices() {
                                                       const PromoTileLook& look) -> engine::DisplayPtr {
     return make(config, &scrollView, InlineAdUi{look.width, look.headingHeight, look.headingFill});
   };
-  services.gotoLevelScene = [this](const PackOpenRequest& r) {
-    auto params = std::make_shared<SceneParams>();
-    params->appID = r.appID;
-    params->isBundled = r.isBundled;
-    params->levels = r.levels;
-    params->fromMenu = r.fromMenu;
-    engine_.scenes().gotoScene(kLevelSceneName, {.effect = "fade", .time = 100, .params = params});
+  services.gotoLevelScene = [this](const LevelSceneArgs& args) {
+    engine_.scenes().gotoScene(kLevelSceneName, {.effect = "fade", .time = 100, .args = args});
   };
   return services;
 }
@@ -174,8 +172,8 @@ std::unique_ptr<engine::Scene> App::makeMoreGamesScene() {
   if (!promo_ || !links_) return nullptr;
   Core& c = core_;
   return std::make_unique<MoreGamesScene>(MoreGamesServices{
-      c.state(), c.logger(), promo_->info(), promo_->imageCache(), *links_, c.screen(), engine_.stage(), engine_.dirs(),
-      engine_.profile(), engine_.native(), engine_.tweens(), engine_.widgetEnv(), engine_.audio(),
+      c.state(), c.config(), c.logger(), promo_->info(), promo_->imageCache(), *links_, c.screen(), engine_.stage(),
+      engine_.dirs(), engine_.profile(), engine_.native(), engine_.tweens(), engine_.widgetEnv(), engine_.audio(),
       [&c](int id) { return c.getString(id); },
       [&c](std::function<void()> action) { ParentLock::open(c, std::move(action)); },
       [&c](const std::string& key, const std::string& value) { c.loghandler().track(key, value); }, c.gameFontPath()});
@@ -194,7 +192,8 @@ SettingsSceneServices App::settingsSceneServices() {
   const Platform& p = core_.platform();
   return SettingsSceneServices{p.tweens,         p.stage,           p.scenes,        p.audio,
                                engine_.input(),  p.native,          engine_.storeReview(), p.profile,
-                               p.dirs,           core_.state(),     core_.logger(),  core_.translation(),
+                               p.dirs,           core_.state(),     core_.config(),  core_.logger(),
+                               core_.translation(),
                                core_.userData(), core_.loghandler(), core_.screen(),  core_.gameFontPath(),
                                core_.settings().appStoreHost};
 }
@@ -203,14 +202,15 @@ RatingPopupServices App::ratingPopupServices() {
   const Platform& p = core_.platform();
   return RatingPopupServices{p.runtime,      p.tweens,        p.audio, engine_.input(),      p.native,
                              engine_.alerts(), engine_.storeReview(), p.profile,     p.dirs,
-                             core_.state(),  core_.logger(),  core_.translation(), core_.screen(),
+                             core_.state(),  core_.config(),  core_.logger(),  core_.translation(),
+                             core_.screen(),
                              core_.gameFontPath(), core_.sceneOptions().ratingPopup, nlohmann::json(),
                              webAnalytics_.get()};
 }
 
 std::unique_ptr<WebAnalytics> App::makeWebAnalytics() {
   const auto& id = core_.gameConfig().googleAnalyticsID;
-  if (core_.state().offlineMode || !id) return nullptr;
+  if (core_.config().offlineMode || !id) return nullptr;
   const Platform& p = core_.platform();
   auto ga = std::make_unique<WebAnalytics>(
       WebAnalyticsServices{p.runtime, p.http, p.events, p.profile, core_.logger(), core_.settings().analyticsHost});
@@ -220,7 +220,7 @@ std::unique_ptr<WebAnalytics> App::makeWebAnalytics() {
               {"testTrackingID", core_.settings().googleAnalyticsTestID},
               {"productionTrackingID", *id},
               {"debug", false},
-              {"appID", core_.state().packageName}});
+              {"appID", core_.config().packageName}});
   } catch (const std::runtime_error& e) {
     // A settings file without the test id: the program runs without analytics.
     core_.logger().error("Analytics", e.what());
@@ -233,11 +233,12 @@ std::unique_ptr<AdManagerApi> App::makeAdManager() {
   const Platform& p = core_.platform();
   PromoLoader* loader = promo_.get();
   PromoInfo* info = loader ? &loader->info() : nullptr;
-  AdsEnv env{core_.state(), core_.logger(), p.runtime, p.profile, p.native, core_.gameConfig(), core_.random(),
-             info,          {},             {}};
+  AdsEnv env{core_.state(), core_.config(), core_.logger(), p.runtime, p.profile, p.native, core_.gameConfig(),
+             core_.random(), info,          {},             {}};
   env.makeAdapter = [this](const std::string& network) -> std::unique_ptr<AdService> {
     if (network == AdMobAdManager::kNetwork)
-      return std::make_unique<AdMobAdManager>(engine_.runtime(), engine_.ads(), core_.state(), core_.logger(),
+      return std::make_unique<AdMobAdManager>(engine_.runtime(), engine_.ads(), core_.state(), core_.config(),
+                                              core_.logger(),
                                               [this] { return core_.isDebugDevice(); }, webAnalytics_.get());
     if (network == HouseAdManager::kNetwork)
       return std::make_unique<HouseAdManager>(engine_.scenes(), [this] { return makeMoreGamesScene(); });

@@ -234,7 +234,7 @@ void Manager::initPuzzle(const LevelEntry& levelConfig, const BoardParams& param
 
   // Its progress entry.
   {
-    const std::string key = appId_ ? *appId_ : g.packageName;
+    const std::string key = appId_ ? *appId_ : s_.config.packageName;
     if (!key.empty()) g.completionPercentages[key].try_emplace(std::to_string(levelId_), "0");
   }
 
@@ -266,7 +266,7 @@ void Manager::initPuzzle(const LevelEntry& levelConfig, const BoardParams& param
   bgSquare_->y = centre_.y;
   bgSquare_->strokeWidth = 1;
   bgSquare_->setStrokeColor({0, 0, 0, 1});
-  const Rgb bg = g.gameSceneBgColor.value_or(Rgb{220 / 255.0, 245 / 255.0, 247 / 255.0});
+  const Rgb bg = params.gameSceneBgColor.value_or(Rgb{220 / 255.0, 245 / 255.0, 247 / 255.0});
   bgSquare_->setFillColor({static_cast<float>(bg.r), static_cast<float>(bg.g), static_cast<float>(bg.b), 1});
 
   // The count's art decodes beside the picture.
@@ -296,8 +296,8 @@ void Manager::initPuzzle(const LevelEntry& levelConfig, const BoardParams& param
     winParticle_ = "random";
   } else {
     winParticle_ = "random";
-    if (g.winParticles)
-      for (const auto& e : *g.winParticles)
+    if (params.winParticles)
+      for (const auto& e : *params.winParticles)
         if (e.id == levelId_) winParticle_ = e.winParticle;
   }
 
@@ -322,8 +322,8 @@ void Manager::buildPieces(const engine::BitmapPtr& picture, int pieceCount) {
     model_ = BoardModel();
     return;
   }
-  const auto& entry = s_.state.pieces[std::to_string(pieceCount)];
-  PieceLayout layout = entry;
+  const auto entry = s_.config.pieces.find(std::to_string(pieceCount));
+  PieceLayout layout = entry != s_.config.pieces.end() ? entry->second : PieceLayout{};
   if (layout.cols <= 0) layout.cols = pieceCount == 6 || pieceCount == 9 ? 3 : pieceCount <= 16 ? 4
                                       : pieceCount == 30 ? 6 : pieceCount == 56 ? 8 : 9;
   if (layout.rows <= 0) layout.rows = pieceCount / layout.cols;
@@ -633,7 +633,6 @@ void Manager::showAll() {
 // ------------------------------------------------------------------ drop handler
 
 void Manager::onPieceDrop(int index) {
-  auto& g = s_.state;
   const int n = model_.count();
   const int placed = model_.placedCount();
   // Every edge piece placed or on the table ends edges mode for this board.
@@ -642,7 +641,7 @@ void Manager::onPieceDrop(int index) {
     allEdgesPlaced_ = true;
   }
   // Hints for the last pieces.
-  if (!hintStarted() && n - placed <= g.hintPiecesLeft) startHints();
+  if (!hintStarted() && n - placed <= s_.config.hintPiecesLeft) startHints();
   // Progress, once the drop-in is over.
   if (piecesInPlace_) setProgress(BoardModel::progressText(placed, n));
   // A placed piece ends it here.
@@ -674,7 +673,7 @@ void Manager::playPlacedSound() {
 }
 
 void Manager::setProgress(const std::string& value) {
-  const std::string key = appId_ ? *appId_ : s_.state.packageName;
+  const std::string key = appId_ ? *appId_ : s_.config.packageName;
   if (key.empty()) return;
   s_.state.completionPercentages[key][std::to_string(levelId_)] = value;
 }
@@ -745,7 +744,7 @@ void Manager::finishPlainly() {
   if (colorPuzzle_) colorPuzzle_->alpha = 1;
   if (s_.celebrationStarts) s_.celebrationStarts();
   clearSavedBoard();
-  const std::string key = appId_ ? *appId_ : g.packageName;
+  const std::string key = appId_ ? *appId_ : s_.config.packageName;
   if (!key.empty()) {
     auto& best = g.highestPieces[key][std::to_string(levelId_)];
     long stored = 0;
@@ -811,13 +810,13 @@ bool Manager::toggleEdges() {
 
 void Manager::hintStartTest() {
   if (hintStarted() || pieces_.empty()) return;
-  if (model_.count() - model_.placedCount() <= s_.state.hintPiecesLeft) startHints();
+  if (model_.count() - model_.placedCount() <= s_.config.hintPiecesLeft) startHints();
 }
 
 void Manager::startHints() {
   if (hintStarted() || pieces_.empty()) return;
   hintTimer_ = s_.runtime.timer(
-      s_.state.hintDelay,
+      s_.config.hintDelay,
       [this](int) {
         for (int i : pieces_) {
           if (model_.piece(i).rightPlace.state) continue;

@@ -33,8 +33,8 @@ void WinCheck::chooseCompletionSound(const std::optional<std::string>& appId) {
   if (s_.audio) completion_ = s_.audio->loadSound(completionPath_);
 }
 
-std::string WinCheck::progressKey(const GlobalState& state, const std::optional<std::string>& appId) {
-  return appId ? *appId : state.packageName;
+std::string WinCheck::progressKey(const AppConfig& config, const std::optional<std::string>& appId) {
+  return appId ? *appId : config.packageName;
 }
 
 void WinCheck::raiseHighestPieces(ProgressMap& highest, const std::string& packKey, int levelId, int gameMode) {
@@ -76,12 +76,12 @@ void WinCheck::winSequence(Manager& board, Celebration& celebration) {
   // The celebration, or the navigation at once.
   if (g.rewardSetting) celebration.start();
   else if (s_.celebrationEnds) s_.celebrationEnds();
-  if (auto* ads = s_.adManager ? s_.adManager() : nullptr; ads && !g.offlineMode) ads->puzzleCount += 1;
+  if (auto* ads = s_.adManager ? s_.adManager() : nullptr; ads && !s_.config.offlineMode) ads->puzzleCount += 1;
   board.clearSavedBoard();
   // The first win ever tells the parent the celebration can be switched off.
   if (g.highestPieces.empty() && g.rewardSetting && s_.showToast)
     s_.showToast(s_.getString ? s_.getString(kDisableRewardsText) : std::string());
-  raiseHighestPieces(g.highestPieces, progressKey(g, board.appId()), board.levelId(), g.gameMode);
+  raiseHighestPieces(g.highestPieces, progressKey(s_.config, board.appId()), board.levelId(), g.gameMode);
 }
 
 void WinCheck::stopRewardSound(engine::Runtime& runtime) {

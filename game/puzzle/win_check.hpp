@@ -34,6 +34,7 @@ struct WinCheckServices {
   engine::Audio* audio = nullptr;
   const engine::BaseDirs& dirs;
   GlobalState& state;
+  const AppConfig& config;
   Logger* logger = nullptr;
   // Shows a toast with the text (the host keeps it to clean it up).
   std::function<void(const std::string& text)> showToast;
@@ -73,7 +74,7 @@ class WinCheck {
   // a number, missing or unreadable: 0) is smaller.
   static void raiseHighestPieces(ProgressMap& highest, const std::string& packKey, int levelId, int gameMode);
   // The key the progress maps use for a board: its pack id, else the app's package.
-  static std::string progressKey(const GlobalState& state, const std::optional<std::string>& appId);
+  static std::string progressKey(const AppConfig& config, const std::optional<std::string>& appId);
 
  private:
   WinCheckServices s_;

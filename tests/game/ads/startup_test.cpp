@@ -54,7 +54,7 @@ TEST(PromoAndAdsStartUp, LoaderAtTheEndOfTheIntroAndTheManagerAfterIt) {
     ASSERT_TRUE(h.runUntil([&] { return app.promoLoader() != nullptr; }, 2000));
     const double loaderAt = h.now();
     EXPECT_EQ(app.adManager(), nullptr);
-    EXPECT_EQ(app.state().dlcUrlBase, server.base() + "dlc/");
+    EXPECT_EQ(app.core().config().dlcUrlBase, server.base() + "dlc/");
     ASSERT_TRUE(h.runUntil([&] { return app.adManager() != nullptr; }, 1000));
     EXPECT_NEAR(h.now() - loaderAt, 200, 20);
 
