@@ -17,6 +17,7 @@ namespace fuzzsupport {
 
 struct PromoWorld {
   game::GlobalState g;
+  game::AppConfig config;
   game::Logger logger;
   engine::Runtime runtime{engine::Runtime::Options{true, 60, 1767225600}};
   engine::HttpClient http{runtime};
@@ -34,9 +35,9 @@ struct PromoWorld {
     dirs.ensureWritable();
     // Nothing leaves this machine: addresses that refuse at once.
     settings.promoUrlBase = "http://127.0.0.1:9/";
-    g.Market = "google";
+    config.Market = "google";
   }
-  game::PromoEnv env() { return game::PromoEnv{g, logger, runtime, http, dirs, profile, settings, random}; }
+  game::PromoEnv env() { return game::PromoEnv{g, config, logger, runtime, http, dirs, profile, settings, random}; }
 
   static PromoWorld& get() {
     static PromoWorld world;

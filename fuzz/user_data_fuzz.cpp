@@ -16,9 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   engine::files::removeAll(dir);
   engine::files::makeDirectories(dir);
   engine::files::writeFile(dir / "data.json", fuzzsupport::text(data, size));
-  game::GlobalState g;
+  game::PersistedData g;
+  game::AppConfig appConfig;
   game::GameConfigRecord config;
-  game::UserData user(g, logger, dir, config, [] { return std::int64_t{1767225600}; });
+  game::UserData user(g, appConfig, logger, dir, config, [] { return std::int64_t{1767225600}; });
   user.setUuidGenerator([] { return std::string("00000000-0000-4000-8000-000000000000"); });
   user.init();
   user.save();

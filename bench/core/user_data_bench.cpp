@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 
 struct Install {
   fs::path dir = fs::temp_directory_path() / ("bench_userdata_" + std::to_string(::getpid()));
-  game::GlobalState g;
+  game::PersistedData g;
+  game::AppConfig appConfig;
   game::Logger logger;
   game::Settings settings;
   game::GameConfigRecord config;
@@ -25,8 +26,9 @@ struct Install {
   Install() {
     fs::create_directories(dir);
     logger.setConsole([](const std::string&) {});
-    config = game::loadGameConfig(g, settings, "Android");
-    data = std::make_unique<game::UserData>(g, logger, dir, config, [] { return std::int64_t{1'700'000'000}; });
+    config = game::loadGameConfig(appConfig, settings, "Android");
+    data = std::make_unique<game::UserData>(g, appConfig, logger, dir, config,
+                                            [] { return std::int64_t{1'700'000'000}; });
     data->init();
     for (int p = 0; p < 18; ++p) {
       const std::string id = "se.velmora.puzzle.pack" + std::to_string(p) + ".free";

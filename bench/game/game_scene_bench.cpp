@@ -45,8 +45,7 @@ struct Rig {
     h.advance(2500);
     core->state().didEnterGameScene = true;
     core->state().gameMode = 72;
-    core->state().levelId = 1;
-    h.scenes().gotoScene(kGameSceneName, {.params = std::make_shared<SceneParams>()});
+    h.scenes().gotoScene(kGameSceneName, {.args = GameSceneArgs{.levelId = 1}});
     h.advance(4000);
   }
   GameScene& scene() { return *h.scenes().getSceneAs<GameScene>(kGameSceneName); }

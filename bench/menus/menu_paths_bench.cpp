@@ -4,6 +4,7 @@
 // whole, as the event thread once did, and at the editor's size, as its worker
 // now does). A frame is its update and its draw on a 960 by 640 software surface.
 
+#include <any>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,7 +15,7 @@
 #include "engine/render/sdl_renderer.hpp"
 #include "engine/testing/harness.hpp"
 #include "game/app/app.hpp"
-#include "game/core/scene_params.hpp"
+#include "game/core/scene_args.hpp"
 #include "game/menus/level_scene.hpp"
 #include "game/menus/menu_scene.hpp"
 #include "game/menus/own_photo_handler.hpp"
@@ -46,8 +47,8 @@ struct Rig {
 
   // Goes to a scene with no transition and times the frames until it stands
   // (update and draw); answers the longest of them in seconds.
-  double longestFrameTo(const char* scene, SceneParamsPtr params, const std::function<bool()>& built) {
-    h.scenes().gotoScene(scene, {.effect = "none", .time = 0, .params = std::move(params)});
+  double longestFrameTo(const char* scene, std::any args, const std::function<bool()>& built) {
+    h.scenes().gotoScene(scene, {.effect = "none", .time = 0, .args = std::move(args)});
     double longest = 0;
     for (int i = 0; i < 10; ++i) {
       const auto t0 = std::chrono::steady_clock::now();
@@ -62,9 +63,9 @@ struct Rig {
     auto* s = h.scenes().getSceneAs<LevelScene>(kLevelSceneName);
     return s && s->strip().exists();
   }
-  double toStrip() { return longestFrameTo(kLevelSceneName, std::make_shared<SceneParams>(), [&] { return stripBuilt(); }); }
+  double toStrip() { return longestFrameTo(kLevelSceneName, LevelSceneArgs{}, [&] { return stripBuilt(); }); }
   double toMenu() {
-    return longestFrameTo(kMenuSceneName, nullptr, [&] { return h.scenes().currentSceneName() == kMenuSceneName; });
+    return longestFrameTo(kMenuSceneName, {}, [&] { return h.scenes().currentSceneName() == kMenuSceneName; });
   }
   // Lets the strip's worker finish and the scene settle.
   void settle() {

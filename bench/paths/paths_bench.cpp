@@ -397,7 +397,7 @@ std::vector<Path> paths() {
          Run::Setup s;
          s.simulator = true;  // no wait of 15 s before a download without an ad
          s.promoLoader = false;  // the pack address comes from here, not a fetched configuration
-         s.beforeStart = [&](game::App& app) { app.state().dlcUrlBase = server.baseUrl() + "/"; };
+         s.beforeStart = [&](game::App& app) { app.core().startUpConfig().dlcUrlBase = server.baseUrl() + "/"; };
          Run r(log, s);
          toMenu(r);
          r.mark();

@@ -47,6 +47,7 @@ void BM_TakeAConfigurationAndLookUpEveryApp(benchmark::State& state) {
   const std::string text = configListing(apps);
   state.SetLabel(std::to_string(apps) + " apps, " + std::to_string(text.size() / 1024) + " KiB");
   game::GlobalState g;
+  game::AppConfig config;
   game::Logger logger;
   logger.setConsole([](const std::string&) {});
   engine::Runtime runtime(engine::Runtime::Options{true, 60, 1767225600});
@@ -58,7 +59,7 @@ void BM_TakeAConfigurationAndLookUpEveryApp(benchmark::State& state) {
   engine::DeviceProfile profile;
   game::Settings settings;
   std::mt19937 random(1);
-  game::PromoEnv env{g, logger, runtime, http, dirs, profile, settings, random};
+  game::PromoEnv env{g, config, logger, runtime, http, dirs, profile, settings, random};
   game::PromoData data(env);
   game::PromoInfo info(env, data);
   for (auto _ : state) {

@@ -30,6 +30,7 @@ using namespace game;
 struct Rig {
   engine::testing::Harness h;
   GlobalState g;
+  AppConfig config;
   Screen screen;
   std::mt19937 rng{1};
   // Boards are written behind, as in the program.
@@ -39,13 +40,14 @@ struct Rig {
   std::unique_ptr<Manager> board;
 
   Rig() {
-    g.pieces = {{"6", {3, 2, 0.5}},  {"9", {3, 3, 0.5}},  {"12", {4, 3, 0.5}}, {"16", {4, 4, 0.5}},
-                {"30", {6, 5, 0.5}}, {"56", {8, 7, 0.6}}, {"72", {9, 8, 0.6}}};
+    config.pieces = {{"6", {3, 2, 0.5}},  {"9", {3, 3, 0.5}},  {"12", {4, 3, 0.5}}, {"16", {4, 4, 0.5}},
+                     {"30", {6, 5, 0.5}}, {"56", {8, 7, 0.6}}, {"72", {9, 8, 0.6}}};
     screen.refresh(DisplayMetrics::letterbox(h.stage().windowWidth(), h.stage().windowHeight()));
     host = engine::make<engine::Group>(h.stage().scenes().get());
     saves = std::make_unique<SavePuzzle>(h.dirs(), &g, nullptr, &writer);
     board = std::make_unique<Manager>(BoardServices{.runtime = h.runtime(), .tweens = h.tweens(), .input = h.input(),
-                                                    .audio = nullptr, .dirs = h.dirs(), .state = g, .screen = screen,
+                                                    .audio = nullptr, .dirs = h.dirs(), .state = g, .config = config,
+                                                    .screen = screen,
                                                     .rng = rng, .saves = *saves, .logger = nullptr,
                                                     .contentScale = h.stage().contentScale(), .simulator = false,
                                                     .deviceModel = "", .saveUserData = {}});
@@ -104,7 +106,7 @@ BENCHMARK(BM_BuildBoardCold)->Unit(benchmark::kMillisecond);
 // frame of the picture with the mask as alpha, and lay the pieces out in the trays.
 struct ReferenceBoard {
   engine::testing::Harness& h;
-  GlobalState& g;
+  const AppConfig& config;
   const Screen& screen;
   std::mt19937 rng{1};
   std::optional<PieceAtlas> atlas;
@@ -120,7 +122,7 @@ struct ReferenceBoard {
       SDL_FreeSurface(picture);
       return;
     }
-    const PieceLayout layout = g.pieces[std::to_string(n)];
+    const PieceLayout layout = config.pieces.at(std::to_string(n));
     BoardModel model(BoardModel::descriptors(*sheet, n, layout, 0, 0));
     pieces.assign(model.count(), {});
     for (int i = 0; i < model.count(); ++i) {
@@ -163,7 +165,7 @@ void BM_BoardBesideReference(benchmark::State& state) {
   auto fresh = [&] {
     ref.reset();
     rig = std::make_unique<Rig>();
-    ref = std::make_unique<ReferenceBoard>(ReferenceBoard{rig->h, rig->g, rig->screen});
+    ref = std::make_unique<ReferenceBoard>(ReferenceBoard{rig->h, rig->config, rig->screen});
   };
   fresh();
   rig->build(72);

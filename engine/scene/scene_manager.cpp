@@ -74,13 +74,14 @@ Scene* SceneManager::make(const std::string& name) {
   return raw;
 }
 
-void SceneManager::dispatch(Scene* scene, const char* event, ScenePhase phase, Scene* parent) {
+void SceneManager::dispatch(Scene* scene, const char* event, ScenePhase phase, Scene* parent,
+                            const std::any& args) {
   if (!scene) return;
   ++depth_;
   SceneEvent e;
   e.name = event;
   e.phase = phase;
-  e.params = params_;
+  e.args = args;
   e.parent = parent;
   e.sceneName = scene->name_;
   const std::string n = event;
@@ -136,12 +137,13 @@ bool SceneManager::gotoScene(const std::string& nameArg, SceneOptions options) {
   if (name == current_ && getScene(name)) return false;
   while (!overlays_.empty()) hideOverlay("none", 0);
 
-  params_ = options.params;
+  // The arguments belong to this change: a later one cannot replace them.
+  const std::any args = std::move(options.args);
   Scene* next = make(name);
   if (!next) return false;
   if (!next->created_) {
     next->created_ = true;
-    dispatch(next, "create", ScenePhase::did);
+    dispatch(next, "create", ScenePhase::did, nullptr, args);
     if (getScene(name) != next) return false;  // removed during its own create
   }
   const std::string oldName = current_;
@@ -153,11 +155,11 @@ bool SceneManager::gotoScene(const std::string& nameArg, SceneOptions options) {
   next->view_->toFront();
   resetView(next->view_);
   next->view_->isVisible = true;
-  dispatch(next, "show", ScenePhase::will);
+  dispatch(next, "show", ScenePhase::will, nullptr, args);
 
   GroupPtr oldView = old ? old->view_ : nullptr;
   GroupPtr newView = next->view_;
-  startTransition(options.effect, options.time, oldView, newView, [this, oldName, name] {
+  startTransition(options.effect, options.time, oldView, newView, [this, oldName, name, args] {
     if (Scene* o = getScene(oldName); o && oldName != current_) {
       dispatch(o, "hide", ScenePhase::did);
       if (Scene* again = getScene(oldName); again && oldName != current_) {
@@ -165,7 +167,7 @@ bool SceneManager::gotoScene(const std::string& nameArg, SceneOptions options) {
         again->view_->isVisible = false;
       }
     }
-    if (Scene* n = getScene(name)) dispatch(n, "show", ScenePhase::did);
+    if (Scene* n = getScene(name)) dispatch(n, "show", ScenePhase::did, nullptr, args);
   });
   return true;
 }
@@ -184,7 +186,7 @@ bool SceneManager::showOverlay(const std::string& nameArg, SceneOptions options)
   for (const auto& o : overlays_) {
     if (o.name == name) return false;
   }
-  params_ = options.params;
+  const std::any args = std::move(options.args);
   Scene* scene = make(name);
   if (!scene) return false;
   scene->isOverlay_ = true;
@@ -199,15 +201,15 @@ bool SceneManager::showOverlay(const std::string& nameArg, SceneOptions options)
   Scene* parent = overlayParent(overlays_.size() - 1);
   if (!scene->created_) {
     scene->created_ = true;
-    dispatch(scene, "create", ScenePhase::did, parent);
+    dispatch(scene, "create", ScenePhase::did, parent, args);
   }
   resetView(scene->view_);
   scene->view_->isVisible = true;
-  dispatch(scene, "show", ScenePhase::will, parent);
-  startTransition(options.effect, options.time, nullptr, scene->view_, [this, name] {
+  dispatch(scene, "show", ScenePhase::will, parent, args);
+  startTransition(options.effect, options.time, nullptr, scene->view_, [this, name, args] {
     for (std::size_t i = 0; i < overlays_.size(); ++i) {
       if (overlays_[i].name == name) {
-        dispatch(getScene(name), "show", ScenePhase::did, overlayParent(i));
+        dispatch(getScene(name), "show", ScenePhase::did, overlayParent(i), args);
         return;
       }
     }
@@ -332,7 +334,6 @@ void SceneManager::destroyScene(const std::string& name) {
     ++depth_;
     SceneEvent e;
     e.name = "destroy";
-    e.params = params_;
     e.sceneName = name;
     runtime_.guarded([&] { scene->destroy(e); }, "scene destroy");
     --depth_;

@@ -3,8 +3,8 @@
 //
 // A scene is made by its factory the first time it is needed. Its view (a group
 // in the stage's scenes layer) exists before create runs. Events:
-//   create            once, with the parameters of the gotoScene that made it
-//   show  will / did  before and after its transition in
+//   create            once, with the arguments of the gotoScene that made it
+//   show  will / did  before and after its transition in, with that call's arguments
 //   hide  will / did  before and after its transition out
 //   destroy           when removed (removeScene, removeHidden, a hidden overlay)
 //
@@ -15,9 +15,12 @@
 // during a transition first finishes the running one. Going to the current scene
 // does nothing.
 //
-// The parameters are one object shared by everyone: pass a std::shared_ptr<T> in
-// SceneOptions::params and read it with event.paramsAs<T>(); changes made by one
-// scene are seen by the next.
+// Arguments are values: put a T in SceneOptions::args and read it in create or
+// show with event.argsAs<T>() (nullptr when they are not a T). Each event holds
+// its own copy, so a scene keeps what it needs and hands its successor a value of
+// its own; nothing a scene changes reaches the scene that sent it. (A pointer put
+// there would share what it points to: pass the value.) Hide and destroy carry no
+// arguments.
 //
 // Overlays stack: showOverlay puts a scene above the current scene or above the
 // top overlay. A modal overlay swallows every touch outside its own view.
@@ -51,17 +54,16 @@ enum class ScenePhase { will, did };
 struct SceneEvent {
   std::string name;   // "create", "show", "hide", "destroy"
   ScenePhase phase = ScenePhase::did;
-  std::any params;    // the shared parameters (usually a std::shared_ptr<T>)
+  std::any args;      // create and show: the value the scene was sent
   Scene* parent = nullptr;  // for overlays: the scene (or overlay) below
   std::string sceneName;
 
   bool will() const { return phase == ScenePhase::will; }
   bool did() const { return phase == ScenePhase::did; }
-  // The shared parameters as T, or nullptr when they are not a std::shared_ptr<T>.
+  // The arguments as T, or nullptr when they are not a T (or there are none).
   template <class T>
-  std::shared_ptr<T> paramsAs() const {
-    if (auto p = std::any_cast<std::shared_ptr<T>>(&params)) return *p;
-    return nullptr;
+  const T* argsAs() const {
+    return std::any_cast<T>(&args);
   }
 };
 
@@ -108,7 +110,7 @@ class FunctionScene : public Scene {
 struct SceneOptions {
   std::string effect = "none";
   double time = 500;       // ms, used when an effect is named
-  std::any params{};       // see SceneEvent::paramsAs
+  std::any args{};         // a value; see SceneEvent::argsAs
   bool isModal = false;    // overlays only
 };
 
@@ -172,7 +174,8 @@ class SceneManager {
     std::function<void()> finish;
   };
   Scene* make(const std::string& name);
-  void dispatch(Scene* scene, const char* event, ScenePhase phase, Scene* parent = nullptr);
+  void dispatch(Scene* scene, const char* event, ScenePhase phase, Scene* parent = nullptr,
+                const std::any& args = {});
   void startTransition(const std::string& effect, double time, const GroupPtr& outView, const GroupPtr& inView,
                        std::function<void()> finish);
   void resetView(const GroupPtr& view);
@@ -188,7 +191,6 @@ class SceneManager {
   std::vector<std::unique_ptr<Scene>> graveyard_;
   std::vector<Overlay> overlays_;
   std::string current_, previous_;
-  std::any params_;
   std::unique_ptr<Transition> transition_;
   std::shared_ptr<DisplayObject> inputBlocker_;
   int depth_ = 0;

@@ -53,7 +53,7 @@ const nlohmann::json& recordOr(const nlohmann::json& obj, std::string_view key) 
 
 AdManager::AdManager(AdsEnv env) : env_(std::move(env)) {
   env_.g.suspendedByAd = false;
-  noAdMarket_ = env_.g.Market == "amazon" || env_.g.Market == "apple";
+  noAdMarket_ = env_.config.Market == "amazon" || env_.config.Market == "apple";
 }
 
 AdManager::~AdManager() = default;
@@ -110,7 +110,7 @@ void AdManager::init(bool checkConsent) {
   const auto& profile = env_.profile;
   if (profile.isAndroid() && !profile.isSimulator()) {
     env_.logger.debug(kTag, "Android API level " + std::to_string(profile.androidApiLevel));
-    if (profile.androidApiLevel == 27 && !env_.g.developerEnableAds) {
+    if (profile.androidApiLevel == 27 && !env_.config.developerEnableAds) {
       env_.logger.warning(kTag, "Not initing ads, Android API level " + std::to_string(profile.androidApiLevel));
       noAdMarket_ = true;
     }
@@ -129,13 +129,14 @@ void AdManager::init(bool checkConsent) {
 
   const nlohmann::json* enabled = engine::jsonFind(chosen, "enabled");
   const bool masterOn = enabled && enabled->is_boolean() && enabled->get<bool>();
-  if (env_.g.offlineMode || !masterOn || noAdMarket_) {
+  if (env_.config.offlineMode || !masterOn || noAdMarket_) {
     env_.logger.debug(kTag, "Ads Disabled, not initialized (see dump)");
-    env_.logger.dump(kTag, "offlineMode", env_.g.offlineMode, "enabled", enabled ? *enabled : nlohmann::json("missing"));
+    env_.logger.dump(kTag, "offlineMode", env_.config.offlineMode, "enabled",
+                     enabled ? *enabled : nlohmann::json("missing"));
     if (!masterOn) env_.logger.warning(kTag, "Ads disabled in config");
     const bool explicitlyOff = enabled && enabled->is_boolean() && !enabled->get<bool>();
     if (noAdMarket_ && !explicitlyOff) {
-      env_.logger.warning(kTag, "No network ads on store " + env_.g.Market + ", promo tiles only");
+      env_.logger.warning(kTag, "No network ads on store " + env_.config.Market + ", promo tiles only");
       const nlohmann::json& level = recordOr(chosen, promoTileKey(PromoTilePlace::levelScene));
       if (enabledIn(level)) levelSceneConfig_ = level;
       const nlohmann::json& menu = recordOr(chosen, promoTileKey(PromoTilePlace::menuScene));
@@ -215,7 +216,7 @@ void AdManager::dropNetwork(const std::string& network) {
 }
 
 void AdManager::initNetworks() {
-  if (env_.g.offlineMode || env_.profile.isSimulator()) return;
+  if (env_.config.offlineMode || env_.profile.isSimulator()) return;
   std::vector<std::string> wanted;
   for (const auto& [type, list] : waterfall_)
     for (const auto& name : list)
@@ -303,11 +304,11 @@ void AdManager::hide(AdType type) {
 }
 
 void AdManager::enableHouseAds() {
-  if (!env_.g.offlineMode) loadAdapter("house");
+  if (!env_.config.offlineMode) loadAdapter("house");
 }
 
 bool AdManager::areAdsEnabled() {
-  if (env_.g.offlineMode) return false;
+  if (env_.config.offlineMode) return false;
   return enabledIn(recordOr(adConfig_, adTypeName(AdType::rewardedVideo))) ||
          enabledIn(recordOr(adConfig_, adTypeName(AdType::interstitial)));
 }
@@ -351,7 +352,8 @@ void AdManager::showAd(const std::string& tag) {
 // --- the promo choice ---
 
 bool AdManager::isInstalled(const std::string& package) {
-  const bool launcherIcon = !env_.profile.isSimulator() && (env_.g.Market == "google" || env_.g.Market == "amazon");
+  const std::string& market = env_.config.Market;
+  const bool launcherIcon = !env_.profile.isSimulator() && (market == "google" || market == "amazon");
   if (launcherIcon) return env_.native.loadInstalledAppIcon(package).has_value();
   return env_.native.canOpenUrl(package + "://");
 }
@@ -359,8 +361,8 @@ bool AdManager::isInstalled(const std::string& package) {
 bool AdManager::checkAppForPromotion(const nlohmann::json& app, const std::string& promoKey) {
   if (!app.is_object()) return false;
   const auto package = engine::jsonOpt<std::string>(app, "package");
-  if (!package || !engine::NativeServices::isPackageId(*package) || *package == env_.g.packageName) return false;
-  if (const nlohmann::json* flag = engine::jsonFind(app, env_.g.Market); flag && flag->is_number() && *flag == 0)
+  if (!package || !engine::NativeServices::isPackageId(*package) || *package == env_.config.packageName) return false;
+  if (const nlohmann::json* flag = engine::jsonFind(app, env_.config.Market); flag && flag->is_number() && *flag == 0)
     return false;
   if (!promoKey.empty()) {
     const nlohmann::json* v = engine::jsonFind(app, promoKey);
@@ -369,11 +371,11 @@ bool AdManager::checkAppForPromotion(const nlohmann::json& app, const std::strin
   return !isInstalled(*package);
 }
 
-std::optional<PromoChoice> AdManager::getPromoAppInfo(const std::string& targetIn, const std::string& sceneNameIn,
-                                                      const std::string& promoKey) {
-  if (env_.g.offlineMode || !env_.promo) {
+PromoAnswer AdManager::getPromoAppInfo(const std::string& targetIn, const std::string& sceneNameIn,
+                                       const std::string& promoKey, bool showMoreGamesScene) {
+  if (env_.config.offlineMode || !env_.promo) {
     env_.logger.debug(kPromoTag, "App in offline mode - not showing any promos.");
-    return std::nullopt;
+    return {};
   }
   std::string sceneName = sceneNameIn;
   if (sceneName.empty() && env_.currentSceneName) sceneName = env_.currentSceneName();
@@ -382,53 +384,62 @@ std::optional<PromoChoice> AdManager::getPromoAppInfo(const std::string& targetI
   env_.logger.debug(kPromoTag, "Showing promo in \"" + sceneName + "\"");
   const nlohmann::json* apps = engine::jsonFind(promo.getInfo(), "apps");
   // Rules for this app: its listed packages, in order, before every other choice.
-  if (auto rule = env_.appSpecificPromotions.find(env_.g.packageName);
+  if (auto rule = env_.appSpecificPromotions.find(env_.config.packageName);
       rule != env_.appSpecificPromotions.end() && apps && apps->is_array()) {
     for (const auto& package : rule->second)
       for (const auto& app : *apps)
         if (engine::jsonGet(app, "package", "") == package && checkAppForPromotion(app, ""))
-          return marked(app, true, true);
+          return {marked(app, true, true), std::nullopt};
   }
-  if (!env_.g.showMoreGamesScene) {
+  // The mode of this choice: the focus app first, unless it cannot be promoted.
+  bool moreGames = showMoreGamesScene;
+  if (!moreGames) {
     env_.logger.debug(kPromoTag, "showMoreGamesScene = 0, finding focus app.");
     if (apps && apps->is_array() && !apps->empty() && checkAppForPromotion(apps->front(), "")) {
       const nlohmann::json& app = apps->front();
       env_.logger.debug(kPromoTag, "Focusing on " + engine::jsonGet(app, "name", "") + " (ID " +
                                        idText(engine::jsonFind(app, "id")) + ")");
-      return marked(app, true, false);
+      return {marked(app, true, false), std::nullopt};
     }
     env_.logger.debug(kPromoTag, "No focus app (either already installed or incorrectly configured)");
-    env_.g.showMoreGamesScene = true;
+    moreGames = true;
   }
-  if (!apps || !apps->is_array()) return std::nullopt;
+  if (!apps || !apps->is_array()) return {};
   const std::string target = targetIn.empty() ? "random" : targetIn;
   env_.logger.debug(kPromoTag, "No specific apps to promote - showing \"" + target + "\"");
   if (target == "current") {
+    // The rotation is walked on a copy of its position; the caller records where it ended.
+    PromoAnswer answer;
+    int index = env_.g.promoLastGame.value_or(0);
     for (std::size_t tries = 0; tries < apps->size(); ++tries) {
-      if (auto id = promo.getCurrentPromoGameId()) {
+      if (auto id = promo.promoGameIdAt(index)) {
         for (const auto& app : *apps) {
           const nlohmann::json* appId = engine::jsonFind(app, "id");
           if (appId && appId->is_number() && id->is_number() && *appId == *id) {
-            if (checkAppForPromotion(app, "")) return PromoChoice{app, false};
+            if (checkAppForPromotion(app, "")) {
+              answer.choice = PromoChoice{app, false};
+              return answer;
+            }
             break;
           }
         }
       }
-      promo.selectNextPromoGame();
+      index = promo.nextPromoGame(index, moreGames).index;
+      answer.promoLastGame = index;
     }
-    return std::nullopt;
+    return answer;
   }
   if (target == "random") {
     const std::size_t n = apps->size();
-    if (n == 0) return std::nullopt;
+    if (n == 0) return {};
     std::uniform_int_distribution<std::size_t> pick(0, n - 1);
     const std::size_t start = pick(env_.random);
     for (std::size_t k = 0; k < n; ++k) {
       const nlohmann::json& app = (*apps)[(start + k) % n];
-      if (checkAppForPromotion(app, promoKey)) return PromoChoice{app, false};
+      if (checkAppForPromotion(app, promoKey)) return {PromoChoice{app, false}, std::nullopt};
     }
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace game

@@ -33,6 +33,7 @@ class PromoInfo;
 
 struct AdsEnv {
   GlobalState& g;
+  const AppConfig& config;
   Logger& logger;
   engine::Runtime& runtime;
   const engine::DeviceProfile& profile;
@@ -71,8 +72,8 @@ class AdManager : public AdManagerApi {
   std::optional<std::string> getNetwork(AdType type) override;
   void setCallback(const std::string& network, std::function<void(bool)> callback) override;
   void show(AdType type) override;
-  std::optional<PromoChoice> getPromoAppInfo(const std::string& target, const std::string& sceneName,
-                                             const std::string& promoKey) override;
+  PromoAnswer getPromoAppInfo(const std::string& target, const std::string& sceneName, const std::string& promoKey,
+                              bool showMoreGamesScene) override;
   bool checkAppForPromotion(const nlohmann::json& app, const std::string& promoKey) override;
   int puzzleCount() const override { return puzzleCount_; }
   void addFinishedPuzzle() override { ++puzzleCount_; }

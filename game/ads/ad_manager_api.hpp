@@ -13,11 +13,19 @@
 
 namespace game {
 
-// The promo app chosen for a place, and whether the button opens its store page.
+// The promo app chosen for a place, and whether the button opens its store page
+// (openURL) rather than the more-games grid.
 struct PromoChoice {
   nlohmann::json app;  // a PromoApp record of the promo configuration
   bool openURL = false;
   bool appSpecificPromo = false;  // chosen by a rule for this app
+};
+
+// What a promo choice answers: the app, if any can be promoted, and where the menu
+// rotation stands after the choice walked it (for the caller to record), when it did.
+struct PromoAnswer {
+  std::optional<PromoChoice> choice;
+  std::optional<int> promoLastGame;
 };
 
 // Every screen reaches ads through this one object; the start-up makes it before
@@ -42,10 +50,15 @@ class AdManagerApi {
 
   // The app to promote: target "current" (the menu's promo button) or "random"
   // (an inline promo tile); sceneName only names the place in a log line (empty:
-  // the current scene); promoKey, when not empty, is a member the record must have.
-  virtual std::optional<PromoChoice> getPromoAppInfo(const std::string& target, const std::string& sceneName,
-                                                     const std::string& promoKey) = 0;
-  std::optional<PromoChoice> getPromoAppInfo(const std::string& target) { return getPromoAppInfo(target, "", ""); }
+  // the current scene); promoKey, when not empty, is a member the record must
+  // have; showMoreGamesScene is the promo button's mode of the run (true: the
+  // more-games grid; false: the focus app first). A question only: it changes
+  // nothing, and the answer says where the menu rotation would stand.
+  virtual PromoAnswer getPromoAppInfo(const std::string& target, const std::string& sceneName,
+                                      const std::string& promoKey, bool showMoreGamesScene) = 0;
+  PromoAnswer getPromoAppInfo(const std::string& target, bool showMoreGamesScene) {
+    return getPromoAppInfo(target, "", "", showMoreGamesScene);
+  }
   // Whether a record may be promoted here (this app, the store and installed apps
   // left out; with promoKey, only records that have it).
   virtual bool checkAppForPromotion(const nlohmann::json& app, const std::string& promoKey) = 0;
@@ -70,9 +83,7 @@ class AdsOffManager : public AdManagerApi {
   std::optional<std::string> getNetwork(AdType) override { return std::nullopt; }
   void setCallback(const std::string&, std::function<void(bool)>) override {}
   void show(AdType) override {}
-  std::optional<PromoChoice> getPromoAppInfo(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
+  PromoAnswer getPromoAppInfo(const std::string&, const std::string&, const std::string&, bool) override { return {}; }
   bool checkAppForPromotion(const nlohmann::json&, const std::string&) override { return false; }
   int puzzleCount() const override { return puzzleCount_; }
   void addFinishedPuzzle() override { ++puzzleCount_; }

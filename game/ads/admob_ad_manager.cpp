@@ -8,9 +8,15 @@ namespace {
 const char* kTag = "Ads";
 }
 
-AdMobAdManager::AdMobAdManager(engine::Runtime& runtime, engine::AdSdkStandin& sdk, GlobalState& g, Logger& logger,
-                               std::function<bool()> isDebugDevice, WebAnalyticsApi* analytics)
-    : runtime_(runtime), sdk_(sdk), g_(g), isDebugDevice_(std::move(isDebugDevice)), analytics_(analytics),
+AdMobAdManager::AdMobAdManager(engine::Runtime& runtime, engine::AdSdkStandin& sdk, GlobalState& g,
+                               const AppConfig& config, Logger& logger, std::function<bool()> isDebugDevice,
+                               WebAnalyticsApi* analytics)
+    : runtime_(runtime),
+      sdk_(sdk),
+      g_(g),
+      config_(config),
+      isDebugDevice_(std::move(isDebugDevice)),
+      analytics_(analytics),
       logger_(logger) {
   for (AdType type : kAdTypes) types_[type];
 }
@@ -44,7 +50,7 @@ bool AdMobAdManager::isCaching(AdType adType) const {
 std::optional<bool> AdMobAdManager::readConsent(bool logUnderage) {
   const engine::ConsentStatus status = sdk_.getConsentFormStatus();
   std::string line = "AdMob: form status is " + status.formStatus + ", consent status is " + status.consentStatus;
-  if (logUnderage) line += std::string(", under age is ") + (g_.underageAudience ? "true" : "false");
+  if (logUnderage) line += std::string(", under age is ") + (config_.underageAudience ? "true" : "false");
   logger_.log(kTag, line);
   const bool available = status.formStatus == "available";
   if (available && (status.consentStatus == "required" || status.consentStatus == "unknown")) {
@@ -61,7 +67,7 @@ void AdMobAdManager::loadConsentForm() {
 }
 
 void AdMobAdManager::consentStep() {
-  sdk_.updateConsentForm(g_.underageAudience);
+  sdk_.updateConsentForm(config_.underageAudience);
   consentTimer_ = runtime_.after(kConsentDelayMs, [this] {
     consentTimer_.reset();
     // The decision holds for the rest of the run, whatever the form is answered.

@@ -29,8 +29,8 @@ class AdMobAdManager : public AdService {
 
   // isDebugDevice (unset: no) asks the SDK for test ads; analytics (may be null)
   // is told to ignore the time an ad is on screen.
-  AdMobAdManager(engine::Runtime& runtime, engine::AdSdkStandin& sdk, GlobalState& g, Logger& logger,
-                 std::function<bool()> isDebugDevice = {}, WebAnalyticsApi* analytics = nullptr);
+  AdMobAdManager(engine::Runtime& runtime, engine::AdSdkStandin& sdk, GlobalState& g, const AppConfig& config,
+                 Logger& logger, std::function<bool()> isDebugDevice = {}, WebAnalyticsApi* analytics = nullptr);
   ~AdMobAdManager() override;
 
   // Keeps the ids and the flag, resets the per-type state and, the first time,
@@ -65,6 +65,7 @@ class AdMobAdManager : public AdService {
   engine::Runtime& runtime_;
   engine::AdSdkStandin& sdk_;
   GlobalState& g_;
+  const AppConfig& config_;
   std::function<bool()> isDebugDevice_;
   WebAnalyticsApi* analytics_;
   Logger& logger_;

@@ -45,11 +45,11 @@ void HouseAdManager::show(AdType) {
     name = candidate;
     break;
   }
-  auto params = std::make_shared<MoreGamesParams>();
-  params->actAsInterstitial = true;
-  if (callback) params->callback = [callback] { callback(false); };
-  const bool shown = !name.empty() && scenes_.showOverlay(name, {.effect = "fromBottom", .time = kSlideMs, .params = params});
-  if (!shown && params->callback) std::exchange(params->callback, nullptr)();
+  MoreGamesParams args;
+  args.actAsInterstitial = true;
+  if (callback) args.callback = [callback] { callback(false); };
+  const bool shown = !name.empty() && scenes_.showOverlay(name, {.effect = "fromBottom", .time = kSlideMs, .args = args});
+  if (!shown && args.callback) args.callback();
 }
 
 std::vector<MoreGamesScene*> HouseAdManager::overlays() const {

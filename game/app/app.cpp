@@ -10,7 +10,7 @@
 #include "game/ads/firebase_analytics_wrapper.hpp"
 #include "game/ads/house_ad_manager.hpp"
 #include "game/core/parent_lock.hpp"
-#include "game/core/scene_params.hpp"
+#include "game/core/scene_args.hpp"
 #include "game/menus/menu_scene.hpp"
 #include "game/menus/reload_scene.hpp"
 #include "game/promo/promo_config.hpp"
@@ -69,8 +69,8 @@ App::App(engine::Engine& engine, Settings settings, GameSceneLaunch launch, AppS
       deviceSettingsWarnings_(applyDeviceSettings(engine, settings)),
       core_(platformOf(engine), std::move(settings), coreHooks()),
       webAnalytics_(makeWebAnalytics()),
-      appAnalytics_(core_.state().offlineMode ? nullptr : std::make_unique<FirebaseAnalyticsWrapper>(core_.logger())),
-      ownPhotos_(engine.dirs(), core_.state().packagenameFree, &core_.logger(),
+      appAnalytics_(core_.config().offlineMode ? nullptr : std::make_unique<FirebaseAnalyticsWrapper>(core_.logger())),
+      ownPhotos_(engine.dirs(), core_.config().packagenameFree, &core_.logger(),
                  [&engine] { return engine.runtime().wallSeconds(); }, &core_.fileWriter()),
       ownPhotoHandler_(ownPhotoDeps()),
       rating_(ratingPopupServices()),
@@ -125,7 +125,9 @@ CoreHooks App::coreHooks() {
 void App::startPromo() {
   if (!seams_.promoLoader) return;
   const Platform& p = core_.platform();
+  // The promo values of the run are taken into the configuration as the loader starts.
   promo_ = std::make_unique<PromoLoader>(PromoEnv{.g = core_.state(),
+                                                  .config = core_.startUpConfig(),
                                                   .logger = core_.logger(),
                                                   .runtime = p.runtime,
                                                   .http = p.http,
@@ -135,9 +137,10 @@ void App::startPromo() {
                                                   .random = core_.random(),
                                                   .writer = &core_.fileWriter()});
   promo_->init();
-  links_ = std::make_unique<PromoLinks>(core_.state(), core_.logger(), &promo_->info(), p.native, core_.settings());
+  links_ = std::make_unique<PromoLinks>(core_.config(), core_.logger(), &promo_->info(), p.native, core_.settings());
   inlineAd_ = std::make_unique<InlineAd>(InlineAdServices{
       .g = core_.state(),
+      .config = core_.config(),
       .logger = core_.logger(),
       .info = promo_->info(),
       .images = promo_->imageCache(),
@@ -147,8 +150,9 @@ void App::startPromo() {
       .audio = p.audio,
       .getPromoAppInfo = [this](const std::string& target, const std::string& sceneName,
                                 const std::string& key) -> std::optional<nlohmann::json> {
-        auto choice = ads_ ? ads_->getPromoAppInfo(target, sceneName, key) : std::nullopt;
-        return choice ? std::optional<nlohmann::json>(choice->app) : std::nullopt;
+        if (!ads_) return std::nullopt;
+        const auto answer = ads_->getPromoAppInfo(target, sceneName, key, menus_.showMoreGamesScene());
+        return answer.choice ? std::optional<nlohmann::json>(answer.choice->app) : std::nullopt;
       },
       .checkAppForPromotion = [this](const nlohmann::json& app) { return ads_ && ads_->checkAppForPromotion(app); },
       .openGate = [this](std::function<void()> action) { ParentLock::open(core_, std::move(action)); },
@@ -192,6 +196,7 @@ MenuServices App::menuServices(MenuServices screens) {
     screens.showCustomSelect = [this](MenuItem& tile) { ownPhotoHandler_.showCustomSelect(tile); };
   if (!screens.deleteImage) screens.deleteImage = [this](int id) { ownPhotoHandler_.deleteImage(id); };
   if (!screens.toggleDelete) screens.toggleDelete = [this](bool active) { ownPhotoHandler_.toggleDelete(active); };
+  if (!screens.puzzleDeleteMode) screens.puzzleDeleteMode = [this] { return ownPhotoHandler_.puzzleDeleteMode(); };
   if (!screens.userPuzzleDeleted) screens.userPuzzleDeleted = [this] { return ownPhotoHandler_.userPuzzleDeleted(); };
   if (!screens.createRatingPopup) {
     screens.createRatingPopup = [this](engine::Group& parent) -> std::shared_ptr<RatingView> {
@@ -226,13 +231,8 @@ PackGridServices App::packGridServices() {
       .loadUserPuzzles = [this] { return ownPhotos_.load(); },
       .adManager = [this] { return ads_.get(); },
       .gotoLevelScene =
-          [this](const PackOpenRequest& r) {
-            auto params = std::make_shared<SceneParams>();
-            params->appID = r.appID;
-            params->isBundled = r.isBundled;
-            params->levels = r.levels;
-            params->fromMenu = r.fromMenu;
-            engine_.scenes().gotoScene(kLevelSceneName, {.effect = "fade", .time = 100, .params = params});
+          [this](const LevelSceneArgs& args) {
+            engine_.scenes().gotoScene(kLevelSceneName, {.effect = "fade", .time = 100, .args = args});
           }};
 }
 
@@ -248,6 +248,7 @@ std::unique_ptr<engine::Scene> App::makeMoreGamesScene() {
   Core& c = core_;
   return std::make_unique<MoreGamesScene>(MoreGamesServices{
       .g = c.state(),
+      .config = c.config(),
       .logger = c.logger(),
       .info = promo_->info(),
       .images = promo_->imageCache(),
@@ -285,6 +286,7 @@ SettingsSceneServices App::settingsSceneServices() {
                                .profile = p.profile,
                                .dirs = p.dirs,
                                .state = core_.state(),
+                               .config = core_.config(),
                                .logger = core_.logger(),
                                .translation = core_.translation(),
                                .userData = core_.userData(),
@@ -306,6 +308,7 @@ RatingPopupServices App::ratingPopupServices() {
                              .profile = p.profile,
                              .dirs = p.dirs,
                              .state = core_.state(),
+                             .config = core_.config(),
                              .logger = core_.logger(),
                              .translation = core_.translation(),
                              .screen = core_.screen(),
@@ -317,7 +320,7 @@ RatingPopupServices App::ratingPopupServices() {
 
 std::unique_ptr<WebAnalytics> App::makeWebAnalytics() {
   const auto& id = core_.gameConfig().googleAnalyticsID;
-  if (core_.state().offlineMode || !id) return nullptr;
+  if (core_.config().offlineMode || !id) return nullptr;
   const Platform& p = core_.platform();
   auto ga = std::make_unique<WebAnalytics>(WebAnalyticsServices{.runtime = p.runtime,
                                                                 .http = p.http,
@@ -331,7 +334,7 @@ std::unique_ptr<WebAnalytics> App::makeWebAnalytics() {
               {"testTrackingID", core_.settings().googleAnalyticsTestID},
               {"productionTrackingID", *id},
               {"debug", false},
-              {"appID", core_.state().packageName}});
+              {"appID", core_.config().packageName}});
   } catch (const std::runtime_error& e) {
     // A settings file without the test id: the program runs without analytics.
     core_.logger().error("Analytics", e.what());
@@ -345,6 +348,7 @@ std::unique_ptr<AdManagerApi> App::makeAdManager() {
   PromoLoader* loader = promo_.get();
   return std::make_unique<AdManager>(AdsEnv{
       .g = core_.state(),
+      .config = core_.config(),
       .logger = core_.logger(),
       .runtime = p.runtime,
       .profile = p.profile,
@@ -354,7 +358,8 @@ std::unique_ptr<AdManagerApi> App::makeAdManager() {
       .promo = loader ? &loader->info() : nullptr,
       .makeAdapter = [this](const std::string& network) -> std::unique_ptr<AdService> {
         if (network == AdMobAdManager::kNetwork)
-          return std::make_unique<AdMobAdManager>(engine_.runtime(), engine_.ads(), core_.state(), core_.logger(),
+          return std::make_unique<AdMobAdManager>(engine_.runtime(), engine_.ads(), core_.state(), core_.config(),
+                                                  core_.logger(),
                                                   [this] { return core_.isDebugDevice(); }, webAnalytics_.get());
         if (network == HouseAdManager::kNetwork)
           return std::make_unique<HouseAdManager>(engine_.scenes(), [this] { return makeMoreGamesScene(); });

@@ -2,26 +2,26 @@
 
 namespace game {
 
-CoreConfigRecord loadCoreConfig(GlobalState& g, const Settings& settings, std::mt19937& random,
+CoreConfigRecord loadCoreConfig(AppConfig& c, const Settings& settings, std::mt19937& random,
                                 long long wallSeconds) {
-  g.MarketSet = MarketNames{};
-  g.underageAudience = true;
+  c.MarketSet = MarketNames{};
+  c.underageAudience = true;
   std::string host = settings.amazonStoreHost;
   while (!host.empty() && host.back() == '/') host.pop_back();
-  g.urlAppAmazon = host + "/gp/mas/dl/android?p=";
-  g.iconImage = {162, 108};
-  g.gameFont = settings.gameFont;
-  g.bgImages.menu = "Resource/Images/Backgrounds/floor_menuscene.jpg";
-  g.bgImages.level = "Resource/Images/Backgrounds/floor_levelscene.jpg";
-  g.bgImages.game = "Resource/Images/Backgrounds/floor.jpg";
-  g.bgImages.settings = "Resource/Images/Backgrounds/floor_menuscene.jpg";
-  g.bgImages.overlay = "Resource/Images/Backgrounds/overlay.png";
-  g.showSettingsButton = true;
-  g.showCVISettingsButton = false;
-  g.showDisableRewardsButton = false;
-  g.timeToUnlockLevelScreen = 500;
-  g.offlineMode = false;
-  g.fonts = {"font_number", "font_letter"};
+  c.urlAppAmazon = host + "/gp/mas/dl/android?p=";
+  c.iconImage = {162, 108};
+  c.gameFont = settings.gameFont;
+  c.bgImages.menu = "Resource/Images/Backgrounds/floor_menuscene.jpg";
+  c.bgImages.level = "Resource/Images/Backgrounds/floor_levelscene.jpg";
+  c.bgImages.game = "Resource/Images/Backgrounds/floor.jpg";
+  c.bgImages.settings = "Resource/Images/Backgrounds/floor_menuscene.jpg";
+  c.bgImages.overlay = "Resource/Images/Backgrounds/overlay.png";
+  c.showSettingsButton = true;
+  c.showCVISettingsButton = false;
+  c.showDisableRewardsButton = false;
+  c.timeToUnlockLevelScreen = 500;
+  c.offlineMode = false;
+  c.fonts = {"font_number", "font_letter"};
   random.seed(static_cast<std::uint32_t>(wallSeconds));
   return CoreConfigRecord{settings.googleAnalyticsTestID};
 }
@@ -33,17 +33,15 @@ std::map<std::string, PieceLayout> defaultPieceTable() {
   };
 }
 
-SceneOptions loadEngineConfig(GlobalState& g) {
-  g.colorImage = {"color.jpg", 384, 256};
-  g.immersive = true;
-  g.engine = "puzzle";
-  g.bgImages.level = "Resource/Images/Backgrounds/floor_menuscene.jpg";
-  g.gameMode = 6;
-  g.difficulty = 1;
-  g.hintDelay = 5000;
-  g.hintPiecesLeft = 3;
-  g.showDisableRewardsButton = true;
-  g.pieces = defaultPieceTable();
+SceneOptions loadEngineConfig(AppConfig& c) {
+  c.colorImage = {"color.jpg", 384, 256};
+  c.immersive = true;
+  c.engine = "puzzle";
+  c.bgImages.level = "Resource/Images/Backgrounds/floor_menuscene.jpg";
+  c.hintDelay = 5000;
+  c.hintPiecesLeft = 3;
+  c.showDisableRewardsButton = true;
+  c.pieces = defaultPieceTable();
   return SceneOptions{};
 }
 
@@ -54,7 +52,7 @@ std::vector<LevelEntry> randomLevelList(int count) {
   return out;
 }
 
-GameConfigRecord loadGameConfig(GlobalState& g, const Settings& settings, const std::string& platformName) {
+GameConfigRecord loadGameConfig(AppConfig& c, const Settings& settings, const std::string& platformName) {
   GameConfigRecord r;
   const AdMobIds& ids = platformName == "Android" ? settings.admobAndroid : settings.admobIos;
   r.admobAppID = ids.appId;
@@ -74,10 +72,10 @@ GameConfigRecord loadGameConfig(GlobalState& g, const Settings& settings, const 
   r.gameMode = 6;
   r.googleAnalyticsID = settings.googleAnalyticsID;
 
-  g.gameSceneBgColor = Rgb{1, 0.6, 0.6};
-  g.packagenameFree = "se.velmora.puzzle.glintwood.free";
-  g.appleID = settings.appleId;
-  g.packageName = g.packagenameFree;
+  c.gameSceneBgColor = Rgb{1, 0.6, 0.6};
+  c.packagenameFree = "se.velmora.puzzle.glintwood.free";
+  c.appleID = settings.appleId;
+  c.packageName = c.packagenameFree;
   return r;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The three configuration modules. Each fills its GlobalState fields when loaded,
+// The three configuration modules. Each fills its AppConfig fields when loaded,
 // in this order: loadCoreConfig, loadEngineConfig (changes bgImages.level and
-// showDisableRewardsButton of the core configuration), loadGameConfig.
+// showDisableRewardsButton of the core configuration), loadGameConfig. The
+// defaults of the persisted piece count and difficulty are the user data's.
 
 #include <optional>
 #include <random>
@@ -10,7 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/core/global_state.hpp"
+#include "game/core/app_config.hpp"
+#include "game/core/persisted_data.hpp"
 #include "game/core/settings.hpp"
 
 namespace game {
@@ -44,11 +46,11 @@ struct CoreConfigRecord {
   std::string googleAnalyticsTestID;
 };
 
-CoreConfigRecord loadCoreConfig(GlobalState& g, const Settings& settings, std::mt19937& random,
+CoreConfigRecord loadCoreConfig(AppConfig& c, const Settings& settings, std::mt19937& random,
                                 long long wallSeconds);
-SceneOptions loadEngineConfig(GlobalState& g);
+SceneOptions loadEngineConfig(AppConfig& c);
 // `platformName` is the platform's name ("Android" selects the Android ad ids).
-GameConfigRecord loadGameConfig(GlobalState& g, const Settings& settings, const std::string& platformName);
+GameConfigRecord loadGameConfig(AppConfig& c, const Settings& settings, const std::string& platformName);
 
 // The piece-count table of the board engine.
 std::map<std::string, PieceLayout> defaultPieceTable();

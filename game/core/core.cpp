@@ -42,6 +42,13 @@ std::string platformName(const engine::DeviceProfile& p) {
   return p.platform;
 }
 
+// The reduced layout of larger displays: an Android display reported more than 4
+// inches high, or (where no height is reported) an iPad.
+bool reducedLayout(const engine::DeviceProfile& p) {
+  const bool reportsInches = p.isAndroid() && p.displayHeightInches > 0;
+  return reportsInches ? p.displayHeightInches > 4 : p.model == "iPad";
+}
+
 // The first four characters of a version text as a number ("10.3.1" -> 10.3; "9.3." none).
 std::optional<double> leadingVersion(const std::string& text) {
   const std::string four = text.substr(0, std::min<std::size_t>(4, text.size()));
@@ -103,12 +110,13 @@ void Core::startUp() {
   coverSide_ = 2 * std::max(p_.stage.actualContentWidth(), p_.stage.actualContentHeight());
   const std::int64_t seconds = p_.runtime.wallSeconds();
   random_.seed(static_cast<std::uint32_t>(seconds));
-  g_.sessionTimeStamp = seconds;
-  g_.ratingTimeStamp = seconds;
+  config_.sessionTimeStamp = seconds;
+  config_.ratingTimeStamp = seconds;
   setUpLogger();
-  coreConfig_ = loadCoreConfig(g_, settings_, random_, seconds);
-  sceneOptions_ = loadEngineConfig(g_);
-  gameConfig_ = loadGameConfig(g_, settings_, platformName(p_.profile));
+  coreConfig_ = loadCoreConfig(config_, settings_, random_, seconds);
+  sceneOptions_ = loadEngineConfig(config_);
+  gameConfig_ = loadGameConfig(config_, settings_, platformName(p_.profile));
+  config_.reduceSize = reducedLayout(p_.profile);
   makeModules();
   setAndroidImmersive();
   chooseLogLevel();
@@ -130,10 +138,10 @@ void Core::startUp() {
 }
 
 void Core::chooseMarket() {
-  g_.Market = p_.profile.targetStore;
-  if (g_.Market == "none") {
-    if (p_.profile.isIos()) g_.Market = "apple";
-    else if (p_.profile.isAndroid()) g_.Market = "google";
+  config_.Market = p_.profile.targetStore;
+  if (config_.Market == "none") {
+    if (p_.profile.isIos()) config_.Market = "apple";
+    else if (p_.profile.isAndroid()) config_.Market = "google";
   }
 }
 
@@ -145,18 +153,19 @@ void Core::setUpLogger() {
 }
 
 void Core::makeModules() {
-  deviceType_ = std::make_unique<DeviceType>(g_, logger_, p_.profile, p_.native, settings_);
+  deviceType_ = std::make_unique<DeviceType>(g_, config_, logger_, p_.profile, p_.native, settings_);
   logger_.setDebugDeviceQuery(lifetime_.guard([this] { return isDebugDevice(); }));
-  userData_ = std::make_unique<UserData>(g_, logger_, p_.dirs.documents, gameConfig_,
+  userData_ = std::make_unique<UserData>(g_, config_, logger_, p_.dirs.documents, gameConfig_,
                                          [this] { return p_.runtime.wallSeconds(); });
   translation_ = std::make_unique<Translation>(logger_, p_.dirs.resource / kTranslationsFile, p_.profile.locale);
-  g_.currentLocaleShort = translation_->currentLocaleShort();
+  config_.currentLocaleShort = translation_->currentLocaleShort();
   screen_.refresh(metricsOf(p_.stage));
   resizeListener_ = p_.stage.addResizeListener([this](engine::Stage& s) { screen_.refresh(metricsOf(s)); });
   toasts_ = std::make_unique<ToastMessagingService>(p_.runtime, p_.tweens, p_.stage, screen_);
   loghandler_ =
-      std::make_unique<Loghandler>(g_, logger_, settings_, p_.profile, &p_.http, deviceType_.get(), &p_.scenes);
-  errorReporter_ = std::make_unique<ErrorReporter>(g_, logger_, settings_, p_.profile, &p_.http, deviceType_.get());
+      std::make_unique<Loghandler>(g_, config_, logger_, settings_, p_.profile, &p_.http, deviceType_.get(), &p_.scenes);
+  errorReporter_ =
+      std::make_unique<ErrorReporter>(g_, config_, logger_, settings_, p_.profile, &p_.http, deviceType_.get());
   memoryWarning_ = std::make_unique<MemoryWarningHandler>(logger_, p_.runtime, p_.events, p_.profile);
   memoryWarning_->init();
 }
@@ -169,8 +178,8 @@ void Core::chooseLogLevel() {
   g_.LOG_LEVEL = level;
   logger_.setLogLevel(level);
   logger_.printLogLevels();
-  logger_.debug("App", "Market: " + g_.Market);
-  logger_.debug("App", "Package: " + g_.packageName);
+  logger_.debug("App", "Market: " + config_.Market);
+  logger_.debug("App", "Package: " + config_.packageName);
 }
 
 void Core::applyDeviceRules() {
@@ -178,14 +187,14 @@ void Core::applyDeviceRules() {
   if (!p_.profile.isSimulator() && p_.profile.isAndroid() &&
       (p_.profile.androidApiLevel == 26 || p_.profile.androidApiLevel == 27)) {
     logger_.debug("System", "Android API level " + std::to_string(p_.profile.androidApiLevel) + " - disabling vibrate");
-    g_._disableVibrate = true;
+    config_._disableVibrate = true;
     g_.vibrateSetting = false;
   }
-  if (gameConfig_.showSettingsButton == false) g_.showSettingsButton = false;
+  if (gameConfig_.showSettingsButton == false) config_.showSettingsButton = false;
 }
 
 void Core::setAndroidImmersive() {
-  if (!g_.immersive) return;
+  if (!config_.immersive) return;
   try {
     p_.native.setAndroidImmersive();
   } catch (...) {
@@ -195,9 +204,10 @@ void Core::setAndroidImmersive() {
 
 std::string Core::gameFontPath() const {
   std::error_code ec;
-  for (const auto& candidate : {p_.dirs.resource / g_.gameFont, p_.dirs.resource / "Resource/Fonts" / g_.gameFont,
-                                p_.dirs.resource / "Fonts" / g_.gameFont}) {
-    if (!g_.gameFont.empty() && std::filesystem::is_regular_file(candidate, ec)) return candidate.string();
+  const std::string& font = config_.gameFont;
+  for (const auto& candidate :
+       {p_.dirs.resource / font, p_.dirs.resource / "Resource/Fonts" / font, p_.dirs.resource / "Fonts" / font}) {
+    if (!font.empty() && std::filesystem::is_regular_file(candidate, ec)) return candidate.string();
   }
   return engine::kSystemFontBold;
 }
@@ -223,8 +233,8 @@ void Core::registerDefaultScenes() {
         loghandler_->track("scene", kErrorScene);
         p_.scenes.removeHidden();
         std::string next;
-        if (auto* name = std::any_cast<std::string>(&e.params)) next = *name;
-        else if (auto j = e.paramsAs<nlohmann::json>(); j && j->is_object() && j->contains("scene") &&
+        if (auto* name = e.argsAs<std::string>()) next = *name;
+        else if (auto* j = e.argsAs<nlohmann::json>(); j && j->is_object() && j->contains("scene") &&
                                                        (*j)["scene"].is_string())
           next = (*j)["scene"].get<std::string>();
         if (!next.empty()) p_.scenes.gotoScene(next);
@@ -259,7 +269,7 @@ void Core::onApplicationStart() {
   g_.DlcPacksLoaded = 0;
   startIntro();
   g_.shouldPromptForIosReview = false;
-  if (p_.profile.isIos() && !g_.offlineMode) {
+  if (p_.profile.isIos() && !config_.offlineMode) {
     if (auto v = leadingVersion(p_.profile.platformVersion); v && *v >= 10.3) {
       g_.shouldPromptForIosReview = g_.sessions > 2;
     }
@@ -401,7 +411,7 @@ void Core::introLogoGone() {
 }
 
 void Core::introNoticeShown() {
-  if (!g_.offlineMode && hooks_.startPromo) hooks_.startPromo();
+  if (!config_.offlineMode && hooks_.startPromo) hooks_.startPromo();
   adsTimer_ = p_.runtime.after(200, [this] {
     adsTimer_.reset();
     if (hooks_.startAds) hooks_.startAds();

@@ -1,7 +1,8 @@
 #pragma once
-// The game's core: GlobalState and the modules every screen shares, made and
-// started in its constructor in this order: the market and time stamps, the
-// logger, the three configuration modules, the developer-device module, the user
+// The game's core: the configuration, GlobalState and the modules every screen
+// shares, made and started in its constructor in this order: the market and time
+// stamps, the logger, the three configuration modules, the device's layout (the
+// reduced layout of larger displays), the developer-device module, the user
 // data, translations, toasts, log handler and memory-warning handler, the log
 // level, the saved data, the developer-device check and the vibration rule; then
 // its two scenes, the parental gate and the error relay, are registered and the
@@ -32,6 +33,7 @@
 #include "engine/files/paths.hpp"
 #include "engine/runtime/runtime.hpp"
 #include "engine/tweens/tweens.hpp"
+#include "game/core/app_config.hpp"
 #include "game/core/config.hpp"
 #include "game/core/device_type.hpp"
 #include "game/core/global_state.hpp"
@@ -89,6 +91,13 @@ class Core {
                                const std::optional<std::filesystem::path>& overlay, std::string* error = nullptr);
 
   // --- the modules ---
+  // The configuration, read-only for every module once the start-up has filled it.
+  const AppConfig& config() const { return config_; }
+  // The configuration while the start-up fills it: its own steps, the promo loader
+  // when it starts at the intro's notice, and tests that stand in for another
+  // build or device before the screens they look at are made.
+  AppConfig& startUpConfig() { return config_; }
+  // The persisted data and the run's values.
   GlobalState& state() { return g_; }
   const Platform& platform() const { return p_; }
   const Settings& settings() const { return settings_; }
@@ -171,6 +180,7 @@ class Core {
   Platform p_;
   Settings settings_;
   CoreHooks hooks_;
+  AppConfig config_;
   GlobalState g_;
   Logger logger_;
   // Saved boards and the user data are written behind the event thread; it goes

@@ -13,11 +13,11 @@
 
 namespace game {
 
-DeviceType::DeviceType(GlobalState& state, Logger& logger, const engine::DeviceProfile& profile,
+DeviceType::DeviceType(GlobalState& state, AppConfig& config, Logger& logger, const engine::DeviceProfile& profile,
                        engine::NativeServices& native, const Settings& settings)
-    : g_(state), logger_(logger), profile_(profile) {
+    : g_(state), config_(config), logger_(logger), profile_(profile) {
   if (!profile.isSimulator()) {
-    const std::string& market = g_.Market;
+    const std::string& market = config_.Market;
     const std::string& id = settings.companionPackageId;
     if (market == "google" || market == "amazon") {
       companion_ = native.loadInstalledAppIcon(id).has_value() || profile.companionAppPresent;
@@ -53,7 +53,7 @@ void DeviceType::check(engine::Group& parent, double cx, double cy, double actua
   bg->name = "devModeBackground";
   background_ = bg;
 
-  g_.developerEnableAds = true;
+  config_.developerEnableAds = true;
 
   auto text = engine::make<engine::Text>(group.get(), std::string(), engine::kSystemFontBold, 24);
   text->x = cx;

@@ -21,6 +21,7 @@ class Rect;
 namespace game {
 
 struct GlobalState;
+struct AppConfig;
 struct Settings;
 class Logger;
 
@@ -31,8 +32,9 @@ class DeviceType {
   // Probes for the companion app by store: its icon on "google" and "amazon", its URL
   // scheme on "apple", nothing elsewhere; never in the simulator. Gives the two
   // answers below (isDebugDevice, noErrorReporting).
-  DeviceType(GlobalState& state, Logger& logger, const engine::DeviceProfile& profile, engine::NativeServices& native,
-             const Settings& settings);
+  // `config` is written during the start-up's check only (developerEnableAds).
+  DeviceType(GlobalState& state, AppConfig& config, Logger& logger, const engine::DeviceProfile& profile,
+             engine::NativeServices& native, const Settings& settings);
   ~DeviceType();
 
   bool isDebugDevice() const { return debugMode_; }
@@ -54,6 +56,7 @@ class DeviceType {
   void onTextTouchEnded();
 
   GlobalState& g_;
+  AppConfig& config_;
   Logger& logger_;
   const engine::DeviceProfile& profile_;
   bool companion_ = false;

@@ -69,7 +69,7 @@ constexpr const char* kSourceExtension = ".cpp";
 
 }  // namespace
 
-ReportInfo ReportInfo::from(const GlobalState& g, const engine::DeviceProfile& profile) {
+ReportInfo ReportInfo::from(const AppConfig& g, const engine::DeviceProfile& profile) {
   ReportInfo r;
   r.market = g.Market;
   r.packageName = profile.isAndroid() && !profile.androidAppPackageName.empty() ? profile.androidAppPackageName
@@ -84,10 +84,10 @@ ReportInfo ReportInfo::from(const GlobalState& g, const engine::DeviceProfile& p
   return r;
 }
 
-Loghandler::Loghandler(GlobalState& state, Logger& logger, const Settings& settings,
+Loghandler::Loghandler(GlobalState& state, const AppConfig& config, Logger& logger, const Settings& settings,
                        const engine::DeviceProfile& profile, engine::HttpClient* http, const DeviceType* device,
                        const engine::SceneManager* scenes)
-    : g_(state), logger_(logger), settings_(settings), profile_(profile), http_(http), device_(device),
+    : g_(state), config_(config), logger_(logger), settings_(settings), profile_(profile), http_(http), device_(device),
       scenes_(scenes) {}
 
 bool Loghandler::set(const std::string& key, const nlohmann::json& value) {
@@ -179,7 +179,7 @@ std::string Loghandler::fitPayload(const std::string& payload, std::size_t room,
 bool Loghandler::submit(const std::string& eventName) {
   const std::string scene = scenes_ ? scenes_->currentSceneName() : std::string();
   const std::string title = (scene.empty() ? "N/A" : scene) + " - " + eventName;
-  const ReportInfo info = ReportInfo::from(g_, profile_);
+  const ReportInfo info = ReportInfo::from(config_, profile_);
   const std::string base = submissionBaseUrl(settings_.logHost, info, title, g_.UUID);
 
   std::string payload;
@@ -223,9 +223,9 @@ bool Loghandler::submit(const std::string& eventName) {
   return true;
 }
 
-ErrorReporter::ErrorReporter(GlobalState& state, Logger& logger, const Settings& settings,
+ErrorReporter::ErrorReporter(GlobalState& state, const AppConfig& config, Logger& logger, const Settings& settings,
                              const engine::DeviceProfile& profile, engine::HttpClient* http, const DeviceType* device)
-    : g_(state), logger_(logger), settings_(settings), profile_(profile), http_(http), device_(device) {}
+    : g_(state), config_(config), logger_(logger), settings_(settings), profile_(profile), http_(http), device_(device) {}
 
 std::string ErrorReporter::cutMessage(const std::string& m) {
   const auto ext = m.rfind(kSourceExtension);
@@ -246,7 +246,7 @@ bool ErrorReporter::unhandledErrorListener(const std::string& message, const std
   ++reports_;
 
   const std::string lastLog = logger_.LASTLOG();
-  lastUrl_ = Loghandler::errorReportUrl(settings_.errorReportHost, ReportInfo::from(g_, profile_), report, stackTrace,
+  lastUrl_ = Loghandler::errorReportUrl(settings_.errorReportHost, ReportInfo::from(config_, profile_), report, stackTrace,
                                         lastLog);
   logger_.debug("System", "Reporting error to URL: " + lastUrl_);
 

@@ -29,6 +29,7 @@ class SceneManager;
 namespace game {
 
 struct GlobalState;
+struct AppConfig;
 struct Settings;
 class Logger;
 class DeviceType;
@@ -45,7 +46,7 @@ struct ReportInfo {
   std::optional<std::string> build;
   std::optional<std::string> architecture;
 
-  static ReportInfo from(const GlobalState& g, const engine::DeviceProfile& profile);
+  static ReportInfo from(const AppConfig& config, const engine::DeviceProfile& profile);
 };
 
 class Loghandler {
@@ -55,8 +56,8 @@ class Loghandler {
   // `http` may be null (nothing is sent then; the address is still built and logged).
   // A developer device (`device`, may be null) sends nothing either. `scenes` (may
   // be null: no scene) names the current scene in a submission's title.
-  Loghandler(GlobalState& state, Logger& logger, const Settings& settings, const engine::DeviceProfile& profile,
-             engine::HttpClient* http, const DeviceType* device = nullptr,
+  Loghandler(GlobalState& state, const AppConfig& config, Logger& logger, const Settings& settings,
+             const engine::DeviceProfile& profile, engine::HttpClient* http, const DeviceType* device = nullptr,
              const engine::SceneManager* scenes = nullptr);
 
   // Any value; null removes the key. The key "logger" is reserved.
@@ -85,6 +86,7 @@ class Loghandler {
 
  private:
   GlobalState& g_;
+  const AppConfig& config_;
   Logger& logger_;
   const Settings& settings_;
   const engine::DeviceProfile& profile_;
@@ -100,8 +102,8 @@ class Loghandler {
 // reported unless its cut message is empty or equals the previous one handled.
 class ErrorReporter {
  public:
-  ErrorReporter(GlobalState& state, Logger& logger, const Settings& settings, const engine::DeviceProfile& profile,
-                engine::HttpClient* http, const DeviceType* device = nullptr);
+  ErrorReporter(GlobalState& state, const AppConfig& config, Logger& logger, const Settings& settings,
+                const engine::DeviceProfile& profile, engine::HttpClient* http, const DeviceType* device = nullptr);
 
   // Always answers false (not handled), so the platform's own handling follows.
   bool unhandledErrorListener(const std::string& message, const std::string& stackTrace);
@@ -115,6 +117,7 @@ class ErrorReporter {
 
  private:
   GlobalState& g_;
+  const AppConfig& config_;
   Logger& logger_;
   const Settings& settings_;
   const engine::DeviceProfile& profile_;

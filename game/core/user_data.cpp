@@ -114,22 +114,22 @@ ValueOf<T> always(T v) {
 // A field of the table. `fallback` (the default when not given) is what a missing
 // key or a value failing the check gives.
 template <class T>
-PersistedField field(const char* key, T GlobalState::*place, std::type_identity_t<Codec<T>> codec,
+PersistedField field(const char* key, T PersistedData::*place, std::type_identity_t<Codec<T>> codec,
                      std::type_identity_t<ValueOf<T>> byDefault, json example,
                      std::type_identity_t<ValueOf<T>> fallback = nullptr) {
   if (!fallback) fallback = byDefault;
   PersistedField f;
   f.key = key;
-  f.setDefault = [place, byDefault](GlobalState& g, const FieldContext& c) { g.*place = byDefault(c); };
-  f.read = [place, check = std::move(codec.read), fallback](GlobalState& g, const json* stored,
+  f.setDefault = [place, byDefault](PersistedData& g, const FieldContext& c) { g.*place = byDefault(c); };
+  f.read = [place, check = std::move(codec.read), fallback](PersistedData& g, const json* stored,
                                                             const FieldContext& c) {
     std::optional<T> v = stored ? check(*stored) : std::nullopt;
     g.*place = v ? std::move(*v) : fallback(c);
   };
-  f.write = [place, store = std::move(codec.write)](const GlobalState& g, const FieldContext& c) {
+  f.write = [place, store = std::move(codec.write)](const PersistedData& g, const FieldContext& c) {
     return store(g.*place, c);
   };
-  f.same = [place](const GlobalState& a, const GlobalState& b) { return a.*place == b.*place; };
+  f.same = [place](const PersistedData& a, const PersistedData& b) { return a.*place == b.*place; };
   f.example = std::move(example);
   return f;
 }
@@ -340,7 +340,7 @@ std::string freshUuid(const FieldContext& c) { return c.newUuid(); }
 std::vector<int> noLevelPlayed(const FieldContext& c) { return std::vector<int>(c.gameConfig.levels.size(), 0); }
 
 std::vector<PersistedField> makeFields() {
-  using G = GlobalState;
+  using G = PersistedData;
   const auto noRecord = always(json::object());
   std::vector<PersistedField> f = {
       field("levels", &G::levels, levelList(), configLevels,
@@ -402,9 +402,10 @@ const std::vector<PersistedField>& UserData::fields() {
 }
 
 
-UserData::UserData(GlobalState& state, Logger& logger, std::filesystem::path documentsDir,
+UserData::UserData(PersistedData& data, const AppConfig& config, Logger& logger, std::filesystem::path documentsDir,
                    const GameConfigRecord& gameConfig, std::function<std::int64_t()> wallSeconds)
-    : g_(state),
+    : g_(data),
+      config_(config),
       logger_(logger),
       dir_(std::move(documentsDir)),
       gameConfig_(gameConfig),
@@ -442,9 +443,6 @@ bool UserData::isSafeFileName(const std::string& name) {
 void UserData::setDefaults() {
   const FieldContext c = context();
   for (const auto& f : fields()) f.setDefault(g_, c);
-  // Not persisted: the level strip starts at its beginning.
-  g_.scrollPositionX = 0;
-  g_.scrollPositionY = 0;
 }
 
 void UserData::init() {
@@ -500,7 +498,7 @@ void UserData::fromJson(const json& j) {
 }
 
 json UserData::toJson() const {
-  const FieldContext c = context(std::max<std::int64_t>(0, wallSeconds_() - g_.sessionTimeStamp));
+  const FieldContext c = context(std::max<std::int64_t>(0, wallSeconds_() - config_.sessionTimeStamp));
   json j = json::object();
   for (const auto& f : fields())
     if (auto v = f.write(g_, c)) j[f.key] = std::move(*v);

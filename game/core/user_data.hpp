@@ -1,18 +1,18 @@
 #pragma once
 // The player's state across runs: "data.json" in the documents directory, one JSON
-// object of the persisted GlobalState fields. init() sets every default and then
+// object of the PersistedData fields. init() sets every default and then
 // overlays the file; save() rewrites the whole file from the fields through a
 // temporary file and a rename. A file that exists but cannot be read or decoded is
 // kept aside as "data.json.bad-<seconds>"; every value read is type-checked and
 // falls back to its default.
 //
 // The persisted fields are one table (UserData::fields()): each field's key, its
-// place in GlobalState, its type check, default and fallback. Defaults, load and
+// place in PersistedData, its type check, default and fallback. Defaults, load and
 // save all walk it, so a field added there is read, written and tested alike.
 //
-//   UserData user(state, logger, documentsDir, gameConfig, wallSeconds);
+//   UserData user(data, config, logger, documentsDir, gameConfig, wallSeconds);
 //   user.init();   // defaults, then the file (written at once when missing)
-//   state.gameMode = 30;
+//   data.gameMode = 30;
 //   user.save();
 //
 // Event thread only.
@@ -28,7 +28,8 @@
 
 #include "engine/files/file_writer.hpp"
 #include "game/core/config.hpp"
-#include "game/core/global_state.hpp"
+#include "game/core/app_config.hpp"
+#include "game/core/persisted_data.hpp"
 
 namespace game {
 
@@ -45,14 +46,14 @@ struct FieldContext {
 struct PersistedField {
   const char* key;  // its key in data.json
   // Puts the field's default in place, as a new file holds it.
-  std::function<void(GlobalState&, const FieldContext&)> setDefault;
+  std::function<void(PersistedData&, const FieldContext&)> setDefault;
   // Sets the field from its stored value (null: the key is missing). A missing key,
   // or a value that fails the field's type check, gives the field's fallback.
-  std::function<void(GlobalState&, const nlohmann::json* stored, const FieldContext&)> read;
+  std::function<void(PersistedData&, const nlohmann::json* stored, const FieldContext&)> read;
   // The value to store; nothing when the field is unset (its key is left out).
-  std::function<std::optional<nlohmann::json>(const GlobalState&, const FieldContext&)> write;
-  // Whether two states hold the same value in the field.
-  std::function<bool(const GlobalState&, const GlobalState&)> same;
+  std::function<std::optional<nlohmann::json>(const PersistedData&, const FieldContext&)> write;
+  // Whether two records hold the same value in the field.
+  std::function<bool(const PersistedData&, const PersistedData&)> same;
   // A stored value, other than the default, that the type check keeps: the file
   // format by example.
   nlohmann::json example;
@@ -68,8 +69,9 @@ class UserData {
  public:
   static constexpr const char* kFileName = "data.json";
 
-  UserData(GlobalState& state, Logger& logger, std::filesystem::path documentsDir, const GameConfigRecord& gameConfig,
-           std::function<std::int64_t()> wallSeconds);
+  // The play-time sums count the run from config.sessionTimeStamp.
+  UserData(PersistedData& data, const AppConfig& config, Logger& logger, std::filesystem::path documentsDir,
+           const GameConfigRecord& gameConfig, std::function<std::int64_t()> wallSeconds);
 
   // Replaces the UUID generator (libuuid's random generator by default).
   void setUuidGenerator(std::function<std::string()> gen) { newUuid_ = std::move(gen); }
@@ -108,7 +110,8 @@ class UserData {
   void keepAside(const std::string& why);
   FieldContext context(std::int64_t secondsSinceStart = 0) const { return {gameConfig_, newUuid_, secondsSinceStart}; }
 
-  GlobalState& g_;
+  PersistedData& g_;
+  const AppConfig& config_;
   Logger& logger_;
   std::filesystem::path dir_;
   const GameConfigRecord& gameConfig_;

@@ -66,37 +66,36 @@ engine::Button* LevelScene::backButton() const { return back_.lock().get(); }
 engine::Button* LevelScene::settingsButton() const { return cog_.lock().get(); }
 
 void LevelScene::create(engine::SceneEvent& event) {
-  auto& g = core_.state();
+  const auto& g = core_.state();
+  const auto& config = core_.config();
   auto& log = core_.logger();
   auto& services = module_.services();
   const auto& p = core_.platform();
   const auto& screen = core_.screen();
   log.dump("Core", "Create Scene");
-  params_ = event.paramsAs<SceneParams>();
-  if (!params_) params_ = std::make_shared<SceneParams>();
+  const auto* args = event.argsAs<LevelSceneArgs>();
+  args_ = args ? *args : LevelSceneArgs{};
   backLock_ = false;
   leaving_ = false;
+  tapsLocked_ = args_.userInteraction;
   blocked_ = core_.sound(kBlockedSound);
 
-  // Pack settings and music.
-  DlcConfig::setCustomGlobals(g, g.packageName);
-  appID_ = params_->appID;
-  std::optional<std::vector<LevelEntry>> levels;
+  // Pack settings and music: the app's own, or those of the pack shown.
+  packSettings_ = &DlcConfig::settingsFor(config.packageName);
+  appID_ = args_.appID;
+  std::optional<std::vector<LevelEntry>> levels = args_.levels;
   std::filesystem::path directory = p.dirs.resource;
   if (appID_) {
-    const bool userPuzzles = params_->isUserPuzzles();
+    const bool userPuzzles = args_.isUserPuzzles();
     const std::string settingsPack = userPuzzles ? module_.userPuzzlesMainPackage() : *appID_;
-    if (params_->isBundled != true) {
-      levels = params_->levels;
-      directory = p.dirs.documents;
-    }
+    if (args_.isBundled != true) directory = p.dirs.documents;
     const auto musicDir = userPuzzles ? p.dirs.resource : directory;
     module_.playMusic(musicDir / ("Resource/" + settingsPack + "/Sounds/music1.mp3"));
-    DlcConfig::setCustomGlobals(g, settingsPack);
+    packSettings_ = &DlcConfig::settingsFor(settingsPack);
     if (userPuzzles) levels = module_.loadUserPuzzles();
   }
-  // A copy of the shared list, so nothing the strip does reaches it.
-  if (!levels) levels = std::vector<LevelEntry>(g.levels.begin(), g.levels.end());
+  // Without a list of the pack's own: the level list last put in place.
+  if (!levels) levels = g.levels;
 
   nlohmann::json adConfig = nlohmann::json::object();
   if (auto* ads = module_.adManager()) {
@@ -112,16 +111,17 @@ void LevelScene::create(engine::SceneEvent& event) {
         levelSelectedEvent(tile);
       }),
       opts.iconsPerPage.value_or(kIconsPerPage), appID_, directory, *levels, opts.showProgressIndicator, adConfig);
-  strip_.setContentPosition(g.scrollPositionX, g.scrollPositionY);
-  if (params_->fromMenu == true && opts.runScrollPreview) {
+  const auto stood = module_.scrollPosition();
+  strip_.setContentPosition(stood.x, stood.y);
+  if (args_.fromMenu && opts.runScrollPreview) {
     strip_.prepareForPreview();
-  } else if (opts.scrollToLastLevel || g.navigationChangedPuzzle) {
-    strip_.scrollToLevel();
+  } else if (opts.scrollToLastLevel || args_.navigationChangedPuzzle) {
+    strip_.scrollToLevel(args_.levelId);
   }
 
   // Controls: a back arrow at the top left, the cog at the top right.
   double buttonWidth = 90;
-  if (g.reduceSize && p.profile.model != "iPad") buttonWidth = 45;
+  if (config.reduceSize && p.profile.model != "iPad") buttonWidth = 45;
   const double side = buttonWidth * 0.3;
   const auto& inset = p.profile.safeArea;
   const double scale = p.stage.contentScale();
@@ -149,16 +149,16 @@ void LevelScene::create(engine::SceneEvent& event) {
   // The back arrow by its top-left corner, the cog by its top-right.
   back_ = cornerButton("levelBack", "Resource/Images/Buttons/game_left.png",
                        screen.minX + inset.left / 6 + side / 5 + side / 2, [this] { onBackButton(); });
-  if (g.showSettingsButton) {
+  if (config.showSettingsButton) {
     auto cog = cornerButton("levelSettings", "Resource/Images/Buttons/cogwheel.png",
                             screen.maxX - inset.right / 6 - side / 5 - side / 2, [this] { gotoSettings(); });
     cog_ = cog;
 
-    if (params_->isUserPuzzles()) {
+    if (args_.isUserPuzzles()) {
       // The own photos' delete toggle, left of the cog; it works at once.
       auto toggle = engine::make<engine::Group>(&view);
       toggle->name = "deleteToggle";
-      deleteActive_ = g.puzzleDeleteMode;
+      deleteActive_ = services.puzzleDeleteMode && services.puzzleDeleteMode();
       for (const char* file :
            {"Resource/Images/Buttons/deleteActive.png", "Resource/Images/Buttons/deleteInactive.png"}) {
         auto img = engine::Image::createRect(toggle.get(), p.dirs, file, engine::BaseDir::Resource, side, side, scale);
@@ -181,8 +181,8 @@ void LevelScene::create(engine::SceneEvent& event) {
 
   // The simulator's build label.
   if (p.profile.isSimulator()) {
-    std::string label = "Build: " + g.Market;
-    if (g.offlineMode) label += " Offline Mode";
+    std::string label = "Build: " + config.Market;
+    if (config.offlineMode) label += " Offline Mode";
     auto t = engine::make<engine::Text>(&view, label, std::string(engine::kSystemFont), 16.0);
     t->setFillColor(engine::Color::rgb(0, 0, 0));
     t->anchorX = 0;
@@ -195,10 +195,10 @@ void LevelScene::create(engine::SceneEvent& event) {
 
   navigation_ = core_.sound(kNavigationSound);
 
-  if (g.userInteraction) {
-    unlockTimer_ = p.runtime.after(g.timeToUnlockLevelScreen, [this] {
+  if (tapsLocked_) {
+    unlockTimer_ = p.runtime.after(config.timeToUnlockLevelScreen, [this] {
       unlockTimer_.reset();
-      core_.state().userInteraction = false;
+      tapsLocked_ = false;
     });
   }
 
@@ -217,7 +217,6 @@ void LevelScene::create(engine::SceneEvent& event) {
 
 void LevelScene::setDeleteActive(bool active) {
   deleteActive_ = active;
-  core_.state().puzzleDeleteMode = active;
   if (auto t = deleteToggle_.lock()) {
     t->child(0)->isVisible = active;
     t->child(1)->isVisible = !active;
@@ -231,7 +230,6 @@ void LevelScene::enableControls() {
 
 void LevelScene::show(engine::SceneEvent& event) {
   if (!event.did()) return;
-  auto& g = core_.state();
   const auto& p = core_.platform();
   core_.loghandler().track("scene", kLevelSceneName);
   core_.logger().dump("Core", "Enter Scene");
@@ -245,14 +243,13 @@ void LevelScene::show(engine::SceneEvent& event) {
   auto enable = lifetime_.guard([this] {
     enableControls();
   });
-  if (params_->fromMenu == true && core_.sceneOptions().runScrollPreview) {
+  if (args_.fromMenu && core_.sceneOptions().runScrollPreview) {
     strip_.runPreview(enable);
   } else if (rating_) {
     rating_->start(enable);
   } else {
     enable();
   }
-  g.navigationChangedPuzzle = false;
 }
 
 bool LevelScene::onKey(const engine::KeyEvent& key) {
@@ -261,22 +258,27 @@ bool LevelScene::onKey(const engine::KeyEvent& key) {
   return true;
 }
 
-void LevelScene::levelSelectedEvent(MenuItem& tile) {
-  auto& g = core_.state();
-  // Once the game is on its way, a later tap changes nothing (not even levelId).
-  if (g.userInteraction || leaving_) return;
-  g.levelId = tile.id;
-  const auto pos = strip_.getContentPosition();
-  g.scrollPositionX = pos.x;
-  g.scrollPositionY = pos.y;
-  if (navigation_) core_.platform().audio.play(navigation_, {.channel = 2, .loops = 0, .onComplete = {}});
-  gotoLevel();
+void LevelScene::rememberScrollPosition() {
+  if (strip_.exists()) module_.setScrollPosition(strip_.getContentPosition());
 }
 
-void LevelScene::gotoLevel() {
+void LevelScene::levelSelectedEvent(MenuItem& tile) {
+  // Once the game is on its way, a later tap changes nothing (not even the picture).
+  if (tapsLocked_ || leaving_) return;
+  rememberScrollPosition();
+  if (navigation_) core_.platform().audio.play(navigation_, {.channel = 2, .loops = 0, .onComplete = {}});
+  gotoLevel(tile.id);
+}
+
+void LevelScene::gotoLevel(int levelId) {
   if (leaving_) return;
   leaving_ = true;
-  core_.platform().scenes.gotoScene(kGameSceneName, {.effect = "fade", .time = 100, .params = params_});
+  GameSceneArgs game{.appID = args_.appID, .isBundled = args_.isBundled, .levels = args_.levels, .levelId = levelId};
+  if (packSettings_) {
+    game.gameSceneBgColor = packSettings_->gameSceneBgColor;
+    game.winParticles = packSettings_->winParticles;
+  }
+  core_.platform().scenes.gotoScene(kGameSceneName, {.effect = "fade", .time = 100, .args = std::move(game)});
 }
 
 void LevelScene::onBackButton() {
@@ -291,17 +293,16 @@ void LevelScene::onBackButton() {
 
 void LevelScene::gotoSettings() {
   if (leaving_) return;
-  auto& g = core_.state();
-  const auto pos = strip_.getContentPosition();
-  g.scrollPositionX = pos.x;
-  g.scrollPositionY = pos.y;
-  auto params = params_;
+  rememberScrollPosition();
+  // The window brings the pack back; the marks of a return from the game stay behind.
+  SettingsSceneArgs settings{
+      .levelScene = LevelSceneArgs{.appID = args_.appID, .isBundled = args_.isBundled, .levels = args_.levels}};
   Core* core = &core_;
   // The leaving flag is set only once the gate has been passed.
-  ParentLock::open(core_, lifetime_.guard([this, params, core] {
+  ParentLock::open(core_, lifetime_.guard([this, settings, core] {
     if (core->platform().scenes.hasScene(kSettingsSceneName)) {
       leaving_ = true;
-      core->platform().scenes.gotoScene(kSettingsSceneName, {.effect = "fade", .time = 100, .params = params});
+      core->platform().scenes.gotoScene(kSettingsSceneName, {.effect = "fade", .time = 100, .args = settings});
     } else {
       core->logger().warning("Core", "no settings scene to open");
     }
@@ -309,7 +310,6 @@ void LevelScene::gotoSettings() {
 }
 
 void LevelScene::hide(engine::SceneEvent& event) {
-  auto& g = core_.state();
   if (event.will()) {
     core_.logger().dump("Core", "Exit Scene");
     strip_.remove();
@@ -324,7 +324,10 @@ void LevelScene::hide(engine::SceneEvent& event) {
   // The back key stays handled until the next scene listens: a second press
   // during the transition must not fall through to leaving the app.
   keyListener_.cancel();
-  if (params_ && params_->isUserPuzzles() && !(module_.services().userPuzzleDeleted && module_.services().userPuzzleDeleted())) g.puzzleDeleteMode = false;
+  // Delete mode ends on every way out but the reload after a change of the list.
+  auto& services = module_.services();
+  if (args_.isUserPuzzles() && !(services.userPuzzleDeleted && services.userPuzzleDeleted()) && services.toggleDelete)
+    services.toggleDelete(false);
 }
 
 void LevelScene::destroy(engine::SceneEvent&) {

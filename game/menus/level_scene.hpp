@@ -1,14 +1,18 @@
 #pragma once
 // The level scene: the pictures of one pack (or the app's own pictures, or the
 // player's own photos) as the level strip, with a back arrow to the main menu and a
-// settings cog behind the parental gate. It starts the pack's music, puts the
-// pack's settings in force and sends the player into the game scene with the
-// picture that was tapped (GlobalState levelId), handing on its SceneParams.
+// settings cog behind the parental gate. It starts the pack's music, looks up the
+// pack's settings and sends the player into the game scene with the picture that
+// was tapped and those settings (GameSceneArgs), handing the pack on.
+//
+//   scenes.gotoScene(kLevelSceneName, {.effect = "fade", .time = 100,
+//                                      .args = LevelSceneArgs{.appID = pack, .isBundled = true, .fromMenu = true}});
 //
 // The leaving flag and the back lock make the scene change at most once per visit,
-// whatever the number of taps and key presses. Tile taps do nothing while
-// GlobalState userInteraction is set; it clears timeToUnlockLevelScreen ms after
-// the scene is built.
+// whatever the number of taps and key presses. Coming back from the game's home
+// button (LevelSceneArgs userInteraction) tile taps do nothing for the first
+// timeToUnlockLevelScreen ms. Where the strip stood is kept by the menus module
+// from one visit to the next.
 
 #include <map>
 #include <memory>
@@ -22,7 +26,7 @@
 #include "engine/scene/scene_manager.hpp"
 #include "game/menus/level_strip.hpp"
 #include "game/menus/menu_services.hpp"
-#include "game/core/scene_params.hpp"
+#include "game/core/scene_args.hpp"
 
 namespace engine {
 class Button;
@@ -33,10 +37,13 @@ class Text;
 namespace game {
 
 class Core;
+struct PackSettings;
 
-// What outlives one visit of the menus: the services and the pack's music stream,
-// which keeps playing on channel 1 between the level scene and the game. The
-// composition root owns it and registers the menu and level scenes over it.
+// What outlives one visit of the menus: the services, the pack's music stream,
+// which keeps playing on channel 1 between the level scene and the game, where the
+// level strip stood, and the promo button's mode of the run. Each of these has one
+// writer (the level scene, the main menu); the composition root owns the module
+// and registers the menu and level scenes over it.
 class MenusModule {
  public:
   MenusModule(Core& core, MenuServices services);
@@ -62,6 +69,20 @@ class MenusModule {
   std::string userPuzzlesMainPackage() const;
   // The ad manager once made, or none.
   AdManagerApi* adManager() const { return services_.adManager ? services_.adManager() : nullptr; }
+
+  // Where the level strip stood when the player last went from it to a picture,
+  // the settings or a reload of the own photos (the start at first); kept for the
+  // run, and only the level scene sets it.
+  engine::Point scrollPosition() const { return scrollPosition_; }
+  void setScrollPosition(engine::Point position) { scrollPosition_ = position; }
+
+  // The promo button's mode of the run: the promo configuration's value at start,
+  // then what the main menu's last choice left (true: the more-games grid). The
+  // inline promo tiles ask with it too.
+  bool showMoreGamesScene() const;
+  void setShowMoreGamesScene(bool on) { showMoreGamesScene_ = on; }
+  // Records where a promo choice moved the menu rotation (saved at once).
+  void recordPromoRotation(int promoLastGame);
   // A value of the promo configuration in force by dotted path ("mainmenu.heading"),
   // the fallback without a promo loader.
   nlohmann::json promoValue(const std::string& path, const nlohmann::json& fallback) const;
@@ -80,6 +101,8 @@ class MenusModule {
   engine::SoundHandle music_;
   std::filesystem::path musicFile_;
   std::map<std::string, engine::BaseDir> promoImagePaths_;
+  engine::Point scrollPosition_;
+  std::optional<bool> showMoreGamesScene_;
 };
 
 class LevelScene : public engine::Scene {
@@ -98,7 +121,11 @@ class LevelScene : public engine::Scene {
   void gotoSettings();
 
   PageView& strip() { return strip_; }
-  const SceneParamsPtr& params() const { return params_; }
+  const LevelSceneArgs& args() const { return args_; }
+  // Whether tile taps wait (the first moments after the game's home button).
+  bool tapsLocked() const { return tapsLocked_; }
+  // Keeps where the strip stands for the scene's next visit.
+  void rememberScrollPosition();
   engine::Button* backButton() const;
   engine::Button* settingsButton() const;
   bool isLeaving() const { return leaving_; }
@@ -110,14 +137,17 @@ class LevelScene : public engine::Scene {
 
  private:
   void enableControls();
-  void gotoLevel();
+  void gotoLevel(int levelId);
   bool onKey(const engine::KeyEvent& key);
 
   MenusModule& module_;
   Core& core_;
   PageView strip_;
-  SceneParamsPtr params_;
+  LevelSceneArgs args_;
   std::optional<std::string> appID_;
+  // The settings of the pack in force, handed to the game with each picture.
+  const PackSettings* packSettings_ = nullptr;
+  bool tapsLocked_ = false;
   bool leaving_ = false;
   bool backLock_ = false;
   engine::SoundHandle blocked_, navigation_;

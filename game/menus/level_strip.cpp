@@ -9,7 +9,7 @@
 #include "engine/widgets/scroll_view.hpp"
 #include "game/core/core.hpp"
 #include "game/menus/menu_services.hpp"
-#include "game/core/scene_params.hpp"
+#include "game/core/scene_args.hpp"
 
 namespace game {
 
@@ -84,7 +84,7 @@ void PageView::create(engine::Group& parentGroup, std::function<void(MenuItem&)>
                       const nlohmann::json& levelSceneAdConfig) {
   remove();
   appID_ = appID;
-  auto& g = core_.state();
+  const auto& g = core_.config();
   const auto& screen = core_.screen();
   const auto& dirs = core_.platform().dirs;
   const double scale = core_.platform().stage.contentScale();
@@ -142,6 +142,7 @@ void PageView::create(engine::Group& parentGroup, std::function<void(MenuItem&)>
     hooks.levels = &ownLevels_;
     hooks.showCustomSelect = services_.showCustomSelect;
     hooks.deleteImage = services_.deleteImage;
+    hooks.deleteMode = services_.puzzleDeleteMode && services_.puzzleDeleteMode();
   }
   for (const auto& s : layout.slots) {
     if (s.position == 0) {
@@ -300,12 +301,11 @@ void PageView::runPreview(std::function<void()> callback) {
   scrollView_->scrollToPosition(std::move(o));
 }
 
-void PageView::scrollToLevel() {
-  auto& g = core_.state();
-  if (!scrollView_ || !g.levelId) return;
+void PageView::scrollToLevel(std::optional<int> levelId) {
+  if (!scrollView_ || !levelId) return;
   std::shared_ptr<MenuItem> target;
   for (auto& t : tiles_)
-    if (t->id == *g.levelId) target = t;
+    if (t->id == *levelId) target = t;
   if (!target) return;
   std::vector<std::shared_ptr<MenuItem>> top;
   for (auto& t : tiles_)

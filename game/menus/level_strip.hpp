@@ -76,7 +76,8 @@ class PageView {
   void setContentPosition(double x, double y);
   void prepareForPreview();
   void runPreview(std::function<void()> callback);
-  void scrollToLevel();
+  // Scrolls to the tile of a picture (nothing when it has none).
+  void scrollToLevel(std::optional<int> levelId);
 
   bool exists() const { return scrollView_ != nullptr; }
   const std::vector<std::shared_ptr<MenuItem>>& tiles() const { return tiles_; }

@@ -175,7 +175,7 @@ std::shared_ptr<MenuItem> MenuItem::create(Core& core, engine::ScrollView& paren
   const double cy =
       tile->hasImage ? tile->y : (desc.refPoint == "TL" ? tile->y + tile->h_ / 2 : tile->y - tile->h_ / 2);
 
-  const std::string pack = appID ? *appID : g.packageName;
+  const std::string pack = appID ? *appID : core.config().packageName;
   if (progressIndicator) {
     // The percentage of an unfinished board.
     if (const auto* entry = progressEntry(g.completionPercentages, pack, desc.id); entry && *entry != "0") {
@@ -211,7 +211,7 @@ std::shared_ptr<MenuItem> MenuItem::create(Core& core, engine::ScrollView& paren
       icon->x = cx + tile->w_ / 2 - 14;
       icon->y = cy + tile->h_ / 2 - 14;
     }
-    icon->isVisible = g.puzzleDeleteMode;
+    icon->isVisible = ownPhotos->deleteMode;
     const int tileId = desc.id;
     icon->onTouch = [hook = ownPhotos->deleteImage, tileId](engine::TouchEvent& e) {
       if (e.phase == engine::TouchPhase::ended && hook) hook(tileId);

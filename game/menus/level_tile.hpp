@@ -65,6 +65,7 @@ class MenuItem : public engine::Group {
     const std::vector<LevelEntry>* levels = nullptr;  // the own-photo list
     std::function<void(MenuItem&)> showCustomSelect;  // add tiles
     std::function<void(int id)> deleteImage;          // delete icons
+    bool deleteMode = false;                          // the delete icons show
   };
 
   // Makes the tile in the scroll view's content, followed by its progress box,

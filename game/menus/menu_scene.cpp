@@ -17,7 +17,7 @@
 #include "game/core/parent_lock.hpp"
 #include "game/core/toast.hpp"
 #include "game/menus/level_scene.hpp"
-#include "game/core/scene_params.hpp"
+#include "game/core/scene_args.hpp"
 
 namespace game {
 
@@ -50,7 +50,8 @@ engine::Button* MenuScene::playButton() const { return play_.lock().get(); }
 engine::Button* MenuScene::settingsButton() const { return cog_.lock().get(); }
 
 void MenuScene::create(engine::SceneEvent&) {
-  auto& g = core_.state();
+  const auto& g = core_.state();
+  const auto& config = core_.config();
   auto& log = core_.logger();
   const auto& p = core_.platform();
   const auto& screen = core_.screen();
@@ -63,8 +64,9 @@ void MenuScene::create(engine::SceneEvent&) {
 
   // The rating prompt belongs to the menu only when the settings name it.
   const std::string ratingScene = core_.sceneOptions().ratingPopup.value_or("menuScene");
-  ratingHook_ = !g.rateApp && g.Market != g.MarketSet.apple && ratingScene == "menuScene";
-  if (g.Market == g.MarketSet.apple) log.debug("Rating", "Market is apple, not showing rate prompt in MenuScene");
+  ratingHook_ = !g.rateApp && config.Market != config.MarketSet.apple && ratingScene == "menuScene";
+  if (config.Market == config.MarketSet.apple)
+    log.debug("Rating", "Market is apple, not showing rate prompt in MenuScene");
 
   if (g.musicSetting) p.audio.setVolume(1, 0.3f);
   navigation_ = core_.sound(kNavigationSound);
@@ -72,13 +74,13 @@ void MenuScene::create(engine::SceneEvent&) {
 
   // Background and overlay.
   const double scale = p.stage.contentScale();
-  auto bg = engine::Image::create(nullptr, p.dirs, g.bgImages.menu);
+  auto bg = engine::Image::create(nullptr, p.dirs, config.bgImages.menu);
   bg->name = "menuBackground";
   Utils::scaleDisplayObject(*bg, screen.width, screen.height);
   bg->x = screen.centerX;
   bg->y = screen.centerY;
-  auto overlay = engine::Image::createRect(nullptr, p.dirs, g.bgImages.overlay, engine::BaseDir::Resource, screen.width,
-                                           screen.height, scale);
+  auto overlay = engine::Image::createRect(nullptr, p.dirs, config.bgImages.overlay, engine::BaseDir::Resource,
+                                           screen.width, screen.height, scale);
   overlay->name = "menuOverlay";
   overlay->anchorX = 0;
   overlay->anchorY = 0;
@@ -108,14 +110,12 @@ void MenuScene::create(engine::SceneEvent&) {
     play_ = b;
   }
 
-  // The reduced layout of larger displays.
+  // The reduced layout of larger displays (the start-up has told which this is).
   const bool iPad = p.profile.model == "iPad";
-  const bool reportsInches = p.profile.isAndroid() && p.profile.displayHeightInches > 0;
-  g.reduceSize = g.reduceSize || (reportsInches ? p.profile.displayHeightInches > 4 : iPad);
-  if (g.reduceSize && !iPad) buttonSize = kButtonSize / 2;
+  if (config.reduceSize && !iPad) buttonSize = kButtonSize / 2;
 
   // The cog.
-  if (g.showSettingsButton) {
+  if (config.showSettingsButton) {
     const double side = buttonSize * 0.3;
     engine::ButtonOptions o;
     o.id = "menuSettings";
@@ -180,7 +180,7 @@ void MenuScene::create(engine::SceneEvent&) {
 
   view.insert(promo);
   // The promo tile.
-  if (!g.offlineMode) buildPromoTile();
+  if (!config.offlineMode) buildPromoTile();
   fitGridBesideControls();
 }
 
@@ -231,19 +231,23 @@ void MenuScene::fitGridBesideControls() {
 }
 
 bool MenuScene::getNextPromoGame(std::string& iconFile, engine::BaseDir& iconDir) {
-  auto& g = core_.state();
+  const auto& g = core_.config();
   auto& log = core_.logger();
   const auto& p = core_.platform();
-  std::optional<PromoChoice> choice;
-  if (auto* ads = module_.adManager()) choice = ads->getPromoAppInfo("current");
+  PromoAnswer answer;
+  if (auto* ads = module_.adManager()) answer = ads->getPromoAppInfo("current", module_.showMoreGamesScene());
+  // Where the choice moved the rotation is the menu's to keep, whatever it found.
+  if (answer.promoLastGame) module_.recordPromoRotation(*answer.promoLastGame);
+  const auto& choice = answer.choice;
   if (!choice || !choice->app.is_object()) {
     log.debug("Promo", "User has all defined apps for market installed. Hiding MoreGamesScene.");
-    g.showMoreGamesScene = false;
+    module_.setShowMoreGamesScene(false);
     return false;
   }
   const auto& app = choice->app;
   log.debug("Promo", "Showing user a promotion for app: " + textOr(app, "package"));
-  g.showMoreGamesScene = true;
+  // From now on the button leads to the grid unless the app asks for its store page.
+  module_.setShowMoreGamesScene(true);
 
   PromoTarget t;
   t.override = textOr(app, "override");
@@ -294,7 +298,7 @@ bool MenuScene::getNextPromoGame(std::string& iconFile, engine::BaseDir& iconDir
 }
 
 void MenuScene::buildPromoTile() {
-  auto& g = core_.state();
+  const auto& g = core_.config();
   const auto& p = core_.platform();
   const auto& screen = core_.screen();
   auto promo = promo_.lock();
@@ -366,7 +370,7 @@ void MenuScene::showPromo() {
 
 void MenuScene::show(engine::SceneEvent& event) {
   if (!event.did()) return;
-  auto& g = core_.state();
+  const auto& g = core_.config();
   const auto& p = core_.platform();
   core_.loghandler().track("scene", kMenuSceneName);
   core_.logger().dump("Core", "Enter Scene");
@@ -403,7 +407,7 @@ void MenuScene::show(engine::SceneEvent& event) {
 }
 
 void MenuScene::animate() {
-  auto& g = core_.state();
+  const auto& g = core_.config();
   if (!g.offlineMode) {
     if (auto promo = promo_.lock()) {
       promo->isVisible = true;
@@ -435,9 +439,8 @@ void MenuScene::playGameEvent() {
   leavingScene = true;
   Core* core = &core_;
   lifetime_ += core_.platform().runtime.after(0, [core] {
-    auto params = std::make_shared<SceneParams>();
-    params->fromMenu = true;
-    core->platform().scenes.gotoScene(kLevelSceneName, {.effect = "fade", .time = 100, .params = params});
+    core->platform().scenes.gotoScene(kLevelSceneName,
+                                      {.effect = "fade", .time = 100, .args = LevelSceneArgs{.fromMenu = true}});
   });
 }
 
@@ -459,10 +462,10 @@ void MenuScene::onMoreGamesClick(engine::TouchEvent& e) {
   if (leavingScene || e.phase != engine::TouchPhase::ended) return;
   doAnimate = false;
   if (!target_) return;
-  auto& g = core_.state();
+  const auto& g = core_.config();
   auto& audio = core_.platform().audio;
   const auto& t = *target_;
-  if (!t.openURL && g.showMoreGamesScene && core_.platform().scenes.hasScene(kMoreGamesSceneName)) {
+  if (!t.openURL && module_.showMoreGamesScene() && core_.platform().scenes.hasScene(kMoreGamesSceneName)) {
     leavingScene = true;
     if (navigation_) audio.play(navigation_, {.channel = audio.findFreeChannel(2), .loops = 0, .onComplete = {}});
     core_.platform().scenes.gotoScene(kMoreGamesSceneName,

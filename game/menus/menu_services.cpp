@@ -14,7 +14,7 @@ std::vector<LevelEntry> MenusModule::loadUserPuzzles() {
 
 std::string MenusModule::userPuzzlesMainPackage() const {
   const OwnPhotoList* list = services_.ownPhotos;
-  return !list || list->mainPackage().empty() ? core_.state().packageName : list->mainPackage();
+  return !list || list->mainPackage().empty() ? core_.config().packageName : list->mainPackage();
 }
 
 nlohmann::json MenusModule::promoValue(const std::string& path, const nlohmann::json& fallback) const {
@@ -35,6 +35,14 @@ void MenusModule::setPromoImagePath(const std::string& file, engine::BaseDir dir
 
 void MenusModule::savePromoData() {
   if (auto* loader = promoLoader()) loader->data().save();
+}
+
+bool MenusModule::showMoreGamesScene() const {
+  return showMoreGamesScene_.value_or(core_.config().showMoreGamesScene);
+}
+
+void MenusModule::recordPromoRotation(int promoLastGame) {
+  if (auto* loader = promoLoader()) loader->info().setPromoLastGame(promoLastGame);
 }
 
 }  // namespace game

@@ -52,8 +52,10 @@ struct MenuServices {
   // The add-photo menu of an own-photo slot, and the deletion of a record by id.
   std::function<void(MenuItem& tile)> showCustomSelect;
   std::function<void(int id)> deleteImage;
-  // The own-photo delete mode switched on or off by the level scene's toggle.
+  // The own-photo delete mode switched on or off by the level scene's toggle, and
+  // whether it is on (it outlives the level scene across a reload of the list).
   std::function<void(bool active)> toggleDelete;
+  std::function<bool()> puzzleDeleteMode;
   // Whether a change of the own-photo list is being saved (the scene comes back).
   std::function<bool()> userPuzzleDeleted;
   // The inline promo tile of the strip for the "levelScene" ad settings, or none.

@@ -57,16 +57,12 @@ void UserPuzzleHandler::listenToBackKey() {
 }
 
 void UserPuzzleHandler::endDeleteMode() {
-  if (auto* scene = deps_.scenes.getSceneAs<LevelScene>(kLevelSceneName)) {
-    scene->setDeleteActive(false);
-  } else {
-    deps_.state.puzzleDeleteMode = false;
-  }
-  deps_.state.puzzleDeleteMode = false;
+  if (auto* scene = deps_.scenes.getSceneAs<LevelScene>(kLevelSceneName)) scene->setDeleteActive(false);
   toggleDelete(false);
 }
 
 void UserPuzzleHandler::toggleDelete(bool state) {
+  deleteMode_ = state;
   auto* scene = deps_.scenes.getSceneAs<LevelScene>(kLevelSceneName);
   if (!scene) return;
   for (const auto& item : scene->strip().tiles()) {
@@ -82,7 +78,7 @@ void UserPuzzleHandler::toggleDelete(bool state) {
 
 void UserPuzzleHandler::showCustomSelect(MenuItem& tile) {
   listenToBackKey();
-  if (deps_.state.puzzleDeleteMode) endDeleteMode();
+  if (deleteMode_) endDeleteMode();
   slot_ = tile.id;
   closeMenu();
   retiredMenu_.reset();
@@ -343,18 +339,12 @@ bool UserPuzzleHandler::save(std::optional<std::string> imageToRemove) {
 }
 
 void UserPuzzleHandler::reload(std::optional<std::string> imageToRemove) {
-  auto& g = deps_.state;
   // The rebuilt level scene opens where the player was.
-  if (auto* scene = deps_.scenes.getSceneAs<LevelScene>(kLevelSceneName)) {
-    const auto pos = scene->strip().getContentPosition();
-    g.scrollPositionX = pos.x;
-    g.scrollPositionY = pos.y;
-  }
-  if (deps_.list.levels().size() == 1 && g.puzzleDeleteMode) endDeleteMode();
+  if (auto* scene = deps_.scenes.getSceneAs<LevelScene>(kLevelSceneName)) scene->rememberScrollPosition();
+  if (deps_.list.levels().size() == 1 && deleteMode_) endDeleteMode();
   userPuzzleDeleted_ = true;
-  auto params = std::make_shared<ReloadParams>();
-  params->imageToRemove = std::move(imageToRemove);
-  deps_.scenes.gotoScene(kReloadSceneName, {.effect = "none", .time = 0, .params = params});
+  deps_.scenes.gotoScene(kReloadSceneName,
+                         {.effect = "none", .time = 0, .args = ReloadParams{.imageToRemove = std::move(imageToRemove)}});
 }
 
 void UserPuzzleHandler::reloaded(const std::optional<std::string>& imageToRemove) {

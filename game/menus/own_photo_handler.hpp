@@ -114,9 +114,11 @@ class UserPuzzleHandler {
   // A touch that ended on the delete icon of record `id`: a hole goes at once, a
   // photo after a confirmation. Answers true (the touch is taken).
   bool deleteImage(int id);
-  // Shows or hides the delete icon of every tile of the level scene's strip, each
-  // brought to the front.
+  // Switches the own photos' delete mode, and shows or hides the delete icon of
+  // every tile of the level scene's strip, each brought to the front.
   void toggleDelete(bool state);
+  // Whether delete mode is on; it outlives the level scene across a reload of the list.
+  bool puzzleDeleteMode() const { return deleteMode_; }
   // True from a save of the list until the reload scene shows.
   bool userPuzzleDeleted() const { return userPuzzleDeleted_; }
 
@@ -171,6 +173,7 @@ class UserPuzzleHandler {
   OwnPhotoDeps deps_;
   SavePuzzle boards_;
   bool userPuzzleDeleted_ = false;
+  bool deleteMode_ = false;
   int slot_ = 0;
   int pendingDelete_ = 0;
   bool suspended_ = false;

@@ -59,7 +59,7 @@ std::shared_ptr<RatingPopupView> RatingPopup::create(engine::Group& parent) {
     released(raw);
   });
   if (s_.profile.isIos()) {
-    const std::int64_t since = s_.runtime.wallSeconds() - g.ratingTimeStamp;
+    const std::int64_t since = s_.runtime.wallSeconds() - s_.config.ratingTimeStamp;
     if (g.shouldPromptForIosReview && since >= kSecondsBeforeShow) {
       s_.storeReview.requestIosReview();
       g.shouldPromptForIosReview = false;
@@ -195,10 +195,10 @@ void RatingPopupView::doRate() {
   auto& g = s.state;
   track(1);
   g.rateApp = true;
-  if (g.Market == g.MarketSet.google) {
-    s.storeReview.showRatingPopup(g.packageName, {g.MarketSet.google});
-  } else if (g.Market == g.MarketSet.amazon) {
-    s.native.openUrl(g.urlAppAmazon + g.packageName);
+  if (s.config.Market == s.config.MarketSet.google) {
+    s.storeReview.showRatingPopup(s.config.packageName, {s.config.MarketSet.google});
+  } else if (s.config.Market == s.config.MarketSet.amazon) {
+    s.native.openUrl(s.config.urlAppAmazon + s.config.packageName);
   }
 }
 
@@ -308,18 +308,18 @@ void RatingPopupView::start(std::function<void()> callback) {
     return;
   }
   auto& g = s.state;
-  const std::int64_t secs = s.runtime.wallSeconds() - g.ratingTimeStamp;
+  const std::int64_t secs = s.runtime.wallSeconds() - s.config.ratingTimeStamp;
   const std::int64_t n = g.noRatingSecondsPlayed + secs;
   const std::string scene = s.ratingPopupScene.value_or("menuScene");
   const bool shows = !g.dontShowRateForSession && n >= RatingPopup::kSecondsBeforeShow &&
-                     secs > RatingPopup::kMinSessionLength && !g.rateApp && !g.offlineMode && scene == "levelScene";
+                     secs > RatingPopup::kMinSessionLength && !g.rateApp && !s.config.offlineMode && scene == "levelScene";
   s.logger.debug("Rating Popup", std::string("Do not show for session: ") + (g.dontShowRateForSession ? "true" : "false") +
                                      "\nSeconds: " + std::to_string(n) + "/" +
                                      std::to_string(RatingPopup::kSecondsBeforeShow) +
                                      "\nSession length: " + std::to_string(secs) + "/" +
                                      std::to_string(RatingPopup::kMinSessionLength) +
-                                     "\nRate App: " + (g.rateApp ? "true" : "false") + "\nMarket: " + g.Market +
-                                     "\nOffline Mode: " + (g.offlineMode ? "true" : "false") +
+                                     "\nRate App: " + (g.rateApp ? "true" : "false") + "\nMarket: " + s.config.Market +
+                                     "\nOffline Mode: " + (s.config.offlineMode ? "true" : "false") +
                                      "\nPopup Scene: " + scene);
   if (!shows) {
     if (callback) callback();

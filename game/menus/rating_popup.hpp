@@ -42,6 +42,7 @@ namespace game {
 
 class WebAnalyticsApi;
 struct GlobalState;
+struct AppConfig;
 struct Screen;
 class Logger;
 class Translation;
@@ -57,6 +58,7 @@ struct RatingPopupServices {
   const engine::DeviceProfile& profile;
   const engine::BaseDirs& dirs;
   GlobalState& state;
+  const AppConfig& config;
   Logger& logger;
   const Translation& translation;
   const Screen& screen;

@@ -3,19 +3,18 @@
 #include <memory>
 
 #include "game/menus/own_photo_handler.hpp"
-#include "game/core/scene_params.hpp"
+#include "game/core/scene_args.hpp"
 
 namespace game {
 
 void ReloadScene::show(engine::SceneEvent& event) {
   if (!event.did()) return;
   std::optional<std::string> image;
-  if (auto p = event.paramsAs<ReloadParams>()) image = p->imageToRemove;
+  if (const auto* args = event.argsAs<ReloadParams>()) image = args->imageToRemove;
   handler_.reloaded(image);
-  auto params = std::make_shared<SceneParams>();
-  params->appID = std::string(kUserPuzzles);
-  params->isBundled = true;
-  scenes_.gotoScene(kLevelSceneName, {.effect = "none", .time = 0, .params = params});
+  scenes_.gotoScene(kLevelSceneName, {.effect = "none",
+                                      .time = 0,
+                                      .args = LevelSceneArgs{.appID = std::string(kUserPuzzles), .isBundled = true}});
 }
 
 }  // namespace game

@@ -5,7 +5,7 @@
 // again), at once and without an effect.
 //
 //   scenes.registerScene(kReloadSceneName, [&] { return std::make_unique<ReloadScene>(photos, scenes); });
-//   scenes.gotoScene(kReloadSceneName, {.time = 0, .params = std::make_shared<ReloadParams>()});
+//   scenes.gotoScene(kReloadSceneName, {.time = 0, .args = ReloadParams{.imageToRemove = file}});
 //
 // Contract: event thread; the handler and the scene manager outlive the scene.
 

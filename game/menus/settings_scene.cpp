@@ -166,8 +166,8 @@ void SettingsScene::create(engine::SceneEvent& event) {
   auto& g = s_.state;
   const Screen& screen = s_.screen;
   s_.logger.dump("Core", "Create Scene");
-  params_ = event.paramsAs<SceneParams>();
-  if (!params_) params_ = std::make_shared<SceneParams>();
+  const auto* args = event.argsAs<SettingsSceneArgs>();
+  args_ = args ? *args : SettingsSceneArgs{};
   if (s_.profile.isAndroid()) {
     keyListener_ = s_.input.addKeyListener(
         [this](const engine::KeyEvent& k) { return onKeyEvent(k); });
@@ -176,7 +176,7 @@ void SettingsScene::create(engine::SceneEvent& event) {
 
   engine::Group& view = *this->view();
   // Background, covering the visible area from its top-left corner.
-  const std::string bgFile = g.bgImages.settings.empty() ? kFallbackBackground : g.bgImages.settings;
+  const std::string bgFile = s_.config.bgImages.settings.empty() ? kFallbackBackground : s_.config.bgImages.settings;
   auto bg = engine::Image::create(&view, s_.dirs, bgFile);
   bg->name = "settingsBackground";
   bg->anchorX = bg->anchorY = 0;
@@ -241,14 +241,14 @@ void SettingsScene::create(engine::SceneEvent& event) {
     g.soundSetting = on;
     for (int ch = 2; ch <= audio.channelCount(); ++ch) audio.setVolume(ch, on ? 1.f : 0.f);
   })->name = "soundSwitch";
-  if (g.showDisableRewardsButton && !g.showCVISettingsButton) {
+  if (s_.config.showDisableRewardsButton && !s_.config.showCVISettingsButton) {
     newSwitch(view, window_, s_.translation.getString(76), 0.1, 0.9, 0.44, g.rewardSetting,
               [&g](bool on) { g.rewardSetting = on; })
         ->name = "rewardSwitch";
   }
 
   // Buttons, placed by their count.
-  if (!g.offlineMode) {
+  if (!s_.config.offlineMode) {
     struct Entry {
       int text;
       const char* name;
@@ -378,12 +378,12 @@ engine::GroupPtr SettingsScene::newButton(engine::Group& parent, const engine::B
 void SettingsScene::rate() {
   auto& g = s_.state;
   g.rateApp = true;
-  if (g.Market == g.MarketSet.google) {
-    s_.storeReview.showRatingPopup(g.packageName, {g.MarketSet.google});
-  } else if (g.Market == g.MarketSet.amazon) {
-    s_.native.openUrl(g.urlAppAmazon + g.packageName);
-  } else if (g.Market == g.MarketSet.apple) {
-    s_.native.openUrl(s_.appStoreHost + "/app/id" + g.appleID + "?action=write-review&mt=8");
+  if (s_.config.Market == s_.config.MarketSet.google) {
+    s_.storeReview.showRatingPopup(s_.config.packageName, {s_.config.MarketSet.google});
+  } else if (s_.config.Market == s_.config.MarketSet.amazon) {
+    s_.native.openUrl(s_.config.urlAppAmazon + s_.config.packageName);
+  } else if (s_.config.Market == s_.config.MarketSet.apple) {
+    s_.native.openUrl(s_.appStoreHost + "/app/id" + s_.config.appleID + "?action=write-review&mt=8");
   }
   // Any other store: the flag alone.
 }
@@ -463,10 +463,16 @@ void SettingsScene::onHomeEvent() {
   if (leaving_) return;
   leaving_ = true;
   playNavigation();
-  params_->fromMenu = false;
   std::string previous = s_.scenes.previousSceneName();
   if (previous.empty() || previous == kSettingsSceneName) previous = kMenuSceneName;
-  s_.scenes.gotoScene(previous, {.effect = "fade", .time = 100, .params = params_});
+  // Back to the level scene with its pack, as neither the pack grid nor the game.
+  engine::SceneOptions back{.effect = "fade", .time = 100};
+  if (args_.levelScene) {
+    LevelSceneArgs level = *args_.levelScene;
+    level.fromMenu = false;
+    back.args = std::move(level);
+  }
+  s_.scenes.gotoScene(previous, std::move(back));
 }
 
 bool SettingsScene::onKeyEvent(const engine::KeyEvent& key) {

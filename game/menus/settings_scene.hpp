@@ -8,7 +8,7 @@
 // is saved when the window hides.
 //
 //   scenes.registerScene(kSettingsSceneName, [&] { return std::make_unique<SettingsScene>(services); });
-//   scenes.gotoScene(kSettingsSceneName, {.effect = "fade", .time = 100, .params = sceneParams});
+//   scenes.gotoScene(kSettingsSceneName, {.effect = "fade", .time = 100, .args = SettingsSceneArgs{...}});
 //
 // The window is built afresh on every visit (the scene it returns to removes the
 // hidden scenes), so its counters start anew. Event thread only.
@@ -24,7 +24,7 @@
 #include "engine/display/display_object.hpp"
 #include "engine/input/input_events.hpp"
 #include "engine/scene/scene_manager.hpp"
-#include "game/core/scene_params.hpp"
+#include "game/core/scene_args.hpp"
 
 namespace engine {
 class Stage;
@@ -40,6 +40,7 @@ struct BaseDirs;
 namespace game {
 
 struct GlobalState;
+struct AppConfig;
 struct Screen;
 class Logger;
 class Translation;
@@ -75,6 +76,7 @@ struct SettingsSceneServices {
   const engine::DeviceProfile& profile;
   const engine::BaseDirs& dirs;
   GlobalState& state;
+  const AppConfig& config;
   Logger& logger;
   const Translation& translation;
   UserData& userData;
@@ -113,7 +115,7 @@ class SettingsScene : public engine::Scene {
   void rate();
   void openDataPolicy();
 
-  const SceneParamsPtr& sceneParams() const { return params_; }
+  const SettingsSceneArgs& args() const { return args_; }
   bool leavingScene() const { return leaving_; }
   int logReleases() const { return logReleases_; }
   const engine::Bounds& windowBounds() const { return window_; }
@@ -129,7 +131,7 @@ class SettingsScene : public engine::Scene {
 
   SettingsSceneServices s_;
   SettingsStyleConfig style_;
-  SceneParamsPtr params_;
+  SettingsSceneArgs args_;
   engine::Bounds window_;
   bool leaving_ = false;
   int logReleases_ = 0;

@@ -152,7 +152,7 @@ engine::GroupPtr DlcView::create(std::function<void()> releaseMusic) {
     std::vector<engine::ThumbnailCache::Want> icons;
     for (const auto& entry : *list) {
       if (entry.source == PackSource::Advertisement || entry.package == PackList::kUserPuzzles) continue;
-      if (g.offlineMode && entry.source != PackSource::Bundled) continue;
+      if (d_.config.offlineMode && entry.source != PackSource::Bundled) continue;
       icons.push_back({iconFile(entry), 0, 0});
     }
     (void)d_.thumbnails->loadAll(icons);
@@ -161,7 +161,7 @@ engine::GroupPtr DlcView::create(std::function<void()> releaseMusic) {
   for (const auto& entry : *list) {
     if (entry.source == PackSource::Advertisement) {
       auto* ads = adManager();
-      if (g.offlineMode || !ads) continue;
+      if (d_.config.offlineMode || !ads) continue;
       const auto config = ads->getConfigForAdType(PromoTilePlace::menuScene);
       const auto enabled = config.is_object() ? config.find("enabled") : config.end();
       if (!config.is_object() || enabled == config.end() || !enabled->is_boolean() || !enabled->get<bool>()) continue;
@@ -178,7 +178,7 @@ engine::GroupPtr DlcView::create(std::function<void()> releaseMusic) {
       ++slot;
       continue;
     }
-    if (g.offlineMode && entry.source != PackSource::Bundled) continue;
+    if (d_.config.offlineMode && entry.source != PackSource::Bundled) continue;
     if (auto tile = buildTile(*scroll, entry, slot)) {
       tiles_.push_back(tile);
       ++slot;
@@ -198,7 +198,7 @@ std::shared_ptr<DlcView::Tile> DlcView::buildTile(engine::ScrollView& scroll, co
   auto tile = std::make_shared<Tile>();
   tile->name = "packTile:" + entry.package;
   tile->appID = entry.package;
-  tile->url = g.dlcUrlBase + entry.package + ".zip";
+  tile->url = d_.config.dlcUrlBase + entry.package + ".zip";
   tile->isUserPuzzles = entry.package == PackList::kUserPuzzles;
   tile->input = d_.input;
   tile->scroll = std::static_pointer_cast<engine::ScrollView>(scroll.shared_from_this());
@@ -318,13 +318,13 @@ void DlcView::toggleAd(double newAlpha) {
   if (auto tile = promoTile_.lock()) tile->alpha = newAlpha;
 }
 
-void DlcView::gotoLevels(const PackOpenRequest& request) {
+void DlcView::gotoLevels(const LevelSceneArgs& args) {
   if (releaseMusic_) {
     auto release = std::move(releaseMusic_);
     releaseMusic_ = nullptr;
     release();
   }
-  if (services_.gotoLevelScene) services_.gotoLevelScene(request);
+  if (services_.gotoLevelScene) services_.gotoLevelScene(args);
 }
 
 bool DlcView::busy() const { return adStepRunning_ || d_.content.busy(); }
@@ -335,12 +335,17 @@ void DlcView::openPack(Tile& tile) {
   if (tile.saveIndex && static_cast<std::size_t>(*tile.saveIndex) < g.downloadedAppIDs.size()) {
     const auto& record = g.downloadedAppIDs[static_cast<std::size_t>(*tile.saveIndex)];
     const int count = record.levels ? static_cast<int>(record.levels->size()) : record.levelCount;
-    gotoLevels({.appID = tile.appID, .isBundled = false, .levels = createLevels(count)});
+    gotoLevels({.appID = tile.appID, .isBundled = false, .levels = createLevels(count), .fromMenu = true});
     return;
   }
-  if (const auto* settings = DlcConfig::find(tile.appID); settings && settings->winParticles)
+  LevelSceneArgs args{.appID = tile.appID, .isBundled = true, .fromMenu = true};
+  if (const auto* settings = DlcConfig::find(tile.appID); settings && settings->winParticles) {
+    // The shipped pack's pictures go to the level scene with it, and are kept as the
+    // level list last put in place, which the player's data saves.
+    args.levels = *settings->winParticles;
     g.levels = *settings->winParticles;
-  gotoLevels({.appID = tile.appID, .isBundled = true});
+  }
+  gotoLevels(args);
 }
 
 void DlcView::downloadPrompt(Tile& tile) {
@@ -368,7 +373,7 @@ void DlcView::adStep(std::weak_ptr<Tile> weak) {
   d_.audio.pause(1);
   if (d_.input) d_.input->releaseAllFocus();
   const double t = now();
-  const double sinceStart = t - static_cast<double>(g.sessionTimeStamp);
+  const double sinceStart = t - static_cast<double>(d_.config.sessionTimeStamp);
   auto onClose = lifetime_.guard([this, weak](bool skipped) { startDownload(weak, skipped); });
   auto* ads = adManager();
   for (AdType type : {AdType::rewardedVideo, AdType::interstitial}) {
@@ -415,7 +420,7 @@ void DlcView::downloadFinished(const std::string& appID, const std::string& url,
     d_.logger.debug(kTag, "Pack downloads this session: " + std::to_string(g.DlcPacksLoaded));
     g.lastDownloadTime = static_cast<std::int64_t>(now());
     const int count = g.downloadedAppIDs[static_cast<std::size_t>(*out.index)].levelCount;
-    gotoLevels({.appID = appID, .levels = createLevels(count)});
+    gotoLevels({.appID = appID, .levels = createLevels(count), .fromMenu = true});
     return;
   }
   // A failed unpacking or install was reported by the installer, with its toast.

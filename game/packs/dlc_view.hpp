@@ -39,6 +39,7 @@
 #include "engine/runtime/handle.hpp"
 #include "engine/widgets/tap_in_scroll.hpp"
 #include "game/core/global_state.hpp"
+#include "game/core/scene_args.hpp"
 #include "game/packs/content_handler.hpp"
 #include "game/packs/pack_list.hpp"
 
@@ -74,14 +75,6 @@ struct PromoTileLook {
   engine::Color headingFill{0, 0, 0, 0.5f};
 };
 
-// What the level scene is opened with.
-struct PackOpenRequest {
-  std::string appID;
-  std::optional<bool> isBundled;
-  std::optional<std::vector<LevelEntry>> levels;
-  bool fromMenu = true;
-};
-
 struct PackGridServices {
   // The inline promo tile for the "menuScene" ad settings, or null (no promo module).
   std::function<engine::DisplayPtr(const nlohmann::json& config, engine::ScrollView& scrollView,
@@ -91,8 +84,8 @@ struct PackGridServices {
   std::function<std::vector<LevelEntry>()> loadUserPuzzles;
   // The ad manager once the start-up has made it (none: downloads without an ad).
   std::function<AdManagerApi*()> adManager;
-  // Changes to the level scene (100 ms fade) with these parameters.
-  std::function<void(const PackOpenRequest&)> gotoLevelScene;
+  // Changes to the level scene (100 ms fade) with these arguments.
+  std::function<void(const LevelSceneArgs&)> gotoLevelScene;
 };
 
 // The columns and steps of the grid for a number of entries.
@@ -132,6 +125,7 @@ class DlcView {
     const engine::BaseDirs& dirs;
     const engine::DeviceProfile& profile;
     GlobalState& state;
+    const AppConfig& config;
     Logger& logger;
     Translation& translation;
     ToastMessagingService& toasts;
@@ -216,7 +210,7 @@ class DlcView {
   void track(const std::string& category, const std::string& action);
   // The alert or an ad is up, or a download or install runs.
   bool busy() const;
-  void gotoLevels(const PackOpenRequest& request);
+  void gotoLevels(const LevelSceneArgs& args);
   double now() const;
   AdManagerApi* adManager() const;
 

@@ -25,6 +25,7 @@ PackGridModule::PackGridModule(Core& core, engine::NativeAlerts& alerts, engine:
                          .dirs = core.platform().dirs,
                          .profile = core.platform().profile,
                          .state = core.state(),
+                         .config = core.config(),
                          .logger = core.logger(),
                          .translation = core.translation(),
                          .toasts = core.toasts(),

@@ -77,13 +77,9 @@ const PackSettings* DlcConfig::find(std::string_view packageName) {
   return it == c.end() ? nullptr : &it->second;
 }
 
-void DlcConfig::setCustomGlobals(GlobalState& state, std::string_view packageName) {
-  state.gameSceneBgColor.reset();
-  state.winParticles.reset();
+const PackSettings& DlcConfig::settingsFor(std::string_view packageName) {
   const PackSettings* row = find(packageName);
-  if (!row) row = find(kDefault);
-  if (row->gameSceneBgColor) state.gameSceneBgColor = row->gameSceneBgColor;
-  if (row->winParticles) state.winParticles = row->winParticles;
+  return row ? *row : *find(kDefault);
 }
 
 std::vector<LevelEntry> DlcConfig::createWinParticles(int count) {
@@ -97,9 +93,9 @@ std::vector<LevelEntry> DlcConfig::createWinParticles(int count) {
   return out;
 }
 
-std::string DlcConfig::winParticleFor(const GlobalState& state, int levelId) {
-  if (!state.winParticles || levelId < 1 || levelId > static_cast<int>(state.winParticles->size())) return kRandom;
-  const std::string& name = (*state.winParticles)[levelId - 1].winParticle;
+std::string DlcConfig::winParticleFor(const std::optional<std::vector<LevelEntry>>& winParticles, int levelId) {
+  if (!winParticles || levelId < 1 || levelId > static_cast<int>(winParticles->size())) return kRandom;
+  const std::string& name = (*winParticles)[levelId - 1].winParticle;
   return name.empty() ? std::string(kRandom) : name;
 }
 

@@ -1,8 +1,13 @@
 #pragma once
 // Per-pack settings: the colour of the square behind the board and the pack's
-// pictures with the win effect of each, keyed by package id. The level scene puts
-// a pack's row in force through setCustomGlobals; the board reads the values from
-// GlobalState afterwards.
+// pictures with the win effect of each, keyed by package id. The level scene
+// looks up the row of the pack it shows (settingsFor) and hands its colour and
+// effects to the game scene with the picture; the board takes them from there.
+//
+//   const PackSettings& row = DlcConfig::settingsFor(packId);
+//   args.gameSceneBgColor = row.gameSceneBgColor;
+//
+// The table is built once and never changes; any thread may read it.
 
 #include <map>
 #include <optional>
@@ -12,7 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/core/global_state.hpp"
+#include "game/core/app_config.hpp"
+#include "game/core/persisted_data.hpp"
 
 namespace game {
 
@@ -34,17 +40,16 @@ class DlcConfig {
   // The row of a package id, or nullptr.
   static const PackSettings* find(std::string_view packageName);
 
-  // Clears gameSceneBgColor and winParticles, then sets every field of the row of
-  // packageName (or of "default" when it has none). Fields the row does not have
-  // keep their values.
-  static void setCustomGlobals(GlobalState& state, std::string_view packageName);
+  // The settings in force for a pack: its row, or the "default" row (a colour and
+  // no pictures) when it has none.
+  static const PackSettings& settingsFor(std::string_view packageName);
 
   // count entries {id = i, winParticle = "random"}, i from 1.
   static std::vector<LevelEntry> createWinParticles(int count);
 
-  // The effect of a pack's picture in force: entry levelId of winParticles, or
-  // "random" when the list or the entry is missing.
-  static std::string winParticleFor(const GlobalState& state, int levelId);
+  // The effect of a pack's picture: entry levelId of winParticles, or "random"
+  // when the list or the entry is missing.
+  static std::string winParticleFor(const std::optional<std::vector<LevelEntry>>& winParticles, int levelId);
 };
 
 }  // namespace game

@@ -51,7 +51,7 @@ struct PanelTap {
       return;
     }
     const nlohmann::json gate =
-        s.info.getValue(s.g.Market == "apple" ? "moregames.appleparentgate" : "moregames.parentgate");
+        s.info.getValue(s.config.Market == "apple" ? "moregames.appleparentgate" : "moregames.parentgate");
     PromoLinks& links = s.links;
     auto open = [&links, t = tap] { links.openLink(t.overrideUrl, t.target, t.source); };
     if (gate.is_number() && gate.get<double>() == 1 && s.openGate)
@@ -104,7 +104,7 @@ engine::GroupPtr InlineAd::make(const nlohmann::json& config, engine::ScrollView
       }
     }
   }
-  const std::string imageDir = engine::jsonGet(s_.g.promoDefaults, "imageDir", PromoConfig::kImageDir);
+  const std::string imageDir = engine::jsonGet(s_.config.promoDefaults, "imageDir", PromoConfig::kImageDir);
   const std::string placeholder = packGrid ? PromoConfig::kDefaultPromoIcon : PromoConfig::kDefaultIcon;
   auto shown = s_.images.loadPicture(file, imageDir, placeholder);
   engine::BitmapPtr bitmap = shown.bitmap;
@@ -115,7 +115,7 @@ engine::GroupPtr InlineAd::make(const nlohmann::json& config, engine::ScrollView
   }
 
   // What a tap opens.
-  const std::string& market = s_.g.Market;
+  const std::string& market = s_.config.Market;
   TapData tap;
   tap.overrideUrl = engine::jsonGet(app, "override", "");
   if (tap.overrideUrl.empty()) {

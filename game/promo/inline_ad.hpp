@@ -51,6 +51,7 @@ struct InlineAdUi {
 
 struct InlineAdServices {
   GlobalState& g;
+  const AppConfig& config;
   Logger& logger;
   PromoInfo& info;
   ImageCache& images;

@@ -64,10 +64,8 @@ void MoreGamesScene::clear() {
 
 void MoreGamesScene::show(engine::SceneEvent& event) {
   if (event.will()) {
-    auto p = event.paramsAs<MoreGamesParams>();
+    const auto* p = event.argsAs<MoreGamesParams>();
     params_ = p ? *p : MoreGamesParams{};
-    // The parameters are shared by every scene: the callback belongs to this showing only.
-    if (p) p->callback = nullptr;
     build();
     if (auto sv = scroll_.lock()) sv->setContentPosition(0, 0);
     listenForKeys(true);
@@ -105,7 +103,7 @@ void MoreGamesScene::build() {
   clear();
   leaving_ = false;
   built_ = true;
-  const nlohmann::json& d = s_.g.promoDefaults;
+  const nlohmann::json& d = s_.config.promoDefaults;
   iconSize_ = numberOr(d, "iconSize", 80);
   const double W = s_.screen.width;
   const std::string imageDir = engine::jsonGet(d, "imageDir", PromoConfig::kImageDir);
@@ -113,7 +111,6 @@ void MoreGamesScene::build() {
   if (!navigation_.id) navigation_ = s_.audio.loadSound(s_.dirs.resource / "Resource/Sounds/navigation.mp3");
 
   iconsPerRow_ = std::max(1, Utils::howManyEntriesFit(1.3 * iconSize_, 10, 20, W));
-  s_.g.promoDefaults["iconsPerRow"] = iconsPerRow_;
   step_ = W / (iconsPerRow_ + 1);
 
   // Background: cached, shipped, or the plain colour.
@@ -231,8 +228,8 @@ void MoreGamesScene::build() {
 }
 
 bool MoreGamesScene::leftOutByStore(const nlohmann::json& app) const {
-  const std::string& market = s_.g.Market;
-  const bool self = engine::jsonGet(app, "package", "") == s_.g.packageName;
+  const std::string& market = s_.config.Market;
+  const bool self = engine::jsonGet(app, "package", "") == s_.config.packageName;
   // This app itself is never offered, on any store.
   if (self) return true;
   const bool known = market == "google" || market == "amazon" || market == "apple";
@@ -244,7 +241,7 @@ bool MoreGamesScene::leftOutByStore(const nlohmann::json& app) const {
 
 bool MoreGamesScene::isInstalled(const std::string& package) const {
   if (!engine::NativeServices::isPackageId(package)) return false;
-  const std::string& market = s_.g.Market;
+  const std::string& market = s_.config.Market;
   if (market == "google" || market == "amazon") {
     if (s_.profile.isSimulator()) return false;
     return s_.native.loadInstalledAppIcon(package).has_value();
@@ -325,7 +322,7 @@ void MoreGamesScene::addApp(const nlohmann::json& id, int n, const std::optional
   anyShown_ = true;
 
   auto scroll = scroll_.lock();
-  const std::string imageDir = engine::jsonGet(s_.g.promoDefaults, "imageDir", PromoConfig::kImageDir);
+  const std::string imageDir = engine::jsonGet(s_.config.promoDefaults, "imageDir", PromoConfig::kImageDir);
   // Image: cached, shipped, or the placeholder.
   auto picture = s_.images.loadPicture(file, imageDir, PromoConfig::kDefaultIcon);
   engine::BitmapPtr bitmap = picture.bitmap;
@@ -359,7 +356,7 @@ void MoreGamesScene::addApp(const nlohmann::json& id, int n, const std::optional
 
   engine::TextOptions lo;
   lo.text = engine::jsonGet(app, "name", "");
-  lo.fontSize = numberOr(s_.g.promoDefaults, "iconFontSize", 12);
+  lo.fontSize = numberOr(s_.config.promoDefaults, "iconFontSize", 12);
   lo.width = 1.3 * iconSize_;
   lo.align = engine::TextAlign::Center;
   auto label = std::make_shared<engine::EmbossedText>(lo);
@@ -407,7 +404,7 @@ void MoreGamesScene::onItemTap(const nlohmann::json& tap) {
 }
 
 void MoreGamesScene::onTapItem(const nlohmann::json& tap) {
-  const std::string& market = s_.g.Market;
+  const std::string& market = s_.config.Market;
   const std::string target = PromoLinks::targetOf(tap, market);
   if (tap.contains("experiment"))
     s_.logger.debug(kTag, "A/B test: click - " + engine::jsonGet(tap, "experiment", "") + ", " + target + ", " +

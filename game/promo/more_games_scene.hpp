@@ -7,7 +7,7 @@
 // Two modes:
 //   scene mode              the main menu goes to it (sliding in from the bottom);
 //                           closing goes back to the previous scene.
-//   house interstitial      shown as an overlay with MoreGamesParams
+//   house interstitial      shown as an overlay with the arguments MoreGamesParams
 //                           {actAsInterstitial = true, callback}; closing hides the
 //                           overlay. The callback runs exactly once, when the grid
 //                           has gone, whichever way it went (close button, back key,
@@ -15,7 +15,7 @@
 //
 //   scenes.registerScene(MoreGamesScene::kSceneName, [&] { return std::make_unique<MoreGamesScene>(services); });
 //   scenes.showOverlay(MoreGamesScene::kSceneName, {.effect = "fromBottom", .time = 500,
-//                      .params = std::make_shared<MoreGamesParams>(MoreGamesParams{true, done})});
+//                      .args = MoreGamesParams{true, done}});
 //
 // Layout: iconsPerRow icons of iconSize per row (as many as fit the screen width),
 // the rotation's current app first (flat grid), or the configuration's groups under
@@ -60,6 +60,7 @@ struct MoreGamesParams {
 
 struct MoreGamesServices {
   GlobalState& g;
+  const AppConfig& config;
   Logger& logger;
   PromoInfo& info;
   ImageCache& images;

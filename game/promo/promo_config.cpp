@@ -2,7 +2,7 @@
 
 namespace game {
 
-void PromoConfig::apply(GlobalState& g, const Settings& settings) {
+void PromoConfig::apply(AppConfig& g, const Settings& settings) {
   g.urlBase = settings.promoUrlBase;
   g.configName = kDefaultConfigName;
   g.iconsFolder = "images/1/icons/";

@@ -1,11 +1,12 @@
 #pragma once
-// Defaults of the promo screens and of the promo server's layout, set into
-// GlobalState once per run (before the configuration replaces some of them).
+// Defaults of the promo screens and of the promo server's layout, set into the
+// configuration once per run, at the start (before the promo configuration
+// replaces some of them).
 
 #include <cstddef>
 #include <string>
 
-#include "game/core/global_state.hpp"
+#include "game/core/app_config.hpp"
 #include "game/core/settings.hpp"
 
 namespace game {
@@ -29,10 +30,10 @@ struct PromoConfig {
   static constexpr const char* kExperimentIconsFolder = "images/1/icons/experiments";
 
   // Sets urlBase, configName, iconsFolder, backgroundsFolder, showThankYouScene and
-  // the screen defaults in g.promoDefaults (fadeTime, promoSize, iconSize,
+  // the screen defaults in promoDefaults (fadeTime, promoSize, iconSize,
   // iconsPerRow, iconFontSize, titleFontSize, promoFont, imageDir,
   // experimentIconsFolder, livePromoConfig).
-  static void apply(GlobalState& g, const Settings& settings);
+  static void apply(AppConfig& config, const Settings& settings);
 };
 
 }  // namespace game

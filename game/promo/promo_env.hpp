@@ -1,7 +1,9 @@
 #pragma once
-// What the promo modules need of the app: its state, logger, clock, web client,
-// directories, device facts, settings and random generator. App hands one out;
-// tests build their own on fresh directories.
+// What the promo modules need of the app: its state, its configuration, logger,
+// clock, web client, directories, device facts, settings and random generator.
+// App hands one out; tests build their own on fresh directories. The promo loader
+// starts at the intro's notice and takes the promo values of the run into the
+// configuration then; nothing of the promo modules writes it afterwards.
 
 #include <random>
 #include <string>
@@ -20,6 +22,7 @@ namespace game {
 
 struct PromoEnv {
   GlobalState& g;
+  AppConfig& config;
   Logger& logger;
   engine::Runtime& runtime;
   engine::HttpClient& http;

@@ -19,7 +19,7 @@ std::string idText(const nlohmann::json& id) {
 void PromoInfo::init() {
   if (defaultsLoaded_) return;
   defaultsLoaded_ = true;
-  PromoConfig::apply(env_.g, env_.settings);
+  PromoConfig::apply(env_.config, env_.settings);
 }
 
 void PromoInfo::setConfig(nlohmann::json config) {
@@ -138,21 +138,36 @@ const nlohmann::json* PromoInfo::rotationList(bool useInterstitialConfig) {
   return list;
 }
 
-bool PromoInfo::selectNextPromoGame(bool useInterstitialConfig) {
-  env_.g.promoLastGame = env_.g.showMoreGamesScene ? env_.g.promoLastGame.value_or(0) + 1 : 1;
+PromoInfo::RotationStep PromoInfo::nextPromoGame(int index, bool showMoreGamesScene, bool useInterstitialConfig) {
+  RotationStep step{showMoreGamesScene ? index + 1 : 1, false};
   const nlohmann::json* list = rotationList(useInterstitialConfig);
-  if (!list) return false;
-  if (*env_.g.promoLastGame > static_cast<int>(list->size()) || *env_.g.promoLastGame < 1) env_.g.promoLastGame = 1;
+  if (!list) return step;
+  if (step.index > static_cast<int>(list->size()) || step.index < 1) step.index = 1;
+  step.listed = true;
+  return step;
+}
+
+bool PromoInfo::selectNextPromoGame(bool showMoreGamesScene, bool useInterstitialConfig) {
+  const RotationStep step = nextPromoGame(env_.g.promoLastGame.value_or(0), showMoreGamesScene, useInterstitialConfig);
+  env_.g.promoLastGame = step.index;
+  if (step.listed) data_.save();
+  return step.listed;
+}
+
+void PromoInfo::setPromoLastGame(int index) {
+  env_.g.promoLastGame = index;
   data_.save();
-  return true;
+}
+
+std::optional<nlohmann::json> PromoInfo::promoGameIdAt(int index, bool useInterstitialConfig) {
+  const nlohmann::json* list = rotationList(useInterstitialConfig);
+  if (!list) return std::nullopt;
+  if (index < 1 || index > static_cast<int>(list->size())) return std::nullopt;
+  return (*list)[static_cast<std::size_t>(index - 1)];
 }
 
 std::optional<nlohmann::json> PromoInfo::getCurrentPromoGameId(bool useInterstitialConfig) {
-  const nlohmann::json* list = rotationList(useInterstitialConfig);
-  if (!list) return std::nullopt;
-  const int index = env_.g.promoLastGame.value_or(0);
-  if (index < 1 || index > static_cast<int>(list->size())) return std::nullopt;
-  return (*list)[static_cast<std::size_t>(index - 1)];
+  return promoGameIdAt(env_.g.promoLastGame.value_or(0), useInterstitialConfig);
 }
 
 std::string PromoInfo::withSlash(std::string s) {
@@ -162,26 +177,27 @@ std::string PromoInfo::withSlash(std::string s) {
 
 std::string PromoInfo::getConfigURL() const {
   using promo::encodeUriComponent;
-  std::string url = env_.g.urlBase + env_.g.configName;
+  std::string url = env_.config.urlBase + env_.config.configName;
   std::string locale = env_.profile.locale;
   std::transform(locale.begin(), locale.end(), locale.begin(), [](unsigned char c) { return std::tolower(c); });
   const std::string language = env_.profile.isSimulator() ? "en" : promo::languageOf(locale);
-  url += "?m=" + encodeUriComponent(env_.g.Market);
+  url += "?m=" + encodeUriComponent(env_.config.Market);
   url += "&p=1";
-  url += "&pn=" + encodeUriComponent(env_.g.packageName);
+  url += "&pn=" + encodeUriComponent(env_.config.packageName);
   url += "&l=" + encodeUriComponent(language);
   url += "&ll=" + encodeUriComponent(locale);
-  if (engine::jsonGet(env_.g.promoDefaults, "livePromoConfig", false)) url += "&c=1";
+  if (engine::jsonGet(env_.config.promoDefaults, "livePromoConfig", false)) url += "&c=1";
   return url;
 }
 
 std::string PromoInfo::getIconsURL(bool isExperiment) const {
   if (isExperiment)
-    return env_.g.urlBase +
-           withSlash(engine::jsonGet(env_.g.promoDefaults, "experimentIconsFolder", PromoConfig::kExperimentIconsFolder));
-  return env_.g.urlBase + withSlash(env_.g.iconsFolder);
+    return env_.config.urlBase +
+           withSlash(
+               engine::jsonGet(env_.config.promoDefaults, "experimentIconsFolder", PromoConfig::kExperimentIconsFolder));
+  return env_.config.urlBase + withSlash(env_.config.iconsFolder);
 }
 
-std::string PromoInfo::getBackgroundsURL() const { return env_.g.urlBase + withSlash(env_.g.backgroundsFolder); }
+std::string PromoInfo::getBackgroundsURL() const { return env_.config.urlBase + withSlash(env_.config.backgroundsFolder); }
 
 }  // namespace game

@@ -28,7 +28,7 @@ class PromoInfo {
  public:
   PromoInfo(PromoEnv env, PromoData& data) : env_(env), data_(data) {}
 
-  // Sets the PromoConfig defaults into GlobalState (once per run).
+  // Sets the PromoConfig defaults into the configuration (once per run, at the start).
   void init();
   // The configuration in force becomes `config` (an object); the memo is emptied.
   void setConfig(nlohmann::json config);
@@ -47,9 +47,23 @@ class PromoInfo {
   // True when appconfig's value under key is the number 1; nullopt without appconfig.
   std::optional<bool> getAppConfig(const std::string& key);
 
-  // One rotation step of the main menu's promo app; false (index kept unsaved)
-  // when the list is missing or empty.
-  bool selectNextPromoGame(bool useInterstitialConfig = false);
+  // The menu rotation's position one step on from `index`: the next while the
+  // promo button leads to the more-games grid (showMoreGamesScene), else the
+  // first; the first again after the last. `listed` is false when the list is
+  // missing or empty (the index is then only counted on).
+  struct RotationStep {
+    int index = 1;
+    bool listed = false;
+  };
+  RotationStep nextPromoGame(int index, bool showMoreGamesScene, bool useInterstitialConfig = false);
+  // The id at a position of the rotation (from 1), or none.
+  std::optional<nlohmann::json> promoGameIdAt(int index, bool useInterstitialConfig = false);
+  // One rotation step from the position in the promo data, recorded and saved;
+  // false (index kept unsaved) when the list is missing or empty.
+  bool selectNextPromoGame(bool showMoreGamesScene, bool useInterstitialConfig = false);
+  // Records a position of the rotation that a promo choice moved to, and saves it.
+  void setPromoLastGame(int index);
+  // The id at the position in the promo data, or none.
   std::optional<nlohmann::json> getCurrentPromoGameId(bool useInterstitialConfig = false);
 
   std::string getConfigURL() const;

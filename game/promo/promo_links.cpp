@@ -66,13 +66,13 @@ std::string PromoLinks::targetOf(const nlohmann::json& app, const std::string& m
 }
 
 std::optional<std::string> PromoLinks::storeLink(const std::string& target, const std::string& sourceIn) const {
-  const std::string& market = g_.Market;
+  const std::string& market = config_.Market;
   if (!isValidTarget(target, market)) return std::nullopt;
   const std::string source = sourceIn.empty() ? kUnspecifiedSource : sourceIn;
   const std::string encodedTarget = promo::encodeUriComponent(target);
   if (market == "google") {
     const std::string referrer = "utm_source=" + promo::encodeUriComponent(source) +
-                                 "&utm_campaign=" + promo::encodeUriComponent(g_.packageName);
+                                 "&utm_campaign=" + promo::encodeUriComponent(config_.packageName);
     return googlePrefix() + encodedTarget + "&referrer=" + promo::encodeUriComponent(referrer);
   }
   if (market == "apple") return applePrefix() + encodedTarget + appleSuffix();
@@ -88,10 +88,10 @@ void PromoLinks::openLink(const std::string& overrideUrl, const std::string& tar
     return;
   }
   const std::string source = sourceIn.empty() ? kUnspecifiedSource : sourceIn;
-  const std::string store = g_.Market.empty() ? "unknown" : g_.Market;
+  const std::string store = config_.Market.empty() ? "unknown" : config_.Market;
   logger_.log(kTag, "Opening link to " + store + ", target = " + target + ", source = " + source +
-                          ", campaign = " + g_.packageName);
-  if (g_.Market != "google" && g_.Market != "apple" && g_.Market != "amazon")
+                          ", campaign = " + config_.packageName);
+  if (config_.Market != "google" && config_.Market != "apple" && config_.Market != "amazon")
     logger_.log(kTag, "Error: failed to identify market");
   const auto link = storeLink(target, source);
   if (!link) {

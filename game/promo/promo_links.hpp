@@ -38,8 +38,9 @@ class PromoLinks {
   static constexpr const char* kUnspecifiedSource = "unspecified";
 
   // `info` may be null (no configuration: the defaults are used).
-  PromoLinks(GlobalState& g, Logger& logger, PromoInfo* info, engine::NativeServices& native, const Settings& settings)
-      : g_(g), logger_(logger), info_(info), native_(native), settings_(settings) {}
+  PromoLinks(const AppConfig& config, Logger& logger, PromoInfo* info, engine::NativeServices& native,
+             const Settings& settings)
+      : config_(config), logger_(logger), info_(info), native_(native), settings_(settings) {}
 
   // Opens the override, else the store link of the target; nothing when neither
   // is usable.
@@ -63,7 +64,7 @@ class PromoLinks {
  private:
   std::string configText(const char* path, const std::string& fallback) const;
 
-  GlobalState& g_;
+  const AppConfig& config_;
   Logger& logger_;
   PromoInfo* info_;
   engine::NativeServices& native_;

@@ -59,7 +59,7 @@ bool PromoLoader::load(const std::string& fileName, const std::filesystem::path&
 bool PromoLoader::checkCachedfile() { return load(PromoConfig::kConfigFile, info_.getCacheDirectory()); }
 
 bool PromoLoader::takeCoreValues() {
-  GlobalState& g = env_.g;
+  AppConfig& g = env_.config;
   const Settings maker;  // the maker's own hosts, as shipped
   g.showThankYouScene = info_.getAppConfig("thankyou").value_or(false);
   g.showMoreGamesScene = info_.getAppConfig("moregamesscene").value_or(false);
@@ -72,11 +72,11 @@ bool PromoLoader::takeCoreValues() {
   g.backgroundsFolder = textOf(info_.getGlobalConfig("backgrounds"));
   const nlohmann::json* freq = info_.getGlobalConfig("frequency");
   if (freq && freq->is_number())
-    g.promoFrequency = freq->get<double>();
+    env_.g.promoFrequency = freq->get<double>();
   else
-    g.promoFrequency.reset();
+    env_.g.promoFrequency.reset();
   return hasAppConfig && !g.urlBase.empty() && !g.dlcUrlBase.empty() && !g.configName.empty() &&
-         !g.iconsFolder.empty() && !g.backgroundsFolder.empty() && g.promoFrequency.has_value();
+         !g.iconsFolder.empty() && !g.backgroundsFolder.empty() && env_.g.promoFrequency.has_value();
 }
 
 void PromoLoader::init() {
@@ -90,12 +90,12 @@ void PromoLoader::init() {
   data_.init();
   info_.init();
   bool ok = takeCoreValues();
-  ok = info_.selectNextPromoGame() && ok;
+  ok = info_.selectNextPromoGame(env_.config.showMoreGamesScene) && ok;
   if (!ok) {
     env_.logger.error(kTag, "Error extracting core vars, reloading JSON from BUNDLE");
     load(PromoConfig::kBundledConfig, env_.dirs.resource);
     data_.forceFetch();
-    info_.selectNextPromoGame();
+    info_.selectNextPromoGame(env_.config.showMoreGamesScene);
     takeCoreValues();
   }
   setupPromo();
@@ -105,7 +105,7 @@ void PromoLoader::setupPromo() {
   const int d = today_();
   const int last = env_.g.promoLastLaunch.value_or(1);
   const double freq = env_.g.promoFrequency.value_or(1);
-  const bool live = engine::jsonGet(env_.g.promoDefaults, "livePromoConfig", false);
+  const bool live = engine::jsonGet(env_.config.promoDefaults, "livePromoConfig", false);
   env_.logger.log(kTag, "Today: " + std::to_string(d) + ", lastLaunch: " + std::to_string(last) +
                             ", frequency: " + LogValue::numberText(freq));
   if (isOutOfDate(d, last, freq, live)) {
@@ -118,7 +118,7 @@ void PromoLoader::setupPromo() {
 }
 
 void PromoLoader::fetchConfigFile() {
-  if (env_.g.urlBase.empty() || env_.g.configName.empty()) {
+  if (env_.config.urlBase.empty() || env_.config.configName.empty()) {
     env_.logger.warning(kTag, "No promo server address, not fetching");
     fetchEnded(false);
     return;

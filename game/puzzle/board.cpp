@@ -233,7 +233,7 @@ void Manager::initPuzzle(const LevelEntry& levelConfig, const BoardParams& param
   if (!BoardModel::isPieceCount(g.gameMode)) g.gameMode = 6;
 
   // Its progress entry.
-  progress_ = PuzzleProgress(g.completionPercentages, g.highestPieces, PuzzleProgress::packKey(appId_, g.packageName),
+  progress_ = PuzzleProgress(g.completionPercentages, g.highestPieces, PuzzleProgress::packKey(appId_, s_.config.packageName),
                              levelId_);
   progress_.open();
 
@@ -265,7 +265,7 @@ void Manager::initPuzzle(const LevelEntry& levelConfig, const BoardParams& param
   bgSquare_->y = centre_.y;
   bgSquare_->strokeWidth = 1;
   bgSquare_->setStrokeColor({0, 0, 0, 1});
-  const Rgb bg = g.gameSceneBgColor.value_or(Rgb{220 / 255.0, 245 / 255.0, 247 / 255.0});
+  const Rgb bg = params.gameSceneBgColor.value_or(Rgb{220 / 255.0, 245 / 255.0, 247 / 255.0});
   bgSquare_->setFillColor({static_cast<float>(bg.r), static_cast<float>(bg.g), static_cast<float>(bg.b), 1});
 
   // The count's art decodes beside the picture.
@@ -295,8 +295,8 @@ void Manager::initPuzzle(const LevelEntry& levelConfig, const BoardParams& param
     winParticle_ = "random";
   } else {
     winParticle_ = "random";
-    if (g.winParticles)
-      for (const auto& e : *g.winParticles)
+    if (params.winParticles)
+      for (const auto& e : *params.winParticles)
         if (e.id == levelId_) winParticle_ = e.winParticle;
   }
 
@@ -321,8 +321,8 @@ void Manager::buildPieces(const engine::BitmapPtr& picture, int pieceCount) {
     model_ = BoardModel();
     return;
   }
-  const auto& entry = s_.state.pieces[std::to_string(pieceCount)];
-  PieceLayout layout = entry;
+  const auto entry = s_.config.pieces.find(std::to_string(pieceCount));
+  PieceLayout layout = entry != s_.config.pieces.end() ? entry->second : PieceLayout{};
   if (layout.cols <= 0) layout.cols = pieceCount == 6 || pieceCount == 9 ? 3 : pieceCount <= 16 ? 4
                                       : pieceCount == 30 ? 6 : pieceCount == 56 ? 8 : 9;
   if (layout.rows <= 0) layout.rows = pieceCount / layout.cols;
@@ -596,7 +596,7 @@ void Manager::onPieceDrop(int index) {
   }
   if (out.edges) showEdges(*out.edges);
   // Hints for the last pieces.
-  if (!hintStarted() && out.loose() <= s_.state.hintPiecesLeft) startHints();
+  if (!hintStarted() && out.loose() <= s_.config.hintPiecesLeft) startHints();
   if (piecesInPlace_) progress_.setCompletion(out.placedCount, out.count);
   if (out.joined) {
     if (s_.logger) {
@@ -726,13 +726,13 @@ void Manager::showEdges(const EdgesChange& change) {
 
 void Manager::hintStartTest() {
   if (hintStarted() || pieces_.empty()) return;
-  if (model_.count() - model_.placedCount() <= s_.state.hintPiecesLeft) startHints();
+  if (model_.count() - model_.placedCount() <= s_.config.hintPiecesLeft) startHints();
 }
 
 void Manager::startHints() {
   if (hintStarted() || pieces_.empty()) return;
   hintTimer_ = s_.runtime.timer(
-      s_.state.hintDelay,
+      s_.config.hintDelay,
       [this](int) {
         for (int i : pieces_)
           if (!model_.piece(i).rightPlace.state && !model_.groupHeld(i))

@@ -106,6 +106,7 @@ struct BoardServices {
   engine::Audio* audio = nullptr;
   const engine::BaseDirs& dirs;
   GlobalState& state;
+  const AppConfig& config;
   const Screen& screen;
   std::mt19937& rng;
   SavePuzzle& saves;
@@ -122,10 +123,13 @@ struct BoardServices {
   std::function<void()> celebrationEnds;
 };
 
-// Where the board's picture comes from.
+// Where the board's picture comes from, and the settings of its pack.
 struct BoardParams {
   std::optional<std::string> appID;  // a pack id, "userPuzzles", or none for the app's own pictures
   bool isBundled = true;             // a pack's files lie among the resources (else in the documents)
+  std::optional<Rgb> gameSceneBgColor;  // the backing square; unset: a pale sky
+  // A pack picture's win effect by its id ("random" when the list has none).
+  std::optional<std::vector<LevelEntry>> winParticles;
 };
 
 class Manager {

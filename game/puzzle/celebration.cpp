@@ -60,7 +60,7 @@ void Celebration::prepare(const std::string& winParticle, const std::optional<st
   running_ = false;
   ended_ = false;
   deathCount_ = 0;
-  catalogue_.getParticleConfig(appId && !appId->empty() ? *appId : s_.state.packageName);
+  catalogue_.getParticleConfig(appId && !appId->empty() ? *appId : s_.config.packageName);
   layer_->removeAll();
   effect_ = choose(winParticle);
   prepared_ = !effect_.name.empty();

@@ -49,6 +49,7 @@ struct CelebrationServices {
   engine::Audio* audio = nullptr;
   const engine::BaseDirs& dirs;
   GlobalState& state;
+  const AppConfig& config;
   const Screen& screen;
   std::mt19937& rng;
   Logger* logger = nullptr;

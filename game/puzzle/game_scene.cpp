@@ -35,7 +35,6 @@ GameScene::GameScene(Core& core, engine::InputManager& input, GameSceneServices 
       p_(core.platform()),
       input_(input),
       services_(std::move(services)),
-      params_(std::make_shared<SceneParams>()),
       saves_(core.platform().dirs, &core.state(), &core.logger(), &core.fileWriter()) {}
 
 GameScene::~GameScene() {
@@ -67,6 +66,7 @@ BoardServices GameScene::boardServices() {
       .audio = &p.audio,
       .dirs = p.dirs,
       .state = core_.state(),
+      .config = core_.config(),
       .screen = core_.screen(),
       .rng = core_.random(),
       .saves = saves_,
@@ -87,9 +87,12 @@ BoardServices GameScene::boardServices() {
 
 BoardParams GameScene::boardParams() const {
   BoardParams p;
-  p.appID = params_->appID;
+  p.appID = args_.appID;
   // Shipped packs and own photos; an installed pack lies in the documents.
-  p.isBundled = !params_->appID || params_->isUserPuzzles() || params_->isBundled.value_or(false);
+  p.isBundled = !args_.appID || args_.isUserPuzzles() || args_.isBundled.value_or(false);
+  // The pack's settings came with the picture; without them the game's own colour.
+  p.gameSceneBgColor = args_.gameSceneBgColor ? args_.gameSceneBgColor : core_.config().gameSceneBgColor;
+  p.winParticles = args_.winParticles;
   return p;
 }
 
@@ -105,16 +108,17 @@ void GameScene::create(engine::SceneEvent& event) {
   const auto& screen = core_.screen();
   core_.logger().dump("Core", "Create Scene");
   puzzleCompleted_ = false;
-  if (auto params = event.paramsAs<SceneParams>()) params_ = params;
-  if (params_->isUserPuzzles()) {
+  if (const auto* args = event.argsAs<GameSceneArgs>()) args_ = *args;
+  levelId_ = args_.levelId;
+  pictureChanged_ = false;
+  if (args_.isUserPuzzles()) {
     levels_ = services_.loadUserPuzzles ? services_.loadUserPuzzles() : std::vector<LevelEntry>{};
     if (levels_.empty()) levels_.push_back(LevelEntry{1, "random", std::string("empty"), std::nullopt});
-  } else if (params_->levels) {
-    levels_ = *params_->levels;
+  } else if (args_.levels) {
+    levels_ = *args_.levels;
   } else {
     levels_ = g.levels;
   }
-  if (!g.levelId) g.levelId = 1;
 
   saves_.setLimits([&] {
     SavedBoardLimits l;
@@ -126,6 +130,7 @@ void GameScene::create(engine::SceneEvent& event) {
       .audio = &p.audio,
       .dirs = p.dirs,
       .state = g,
+      .config = core_.config(),
       .screen = screen,
       .rng = core_.random(),
       .logger = &core_.logger(),
@@ -135,6 +140,7 @@ void GameScene::create(engine::SceneEvent& event) {
       .audio = &p.audio,
       .dirs = p.dirs,
       .state = g,
+      .config = core_.config(),
       .logger = &core_.logger(),
       .showToast = lifetime_.guard([this](const std::string& text) {
         if (auto t = toast(text)) t->showDialogue();
@@ -155,14 +161,14 @@ void GameScene::create(engine::SceneEvent& event) {
   group_ = engine::make<engine::Group>(view().get());
   group_->name = "gameGroup";
   {
-    const std::string own = params_->appID ? "Resource/" + *params_->appID + "/Backgrounds/floor.jpg" : "";
+    const std::string own = args_.appID ? "Resource/" + *args_.appID + "/Backgrounds/floor.jpg" : "";
     const auto base = boardParams().isBundled ? engine::BaseDir::Resource : engine::BaseDir::Documents;
     std::error_code ec;
-    const bool hasOwn = !own.empty() && engine::isSafeName(*params_->appID) &&
+    const bool hasOwn = !own.empty() && engine::isSafeName(*args_.appID) &&
                         std::filesystem::is_regular_file(p.dirs.pathFor(own, base), ec);
     // Composed once at the size it shows (cover, centred): a full-screen image
     // scaled every frame would cost more than the whole board.
-    const auto file = hasOwn ? p.dirs.pathFor(own, base) : p.dirs.pathFor(g.bgImages.game);
+    const auto file = hasOwn ? p.dirs.pathFor(own, base) : p.dirs.pathFor(core_.config().bgImages.game);
     const double px = p.stage.contentScale();
     const int outW = std::max(1, static_cast<int>(std::lround(screen.width * px)));
     const int outH = std::max(1, static_cast<int>(std::lround(screen.height * px)));
@@ -339,10 +345,9 @@ void GameScene::hookBoard() {
 }
 
 void GameScene::buildFirstBoard() {
-  auto& g = core_.state();
   hookBoard();
-  winCheck_->chooseCompletionSound(params_->appID);
-  const auto entry = entryAt(*g.levelId).value_or(LevelEntry{*g.levelId, "random", std::nullopt, std::nullopt});
+  winCheck_->chooseCompletionSound(args_.appID);
+  const auto entry = entryAt(levelId_).value_or(LevelEntry{levelId_, "random", std::nullopt, std::nullopt});
   board_->initWithLevelConfig(group_, entry, boardParams());
   boardBuilt_ = true;
 }
@@ -352,8 +357,7 @@ void GameScene::show(engine::SceneEvent& event) {
   auto& p = core_.platform();
   core_.logger().dump("Core", "Enter Scene");
   // Web analytics name the screen by the picture's level id.
-  if (services_.webAnalytics && core_.state().levelId)
-    services_.webAnalytics->enterScene(std::to_string(*core_.state().levelId));
+  if (services_.webAnalytics) services_.webAnalytics->enterScene(std::to_string(levelId_));
   // The level scene is built afresh on return.
   if (p.scenes.getScene(kLevelSceneName)) p.scenes.removeScene(kLevelSceneName);
   if (p.profile.isAndroid() && !keyListener_) {
@@ -450,14 +454,14 @@ void GameScene::musicRule() {
   const auto& dirs = core_.platform().dirs;
   if (audio.isPlaying(1)) return;
   std::filesystem::path file;
-  if (params_->isUserPuzzles()) {
+  if (args_.isUserPuzzles()) {
     const std::string main = services_.userPuzzlesMainPackage ? services_.userPuzzlesMainPackage() : "";
     file = !main.empty() && engine::isSafeName(main) ? dirs.pathFor("Resource/" + main + "/Sounds/music1.mp3")
                                                      : dirs.pathFor("Resource/Sounds/music1.mp3");
-  } else if (params_->appID) {
-    if (!engine::isSafeName(*params_->appID)) return;
+  } else if (args_.appID) {
+    if (!engine::isSafeName(*args_.appID)) return;
     const auto base = boardParams().isBundled ? engine::BaseDir::Resource : engine::BaseDir::Documents;
-    file = dirs.pathFor("Resource/" + *params_->appID + "/Sounds/music1.mp3", base);
+    file = dirs.pathFor("Resource/" + *args_.appID + "/Sounds/music1.mp3", base);
   } else {
     file = dirs.pathFor("Resource/Sounds/music1.mp3");
   }
@@ -536,14 +540,20 @@ std::shared_ptr<Toast> GameScene::toast(const std::string& text, std::function<v
 void GameScene::onHome() {
   if (leaving_) return;
   playNavigationSound();
-  core_.state().userInteraction = true;
-  params_->fromMenu = false;
   auto& scenes = core_.platform().scenes;
   if (!scenes.hasScene(kLevelSceneName)) {
     core_.logger().warning("Core", "no level scene to go back to");
     return;
   }
-  scenes.gotoScene(kLevelSceneName, {.effect = "fade", .time = 100, .params = params_});
+  // The pack back as it came, with the picture the player was on; tile taps wait a moment.
+  const LevelSceneArgs back{.appID = args_.appID,
+                            .isBundled = args_.isBundled,
+                            .levels = args_.levels,
+                            .fromMenu = false,
+                            .userInteraction = true,
+                            .navigationChangedPuzzle = pictureChanged_,
+                            .levelId = levelId_};
+  scenes.gotoScene(kLevelSceneName, {.effect = "fade", .time = 100, .args = back});
 }
 
 void GameScene::onDifficulty() {
@@ -606,10 +616,10 @@ void GameScene::showNavigation() {
   auto& g = core_.state();
   navigationBlocked_ = false;
   puzzleCompleted_ = true;
-  const int id = g.levelId.value_or(1);
+  const int id = levelId_;
   auto neighbour = [&](int other) {
     const auto e = entryAt(other);
-    return e && !(params_->isUserPuzzles() && e->image && *e->image == "empty");
+    return e && !(args_.isUserPuzzles() && e->image && *e->image == "empty");
   };
   if (neighbour(id - 1)) fade(previous_, 1);
   if (neighbour(id + 1)) fade(next_, 1);
@@ -620,9 +630,8 @@ void GameScene::showNavigation() {
 }
 
 void GameScene::changePicture(int step) {
-  auto& g = core_.state();
   if (navigationBlocked_ || leaving_ || !board_) return;
-  const int id = g.levelId.value_or(1) + step;
+  const int id = levelId_ + step;
   const auto entry = entryAt(id);
   if (!entry) return;
   navigationBlocked_ = true;
@@ -630,12 +639,12 @@ void GameScene::changePicture(int step) {
   musicRule();
   playNavigationSound();
   backToPlay();
-  g.levelId = id;
+  levelId_ = id;
   board_->destroy();
   celebration_->teardown();  // the new picture draws from a full bag
   requestAd();
   board_->initPuzzle(*entry, boardParams(), group_);
-  g.navigationChangedPuzzle = true;
+  pictureChanged_ = true;
   toolsToFront();
   edgesButtonRule();
   startTimer();
@@ -764,20 +773,20 @@ bool GameScene::onKey(const engine::KeyEvent& key) {
 void openGameScene(Core& core, const GameSceneLaunch& launch) {
   if (!launch.wanted()) return;
   auto& g = core.state();
-  auto params = std::make_shared<SceneParams>();
+  GameSceneArgs args;
   const int level = std::max(1, *launch.level);
-  g.levelId = level;
+  args.levelId = level;
   if (launch.pack && engine::isSafeName(*launch.pack)) {
-    params->appID = *launch.pack;
+    args.appID = *launch.pack;
     const bool shipped = core.platform().dirs.find("Resource/" + *launch.pack).has_value();
-    params->isBundled = shipped;
+    args.isBundled = shipped;
     if (!shipped) {
       // An installed pack: its pictures as recorded.
       for (const auto& p : g.downloadedAppIDs)
         if (p.id == *launch.pack) {
           std::vector<LevelEntry> list;
           for (int i = 1; i <= p.pictureCount(); ++i) list.push_back(LevelEntry{i, "random", std::nullopt, std::nullopt});
-          params->levels = p.levels ? *p.levels : list;
+          args.levels = p.levels ? *p.levels : list;
         }
     } else {
       const auto folder = core.platform().dirs.pathFor("Resource/" + *launch.pack + "/Levels");
@@ -787,7 +796,7 @@ void openGameScene(Core& core, const GameSceneLaunch& launch) {
         if (!std::filesystem::is_regular_file(folder / (std::to_string(i) + ".jpg"), ec)) break;
         list.push_back(LevelEntry{i, "random", std::nullopt, std::nullopt});
       }
-      params->levels = list;
+      args.levels = list;
     }
   }
   if (launch.pieces && BoardModel::isPieceCount(*launch.pieces)) {
@@ -795,9 +804,9 @@ void openGameScene(Core& core, const GameSceneLaunch& launch) {
     g.gameMode = *launch.pieces;
     g.didEnterGameScene = true;
     SavePuzzle saves(core.platform().dirs, &g, &core.logger(), &core.fileWriter());
-    saves.clear(params->appID.value_or(""), level);
+    saves.clear(args.appID.value_or(""), level);
   }
-  core.platform().scenes.gotoScene(kGameSceneName, {.effect = "fade", .time = 100, .params = params});
+  core.platform().scenes.gotoScene(kGameSceneName, {.effect = "fade", .time = 100, .args = args});
 }
 
 namespace {

@@ -9,10 +9,13 @@
 // level scene.
 //
 //   scenes.registerScene(kGameSceneName, [&] { return std::make_unique<GameScene>(core, input, services); });
-//   scenes.gotoScene(kGameSceneName, {.effect = "fade", .time = 100, .params = sceneParams});
+//   scenes.gotoScene(kGameSceneName, {.effect = "fade", .time = 100, .args = GameSceneArgs{...}});
 //
-// The scene reads GlobalState levelId (the picture) and the shared SceneParams;
-// the piece count comes from GlobalState gameMode or the picture's saved board.
+// The scene takes the pack and the picture from its GameSceneArgs; the picture it
+// shows (levelId) is its own from then on, and previous and next change it. The
+// home button hands the level scene the pack back, with the picture and whether
+// it changed. The piece count comes from GlobalState gameMode or the picture's
+// saved board.
 
 #include <functional>
 #include <memory>
@@ -27,7 +30,7 @@
 #include "engine/scene/scene_manager.hpp"
 #include "game/ads/ad_manager_api.hpp"
 #include "game/core/core.hpp"
-#include "game/core/scene_params.hpp"
+#include "game/core/scene_args.hpp"
 #include "game/puzzle/board.hpp"
 #include "game/puzzle/celebration.hpp"
 #include "game/puzzle/saved_board.hpp"
@@ -94,7 +97,10 @@ class GameScene : public engine::Scene {
   Manager* board() { return board_.get(); }
   Celebration& celebration() { return *celebration_; }
   SavePuzzle& saves() { return saves_; }
-  const SceneParams& sceneParams() const { return *params_; }
+  const GameSceneArgs& args() const { return args_; }
+  // The picture shown: the one the scene was opened with, or where previous and
+  // next went since.
+  int levelId() const { return levelId_; }
   const std::vector<LevelEntry>& levels() const { return levels_; }
   bool puzzleCompleted() const { return puzzleCompleted_; }
   bool navigationBlocked() const { return navigationBlocked_; }
@@ -142,7 +148,10 @@ class GameScene : public engine::Scene {
   Platform p_;  // the platform's services, which outlive the app
   engine::InputManager& input_;
   GameSceneServices services_;
-  SceneParamsPtr params_;
+  GameSceneArgs args_;
+  int levelId_ = 1;
+  // Previous or next changed the picture in this visit.
+  bool pictureChanged_ = false;
   std::vector<LevelEntry> levels_;
   SavePuzzle saves_;
   std::unique_ptr<Celebration> celebration_;
@@ -192,8 +201,8 @@ struct GameSceneLaunch {
 // Adds --level, --pack and --pieces to the command line.
 void registerGameSceneOptions(engine::CommandLine& cl, GameSceneLaunch& launch);
 
-// Opens the game scene for the launch's picture: levelId, gameMode, a fresh board
-// for --pieces, the pack's SceneParams; the first-visit panel does not cover it.
+// Opens the game scene for the launch's picture: its pack and level id, gameMode and
+// a fresh board for --pieces; the first-visit panel does not cover it.
 void openGameScene(Core& core, const GameSceneLaunch& launch);
 
 }  // namespace game

@@ -63,7 +63,7 @@ void WinCheck::winSequence(Manager& board, Celebration& celebration) {
   // The celebration, or the navigation at once.
   if (g.rewardSetting) celebration.start();
   else if (s_.celebrationEnds) s_.celebrationEnds();
-  if (auto* ads = s_.adManager ? s_.adManager() : nullptr; ads && !g.offlineMode) ads->addFinishedPuzzle();
+  if (auto* ads = s_.adManager ? s_.adManager() : nullptr; ads && !s_.config.offlineMode) ads->addFinishedPuzzle();
   board.clearSavedBoard();
   // The first win ever tells the parent the celebration can be switched off.
   if (g.highestPieces.empty() && g.rewardSetting && s_.showToast)

@@ -34,6 +34,7 @@ struct WinCheckServices {
   engine::Audio* audio = nullptr;
   const engine::BaseDirs& dirs;
   GlobalState& state;
+  const AppConfig& config;
   Logger* logger = nullptr;
   // Shows a toast with the text (the host keeps it to clean it up).
   std::function<void(const std::string& text)> showToast;

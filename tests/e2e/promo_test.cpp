@@ -21,7 +21,8 @@
 #include "game/ads/house_ad_manager.hpp"
 #include "game/core/parent_lock.hpp"
 #include "game/app/app.hpp"
-#include "game/core/scene_params.hpp"
+#include "game/core/scene_args.hpp"
+#include "game/menus/menu_scene.hpp"
 #include "game/promo/image_cache.hpp"
 #include "game/promo/more_games_scene.hpp"
 #include "game/promo/promo_loader.hpp"
@@ -141,6 +142,23 @@ TEST_F(PromoE2eTest, MoreGamesFromTheMenuThroughTheGateToTheStore) {
   EXPECT_NE(app->core().loghandler().tracked().dump().find("MoreGamesScene"), std::string::npos);
 }
 
+TEST_F(PromoE2eTest, TheMenuKeepsWhereItsChoiceMovedTheRotation) {
+  // The loader's step at the start puts the rotation on its first app; that one is
+  // installed, so the menu's choice goes on to the second, and the menu keeps it.
+  h->engine().profile().installedApps.push_back("se.velmora.critterly");
+  startApp();
+  auto* menu = h->scenes().getSceneAs<MenuScene>(kMenuSceneName);
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(menu->promoTarget().has_value());
+  EXPECT_EQ(menu->promoTarget()->targetPackageName, "se.velmora.stompadon");
+  EXPECT_EQ(app->state().promoLastGame, 2);
+  const auto saved = engine::files::readFile(h->dirs().documents / "promodata.json", game::PromoData::kMaxFileBytes);
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(nlohmann::json::parse(*saved)["promoLastGame"], 2) << "saved at once";
+  EXPECT_TRUE(app->menus().showMoreGamesScene()) << "the button leads to the grid";
+  EXPECT_TRUE(app->core().config().showMoreGamesScene) << "as the configuration said at the start";
+}
+
 TEST_F(PromoE2eTest, ADueInterstitialWithoutAnAdIsTheHouseGridAndTheBackKeyClosesIt) {
   options.launch.level = 2;
   options.launch.pieces = 6;
@@ -198,8 +216,7 @@ TEST_F(PromoE2eTest, ADueInterstitialWithoutAnAdIsTheHouseGridAndTheBackKeyClose
 
 TEST_F(PromoE2eTest, TheLevelStripCarriesAPromoTileThatOpensBehindTheGate) {
   startApp();
-  auto params = std::make_shared<SceneParams>();
-  h->scenes().gotoScene(kLevelSceneName, {.effect = "fade", .time = 100, .params = params});
+  h->scenes().gotoScene(kLevelSceneName, {.effect = "fade", .time = 100, .args = LevelSceneArgs{}});
   h->advance(4000);  // the strip and its preview
   auto* tile = h->findByName("stripPromoTile");
   ASSERT_NE(tile, nullptr);

@@ -23,7 +23,7 @@
 #include "engine/display/display_object.hpp"
 #include "engine/testing/harness.hpp"
 #include "game/app/app.hpp"
-#include "game/core/scene_params.hpp"
+#include "game/core/scene_args.hpp"
 #include "game/packs/dlc_view.hpp"
 
 namespace game {

@@ -57,6 +57,7 @@ class SolveTest : public ::testing::Test {
   GameScene* scene() { return h->scenes().getSceneAs<GameScene>(kGameSceneName); }
   Manager& board() { return *scene()->board(); }
   GlobalState& g() { return app->state(); }
+  const AppConfig& config() { return app->core().config(); }
 
   engine::Point centreOf(int i) {
     const auto& v = *board().piece(i)->view();
@@ -126,8 +127,8 @@ TEST_F(SolveTest, SixAndSeventyTwoPieceBoardsArePlayedToTheWin) {
     EXPECT_EQ(board().model().placedCount(), c.pieces);
     EXPECT_TRUE(scene()->puzzleCompleted());
     EXPECT_EQ(completionPlays(), 1);
-    EXPECT_EQ(g().highestPieces[g().packageName][std::to_string(c.level)], std::to_string(c.pieces));
-    EXPECT_EQ(g().completionPercentages[g().packageName][std::to_string(c.level)], "0");
+    EXPECT_EQ(g().highestPieces[config().packageName][std::to_string(c.level)], std::to_string(c.pieces));
+    EXPECT_EQ(g().completionPercentages[config().packageName][std::to_string(c.level)], "0");
     EXPECT_FALSE(savedBoard(c.level).contains("pieceTable")) << "the win cleared the saved board";
     EXPECT_EQ(app->adManager()->puzzleCount(), count + 1);
     ++wins;
@@ -148,9 +149,7 @@ TEST_F(SolveTest, LeavingForTheLevelSceneAndComingBackRestoresTheBoard) {
   ASSERT_TRUE(savedBoard(4).contains("pieceTable"));
 
   // The level scene opens the picture again, as a tile tap does.
-  g().levelId = 4;
-  auto params = std::make_shared<SceneParams>();
-  h->scenes().gotoScene(kGameSceneName, {.effect = "fade", .time = 100, .params = params});
+  h->scenes().gotoScene(kGameSceneName, {.effect = "fade", .time = 100, .args = GameSceneArgs{.levelId = 4}});
   ASSERT_TRUE(h->runUntil([&] { return scene() && scene()->board() && scene()->board()->hasBoard(); }, 3000));
   EXPECT_EQ(board().model().count(), 16);
   EXPECT_EQ(board().model().placedCount(), 5);

@@ -106,8 +106,7 @@ TEST_F(WindowKeys, OneEscapeInTheGameGoesBackToTheStripHoweverThePressArrives) {
     SCOPED_TRACE(p.name);
     if (!first) {
       // Back into the game for the next press, as a tile tap does.
-      app->state().levelId = 2;
-      h->scenes().gotoScene(kGameSceneName, {.effect = "fade", .time = 100, .params = std::make_shared<SceneParams>()});
+      h->scenes().gotoScene(kGameSceneName, {.effect = "fade", .time = 100, .args = GameSceneArgs{.levelId = 2}});
       ASSERT_TRUE(turnsUntil([&] { return h->scenes().currentSceneName() == kGameSceneName; }, 300));
       turns(120);
     }
@@ -139,8 +138,7 @@ TEST_F(WindowKeys, AnEscapeWhileTheScenesChangeDoesNotCloseTheGame) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (h->scenes().currentSceneName() != kGameSceneName) {
-      app->state().levelId = 2;
-      h->scenes().gotoScene(kGameSceneName, {.effect = "fade", .time = 100, .params = std::make_shared<SceneParams>()});
+      h->scenes().gotoScene(kGameSceneName, {.effect = "fade", .time = 100, .args = GameSceneArgs{.levelId = 2}});
       ASSERT_TRUE(turnsUntil([&] { return h->scenes().currentSceneName() == kGameSceneName; }, 300));
       turns(120);
     }
@@ -157,8 +155,7 @@ TEST_F(WindowKeys, AnEscapeWhileTheScenesChangeDoesNotCloseTheGame) {
     if (h->engine().hasEnded()) return;
   }
   // And as the picture opens from the strip.
-  app->state().levelId = 2;
-  h->scenes().gotoScene(kGameSceneName, {.effect = "fade", .time = 100, .params = std::make_shared<SceneParams>()});
+  h->scenes().gotoScene(kGameSceneName, {.effect = "fade", .time = 100, .args = GameSceneArgs{.levelId = 2}});
   turns(2);
   ASSERT_TRUE(h->scenes().isTransitioning());
   pushKey(SDL_KEYDOWN, false);

@@ -19,7 +19,7 @@
 #include "engine/testing/harness.hpp"
 #include "game/core/logger.hpp"
 #include "game/app/app.hpp"
-#include "game/core/scene_params.hpp"
+#include "game/core/scene_args.hpp"
 #include "game/puzzle/celebration.hpp"
 #include "game/puzzle/game_scene.hpp"
 #include "tests/game/puzzle/scene/celebration_services.hpp"
@@ -74,6 +74,7 @@ class ReferenceImageTest : public ::testing::Test {
   std::unique_ptr<App> app;
   // The celebration's own set-up.
   GlobalState g;
+  AppConfig config;
   Screen screen;
   std::mt19937 rng{5};
   std::shared_ptr<engine::Group> host;
@@ -92,9 +93,7 @@ TEST_F(ReferenceImageTest, LevelStrip) {
   h->advance(5000);
   ASSERT_EQ(h->scenes().currentSceneName(), kMenuSceneName);
   // As the menu's play button does.
-  auto params = std::make_shared<SceneParams>();
-  params->fromMenu = true;
-  h->scenes().gotoScene(kLevelSceneName, {.effect = "fade", .time = 100, .params = params});
+  h->scenes().gotoScene(kLevelSceneName, {.effect = "fade", .time = 100, .args = LevelSceneArgs{.fromMenu = true}});
   h->advance(1500);
   ASSERT_EQ(h->scenes().currentSceneName(), kLevelSceneName);
   expectLooksLikeReference("level_strip");
@@ -115,9 +114,9 @@ TEST_F(ReferenceImageTest, ThirtyPieceBoard) {
 TEST_F(ReferenceImageTest, CelebrationAfterTwoSeconds) {
   if (!fs::exists(h->dirs().pathFor("Resource/Images/Particles/heart.png"))) GTEST_SKIP() << "particles not built";
   screen.refresh(DisplayMetrics::letterbox(h->stage().windowWidth(), h->stage().windowHeight()));
-  g.packageName = "app";
+  config.packageName = "app";
   host = engine::make<engine::Group>(h->stage().scenes().get());
-  fx = std::make_unique<Celebration>(celebrationServices(*h, g, screen, rng));
+  fx = std::make_unique<Celebration>(celebrationServices(*h, g, config, screen, rng));
   host->insert(fx->layer());
   fx->layer()->seed(2026);
   h->start();

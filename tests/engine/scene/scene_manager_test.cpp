@@ -25,6 +25,7 @@ class SceneTest : public ::testing::Test {
   std::vector<std::string> log;
   std::vector<std::string> taps;
   std::function<void(Scene&, SceneEvent&)> extraCreate;
+  std::function<void(Scene&, SceneEvent&)> extraShow;
   std::function<void(Scene&, SceneEvent&)> extraHide;
 
   void SetUp() override {
@@ -54,7 +55,10 @@ class SceneTest : public ::testing::Test {
         };
         if (extraCreate) extraCreate(scene, e);
       };
-      s->onShow = record;
+      s->onShow = [this, record](Scene& scene, SceneEvent& e) {
+        record(scene, e);
+        if (extraShow) extraShow(scene, e);
+      };
       s->onHide = [this, record](Scene& scene, SceneEvent& e) {
         record(scene, e);
         if (extraHide) extraHide(scene, e);
@@ -140,25 +144,58 @@ TEST_F(SceneTest, GoingOnDuringATransitionFinishesItFirst) {
   EXPECT_EQ(h.scenes().previousSceneName(), "B");
 }
 
-TEST_F(SceneTest, ParametersAreOneSharedObject) {
-  auto params = std::make_shared<Params>();
-  params->appID = "pack1";
+TEST_F(SceneTest, ArgumentsAreAValueOfEachChange) {
+  // What each event saw: "<scene>.<event>[.<phase>]:<appID>[:menu]", or ":none".
   std::vector<std::string> seen;
-  extraCreate = [&](Scene& scene, SceneEvent& e) {
-    auto p = e.paramsAs<Params>();
-    ASSERT_NE(p, nullptr);
-    seen.push_back(scene.sceneName() + ":" + p->appID + (p->fromMenu ? ":menu" : ""));
-    p->fromMenu = false;  // seen by the next scene
+  auto note = [&](Scene& scene, SceneEvent& e) {
+    std::string entry = scene.sceneName() + "." + e.name;
+    if (e.name != "create") entry += e.will() ? ".will" : ".did";
+    const Params* p = e.argsAs<Params>();
+    seen.push_back(entry + (p ? ":" + p->appID + (p->fromMenu ? ":menu" : "") : ":none"));
   };
-  h.scenes().gotoScene("A", {.params = params});
-  h.scenes().gotoScene("B", {.params = params});
-  EXPECT_EQ(seen, (std::vector<std::string>{"A:pack1:menu", "B:pack1"}));
-  EXPECT_FALSE(params->fromMenu);
+  extraCreate = [&](Scene& scene, SceneEvent& e) {
+    note(scene, e);
+    // A scene may change its own copy; the sender's value and later events keep theirs.
+    if (auto* p = std::any_cast<Params>(&e.args)) p->fromMenu = false;
+  };
+  extraShow = note;
+  extraHide = note;
 
-  SceneEvent none;
-  EXPECT_EQ(none.paramsAs<Params>(), nullptr);
-  none.params = 3;
-  EXPECT_EQ(none.paramsAs<Params>(), nullptr);  // not a shared Params
+  Params sent{"pack1", true};
+  h.scenes().gotoScene("A", {.effect = "fade", .time = 200, .args = sent});
+  sent.appID = "changed after the call";
+  h.advance(200);
+  h.scenes().gotoScene("B", {.args = Params{"pack2", true}});
+  h.scenes().gotoScene("C");  // no arguments
+  ASSERT_TRUE(h.scenes().showOverlay("Over1", {.args = Params{"over", false}}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"A.create:pack1:menu", "A.show.will:pack1:menu", "A.show.did:pack1:menu",
+                                            "B.create:pack2:menu", "A.hide.will:none", "B.show.will:pack2:menu",
+                                            "A.hide.did:none", "B.show.did:pack2:menu", "C.create:none",
+                                            "B.hide.will:none", "C.show.will:none", "B.hide.did:none",
+                                            "C.show.did:none", "Over1.create:over", "Over1.show.will:over",
+                                            "Over1.show.did:over"}));
+  EXPECT_EQ(sent.appID, "changed after the call");
+
+  SceneEvent other;
+  EXPECT_EQ(other.argsAs<Params>(), nullptr);
+  other.args = 3;
+  EXPECT_EQ(other.argsAs<Params>(), nullptr);  // not a Params
+  other.args = std::make_shared<Params>();
+  EXPECT_EQ(other.argsAs<Params>(), nullptr) << "a pointer is not the value";
+}
+
+TEST_F(SceneTest, AChangeDuringATransitionKeepsTheArgumentsOfTheFirst) {
+  std::vector<std::string> seen;
+  extraShow = [&](Scene& scene, SceneEvent& e) {
+    if (!e.did()) return;
+    const Params* p = e.argsAs<Params>();
+    seen.push_back(scene.sceneName() + ":" + (p ? p->appID : "none"));
+  };
+  h.scenes().gotoScene("A", {.effect = "crossFade", .time = 500, .args = Params{"first"}});
+  h.advance(100);
+  h.scenes().gotoScene("B", {.effect = "crossFade", .time = 500, .args = Params{"second"}});
+  h.advance(500);
+  EXPECT_EQ(seen, (std::vector<std::string>{"A:first", "B:second"}));
 }
 
 TEST_F(SceneTest, OverlaysStackAndModalOnesSwallowTouchesBelow) {

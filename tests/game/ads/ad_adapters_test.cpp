@@ -13,7 +13,7 @@ class AdMobTest : public AdsTest {
  protected:
   // Starts the adapter on its own; answers the start's result when it came.
   std::optional<bool> start(double advanceMs = 1000) {
-    adapter_ = std::make_unique<game::AdMobAdManager>(h_.runtime(), sdk(), g_, logger_);
+    adapter_ = std::make_unique<game::AdMobAdManager>(h_.runtime(), sdk(), g_, config_, logger_);
     std::optional<bool> result;
     adapter_->init({gameConfig_.admobAppID, gameConfig_.admobInsterstitialID, gameConfig_.admobRewardedVideoID},
                    [this](bool ok) { started_.push_back(ok); }, true);
@@ -36,7 +36,7 @@ class AdMobTest : public AdsTest {
 TEST_F(AdMobTest, ConsentIsReadOnceHalfASecondAfterTheStart) {
   sdk().settings().formStatus = "available";
   sdk().settings().consentStatus = "notRequired";
-  g_.underageAudience = true;
+  config_.underageAudience = true;
   ASSERT_EQ(start(400), true);  // started at 300 ms
   EXPECT_EQ(sdk().underage(), true);
   EXPECT_FALSE(adapter_->consentObtained().has_value());
@@ -150,7 +150,7 @@ TEST_F(AdMobTest, AShowThatFailsClearsTheSuspendAndCallsBack) {
 }
 
 TEST_F(AdMobTest, LoadsAreIgnoredBeforeTheStartWithoutAUnitAndWhileOneRuns) {
-  adapter_ = std::make_unique<game::AdMobAdManager>(h_.runtime(), sdk(), g_, logger_);
+  adapter_ = std::make_unique<game::AdMobAdManager>(h_.runtime(), sdk(), g_, config_, logger_);
   adapter_->init({"app", "unit-i", ""}, nullptr, false);
   loads_.clear();
   adapter_->load(game::AdType::interstitial, {}, [this](auto&&...) { loads_.push_back("early"); });

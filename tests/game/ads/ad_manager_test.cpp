@@ -49,12 +49,12 @@ class NoAdRules : public AdsTest, public ::testing::WithParamInterface<NoAdRuleC
 
 TEST_P(NoAdRules, PerStoreApiLevelAndLocale) {
   const NoAdRuleCase& c = GetParam();
-  g_.Market = c.store;
+  config_.Market = c.store;
   profile_.platform = c.platform;
   profile_.environment = c.environment;
   profile_.androidApiLevel = c.api;
   profile_.locale = c.locale;
-  g_.developerEnableAds = c.developerEnableAds;
+  config_.developerEnableAds = c.developerEnableAds;
   setPromoConfig(nullptr);  // the built-in record
   auto& m = makeManager();
   m.init(true);
@@ -227,7 +227,7 @@ TEST_F(AdsTest, PacingByTimeAndByFinishedPuzzles) {
 }
 
 TEST_F(AdsTest, PacingWithoutNetworkAdsNeverShowsAndOfflineNeverCounts) {
-  g_.Market = "amazon";
+  config_.Market = "amazon";
   setPromoConfig(nullptr);
   auto& m = makeManager();
   m.init(true);
@@ -237,8 +237,8 @@ TEST_F(AdsTest, PacingWithoutNetworkAdsNeverShowsAndOfflineNeverCounts) {
   EXPECT_EQ(m.puzzleCount(), 1);
   EXPECT_TRUE(sdk().callsOf("init").empty());
 
-  g_.Market = "google";
-  g_.offlineMode = true;
+  config_.Market = "google";
+  config_.offlineMode = true;
   auto& off = makeManager();
   off.init(true);
   finishPuzzles(off, 3);

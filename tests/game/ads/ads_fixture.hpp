@@ -49,12 +49,12 @@ class AdsTest : public ::testing::Test {
         data_(promoEnv()),
         promo_(promoEnv(), data_),
         images_(promoEnv(), promo_),
-        links_(g_, logger_, &promo_, h_.engine().native(), settings_) {
+        links_(config_, logger_, &promo_, h_.engine().native(), settings_) {
     screen_.width = screen_.maxX = 480;
     screen_.height = screen_.maxY = 320;
     profile_ = h_.engine().profile();
-    g_.Market = "google";
-    g_.packageName = "se.velmora.puzzle.glintwood.free";
+    config_.Market = "google";
+    config_.packageName = "se.velmora.puzzle.glintwood.free";
     gameConfig_.admobAppID = "ca-app-pub-3940256099942544~3347511713";
     gameConfig_.admobInsterstitialID = "ca-app-pub-3940256099942544/1033173712";
     gameConfig_.admobRewardedVideoID = "ca-app-pub-3940256099942544/5224354917";
@@ -67,7 +67,8 @@ class AdsTest : public ::testing::Test {
   ~AdsTest() override { manager_.reset(); }
 
   game::PromoEnv promoEnv() {
-    return game::PromoEnv{g_, logger_, h_.runtime(), h_.engine().http(), h_.dirs(), profile_, settings_, random_};
+    return game::PromoEnv{g_,        config_,  logger_,   h_.runtime(), h_.engine().http(),
+                          h_.dirs(), profile_, settings_, random_};
   }
 
   // Puts a promo configuration in force; `adConfig` null leaves it out.
@@ -78,10 +79,11 @@ class AdsTest : public ::testing::Test {
   }
 
   game::AdManager& makeManager() {
-    game::AdsEnv env{g_, logger_, h_.runtime(), profile_, h_.engine().native(), gameConfig_, random_, &promo_, {}, {}};
+    game::AdsEnv env{g_,      config_, logger_, h_.runtime(), profile_, h_.engine().native(), gameConfig_,
+                     random_, &promo_, {},      {}};
     env.makeAdapter = [this](const std::string& network) -> std::unique_ptr<game::AdService> {
       if (network == "admob")
-        return std::make_unique<game::AdMobAdManager>(h_.runtime(), h_.engine().ads(), g_, logger_);
+        return std::make_unique<game::AdMobAdManager>(h_.runtime(), h_.engine().ads(), g_, config_, logger_);
       if (network == "house") return std::make_unique<game::HouseAdManager>(h_.scenes(), gridFactory());
       return nullptr;
     };
@@ -94,7 +96,7 @@ class AdsTest : public ::testing::Test {
   engine::SceneManager::Factory gridFactory() {
     return [this]() -> std::unique_ptr<engine::Scene> {
       return std::make_unique<game::MoreGamesScene>(game::MoreGamesServices{
-          g_, logger_, promo_, images_, links_, screen_, h_.stage(), h_.dirs(), profile_, h_.engine().native(),
+          g_, config_, logger_, promo_, images_, links_, screen_, h_.stage(), h_.dirs(), profile_, h_.engine().native(),
           h_.tweens(), h_.engine().widgetEnv(), h_.engine().audio(), [](int) { return std::string("More games"); },
           [](std::function<void()>) {}, [](const std::string&, const std::string&) {}, engine::kSystemFont});
     };
@@ -113,6 +115,7 @@ class AdsTest : public ::testing::Test {
 
   engine::testing::Harness h_;
   game::GlobalState g_;
+  game::AppConfig config_;
   game::Logger logger_;
   engine::DeviceProfile profile_;
   game::Settings settings_;

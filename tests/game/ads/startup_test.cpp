@@ -63,7 +63,7 @@ TEST(PromoAndAdsStartUp, LoaderAtTheEndOfTheIntroAndTheManagerAfterIt) {
     ASSERT_TRUE(h.runUntil([&] { return app.promoLoader() != nullptr; }, 2000));
     const double loaderAt = h.now();
     EXPECT_EQ(app.adManager(), nullptr);
-    EXPECT_EQ(app.state().dlcUrlBase, server.base() + "dlc/");
+    EXPECT_EQ(app.core().config().dlcUrlBase, server.base() + "dlc/");
     ASSERT_TRUE(h.runUntil([&] { return app.adManager() != nullptr; }, 1000));
     EXPECT_NEAR(h.now() - loaderAt, 200, 20);
 
@@ -119,10 +119,10 @@ struct ChoosingAds : game::AdsOffManager {
   using AdsOffManager::getPromoAppInfo;
   nlohmann::json app;
   std::vector<std::string>* asked = nullptr;
-  std::optional<game::PromoChoice> getPromoAppInfo(const std::string& target, const std::string& sceneName,
-                                                   const std::string& promoKey) override {
+  game::PromoAnswer getPromoAppInfo(const std::string& target, const std::string& sceneName,
+                                    const std::string& promoKey, bool) override {
     asked->push_back(target + "|" + sceneName + "|" + promoKey);
-    return game::PromoChoice{app};
+    return {game::PromoChoice{app}, std::nullopt};
   }
 };
 

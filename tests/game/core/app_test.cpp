@@ -142,15 +142,16 @@ TEST_F(AppFixture, StartUpRunsItsStepsInOrder) {
   // The saved data was read before the vibration rule overrode it.
   EXPECT_EQ(g.sessions, 4);
   EXPECT_FALSE(g.vibrateSetting);
-  EXPECT_EQ(g._disableVibrate, std::optional<bool>(true));
+  const auto& config = core->config();
+  EXPECT_EQ(config._disableVibrate, std::optional<bool>(true));
   // The developer check ran after the data was loaded: the overlay shows the saved type.
   ASSERT_NE(core->deviceType().overlayText(), nullptr);
   EXPECT_EQ(g.devDeviceType, std::optional<std::string>("debug"));
-  EXPECT_TRUE(g.developerEnableAds);
+  EXPECT_TRUE(config.developerEnableAds);
   // The configuration modules and the translations are in place.
-  EXPECT_EQ(g.bgImages.level, "Resource/Images/Backgrounds/floor_menuscene.jpg");
-  EXPECT_EQ(g.currentLocaleShort, "en");
-  EXPECT_EQ(g.sessionTimeStamp, h->runtime().wallSeconds());
+  EXPECT_EQ(config.bgImages.level, "Resource/Images/Backgrounds/floor_menuscene.jpg");
+  EXPECT_EQ(config.currentLocaleShort, "en");
+  EXPECT_EQ(config.sessionTimeStamp, h->runtime().wallSeconds());
   EXPECT_LT(rec.adManagerAt, 0) << "the ad manager comes with the intro";
 }
 
@@ -176,7 +177,7 @@ TEST_F(AppFixture, LogLevelAndMarketByDevice) {
     build(p);
     EXPECT_EQ(core->state().LOG_LEVEL, c.level) << c.name;
     EXPECT_EQ(static_cast<int>(core->logger().globalLevel()), c.level) << c.name;
-    EXPECT_EQ(core->state().Market, c.market) << c.name;
+    EXPECT_EQ(core->config().Market, c.market) << c.name;
   }
 }
 
@@ -402,7 +403,7 @@ TEST_F(AppFixture, SecretsNeverReachALogLine) {
 
 TEST_F(AppFixture, ErrorSceneRelaysToTheNamedScene) {
   build(profile());
-  h->scenes().gotoScene(Core::kErrorScene, {.params = std::string(Core::kMenuScene)});
+  h->scenes().gotoScene(Core::kErrorScene, {.args = std::string(Core::kMenuScene)});
   h->advance(100);
   EXPECT_EQ(h->scenes().currentSceneName(), Core::kMenuScene);
   EXPECT_EQ(core->loghandler().tracked()["scene"], "ErrorScene - MenuScene - ");

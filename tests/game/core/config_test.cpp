@@ -9,7 +9,7 @@ namespace game {
 namespace {
 
 struct ConfigFixture : ::testing::Test {
-  GlobalState g;
+  AppConfig g;
   Settings settings;
   std::mt19937 random;
   void SetUp() override {

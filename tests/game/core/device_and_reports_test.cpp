@@ -256,7 +256,8 @@ TEST_F(ReportsFixture, AnswerArrivingAfterTheLogHandlerWentDoesNothing) {
   build(profile(), settings());
   core->logger().setLogLevel(LogLevel::Debug);
   const Settings s = settings();
-  auto lh = std::make_unique<Loghandler>(core->state(), core->logger(), s, h->engine().profile(), &h->engine().http());
+  auto lh = std::make_unique<Loghandler>(core->state(), core->config(), core->logger(), s, h->engine().profile(),
+                                         &h->engine().http());
   ASSERT_TRUE(lh->track("scene", "MenuScene"));
   ASSERT_TRUE(lh->submit("scene"));
   lh.reset();
@@ -331,7 +332,7 @@ TEST_F(AppFixture, DeveloperOverlayAppliesTheSavedTypeAndNotesApi27) {
   EXPECT_EQ(core->state().LOG_LEVEL, 4) << "the level follows the companion app, not the saved type";
   EXPECT_EQ(core->deviceType().overlayText()->text(),
             "Test device: noErrorReporting (tap to toggle)\nAds enabled for developer on Android API 27 ");
-  EXPECT_TRUE(core->state().developerEnableAds);
+  EXPECT_TRUE(core->config().developerEnableAds);
 }
 
 TEST_F(AppFixture, NoOverlayInTheSimulatorOrWithoutTheCompanionApp) {
@@ -351,7 +352,7 @@ TEST_F(AppFixture, NoOverlayInTheSimulatorOrWithoutTheCompanionApp) {
     EXPECT_EQ(core->deviceType().overlay(), nullptr) << c.name;
     EXPECT_FALSE(core->deviceType().isDebugDevice()) << c.name;
     EXPECT_EQ(core->deviceType().noErrorReporting(), !c.reporting) << c.name;
-    EXPECT_FALSE(core->state().developerEnableAds) << c.name;
+    EXPECT_FALSE(core->config().developerEnableAds) << c.name;
   }
 }
 

@@ -25,7 +25,8 @@ using nlohmann::json;
 
 struct UserDataFixture : ::testing::Test {
   fs::path dir;
-  GlobalState g;
+  PersistedData g;
+  AppConfig config;
   Logger logger;
   Settings settings;
   GameConfigRecord gameConfig;
@@ -38,13 +39,13 @@ struct UserDataFixture : ::testing::Test {
     fs::remove_all(dir);
     fs::create_directories(dir);
     logger.setConsole([](const std::string&) {});
-    gameConfig = loadGameConfig(g, settings, "Android");
-    g.sessionTimeStamp = now;
+    gameConfig = loadGameConfig(config, settings, "Android");
+    config.sessionTimeStamp = now;
   }
   void TearDown() override { fs::remove_all(dir); }
 
   UserData make() {
-    UserData u(g, logger, dir, gameConfig, [this] { return now; });
+    UserData u(g, config, logger, dir, gameConfig, [this] { return now; });
     u.setUuidGenerator([this] { return "uuid-" + std::to_string(++uuids); });
     return u;
   }
@@ -100,9 +101,8 @@ TEST_F(UserDataFixture, RoundTripKeepsEveryPersistedField) {
     g.vibrateSetting = false;
     ASSERT_TRUE(u.save());
   }
-  GlobalState before = g;
-  g = GlobalState{};
-  g.sessionTimeStamp = now;
+  PersistedData before = g;
+  g = PersistedData{};
   auto u = make();
   u.init();
   EXPECT_EQ(g.levels, before.levels);
@@ -125,11 +125,10 @@ TEST_F(UserDataFixture, RoundTripKeepsEveryPersistedField) {
 
   // Every field of the table: its example, stored in a file, is loaded, differs
   // from the default, is saved as it stood and reads back the same.
-  const GlobalState defaults = [&] {
+  const PersistedData defaults = [&] {
     fs::remove_all(dir);
     fs::create_directories(dir);
-    g = GlobalState{};
-    g.sessionTimeStamp = now;
+    g = PersistedData{};
     auto fresh = make();
     fresh.init();
     return g;
@@ -137,15 +136,13 @@ TEST_F(UserDataFixture, RoundTripKeepsEveryPersistedField) {
   json examples = json::object();
   for (const auto& f : UserData::fields()) examples[f.key] = f.example;
   writeFile(examples.dump());
-  g = GlobalState{};
-  g.sessionTimeStamp = now;
+  g = PersistedData{};
   auto first = make();
   first.init();
-  const GlobalState loaded = g;
+  const PersistedData loaded = g;
   ASSERT_TRUE(first.save());
   const json saved = fileJson();
-  g = GlobalState{};
-  g.sessionTimeStamp = now;
+  g = PersistedData{};
   auto second = make();
   second.init();
   for (const auto& f : UserData::fields()) {
@@ -209,8 +206,7 @@ TEST_F(UserDataFixture, UnreadableFileIsKeptAsideNotOverwritten) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     writeFile(c.content);
-    g = GlobalState{};
-    g.sessionTimeStamp = now;
+    g = PersistedData{};
     auto u = make();
     u.init();
     EXPECT_EQ(g.gameMode, 6) << c.name;
@@ -239,8 +235,7 @@ TEST_F(UserDataFixture, WhatIsNotARegularFileIsKeptAsideWithoutWaiting) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     c.make(dir / "data.json");
-    g = GlobalState{};
-    g.sessionTimeStamp = now;
+    g = PersistedData{};
     auto u = make();
     u.init();  // a blocking open of the FIFO would never return
     EXPECT_EQ(g.sessions, 1);
@@ -259,8 +254,8 @@ TEST_F(UserDataFixture, HostileFilesAreKeptAsideUnread) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     testsupport::plantHostile(h, dir / "data.json");
-    g = GlobalState{};
-    g.sessionTimeStamp = now;
+    g = PersistedData{};
+    config.sessionTimeStamp = now;
     auto u = make();
     u.init();
     EXPECT_EQ(g.sessions, 1);
@@ -358,7 +353,7 @@ TEST_F(UserDataFixture, PlayTimeSumsAddTheTimeSinceStartOnceAndNeverGoNegative) 
   u.save();
   EXPECT_EQ(fileJson()["cumulativeSecondsPlayed"], 170);
   // A wall clock set back before the start adds nothing.
-  now = g.sessionTimeStamp - 1000;
+  now = config.sessionTimeStamp - 1000;
   u.save();
   EXPECT_EQ(fileJson()["cumulativeSecondsPlayed"], 100);
 }
@@ -456,7 +451,7 @@ TEST_F(UserDataFixture, ShippedPackListSavedIsReadBackNextRun) {
   u.init();
   g.levels = randomLevelList(24);
   u.save();
-  g = GlobalState{};
+  g = PersistedData{};
   auto next = make();
   next.init();
   EXPECT_EQ(g.levels.size(), 24u);

@@ -9,6 +9,7 @@
 #include "engine/display/text.hpp"
 #include "engine/widgets/scroll_view.hpp"
 #include "game/ads/ad_manager_api.hpp"
+#include "game/packs/pack_settings.hpp"
 #include "tests/game/packs/pack_fixture.hpp"
 
 namespace game::packstest {
@@ -71,7 +72,7 @@ struct PackGridTest : PackFixture {
   SteeredAds ads;
   std::unique_ptr<DlcView> grid;
   engine::GroupPtr group;
-  std::vector<PackOpenRequest> opened;
+  std::vector<LevelSceneArgs> opened;
   int promoAsked = 0;
   bool givePromo = true;
   std::unique_ptr<ListResources> res;
@@ -93,7 +94,7 @@ struct PackGridTest : PackFixture {
     }
     build(o);
     auto& g = core->state();
-    g.dlcUrlBase = server->baseUrl() + "/";
+    core->startUpConfig().dlcUrlBase = server->baseUrl() + "/";
     PackGridServices s;
     s.newPromoTile = [this](const nlohmann::json&, engine::ScrollView&, const PromoTileLook& look) -> engine::DisplayPtr {
       ++promoAsked;
@@ -103,13 +104,14 @@ struct PackGridTest : PackFixture {
       return r;
     };
     s.adManager = [this]() -> AdManagerApi* { return &ads; };
-    s.gotoLevelScene = [this](const PackOpenRequest& r) { opened.push_back(r); };
+    s.gotoLevelScene = [this](const LevelSceneArgs& r) { opened.push_back(r); };
     auto& e = h->engine();
     grid = std::make_unique<DlcView>(
         DlcView::Deps{.runtime = e.runtime(), .stage = e.stage(), .tweens = e.tweens(), .audio = e.audio(),
                       .input = &e.input(), .alerts = e.alerts(), .http = e.http(), .dirs = e.dirs(),
-                      .profile = e.profile(), .state = g, .logger = core->logger(), .translation = core->translation(),
-                      .toasts = core->toasts(), .screen = core->screen(), .content = *content,
+                      .profile = e.profile(), .state = g, .config = core->config(), .logger = core->logger(),
+                      .translation = core->translation(), .toasts = core->toasts(), .screen = core->screen(),
+                      .content = *content,
                       .fontPath = core->gameFontPath(), .connectivityProbeUrl = server->baseUrl() + "/ping",
                       .analytics = analytics.get()},
         s);
@@ -238,7 +240,11 @@ TEST_F(PackGridTest, OpenAndRemoteTilesAndTheirBadges) {
   EXPECT_NEAR(shipped->icon->xScale * shipped->icon->width(), grid->layout().tileWidth, 1e-6) << "the press lets go";
   EXPECT_EQ(opened[1].appID, "se.velmora.puzzle.glintwood.free");
   EXPECT_EQ(opened[1].isBundled, true);
-  EXPECT_FALSE(opened[1].levels.has_value());
+  EXPECT_TRUE(opened[0].fromMenu && opened[1].fromMenu);
+  // A shipped pack's pictures go with it, and stay the level list last put in place.
+  ASSERT_TRUE(opened[1].levels.has_value());
+  EXPECT_EQ(*opened[1].levels, *DlcConfig::find("se.velmora.puzzle.glintwood.free")->winParticles);
+  EXPECT_EQ(core->state().levels, *opened[1].levels);
 }
 
 // A tile hands only an upward or downward drag to the grid, which scrolls; a finger
@@ -301,7 +307,7 @@ TEST_F(PackGridTest, PromoSlotTakenOrGivenBackAndOffline) {
 
   // Offline: only the shipped entries, in the first slots, and no promo.
   givePromo = true;
-  core->state().offlineMode = true;
+  core->startUpConfig().offlineMode = true;
   promoAsked = 0;
   rebuild();
   ASSERT_EQ(grid->tiles().size(), 2u);
@@ -338,7 +344,7 @@ TEST_F(PackGridTest, AdStepWithEachKindOfAdAndTheWaitRule) {
     ads.callback = nullptr;
     opened.clear();
     auto& g = core->state();
-    g.sessionTimeStamp = h->runtime().wallSeconds();
+    core->startUpConfig().sessionTimeStamp = h->runtime().wallSeconds();
     g.lastDownloadTime = h->runtime().wallSeconds();
     h->advance(c.afterMs);
     auto* tile = tileOf("se.velmora.puzzle.critterly.free");
@@ -416,7 +422,8 @@ TEST_F(PackGridTest, FailedDownloadsShowTheirToastAndStayRemote) {
   grid = std::make_unique<DlcView>(
       DlcView::Deps{.runtime = e.runtime(), .stage = e.stage(), .tweens = e.tweens(), .audio = e.audio(),
                     .input = &e.input(), .alerts = e.alerts(), .http = e.http(), .dirs = e.dirs(),
-                    .profile = e.profile(), .state = core->state(), .logger = core->logger(),
+                    .profile = e.profile(), .state = core->state(), .config = core->config(),
+                    .logger = core->logger(),
                     .translation = core->translation(), .toasts = core->toasts(), .screen = core->screen(),
                     .content = *content, .fontPath = core->gameFontPath(),
                     .connectivityProbeUrl = "http://127.0.0.1:1/ping"},
@@ -472,7 +479,7 @@ TEST_F(PackGridTest, AfterADownloadIsCancelledEveryTileAnswersAsBefore) {
       {"the cancelled pack again", cancelled, true, std::nullopt, 3},
       {"another remote pack", "se.velmora.puzzle.motorby.free", true, std::nullopt, 2},
       {"an installed pack", "se.velmora.puzzle.stompadon.free", false, false, 24},
-      {"a shipped pack", "se.velmora.puzzle.glintwood.free", false, true, 0},
+      {"a shipped pack, with its pictures", "se.velmora.puzzle.glintwood.free", false, true, 30},
   };
   // Requests for the pack's archive since the case began (the stand-in's log
   // also holds the earlier cases').

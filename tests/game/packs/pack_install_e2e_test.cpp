@@ -64,7 +64,7 @@ struct PackInstallEndToEnd : ::testing::Test {
     app = makeApp(h->engine(), options, &error, std::move(seams));
     ASSERT_NE(app, nullptr) << error;
     // The pack address the promo configuration would give: the stand-in's.
-    app->state().dlcUrlBase = server->baseUrl() + "/";
+    app->core().startUpConfig().dlcUrlBase = server->baseUrl() + "/";
     h->start();
     ASSERT_TRUE(h->runUntil([&] { return h->scenes().currentSceneName() == kMenuSceneName; }, 6000));
     h->advance(400);
@@ -156,7 +156,7 @@ TEST_F(PackInstallEndToEnd, DownloadInstallAndPlayWithThePacksOwnLookAndSoundThe
   h->advance(2500);  // the pieces drop in
   auto* scene = h->scenes().getSceneAs<GameScene>(kGameSceneName);
   ASSERT_NE(scene, nullptr);
-  EXPECT_EQ(scene->sceneParams().appID, std::optional<std::string>(kCritterly));
+  EXPECT_EQ(scene->args().appID, std::optional<std::string>(kCritterly));
   ASSERT_NE(scene->board(), nullptr);
   EXPECT_EQ(scene->board()->model().count(), 12);
 
@@ -165,7 +165,7 @@ TEST_F(PackInstallEndToEnd, DownloadInstallAndPlayWithThePacksOwnLookAndSoundThe
   ASSERT_NE(background, nullptr);
   ASSERT_TRUE(background->bitmap());
   const auto own = engine::Bitmap::loadShared(installed("Backgrounds/floor.jpg"));
-  const auto shipped = engine::Bitmap::loadShared(h->dirs().pathFor(app->state().bgImages.game));
+  const auto shipped = engine::Bitmap::loadShared(h->dirs().pathFor(app->core().config().bgImages.game));
   ASSERT_TRUE(own && shipped);
   const auto shown = centreColour(*background->bitmap());
   EXPECT_LT(distance(shown, centreColour(*own)), 40);

@@ -31,32 +31,30 @@ TEST(PackSettings, RowsPerPackageId) {
   EXPECT_EQ(DlcConfig::config().size(), 19u);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
-    GlobalState state;
-    DlcConfig::setCustomGlobals(state, c.id);
-    ASSERT_TRUE(state.gameSceneBgColor);
-    EXPECT_EQ(*state.gameSceneBgColor, c.colour);
-    ASSERT_EQ(state.winParticles.has_value(), c.pictures.has_value());
+    const PackSettings& row = DlcConfig::settingsFor(c.id);
+    ASSERT_TRUE(row.gameSceneBgColor);
+    EXPECT_EQ(*row.gameSceneBgColor, c.colour);
+    ASSERT_EQ(row.winParticles.has_value(), c.pictures.has_value());
     if (!c.pictures) continue;
-    ASSERT_EQ(static_cast<int>(state.winParticles->size()), *c.pictures);
-    for (int i = 0; i < *c.pictures; ++i) EXPECT_EQ((*state.winParticles)[i].id, i + 1);
+    ASSERT_EQ(static_cast<int>(row.winParticles->size()), *c.pictures);
+    for (int i = 0; i < *c.pictures; ++i) EXPECT_EQ((*row.winParticles)[i].id, i + 1);
   }
 }
 
-TEST(PackSettings, SettingsOfTheLastPackReplaceTheEarlier) {
-  GlobalState state;
-  DlcConfig::setCustomGlobals(state, "com.quorvane.plimbo");
-  EXPECT_EQ(DlcConfig::winParticleFor(state, 3), "Scene_03_07_08_15_particle");
-  EXPECT_EQ(DlcConfig::winParticleFor(state, 18), "Scene_18_particle");
-  EXPECT_EQ(DlcConfig::winParticleFor(state, 19), "random") << "past the list";
-  EXPECT_EQ(DlcConfig::winParticleFor(state, 0), "random");
+TEST(PackSettings, EachPackHasItsOwnSettingsWhateverWasLookedUpBefore) {
+  const auto& partner = DlcConfig::settingsFor("com.quorvane.plimbo").winParticles;
+  EXPECT_EQ(DlcConfig::winParticleFor(partner, 3), "Scene_03_07_08_15_particle");
+  EXPECT_EQ(DlcConfig::winParticleFor(partner, 18), "Scene_18_particle");
+  EXPECT_EQ(DlcConfig::winParticleFor(partner, 19), "random") << "past the list";
+  EXPECT_EQ(DlcConfig::winParticleFor(partner, 0), "random");
 
-  DlcConfig::setCustomGlobals(state, "se.velmora.puzzle.no.row");
-  EXPECT_FALSE(state.winParticles) << "a pack without a row keeps nothing of the partner's list";
-  EXPECT_EQ(DlcConfig::winParticleFor(state, 3), "random");
-  EXPECT_EQ(*state.gameSceneBgColor, rgb255(220, 245, 247));
+  const PackSettings& none = DlcConfig::settingsFor("se.velmora.puzzle.no.row");
+  EXPECT_FALSE(none.winParticles) << "a pack without a row keeps nothing of the partner's list";
+  EXPECT_EQ(DlcConfig::winParticleFor(none.winParticles, 3), "random");
+  EXPECT_EQ(*none.gameSceneBgColor, rgb255(220, 245, 247));
 
-  DlcConfig::setCustomGlobals(state, "se.velmora.puzzle.critterly.free");
-  EXPECT_EQ(DlcConfig::winParticleFor(state, 24), "random");
+  EXPECT_EQ(DlcConfig::winParticleFor(DlcConfig::settingsFor("se.velmora.puzzle.critterly.free").winParticles, 24),
+            "random");
 }
 
 TEST(PackSettings, EveryNamedEffectIsInTheCatalogueOfItsPack) {

@@ -19,9 +19,9 @@ class ImageCacheTest : public promotest::PromoTest {
  protected:
   ImageCacheTest() : data_(env()), info_(env(), data_), cache_(env(), info_) {
     info_.init();
-    g_.urlBase = server_.base();
-    g_.iconsFolder = "images/1/icons";
-    g_.backgroundsFolder = "images/1/backgrounds";
+    config_.urlBase = server_.base();
+    config_.iconsFolder = "images/1/icons";
+    config_.backgroundsFolder = "images/1/backgrounds";
   }
   void prefetch(const nlohmann::json& config) {
     info_.setConfig(config);

@@ -20,7 +20,8 @@ using screenstest::ScreensTest;
 class InlineAdTest : public ScreensTest {
  protected:
   InlineAdTest() {
-    game::AdsEnv env{g_, logger_, h_.runtime(), profile(), h_.engine().native(), gameConfig_, random_, &info_, {}, {}};
+    game::AdsEnv env{g_,      config_, logger_, h_.runtime(), profile(), h_.engine().native(), gameConfig_,
+                     random_, &info_,  {},      {}};
     manager_ = std::make_unique<game::AdManager>(std::move(env));
     engine::ScrollViewOptions o;
     o.width = 480;
@@ -33,11 +34,12 @@ class InlineAdTest : public ScreensTest {
   }
 
   game::InlineAd inlineAd() {
-    game::InlineAdServices s{g_, logger_, info_, images_, links_, h_.dirs(), h_.engine().widgetEnv(),
+    game::InlineAdServices s{g_, config_, logger_, info_, images_, links_, h_.dirs(), h_.engine().widgetEnv(),
                              h_.engine().audio(), {}, {}, {}, engine::kSystemFont};
     s.getPromoAppInfo = [this](const std::string& t, const std::string& scene,
                                const std::string& key) -> std::optional<nlohmann::json> {
-      auto c = manager_->getPromoAppInfo(t, scene, key);
+      // The promo button in grid mode, as the menu leaves it once it has shown an app.
+      auto c = manager_->getPromoAppInfo(t, scene, key, true).choice;
       return c ? std::optional<nlohmann::json>(c->app) : std::nullopt;
     };
     s.checkAppForPromotion = [this](const nlohmann::json& a) { return manager_->checkAppForPromotion(a); };
@@ -183,7 +185,7 @@ TEST_F(InlineAdTest, ATapOpensTheStorePageWithItsSourceBehindTheGate) {
 }
 
 TEST_F(InlineAdTest, OnAppleAnAppWithoutAnAppStoreIdOpensNothingEvenWithTheGate) {
-  g_.Market = "apple";
+  config_.Market = "apple";
   profile().platform = "ios";
   auto c = screenstest::config();
   c["moregames"]["appleparentgate"] = 1;

@@ -37,7 +37,7 @@ TEST_F(ScreensTest, RowsFollowTheScreenWidth) {
     auto* gr = openScene();
     ASSERT_NE(gr, nullptr);
     EXPECT_EQ(gr->iconsPerRow(), c.perRow);
-    EXPECT_EQ(g_.promoDefaults["iconsPerRow"], c.perRow);
+    EXPECT_EQ(config_.promoDefaults["iconsPerRow"], 4) << "the grid keeps its count to itself";
     // The rotation's app (2) first, then the list without it; this app itself is left out.
     EXPECT_EQ(shownIds(), (std::vector<std::string>{"2", "1", "3", "4", "9"}));
     const auto& items = gr->items();
@@ -97,7 +97,7 @@ TEST_F(ScreensTest, StoreAndInstalledFiltersPerStore) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.store);
-    g_.Market = c.store;
+    config_.Market = c.store;
     profile().platform = c.platform;
     profile().installedApps = c.installedApps;
     profile().urlSchemes = c.schemes;
@@ -184,8 +184,8 @@ TEST_F(ScreensTest, AdvertisedAppsAreFramedAndTwoLineNamesMakeTheFrameTaller) {
 TEST_F(ScreensTest, IconsFromTheServerAndThePlaceholderForOnesThatFail) {
   promotest::PromoServer server;
   server.set("/promo/images/1/icons/wordlet.png", {200, promotest::pngBytes(), "image/png"});
-  g_.urlBase = server.base();
-  g_.iconsFolder = "images/1/icons";
+  config_.urlBase = server.base();
+  config_.iconsFolder = "images/1/icons";
   images_.check("wordlet.png");
   ASSERT_TRUE(h_.runUntil([&] { return images_.pendingDownloads() == 0; }));
   // A cached file that does not decode, as a broken download would leave it.
@@ -228,7 +228,7 @@ TEST_F(ScreensTest, TheGateSwitchPerStore) {
   for (const Case& c : {Case{"google", "android", 1, 0, true}, Case{"google", "android", 0, 1, false},
                         Case{"apple", "ios", 0, 1, true}, Case{"apple", "ios", 1, 0, false}}) {
     SCOPED_TRACE(std::string(c.store) + " " + std::to_string(c.parentgate) + std::to_string(c.appleparentgate));
-    g_.Market = c.store;
+    config_.Market = c.store;
     profile().platform = c.platform;
     auto conf = screenstest::config();
     conf["moregames"]["parentgate"] = c.parentgate;

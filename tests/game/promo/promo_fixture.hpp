@@ -131,8 +131,8 @@ class PromoTest : public ::testing::Test {
     writeBundled(bundled_);
     for (const char* name : {"critterly.png", "stompadon.png", "defaulticon.png"})
       engine::files::writeFile(dirs_.resource / "Promo/Bundle/Images" / name, pngBytes());
-    g_.Market = "google";
-    g_.packageName = "se.velmora.puzzle.glintwood.free";
+    config_.Market = "google";
+    config_.packageName = "se.velmora.puzzle.glintwood.free";
     profile_.locale = "en_US";
     settings_.promoUrlBase = server_.base();
     settings_.dlcUrlBase = server_.base() + "dlc/";
@@ -150,7 +150,9 @@ class PromoTest : public ::testing::Test {
     return n;
   }
 
-  game::PromoEnv env() { return game::PromoEnv{g_, logger_, runtime_, http_, dirs_, profile_, settings_, random_}; }
+  game::PromoEnv env() {
+    return game::PromoEnv{g_, config_, logger_, runtime_, http_, dirs_, profile_, settings_, random_};
+  }
 
   nlohmann::json bundledJson() const { return *engine::parseJsonObject(bundled_); }
   void writeBundled(const std::string& text) {
@@ -170,6 +172,7 @@ class PromoTest : public ::testing::Test {
   engine::BaseDirs dirs_;
   std::string bundled_;
   game::GlobalState g_;
+  game::AppConfig config_;
   game::Logger logger_;
   engine::DeviceProfile profile_;
   game::Settings settings_;

@@ -81,33 +81,41 @@ TEST_F(PromoInfoTest, ExperimentsDrawOnceAndAgainWhenTheNameChanges) {
 
 TEST_F(PromoInfoTest, RotationStepsWrapAndFocusModeStaysOnTheFirst) {
   info_.setConfig(nlohmann::json::parse(R"({"mainmenu": {"apps": [7, 8, 9]}})"));
-  g_.showMoreGamesScene = true;
   g_.promoLastGame = 2;
   std::vector<int> ids;
   for (int i = 0; i < 4; ++i) {
-    ASSERT_TRUE(info_.selectNextPromoGame());
+    ASSERT_TRUE(info_.selectNextPromoGame(true));
     ids.push_back(info_.getCurrentPromoGameId()->get<int>());
   }
   EXPECT_EQ(ids, (std::vector<int>{9, 7, 8, 9}));
 
   g_.promoLastGame = 10;  // a saved index beyond a shorter list
-  ASSERT_TRUE(info_.selectNextPromoGame());
+  ASSERT_TRUE(info_.selectNextPromoGame(true));
   EXPECT_EQ(g_.promoLastGame, 1);
 
-  g_.showMoreGamesScene = false;
-  info_.selectNextPromoGame();
-  info_.selectNextPromoGame();
+  // Focus mode.
+  info_.selectNextPromoGame(false);
+  info_.selectNextPromoGame(false);
   EXPECT_EQ(g_.promoLastGame, 1);
+
+  // The step alone moves nothing: from 2 on, as above.
+  EXPECT_EQ(info_.nextPromoGame(2, true).index, 3);
+  EXPECT_EQ(info_.nextPromoGame(3, true).index, 1);
+  EXPECT_EQ(info_.nextPromoGame(2, false).index, 1);
+  EXPECT_TRUE(info_.nextPromoGame(2, true).listed);
+  EXPECT_EQ(g_.promoLastGame, 1);
+  EXPECT_EQ(info_.promoGameIdAt(3), nlohmann::json(9));
 
   info_.setConfig(nlohmann::json::parse(R"({"mainmenu": {"apps": []}})"));
-  EXPECT_FALSE(info_.selectNextPromoGame());
+  EXPECT_FALSE(info_.nextPromoGame(1, true).listed);
+  EXPECT_FALSE(info_.selectNextPromoGame(true));
   EXPECT_FALSE(info_.getCurrentPromoGameId().has_value());
 }
 
 TEST_F(PromoInfoTest, ServerAddresses) {
-  g_.urlBase = "http://127.0.0.1:1/promo/";
-  g_.iconsFolder = "images/1/icons";
-  g_.backgroundsFolder = "images/1/backgrounds/";
+  config_.urlBase = "http://127.0.0.1:1/promo/";
+  config_.iconsFolder = "images/1/icons";
+  config_.backgroundsFolder = "images/1/backgrounds/";
   EXPECT_EQ(info_.getIconsURL(), "http://127.0.0.1:1/promo/images/1/icons/");
   EXPECT_EQ(info_.getIconsURL(true), "http://127.0.0.1:1/promo/images/1/icons/experiments/");
   EXPECT_EQ(info_.getBackgroundsURL(), "http://127.0.0.1:1/promo/images/1/backgrounds/");

@@ -42,7 +42,7 @@ TEST_F(LinksTest, TheLinkOfEachStore) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.store) + " " + c.source);
-    g_.Market = c.store;
+    config_.Market = c.store;
     EXPECT_EQ(open("", c.target, c.source), std::vector<std::string>{c.link});
   }
   EXPECT_TRUE(logged("Error: failed to identify market"));
@@ -53,9 +53,9 @@ TEST_F(LinksTest, TheStoreHostsAndTheTokenAreSettings) {
   settings_.appStoreHost = "https://store.example.test/";
   settings_.amazonStoreHost = "https://amazon.example.test";
   settings_.affiliateToken = "x y";
-  g_.Market = "apple";
+  config_.Market = "apple";
   EXPECT_EQ(open("", "7", ""), std::vector<std::string>{"https://store.example.test/app/id7?mt=8&ct=xp&at=x%20y"});
-  g_.Market = "amazon";
+  config_.Market = "amazon";
   EXPECT_EQ(open("", "se.velmora.motorby", ""),
             std::vector<std::string>{"https://amazon.example.test/gp/mas/dl/android?p=se.velmora.motorby"});
 }
@@ -67,21 +67,21 @@ TEST_F(LinksTest, PrefixesFromTheConfiguration) {
   c["moregames"]["applesuffix"] = "?mt=8";
   c["moregames"]["amazonprefix"] = "amzn://apps/android?p=";
   info_.setConfig(c);
-  g_.Market = "google";
+  config_.Market = "google";
   EXPECT_EQ(open("", "se.velmora.critterly", "Velmora"),
             std::vector<std::string>{"https://play.example.test/store/apps/details?id=se.velmora.critterly&referrer="
                                      "utm_source%3DVelmora%26utm_campaign%3D" + kOwn});
-  g_.Market = "samsung";
+  config_.Market = "samsung";
   EXPECT_EQ(open("", "se.velmora.critterly", "Velmora"),
             std::vector<std::string>{"https://play.example.test/store/apps/details?id=se.velmora.critterly"});
-  g_.Market = "apple";
+  config_.Market = "apple";
   EXPECT_EQ(open("", "1000000412", ""), std::vector<std::string>{"itms-apps://itunes.example.test/app/id1000000412?mt=8"});
-  g_.Market = "amazon";
+  config_.Market = "amazon";
   EXPECT_EQ(open("", "se.velmora.critterly", ""), std::vector<std::string>{"amzn://apps/android?p=se.velmora.critterly"});
 }
 
 TEST_F(LinksTest, OverridesAndTargetsThatMakeNoLink) {
-  g_.Market = "google";
+  config_.Market = "google";
   // An override wins over the target, and is opened as it stands.
   EXPECT_EQ(open("https://example.org/page?x=1", "se.velmora.critterly", "Velmora"),
             std::vector<std::string>{"https://example.org/page?x=1"});
@@ -93,7 +93,7 @@ TEST_F(LinksTest, OverridesAndTargetsThatMakeNoLink) {
   // Not a package id.
   EXPECT_TRUE(open("", "se.velmora.x&referrer=evil", "Velmora").empty());
   EXPECT_TRUE(open("", "../x y", "Velmora").empty());
-  g_.Market = "apple";
+  config_.Market = "apple";
   for (const char* bad : {"0", "000", "-4", "12a", "se.velmora.critterly", ""}) {
     SCOPED_TRACE(bad);
     EXPECT_TRUE(open("", bad, "").empty());

@@ -76,12 +76,12 @@ TEST_F(PromoLoaderTest, FirstStartUsesTheShippedCopyAndWritesPromoData) {
   EXPECT_TRUE(logged("Loaded JSON from BUNDLE"));
   // The shipped copy names no heading, so the menu shows its own translated one.
   EXPECT_EQ(loader->info().getValue("mainmenu.heading", "(translated)"), "(translated)");
-  EXPECT_EQ(g_.urlBase, server_.base());  // the maker's host moved onto the configured one
-  EXPECT_EQ(g_.dlcUrlBase, server_.base() + "dlc/");
-  EXPECT_EQ(g_.configName, "promoConfig_glintwood.json");
-  EXPECT_EQ(g_.iconsFolder, "images/1/icons");
-  EXPECT_TRUE(g_.showMoreGamesScene);
-  EXPECT_FALSE(g_.showThankYouScene);
+  EXPECT_EQ(config_.urlBase, server_.base());  // the maker's host moved onto the configured one
+  EXPECT_EQ(config_.dlcUrlBase, server_.base() + "dlc/");
+  EXPECT_EQ(config_.configName, "promoConfig_glintwood.json");
+  EXPECT_EQ(config_.iconsFolder, "images/1/icons");
+  EXPECT_TRUE(config_.showMoreGamesScene);
+  EXPECT_FALSE(config_.showThankYouScene);
   const nlohmann::json data = promoData();
   EXPECT_EQ(data["promoLastGame"], 1);
   EXPECT_EQ(data["promoLastLaunch"], 1);
@@ -131,7 +131,7 @@ TEST_F(PromoLoaderTest, CacheWithoutACoreValueRecoversFromTheShippedCopyAndFetch
   auto loader = makeLoader(5);  // fetched today already: only the recovery fetches
   loader->init();
   EXPECT_TRUE(logged("Error extracting core vars, reloading JSON from BUNDLE"));
-  EXPECT_EQ(g_.dlcUrlBase, server_.base() + "dlc/");
+  EXPECT_EQ(config_.dlcUrlBase, server_.base() + "dlc/");
   EXPECT_EQ(g_.promoLastLaunch, 100);
   EXPECT_EQ(g_.promoLastGame, 4);  // two rotation steps from 2
   EXPECT_TRUE(loader->isFetching());
@@ -143,7 +143,7 @@ TEST_F(PromoLoaderTest, CacheWithoutACoreValueRecoversFromTheShippedCopyAndFetch
 
 TEST_F(PromoLoaderTest, RequestsTheExactAddressWithEncodedValues) {
   profile_.locale = "pt_BR";
-  g_.packageName = "se.velmora.puzzle.glintwood.free";
+  config_.packageName = "se.velmora.puzzle.glintwood.free";
   auto loader = makeLoader(20);
   loader->init();
   ASSERT_TRUE(wait([&] { return !fetchResults_.empty(); }));
@@ -152,12 +152,12 @@ TEST_F(PromoLoaderTest, RequestsTheExactAddressWithEncodedValues) {
             "/promo/promoConfig_glintwood.json?m=google&p=1&pn=se.velmora.puzzle.glintwood.free&l=pt&ll=pt_br");
 
   // Values that could break the query are encoded.
-  g_.Market = "google&c=1";
-  g_.packageName = "a b";
+  config_.Market = "google&c=1";
+  config_.packageName = "a b";
   profile_.locale = "de_DE";
   EXPECT_EQ(loader->info().getConfigURL(),
             server_.base() + "promoConfig_glintwood.json?m=google%26c%3D1&p=1&pn=a%20b&l=de&ll=de_de");
-  g_.promoDefaults["livePromoConfig"] = true;
+  config_.promoDefaults["livePromoConfig"] = true;
   EXPECT_EQ(loader->info().getConfigURL().substr(loader->info().getConfigURL().size() - 4), "&c=1");
 }
 
@@ -289,7 +289,7 @@ TEST_F(PromoLoaderTest, ValuesOfTheWrongTypeNeverThrow) {
       loader->imageCache().fetchImages();
     });
     // The run went on with the shipped values.
-    EXPECT_EQ(g_.configName, "promoConfig_glintwood.json");
+    EXPECT_EQ(config_.configName, "promoConfig_glintwood.json");
     EXPECT_EQ(g_.promoLastLaunch, 100);
   }
 }

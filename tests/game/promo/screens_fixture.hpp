@@ -58,10 +58,10 @@ class ScreensTest : public ::testing::Test {
         data_(env()),
         info_(env(), data_),
         images_(env(), info_),
-        links_(g_, logger_, &info_, h_.engine().native(), settings_) {
-    g_.Market = "google";
-    g_.packageName = "se.velmora.puzzle.glintwood.free";
-    game::PromoConfig::apply(g_, settings_);
+        links_(config_, logger_, &info_, h_.engine().native(), settings_) {
+    config_.Market = "google";
+    config_.packageName = "se.velmora.puzzle.glintwood.free";
+    game::PromoConfig::apply(config_, settings_);
     screen_.width = 480;
     screen_.height = 320;
     screen_.maxX = 480;
@@ -70,8 +70,7 @@ class ScreensTest : public ::testing::Test {
     logger_.setLogLevel(game::LogLevel::Dump);
     info_.setConfig(config());
     data_.init();
-    g_.showMoreGamesScene = true;
-    info_.selectNextPromoGame();  // index 1
+    info_.selectNextPromoGame(true);  // index 1
 
     h_.scenes().registerScene("Below", [this] {
       auto s = std::make_unique<engine::FunctionScene>();
@@ -95,12 +94,14 @@ class ScreensTest : public ::testing::Test {
   }
 
   game::PromoEnv env() {
-    return game::PromoEnv{g_, logger_, h_.runtime(), h_.engine().http(), h_.dirs(), profile(), settings_, random_};
+    return game::PromoEnv{g_,           config_,   logger_, h_.runtime(), h_.engine().http(),
+                          h_.dirs(),    profile(), settings_, random_};
   }
   engine::DeviceProfile& profile() { return h_.engine().profile(); }
 
   game::MoreGamesServices gridServices() {
     return game::MoreGamesServices{g_,
+                                   config_,
                                    logger_,
                                    info_,
                                    images_,
@@ -130,11 +131,10 @@ class ScreensTest : public ::testing::Test {
   }
   // The grid as the house interstitial, with a counting callback.
   game::MoreGamesScene* openInterstitial() {
-    auto params = std::make_shared<game::MoreGamesParams>();
-    params->actAsInterstitial = true;
-    params->callback = [this] { ++callbacks_; };
-    h_.scenes().showOverlay(game::MoreGamesScene::kSceneName,
-                            {.effect = "fromBottom", .time = 500, .params = params});
+    game::MoreGamesParams args;
+    args.actAsInterstitial = true;
+    args.callback = [this] { ++callbacks_; };
+    h_.scenes().showOverlay(game::MoreGamesScene::kSceneName, {.effect = "fromBottom", .time = 500, .args = args});
     h_.advance(800);
     return grid();
   }
@@ -149,6 +149,7 @@ class ScreensTest : public ::testing::Test {
 
   engine::testing::Harness h_;
   game::GlobalState g_;
+  game::AppConfig config_;
   game::Logger logger_;
   game::Settings settings_;
   std::mt19937 random_{5};

@@ -33,16 +33,14 @@ struct RatingTest : SettingsFixture {
   void levelSceneFromGame() {
     h->scenes().gotoScene(kGameSceneName, {.effect = "fade", .time = 100});
     h->advance(200);
-    auto params = std::make_shared<SceneParams>();
-    params->fromMenu = false;
-    h->scenes().gotoScene(kLevelSceneName, {.effect = "fade", .time = 100, .params = params});
+    h->scenes().gotoScene(kLevelSceneName, {.effect = "fade", .time = 100, .args = LevelSceneArgs{}});
     h->advance(200);
     ASSERT_NE(levelScene(), nullptr);
   }
   // Seconds of use: `before` in earlier runs and `now` in this one.
   void played(std::int64_t before, std::int64_t now) {
     app->state().noRatingSecondsPlayed = before;
-    app->state().ratingTimeStamp = h->runtime().wallSeconds() - now;
+    app->core().startUpConfig().ratingTimeStamp = h->runtime().wallSeconds() - now;
   }
   bool promptShown() {
     auto* avatar = h->findByName("ratingAvatar");
@@ -55,9 +53,9 @@ struct RatingTest : SettingsFixture {
     auto& e = h->engine();
     return RatingPopupServices{e.runtime(),     e.tweens(),  e.audio(),         e.input(),
                                e.native(),      e.alerts(),  e.storeReview(),   e.profile(),
-                               e.dirs(),        app->state(), app->logger(),    core().translation(),
-                               core().screen(), core().gameFontPath(), std::string("levelScene"), nlohmann::json(),
-                               analytics};
+                               e.dirs(),        app->state(), core().config(),  app->logger(),
+                               core().translation(), core().screen(), core().gameFontPath(), std::string("levelScene"),
+                               nlohmann::json(), analytics};
   }
   // The scenes' rating prompt tracks its answers in `analytics`.
   RecordingAnalytics analytics;
@@ -108,7 +106,7 @@ TEST_F(RatingTest, NoPromptWhenRatedOfflineOrStartedFromTheMenu) {
     std::function<void(RatingTest&)> edit;
   } cases[] = {
       {"rated", [](RatingTest& t) { t.app->state().rateApp = true; }},
-      {"offline", [](RatingTest& t) { t.app->state().offlineMode = true; }},
+      {"offline", [](RatingTest& t) { t.app->core().startUpConfig().offlineMode = true; }},
       {"muted", [](RatingTest& t) { t.app->state().dontShowRateForSession = true; }},
   };
   for (const auto& c : cases) {
@@ -194,7 +192,7 @@ TEST_F(RatingTest, AYesAnswerRatesInTheStoreAndEndsThePromptForGood) {
     const auto& reviews = h->engine().storeReview().requests();
     EXPECT_EQ(reviews.size(), c.popup ? 1u : 0u);
     if (c.popup) {
-      EXPECT_EQ(reviews[0].packageName, app->state().packageName);
+      EXPECT_EQ(reviews[0].packageName, app->core().config().packageName);
       EXPECT_EQ(reviews[0].supportedStores, std::vector<std::string>{"google"});
     }
     EXPECT_EQ(h->engine().native().openedUrls(), c.urls);

@@ -19,7 +19,7 @@
 #include "game/core/parent_lock.hpp"
 #include "game/menus/level_scene.hpp"
 #include "game/menus/menu_scene.hpp"
-#include "game/core/scene_params.hpp"
+#include "game/core/scene_args.hpp"
 #include "game/menus/settings_scene.hpp"
 
 namespace game::settingstest {

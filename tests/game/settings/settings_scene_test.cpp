@@ -171,7 +171,7 @@ TEST_F(SettingsSceneTest, TheRateButtonOpensEachStoresOwnPage) {
     if (c.ratePopup) {
       ASSERT_EQ(reviews.size(), 1u);
       EXPECT_EQ(reviews[0].kind, "ratePopup");
-      EXPECT_EQ(reviews[0].packageName, app->state().packageName);
+      EXPECT_EQ(reviews[0].packageName, app->core().config().packageName);
       EXPECT_EQ(reviews[0].supportedStores, std::vector<std::string>{"google"});
     } else {
       EXPECT_TRUE(reviews.empty());
@@ -196,7 +196,7 @@ TEST_F(SettingsSceneTest, TheDataPolicyButtonOpensTheAddressOfItsText) {
 
 TEST_F(SettingsSceneTest, AnOfflineBuildShowsTheSwitchesWithoutTheButtonRow) {
   build();
-  app->state().offlineMode = true;
+  app->core().startUpConfig().offlineMode = true;
   toMenu();
   openDirect();
   for (const char* s : {"musicSwitch", "soundSwitch", "rewardSwitch"}) EXPECT_NE(h->findByName(s), nullptr) << s;
@@ -271,26 +271,45 @@ TEST_F(SettingsSceneTest, TheLogViewerLaysOutOnlyTheLinesThatFit) {
 TEST_F(SettingsSceneTest, ClosingReturnsToTheLevelSceneWithItsParametersAndNoPreview) {
   build();
   toMenu();
-  auto params = std::make_shared<SceneParams>();
-  params->appID = "se.velmora.puzzle.glintwood.free";
-  params->isBundled = true;
-  params->fromMenu = true;
-  h->scenes().gotoScene(kLevelSceneName, {.effect = "fade", .time = 100, .params = params});
-  h->advance(3000);
-  ASSERT_NE(levelScene(), nullptr);
-  ASSERT_TRUE(levelScene()->settingsButton()->isEnabled());
-  ASSERT_TRUE(h->tap(*levelScene()->settingsButton()));
-  passGate();
-  ASSERT_EQ(h->scenes().currentSceneName(), kSettingsSceneName);
-  EXPECT_EQ(window()->sceneParams(), params);
-  close();
-  ASSERT_EQ(h->scenes().currentSceneName(), kLevelSceneName);
-  ASSERT_NE(levelScene(), nullptr);
-  EXPECT_EQ(levelScene()->params(), params);
-  EXPECT_EQ(params->appID, "se.velmora.puzzle.glintwood.free");
-  EXPECT_EQ(params->isBundled, true);
-  EXPECT_EQ(params->fromMenu, false);
-  EXPECT_EQ(window(), nullptr) << "the window is built afresh on every visit";
+  const std::vector<LevelEntry> pictures{{.id = 1}, {.id = 2}};
+  const struct {
+    const char* name;
+    LevelSceneArgs args;
+  } cases[] = {
+      {"from the pack grid",
+       {.appID = "se.velmora.puzzle.glintwood.free", .isBundled = true, .levels = pictures, .fromMenu = true}},
+      {"back from the game after next",
+       {.appID = "se.velmora.puzzle.glintwood.free",
+        .isBundled = true,
+        .levels = pictures,
+        .navigationChangedPuzzle = true,
+        .levelId = 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    h->scenes().gotoScene(kLevelSceneName, {.effect = "fade", .time = 100, .args = c.args});
+    h->advance(3000);
+    ASSERT_NE(levelScene(), nullptr);
+    ASSERT_TRUE(levelScene()->settingsButton()->isEnabled());
+    ASSERT_TRUE(h->tap(*levelScene()->settingsButton()));
+    passGate();
+    ASSERT_EQ(h->scenes().currentSceneName(), kSettingsSceneName);
+    ASSERT_TRUE(window()->args().levelScene.has_value());
+    EXPECT_EQ(window()->args().levelScene->appID, c.args.appID);
+    close();
+    ASSERT_EQ(h->scenes().currentSceneName(), kLevelSceneName);
+    ASSERT_NE(levelScene(), nullptr);
+    const LevelSceneArgs& back = levelScene()->args();
+    EXPECT_EQ(back.appID, "se.velmora.puzzle.glintwood.free");
+    EXPECT_EQ(back.isBundled, true);
+    EXPECT_EQ(back.levels, pictures);
+    EXPECT_FALSE(back.fromMenu) << "no preview";
+    // The marks of a return from the game were that visit's.
+    EXPECT_FALSE(back.navigationChangedPuzzle);
+    EXPECT_FALSE(back.userInteraction);
+    EXPECT_FALSE(back.levelId.has_value());
+    EXPECT_EQ(window(), nullptr) << "the window is built afresh on every visit";
+  }
 }
 
 TEST_F(SettingsSceneTest, TheBackKeyClosesOnceAndASecondCloseWhileLeavingDoesNothing) {
@@ -308,7 +327,7 @@ TEST_F(SettingsSceneTest, TheSceneTrailFollowsEveryScreenShown) {
   build();
   toMenu();
   auto& lh = app->core().loghandler();
-  h->scenes().gotoScene(kLevelSceneName, {.effect = "fade", .time = 100, .params = std::make_shared<SceneParams>()});
+  h->scenes().gotoScene(kLevelSceneName, {.effect = "fade", .time = 100, .args = LevelSceneArgs{}});
   h->advance(300);
   h->scenes().gotoScene(kMenuSceneName, {.effect = "fade", .time = 100});
   h->advance(3000);

@@ -126,7 +126,7 @@ TEST_F(StartUpTest, AnalyticsRunOnlyWithAProductionTrackingId) {
   const std::string& first = collector.bodies[0];
   EXPECT_EQ(first.rfind("tid=UA-LIVE-77&", 0), 0u) << first;
   EXPECT_NE(first.find("&cid=" + app->state().UUID + "&"), std::string::npos);
-  EXPECT_NE(first.find("&aid=" + app->state().packageName + "&"), std::string::npos);
+  EXPECT_NE(first.find("&aid=" + app->core().config().packageName + "&"), std::string::npos);
   EXPECT_NE(first.find("&sc=start&"), std::string::npos) << "the session of the application start";
 }
 

@@ -279,7 +279,7 @@ TEST_F(OwnPhotosTest, DeletingMovesOrClearsProgressAndSavedBoards) {
     if (!image.empty()) {
       EXPECT_FALSE(fs::exists(docs() / image));
     }
-    EXPECT_EQ(app->state().puzzleDeleteMode, c.deleteModeAfter);
+    EXPECT_EQ(handler->puzzleDeleteMode(), c.deleteModeAfter);
     ASSERT_NE(levelScene(), nullptr);
     EXPECT_EQ(levelScene()->deleteActive(), c.deleteModeAfter);
     EXPECT_EQ(tiles().size(), c.expectList.size());
@@ -310,7 +310,7 @@ TEST_F(OwnPhotosTest, OpeningTheAddMenuEndsDeleteMode) {
   ASSERT_TRUE(icon && icon->isVisible);
   tapTile(2);
   EXPECT_NE(handler->addMenu(), nullptr);
-  EXPECT_FALSE(app->state().puzzleDeleteMode);
+  EXPECT_FALSE(handler->puzzleDeleteMode());
   EXPECT_FALSE(levelScene()->deleteActive());
   EXPECT_FALSE(icon->isVisible);
 }
@@ -490,9 +490,7 @@ TEST_F(OwnPhotosTest, AReloadNeverRemovesAFileThatIsNotAPhotoOfNoRecord) {
   openOwnPhotos();
   std::ofstream(docs() / "202.jpg") << "x";
   for (const char* name : {"../data.json", "data.json", "101.jpg", "202.jpg"}) {
-    auto params = std::make_shared<ReloadParams>();
-    params->imageToRemove = name;
-    h->scenes().gotoScene(kReloadSceneName, {.time = 0, .params = params});
+    h->scenes().gotoScene(kReloadSceneName, {.time = 0, .args = ReloadParams{.imageToRemove = name}});
     h->advance(50);
   }
   EXPECT_TRUE(fs::exists(docs() / "data.json"));

@@ -83,16 +83,12 @@ struct OwnPhotoFixture : MenusFixture {
 
   const fs::path& docs() const { return h->dirs().documents; }
 
-  static SceneParamsPtr ownParams() {
-    auto p = std::make_shared<SceneParams>();
-    p->appID = std::string(kUserPuzzles);
-    p->isBundled = true;
-    return p;
-  }
+  static LevelSceneArgs ownParams() { return {.appID = std::string(kUserPuzzles), .isBundled = true}; }
   void openOwnPhotos() {
     openLevels(ownParams());
-    // Tiles take taps once the scene's lock has gone.
-    app->state().userInteraction = false;
+    // Opened as the pack grid does: tiles take taps at once.
+    ASSERT_NE(levelScene(), nullptr);
+    EXPECT_FALSE(levelScene()->tapsLocked());
   }
 
   // --- the list, the progress and the saved boards on disk ---
@@ -184,7 +180,8 @@ struct OwnPhotoFixture : MenusFixture {
     ASSERT_TRUE(h->tap("editorAccept"));
     h->advance(100);
     EXPECT_EQ(h->scenes().currentSceneName(), kLevelSceneName);
-    app->state().userInteraction = false;
+    ASSERT_NE(levelScene(), nullptr);
+    EXPECT_FALSE(levelScene()->tapsLocked()) << "the reload's level scene takes taps at once";
   }
   void deleteMode(bool on) {
     handler->toggleDelete(on);

@@ -8,6 +8,7 @@
 #include "engine/audio/audio_backend.hpp"
 #include "engine/display/text.hpp"
 #include "game/core/parent_lock.hpp"
+#include "game/packs/pack_settings.hpp"
 #include "menus_fixture.hpp"
 
 namespace game::menustest {
@@ -16,12 +17,16 @@ namespace {
 constexpr const char* kPack = "se.velmora.puzzle.glintwood.free";
 
 struct LevelSceneTest : MenusFixture {
-  static SceneParamsPtr own() { return std::make_shared<SceneParams>(); }
-  static SceneParamsPtr pack() {
-    auto p = std::make_shared<SceneParams>();
-    p->appID = kPack;
-    p->isBundled = true;
-    return p;
+  // The app's own pictures.
+  static LevelSceneArgs own() { return {}; }
+  static LevelSceneArgs pack() { return {.appID = kPack, .isBundled = true}; }
+  // The level scene again, as the game's home button opens it.
+  static LevelSceneArgs home(const GameSceneArgs& game) {
+    return {.appID = game.appID,
+            .isBundled = game.isBundled,
+            .levels = game.levels,
+            .userInteraction = true,
+            .levelId = game.levelId};
   }
   void tapTile(int id) {
     auto* t = tile(id);
@@ -50,35 +55,84 @@ struct LevelSceneTest : MenusFixture {
   }
 };
 
-TEST_F(LevelSceneTest, ATapOpensTheGameWithThePictureAndTheSameParameters) {
+TEST_F(LevelSceneTest, ATapOpensTheGameWithThePictureAndThePack) {
+  const LevelSceneArgs installed{.appID = "pack.installed",
+                                 .isBundled = false,
+                                 .levels = std::vector<LevelEntry>{{.id = 1}, {.id = 2}},
+                                 .fromMenu = true};
+  const struct {
+    const char* name;
+    LevelSceneArgs args;
+  } cases[] = {{"the app's own pictures", own()}, {"a shipped pack", pack()}, {"an installed pack", installed}};
   build();
   toMenu();
-  auto params = own();
-  openLevels(params);
-  tapTile(2);
-  h->advance(200);
-  EXPECT_EQ(gameSceneVisits, 1);
-  EXPECT_EQ(app->state().levelId, 2);
-  EXPECT_EQ(gameParams, params);
-  EXPECT_EQ(h->scenes().currentSceneName(), kGameSceneName);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int visits = gameSceneVisits;
+    openLevels(c.args);
+    // As a tap does (the installed pack's pictures are not on disk here).
+    ASSERT_NE(tile(2), nullptr);
+    levelScene()->levelSelectedEvent(*tile(2));
+    h->advance(200);
+    EXPECT_EQ(gameSceneVisits, visits + 1);
+    EXPECT_EQ(h->scenes().currentSceneName(), kGameSceneName);
+    ASSERT_TRUE(gameArgs.has_value());
+    EXPECT_EQ(gameArgs->levelId, 2);
+    EXPECT_EQ(gameArgs->appID, c.args.appID);
+    EXPECT_EQ(gameArgs->isBundled, c.args.isBundled);
+    EXPECT_EQ(gameArgs->levels, c.args.levels);
+  }
+}
+
+TEST_F(LevelSceneTest, TheGameGetsThePackSettingsInForce) {
+  const struct {
+    const char* name;
+    LevelSceneArgs args;
+    const char* settingsPack;  // whose row the game gets
+  } cases[] = {
+      {"the app's own pictures", {}, kPack},
+      {"a shipped pack", {.appID = "se.velmora.puzzle.stompadon.free", .isBundled = true},
+       "se.velmora.puzzle.stompadon.free"},
+      {"the partner's pack", {.appID = "com.quorvane.plimbo", .isBundled = true}, "com.quorvane.plimbo"},
+      {"a pack without a row", {.appID = "se.velmora.puzzle.no.row", .isBundled = true}, "default"},
+      {"the own photos", {.appID = std::string(kUserPuzzles), .isBundled = true}, kPack},
+  };
+  build();
+  toMenu();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    openLevels(c.args);
+    ASSERT_NE(levelScene(), nullptr);
+    levelScene()->levelSelectedEvent(*levelScene()->strip().tiles().front());
+    h->advance(200);
+    ASSERT_TRUE(gameArgs.has_value());
+    const PackSettings& row = DlcConfig::settingsFor(c.settingsPack);
+    EXPECT_EQ(gameArgs->gameSceneBgColor, row.gameSceneBgColor);
+    EXPECT_EQ(gameArgs->winParticles, row.winParticles);
+  }
 }
 
 TEST_F(LevelSceneTest, TapsAreIgnoredForHalfASecondAfterComingHome) {
   build();
   toMenu();
-  app->state().userInteraction = true;  // the game's home button
-  h->scenes().gotoScene(kLevelSceneName, {.effect = "fade", .time = 100, .params = own()});
+  // The game's home button.
+  h->scenes().gotoScene(kLevelSceneName,
+                        {.effect = "fade", .time = 100, .args = LevelSceneArgs{.userInteraction = true}});
   h->advance(300);
   tapTile(2);
   h->advance(100);
   EXPECT_EQ(gameSceneVisits, 0);
-  EXPECT_TRUE(app->state().userInteraction);
+  EXPECT_TRUE(levelScene()->tapsLocked());
   h->advance(150);  // 550 ms after the scene was built
-  EXPECT_FALSE(app->state().userInteraction);
+  EXPECT_FALSE(levelScene()->tapsLocked());
   tapTile(2);
   h->advance(200);
   EXPECT_EQ(gameSceneVisits, 1);
-  EXPECT_EQ(app->state().levelId, 2);
+  ASSERT_TRUE(gameArgs.has_value());
+  EXPECT_EQ(gameArgs->levelId, 2);
+  // Coming from the pack grid taps work at once.
+  openLevels(LevelSceneArgs{.fromMenu = true}, 1300);
+  EXPECT_FALSE(levelScene()->tapsLocked());
 }
 
 TEST_F(LevelSceneTest, TwoQuickTapsOpenTheGameOnce) {
@@ -90,12 +144,13 @@ TEST_F(LevelSceneTest, TwoQuickTapsOpenTheGameOnce) {
   auto three = s->strip().tiles()[2], four = s->strip().tiles()[7];
   s->levelSelectedEvent(*three);
   s->levelSelectedEvent(*four);
-  EXPECT_EQ(app->state().levelId, three->id);
+  ASSERT_TRUE(gameArgs.has_value());
+  EXPECT_EQ(gameArgs->levelId, three->id);
   h->advance(300);
   EXPECT_EQ(gameSceneVisits, 1);
   EXPECT_EQ(h->scenes().currentSceneName(), kGameSceneName);
   // A real double tap on one tile.
-  h->scenes().gotoScene(kLevelSceneName, {.params = own()});
+  h->scenes().gotoScene(kLevelSceneName, {.args = own()});
   h->advance(50);
   const auto at = engine::testing::Harness::centreOf(*tile(5));
   h->tap(at.x, at.y);
@@ -143,7 +198,8 @@ TEST_F(LevelSceneTest, ThePacksMusicRunsOnWhenTheSceneIsBuiltAgain) {
     tapTile(1);
     h->advance(200);
     ASSERT_EQ(h->scenes().currentSceneName(), kGameSceneName);
-    h->scenes().gotoScene(kLevelSceneName, {.effect = "fade", .time = 100, .params = gameParams});
+    ASSERT_TRUE(gameArgs.has_value());
+    h->scenes().gotoScene(kLevelSceneName, {.effect = "fade", .time = 100, .args = home(*gameArgs)});
     h->advance(800);
   }
   EXPECT_EQ(audio.soundOn(1), music);
@@ -176,9 +232,10 @@ TEST_F(LevelSceneTest, TilesShowProgressBoxesAndPieceBadges) {
   build();
   toMenu();
   auto& g = app->state();
-  g.completionPercentages[g.packageName] = {{"1", "45"}, {"2", "0"}};
-  g.highestPieces[g.packageName] = {{"1", "30"}};
-  openLevels(own());
+  const std::string& own = app->core().config().packageName;
+  g.completionPercentages[own] = {{"1", "45"}, {"2", "0"}};
+  g.highestPieces[own] = {{"1", "30"}};
+  openLevels(LevelSceneTest::own());
   auto* box = tile(1)->indicator.lock().get();
   ASSERT_NE(box, nullptr);
   EXPECT_NE(h->findText("45%"), nullptr);
@@ -206,7 +263,7 @@ TEST_F(LevelSceneTest, ProgressSavedInAnEarlierRunShowsOnTheStrip) {
   };
   build();
   toMenu();
-  ASSERT_EQ(app->state().packageName, "se.velmora.puzzle.glintwood.free");
+  ASSERT_EQ(app->core().config().packageName, "se.velmora.puzzle.glintwood.free");
   ASSERT_TRUE(h->tap(*menuScene()->playButton()));
   h->advance(1500);
   ASSERT_NE(tile(1), nullptr);
@@ -226,13 +283,10 @@ TEST_F(LevelSceneTest, AnInstalledPackPlaysFromTheDocumentsWithItsMusicAndCredit
   };
   build();
   toMenu();
-  auto p = std::make_shared<SceneParams>();
-  p->appID = id;
-  p->isBundled = false;
-  p->levels = std::vector<LevelEntry>(2);
-  (*p->levels)[0].id = 1;
-  (*p->levels)[1].id = 2;
-  openLevels(p);
+  LevelSceneArgs args{.appID = id, .isBundled = false, .levels = std::vector<LevelEntry>(2)};
+  (*args.levels)[0].id = 1;
+  (*args.levels)[1].id = 2;
+  openLevels(args);
   ASSERT_EQ(tiles().size(), 2u);
   EXPECT_FALSE(tile(1)->isMissing);
   EXPECT_FALSE(tile(2)->isMissing);
@@ -292,7 +346,7 @@ TEST_F(LevelSceneTest, TheRatingPromptHoldsTheControlsExceptAfterThePreview) {
   toMenu();
   // From the menu: the preview enables the controls and the prompt is not offered.
   auto fromMenu = own();
-  fromMenu->fromMenu = true;
+  fromMenu.fromMenu = true;
   openLevels(fromMenu, 1300);
   EXPECT_EQ(rating->starts, 0);
   EXPECT_TRUE(levelScene()->backButton()->isEnabled());
@@ -300,8 +354,8 @@ TEST_F(LevelSceneTest, TheRatingPromptHoldsTheControlsExceptAfterThePreview) {
   // Back from the game: the prompt runs first, the controls wait for it.
   tapTile(1);
   h->advance(200);
-  gameParams->fromMenu = false;
-  h->scenes().gotoScene(kLevelSceneName, {.effect = "fade", .time = 100, .params = gameParams});
+  ASSERT_TRUE(gameArgs.has_value());
+  h->scenes().gotoScene(kLevelSceneName, {.effect = "fade", .time = 100, .args = home(*gameArgs)});
   h->advance(300);
   EXPECT_EQ(rating->starts, 1);
   EXPECT_EQ(rating->stops, 2);  // the earlier visit's view was stopped when it hid

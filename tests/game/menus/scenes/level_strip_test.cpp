@@ -144,11 +144,7 @@ TEST(StripLayout, OwnPhotosStartTheBottomRowUnderTheFirstTile) {
 // --- the strip in the level scene ---
 
 struct StripScene : MenusFixture {
-  static SceneParamsPtr ownPictures(bool fromMenu = false) {
-    auto p = std::make_shared<SceneParams>();
-    if (fromMenu) p->fromMenu = true;
-    return p;
-  }
+  static LevelSceneArgs ownPictures(bool fromMenu = false) { return {.fromMenu = fromMenu}; }
 };
 
 TEST_F(StripScene, PublishesItsTilesInBuildOrderAndLeavesTheGapForThePromoTile) {
@@ -211,10 +207,7 @@ TEST_F(StripScene, OwnPhotosGetNoPromoTileAndNoOddCountWarning) {
   };
   build();
   toMenu();
-  auto p = std::make_shared<SceneParams>();
-  p->appID = kUserPuzzles;
-  p->isBundled = true;
-  openLevels(p);
+  openLevels({.appID = std::string(kUserPuzzles), .isBundled = true});
   EXPECT_EQ(promo.asked, 0);
   EXPECT_EQ(tiles().size(), 3u);
   EXPECT_DOUBLE_EQ(tile(3)->x, tile(1)->x);
@@ -233,7 +226,7 @@ TEST_F(StripScene, AnOddCountIsLoggedAndLaidOutAllTheSame) {
 TEST_F(StripScene, PreviewFromTheMenuEndsAtTheStartAndThenEnablesTheControls) {
   build();
   toMenu();
-  app->state().scrollPositionX = -900;  // another pack scrolled far
+  app->menus().setScrollPosition({-900, 0});  // another pack scrolled far
   openLevels(ownPictures(true), 150);
   auto* s = levelScene();
   ASSERT_NE(s, nullptr);
@@ -282,11 +275,14 @@ TEST_F(StripScene, ScrollToLevelStopsWhereTheLastThreeTopColumnsShow) {
   // Top-row column c stands at 50 + 182 (c - 1); column 13 (T - 2) holds 27.
   for (const auto& c :
        {Case{8, -(50 + 182 * 4) + 20.0}, Case{30, -(50 + 182 * 12) + 20.0}, Case{27, -(50 + 182 * 12) + 20.0}}) {
-    app->state().levelId = c.levelId;
-    app->state().navigationChangedPuzzle = true;
-    openLevels(ownPictures());
+    // Back from the game after previous or next.
+    openLevels({.navigationChangedPuzzle = true, .levelId = c.levelId});
     EXPECT_DOUBLE_EQ(levelScene()->strip().getContentPosition().x, c.expectedX) << c.levelId;
-    EXPECT_FALSE(app->state().navigationChangedPuzzle);
+    h->scenes().gotoScene(kMenuSceneName);
+    h->advance(50);
+    // The mark belongs to that visit: the next opens where the strip was left.
+    openLevels(ownPictures());
+    EXPECT_DOUBLE_EQ(levelScene()->strip().getContentPosition().x, 0) << c.levelId;
     h->scenes().gotoScene(kMenuSceneName);
     h->advance(50);
   }
@@ -333,11 +329,8 @@ struct OwnPhotoStrip : MenusFixture {
     };
     build();
     toMenu();
-    app->state().puzzleDeleteMode = deleteMode;
-    auto p = std::make_shared<SceneParams>();
-    p->appID = kUserPuzzles;
-    p->isBundled = true;
-    openLevels(p);
+    app->ownPhotoHandler().toggleDelete(deleteMode);
+    openLevels({.appID = std::string(kUserPuzzles), .isBundled = true});
   }
 };
 
@@ -370,7 +363,9 @@ TEST_F(OwnPhotoStrip, AMissingPhotoIsAFramedEmptySlotThatAddsAPhoto) {
   ASSERT_TRUE(h->tap(*tile(1)));
   h->advance(300);
   EXPECT_EQ(gameSceneVisits, 1);
-  h->scenes().gotoScene(kLevelSceneName, {.params = gameParams});
+  ASSERT_TRUE(gameArgs.has_value());
+  h->scenes().gotoScene(kLevelSceneName,
+                        {.args = LevelSceneArgs{.appID = gameArgs->appID, .isBundled = gameArgs->isBundled}});
   h->advance(50);
   ASSERT_TRUE(h->tap(*tile(2)));
   h->advance(300);
@@ -417,7 +412,7 @@ TEST_F(OwnPhotoStrip, LeavingEndsDeleteMode) {
   ASSERT_NE(h->findByName("deleteToggle"), nullptr);
   ASSERT_TRUE(h->tap(*levelScene()->backButton()));
   h->advance(300);
-  EXPECT_FALSE(app->state().puzzleDeleteMode);
+  EXPECT_FALSE(app->ownPhotoHandler().puzzleDeleteMode());
 }
 
 }  // namespace
@@ -431,7 +426,7 @@ namespace {
 struct StripThumbnails : MenusFixture {
   // Goes to the strip of the app's own pictures and stops in the frame that built it.
   void openAndStopAtTheFirstFrame() {
-    h->scenes().gotoScene(kLevelSceneName, {.effect = "none", .time = 0, .params = std::make_shared<SceneParams>()});
+    h->scenes().gotoScene(kLevelSceneName, {.effect = "none", .time = 0, .args = LevelSceneArgs{}});
     for (int i = 0; i < 10 && !(levelScene() && levelScene()->strip().exists()); ++i) h->step();
     ASSERT_TRUE(levelScene() && levelScene()->strip().exists());
   }

@@ -25,9 +25,9 @@ TEST_F(MenuSceneTest, TheIntroHandsOverAndPlayOpensTheStripOfTheAppsOwnPictures)
   ASSERT_TRUE(h->tap(*menu->playButton()));
   h->advance(1500);
   ASSERT_EQ(h->scenes().currentSceneName(), kLevelSceneName);
-  const auto& params = levelScene()->params();
-  EXPECT_EQ(params->fromMenu, true);
-  EXPECT_FALSE(params->appID.has_value());
+  const auto& args = levelScene()->args();
+  EXPECT_TRUE(args.fromMenu);
+  EXPECT_FALSE(args.appID.has_value());
   EXPECT_EQ(tiles().size(), app->state().levels.size());
   // The menu was left behind and removed.
   EXPECT_EQ(h->scenes().getScene(kMenuSceneName), nullptr);
@@ -57,7 +57,7 @@ TEST_F(MenuSceneTest, ThePromoTileSlidesInAndOpensTheMoreGamesGrid) {
   auto* promo = menuScene()->promoGroup();
   ASSERT_NE(promo, nullptr);
   ASSERT_GT(promo->numChildren(), 0u);
-  EXPECT_TRUE(app->state().showMoreGamesScene);
+  EXPECT_TRUE(app->menus().showMoreGamesScene());
   EXPECT_NEAR(promo->contentBounds().yMax, app->core().screen().maxY, 0.5);  // slid in
   EXPECT_NEAR(promo->contentBounds().xMax, app->core().screen().maxX, 0.5);
   ASSERT_NE(h->findText(app->core().getString(40)), nullptr);
@@ -114,8 +114,33 @@ TEST_F(MenuSceneTest, NoAppToPromoteMeansNoTileAndNoMoreGames) {
   build();
   toMenu();
   EXPECT_EQ(menuScene()->promoGroup()->numChildren(), 0u);
-  EXPECT_FALSE(app->state().showMoreGamesScene);
+  EXPECT_FALSE(app->menus().showMoreGamesScene());
   EXPECT_EQ(h->findByName("promoIcon"), nullptr);
+}
+
+TEST_F(MenuSceneTest, ThePromoButtonsModeIsTheMenusAndTheChoiceOnlyAQuestion) {
+  // The focus app first (the start's mode), with its store page: the next menu asks
+  // in grid mode, and a menu without an app to show goes back to focus mode.
+  promoApp = critterly(true);
+  build();
+  toMenu();
+  EXPECT_FALSE(app->core().config().showMoreGamesScene) << "the start's mode, from the promo configuration";
+  ASSERT_EQ(promoModes, std::vector<bool>{false});
+  EXPECT_TRUE(app->menus().showMoreGamesScene());
+  auto rebuild = [this] {
+    h->scenes().gotoScene(kLevelSceneName, {.args = LevelSceneArgs{}});
+    h->advance(300);
+    h->scenes().gotoScene(kMenuSceneName);
+    h->advance(300);
+  };
+  rebuild();
+  EXPECT_EQ(promoModes, (std::vector<bool>{false, true}));
+  promoApp.reset();
+  rebuild();
+  EXPECT_FALSE(app->menus().showMoreGamesScene());
+  rebuild();
+  EXPECT_EQ(promoModes, (std::vector<bool>{false, true, true, false}));
+  EXPECT_FALSE(app->core().config().showMoreGamesScene) << "no choice changes the configuration";
 }
 
 TEST_F(MenuSceneTest, APlayButtonTappedTwiceOpensTheStripOnce) {
@@ -227,7 +252,7 @@ TEST_P(MenuLayout, LargerDisplaysGetTheReducedLayout) {
   o.profile.displayHeightInches = c.inches;
   build(o);
   toMenu();
-  EXPECT_EQ(app->state().reduceSize, c.reduced);
+  EXPECT_EQ(app->core().config().reduceSize, c.reduced);
   auto* cog = menuScene()->settingsButton();
   ASSERT_NE(cog, nullptr);
   EXPECT_NEAR(cog->contentBounds().width(), c.cog, 0.01);
@@ -256,9 +281,8 @@ TEST_F(MenuSceneTest, TheButtonsFadeInOverTheBackgroundAndTheStripDrawsItsMarks)
   EXPECT_GT(std::abs(before.r - after.r) + std::abs(before.g - after.g) + std::abs(before.b - after.b), 0.2)
       << "the play button does not show at the centre";
 
-  auto& g = app->state();
-  g.completionPercentages[g.packageName] = {{"1", "45"}};
-  openLevels(std::make_shared<SceneParams>(), 300);
+  app->state().completionPercentages[app->core().config().packageName] = {{"1", "45"}};
+  openLevels(LevelSceneArgs{}, 300);
   // Tile 1 stands with its bottom-left corner at (50, 150); its progress box fills
   // (167..212, 125..150) with (51, 153, 51) / 256, the text in its middle.
   const auto box = h->capture()->colorAt(2 * 170, 2 * 129);

@@ -18,7 +18,7 @@
 #include "game/app/app.hpp"
 #include "game/menus/level_scene.hpp"
 #include "game/menus/menu_scene.hpp"
-#include "game/core/scene_params.hpp"
+#include "game/core/scene_args.hpp"
 
 namespace game::menustest {
 
@@ -37,11 +37,15 @@ struct MenusFixture : ::testing::Test {
   std::vector<std::string> lines;
   int gameSceneVisits = 0;
   int settingsVisits = 0;
-  SceneParamsPtr gameParams;
+  // The arguments of the game scene's last visit.
+  std::optional<GameSceneArgs> gameArgs;
   FakePromo promo;
   nlohmann::json levelSceneAdConfig = nlohmann::json::object();
-  // The app the ad manager offers for the menu's promo tile, or none.
+  // The app the ad manager offers for the menu's promo tile, or none, and where it
+  // says the rotation moved; the promo button's modes it was asked with.
   std::optional<PromoChoice> promoApp;
+  std::optional<int> promoRotation;
+  std::vector<bool> promoModes;
   MenuServices services;
   // Runs on the fresh directories before the app starts (e.g. to write a data.json).
   std::function<void(const engine::BaseDirs&)> beforeApp;
@@ -66,9 +70,10 @@ struct MenusFixture : ::testing::Test {
     nlohmann::json getConfigForAdType(PromoTilePlace place) override {
       return place == PromoTilePlace::levelScene ? f_.levelSceneAdConfig : nlohmann::json::object();
     }
-    std::optional<PromoChoice> getPromoAppInfo(const std::string& which, const std::string&,
-                                               const std::string&) override {
-      return which == "current" ? f_.promoApp : std::nullopt;
+    PromoAnswer getPromoAppInfo(const std::string& which, const std::string&, const std::string&,
+                                bool showMoreGamesScene) override {
+      f_.promoModes.push_back(showMoreGamesScene);
+      return which == "current" ? PromoAnswer{f_.promoApp, f_.promoRotation} : PromoAnswer{};
     }
 
    private:
@@ -102,7 +107,8 @@ struct MenusFixture : ::testing::Test {
       auto scene = std::make_unique<engine::FunctionScene>();
       scene->onCreate = [this](engine::Scene&, engine::SceneEvent& e) {
         ++gameSceneVisits;
-        gameParams = e.paramsAs<SceneParams>();
+        const auto* args = e.argsAs<GameSceneArgs>();
+        gameArgs = args ? std::optional<GameSceneArgs>(*args) : std::nullopt;
       };
       // As the game does: the level scene is built afresh on return.
       scene->onShow = [this](engine::Scene&, engine::SceneEvent& e) {
@@ -122,9 +128,9 @@ struct MenusFixture : ::testing::Test {
   LevelScene* levelScene() { return h->scenes().getSceneAs<LevelScene>(kLevelSceneName); }
   MenuScene* menuScene() { return h->scenes().getSceneAs<MenuScene>(kMenuSceneName); }
 
-  // Opens the level scene directly with the given parameters and lets its transition end.
-  void openLevels(SceneParamsPtr params, double settleMs = 200) {
-    h->scenes().gotoScene(kLevelSceneName, {.effect = "fade", .time = 100, .params = params});
+  // Opens the level scene directly with the given arguments and lets its transition end.
+  void openLevels(const LevelSceneArgs& args, double settleMs = 200) {
+    h->scenes().gotoScene(kLevelSceneName, {.effect = "fade", .time = 100, .args = args});
     h->advance(settleMs);
   }
 

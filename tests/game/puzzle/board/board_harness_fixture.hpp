@@ -33,9 +33,9 @@ class BoardHarnessFixture : public ::testing::Test {
     if (!std::filesystem::exists(h->dirs().pathFor("Resource/Levels/1.jpg")) ||
         !std::filesystem::exists(h->dirs().pathFor("Resource/Images/Pieces/72/72_sheet.json")))
       GTEST_SKIP() << "pictures or piece assets not built";
-    g.pieces = {{"6", {3, 2, 0.5}},  {"9", {3, 3, 0.5}},  {"12", {4, 3, 0.5}}, {"16", {4, 4, 0.5}},
-                {"30", {6, 5, 0.5}}, {"56", {8, 7, 0.6}}, {"72", {9, 8, 0.6}}};
-    g.packageName = "app";
+    config.pieces = {{"6", {3, 2, 0.5}},  {"9", {3, 3, 0.5}},  {"12", {4, 3, 0.5}}, {"16", {4, 4, 0.5}},
+                     {"30", {6, 5, 0.5}}, {"56", {8, 7, 0.6}}, {"72", {9, 8, 0.6}}};
+    config.packageName = "app";
     screen.refresh(DisplayMetrics::letterbox(h->stage().windowWidth(), h->stage().windowHeight()));
     host = engine::make<engine::Group>(h->stage().scenes().get());
     saves = std::make_unique<SavePuzzle>(h->dirs(), &g, nullptr);
@@ -63,6 +63,7 @@ class BoardHarnessFixture : public ::testing::Test {
         .audio = withAudio ? &h->engine().audio() : nullptr,
         .dirs = h->dirs(),
         .state = g,
+        .config = config,
         .screen = screen,
         .rng = rng,
         .saves = *saves,
@@ -82,6 +83,7 @@ class BoardHarnessFixture : public ::testing::Test {
 
   std::unique_ptr<engine::testing::Harness> h;
   GlobalState g;
+  AppConfig config;
   Screen screen;
   Logger logger;
   std::mt19937 rng{11};

@@ -41,7 +41,7 @@ class BoardLookTest : public testing::BoardHarnessFixture {
     rng.seed(5);
     withAudio = false;
     BoardHarnessFixture::SetUp();
-    g.gameSceneBgColor = Rgb{0.2, 0.4, 0.6};
+    params.gameSceneBgColor = Rgb{0.2, 0.4, 0.6};
   }
   // A board of that count, dropped in and settled.
   Manager& build(int pieces) {

@@ -93,8 +93,9 @@ TEST_F(BoardTest, PicturesComeFromThePackTheOwnPhotosOrTheApp) {
   auto photo = engine::Bitmap::load(own);
   ASSERT_TRUE(photo);
   ASSERT_TRUE(engine::scaleBitmap(*photo, nullptr, 384, 256)->saveJpg(h->dirs().documents / "1700000000.jpg", 90));
-  g.winParticles = std::vector<LevelEntry>{levelEntry(3)};
-  g.winParticles->front().winParticle = "stars";
+  // The pack's effects, as its settings give them.
+  std::vector<LevelEntry> winParticles{levelEntry(3)};
+  winParticles.front().winParticle = "stars";
 
   struct Case {
     std::optional<std::string> appID;
@@ -112,15 +113,15 @@ TEST_F(BoardTest, PicturesComeFromThePackTheOwnPhotosOrTheApp) {
       {"../mypack", false, 3, std::nullopt, false, "stars"},
   };
   for (const auto& c : cases) {
-    params = {c.appID, c.isBundled};
+    params = {.appID = c.appID, .isBundled = c.isBundled, .winParticles = winParticles};
     g.gameMode = 9;
     auto level = levelEntry(c.level);
     level.image = c.image;
     board = std::make_unique<Manager>(BoardServices{.runtime = h->runtime(), .tweens = h->tweens(),
                                                     .input = h->input(), .audio = nullptr, .dirs = h->dirs(),
-                                                    .state = g, .screen = screen, .rng = rng, .saves = *saves,
-                                                    .logger = &logger, .contentScale = 2, .simulator = true,
-                                                    .deviceModel = "", .saveUserData = {}});
+                                                    .state = g, .config = config, .screen = screen, .rng = rng,
+                                                    .saves = *saves, .logger = &logger, .contentScale = 2,
+                                                    .simulator = true, .deviceModel = "", .saveUserData = {}});
     board->initWithLevelConfig(host, level, params);
     const std::string what = c.appID.value_or("app") + " " + c.image.value_or("");
     EXPECT_EQ(board->colorPuzzle()->isLoaded(), c.loads) << what;
@@ -333,8 +334,8 @@ TEST_F(BoardTest, ASavedBoardComesBackWithoutDropInAndItsGroupOfThree) {
   g.gameMode = 6;  // the saved board's count wins
 
   board = std::make_unique<Manager>(BoardServices{.runtime = h->runtime(), .tweens = h->tweens(), .input = h->input(),
-                                                  .audio = nullptr, .dirs = h->dirs(), .state = g, .screen = screen,
-                                                  .rng = rng, .saves = *saves, .logger = nullptr,
+                                                  .audio = nullptr, .dirs = h->dirs(), .state = g, .config = config,
+                                                  .screen = screen, .rng = rng, .saves = *saves, .logger = nullptr,
                                                   .contentScale = 2, .simulator = false, .deviceModel = "",
                                                   .saveUserData = {}});
   board->initWithLevelConfig(host, levelEntry(1), params);

@@ -3,7 +3,7 @@
 // system events, with the test's own state, screen and random numbers, and no
 // logger.
 //
-//   auto fx = std::make_unique<Celebration>(celebrationServices(*h, g, screen, rng));
+//   auto fx = std::make_unique<Celebration>(celebrationServices(*h, g, config, screen, rng));
 
 #include <random>
 
@@ -12,13 +12,14 @@
 
 namespace game {
 
-inline CelebrationServices celebrationServices(engine::testing::Harness& h, GlobalState& g, const Screen& screen,
-                                               std::mt19937& rng) {
+inline CelebrationServices celebrationServices(engine::testing::Harness& h, GlobalState& g, const AppConfig& config,
+                                               const Screen& screen, std::mt19937& rng) {
   return CelebrationServices{
       .runtime = h.runtime(),
       .audio = &h.engine().audio(),
       .dirs = h.dirs(),
       .state = g,
+      .config = config,
       .screen = screen,
       .rng = rng,
       .logger = nullptr,

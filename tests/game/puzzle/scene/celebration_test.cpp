@@ -24,7 +24,7 @@ class CelebrationTest : public ::testing::Test {
     if (!fs::exists(h->dirs().pathFor("Resource/Images/Particles/heart.png")))
       GTEST_SKIP() << "particle images not built";
     screen.refresh(DisplayMetrics::letterbox(h->stage().windowWidth(), h->stage().windowHeight()));
-    g.packageName = "app";
+    config.packageName = "app";
     host = engine::make<engine::Group>(h->stage().scenes().get());
     make();
     h->start();
@@ -34,7 +34,7 @@ class CelebrationTest : public ::testing::Test {
     if (host) host->removeSelf();
   }
   void make() {
-    fx = std::make_unique<Celebration>(celebrationServices(*h, g, screen, rng));
+    fx = std::make_unique<Celebration>(celebrationServices(*h, g, config, screen, rng));
     host->insert(fx->layer());
     fx->onEnd = [this] { ++ends; };
   }
@@ -46,6 +46,7 @@ class CelebrationTest : public ::testing::Test {
 
   std::unique_ptr<engine::testing::Harness> h;
   GlobalState g;
+  AppConfig config;
   Screen screen;
   std::mt19937 rng{5};
   std::shared_ptr<engine::Group> host;

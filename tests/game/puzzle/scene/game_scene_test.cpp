@@ -209,7 +209,7 @@ TEST_F(GameSceneTest, LeavingWhileTheLastPieceSlidesFinishesTheBoardFirst) {
   h->advance(300);
   EXPECT_EQ(levelSceneShows, 1);
   EXPECT_FALSE(hasSavedBoard(1)) << "the win cleared the board; leaving did not save it";
-  EXPECT_EQ(g().highestPieces[g().packageName]["1"], "6");
+  EXPECT_EQ(g().highestPieces[config().packageName]["1"], "6");
   EXPECT_EQ(plays("levelCompleted.mp3"), 1);
 }
 
@@ -236,7 +236,7 @@ TEST_F(GameSceneTest, ClosingTheWindowDuringTheLastSlideKeepsTheFinishedPicture)
   EXPECT_FALSE(hasSavedBoard(1)) << "the win cleared the board";
   const auto data = readJson(h->dirs().documents / "data.json");
   ASSERT_TRUE(data.is_object()) << (h->dirs().documents / "data.json");
-  const std::string pack = g().packageName;
+  const std::string pack = config().packageName;
   EXPECT_EQ(data.value(nlohmann::json::json_pointer("/highestPieces") / pack / "1", std::string()), "6") << "the best count reached the disk";
   EXPECT_EQ(data.value(nlohmann::json::json_pointer("/completionPercentages") / pack / "1", std::string()), "0");
 }
@@ -271,14 +271,14 @@ TEST_F(GameSceneTest, AWinHidesTheToolsAndTheCelebrationsEndShowsTheNavigation) 
   EXPECT_FALSE(scene()->timerRunning());
   EXPECT_EQ(plays("levelCompleted.mp3"), 1);
   EXPECT_EQ(ads->puzzleCount(), countBefore + 1);
-  EXPECT_EQ(g().completionPercentages[g().packageName]["1"], "0");
+  EXPECT_EQ(g().completionPercentages[config().packageName]["1"], "0");
   EXPECT_TRUE(scene()->celebration().isRunning());
   EXPECT_TRUE(scene()->navigationBlocked());
   h->advance(300);
   EXPECT_DOUBLE_EQ(scene()->button("resetButton")->alpha, 0) << "the tools fade out";
   // Previous and next do nothing before the celebration has ended.
   scene()->onNext();
-  EXPECT_EQ(g().levelId, 1);
+  EXPECT_EQ(scene()->levelId(), 1);
 
   h->advance(12000);
   EXPECT_TRUE(scene()->celebration().hasEnded());
@@ -294,8 +294,7 @@ TEST_F(GameSceneTest, AWinHidesTheToolsAndTheCelebrationsEndShowsTheNavigation) 
   // Next: picture 2 with the tools back; the level scene will scroll to it.
   ASSERT_TRUE(h->tap(*scene()->button("nextButton")));
   h->advance(300);
-  EXPECT_EQ(g().levelId, 2);
-  EXPECT_TRUE(g().navigationChangedPuzzle);
+  EXPECT_EQ(scene()->levelId(), 2);
   EXPECT_EQ(board().levelId(), 2);
   EXPECT_DOUBLE_EQ(scene()->button("nextButton")->alpha, 0);
   EXPECT_DOUBLE_EQ(scene()->button("homeButton")->xScale, 1);
@@ -303,6 +302,75 @@ TEST_F(GameSceneTest, AWinHidesTheToolsAndTheCelebrationsEndShowsTheNavigation) 
   EXPECT_DOUBLE_EQ(time->alpha, 0);
   EXPECT_TRUE(scene()->timerRunning());
   EXPECT_TRUE(scene()->navigationBlocked());
+  // Home: the level scene is told to scroll to picture 2.
+  leave();
+  ASSERT_TRUE(levelArgs.has_value());
+  EXPECT_TRUE(levelArgs->navigationChangedPuzzle);
+  EXPECT_EQ(levelArgs->levelId, 2);
+}
+
+TEST_F(GameSceneTest, HomeHandsTheLevelSceneItsPackBackWithThePicture) {
+  const std::vector<LevelEntry> installedList{{.id = 1}, {.id = 2}, {.id = 3}};
+  const struct {
+    const char* name;
+    GameSceneArgs args;
+  } cases[] = {
+      {"the app's own pictures", {}},
+      {"a shipped pack", {.appID = "se.velmora.puzzle.glintwood.free", .isBundled = true,
+                          .levels = randomLevelList(30)}},
+      {"an installed pack", {.appID = "pack.installed", .isBundled = false, .levels = installedList}},
+  };
+  g().didEnterGameScene = true;
+  g().gameMode = 6;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    levelArgs.reset();
+    enter(3, c.args);
+    settle();
+    EXPECT_EQ(scene()->levelId(), 3);
+    EXPECT_EQ(scene()->args().appID, c.args.appID);
+    leave();
+    ASSERT_TRUE(levelArgs.has_value());
+    EXPECT_EQ(levelArgs->appID, c.args.appID);
+    EXPECT_EQ(levelArgs->isBundled, c.args.isBundled);
+    EXPECT_EQ(levelArgs->levels, c.args.levels);
+    EXPECT_FALSE(levelArgs->fromMenu) << "no preview on the way back";
+    EXPECT_TRUE(levelArgs->userInteraction) << "the strip waits before it takes taps";
+    EXPECT_FALSE(levelArgs->navigationChangedPuzzle) << "the picture did not change";
+    EXPECT_EQ(levelArgs->levelId, 3);
+  }
+}
+
+TEST_F(GameSceneTest, TheBoardTakesThePacksSettingsFromTheArguments) {
+  const Rgb pink{1, 0.6, 0.6};
+  const Rgb olive{214 / 255.0, 222 / 255.0, 154 / 255.0};
+  std::vector<LevelEntry> effects = randomLevelList(3);
+  effects[1].winParticle = "Scene_02_03_07_08_15_particle";
+  const struct {
+    const char* name;
+    GameSceneArgs args;
+    Rgb square;
+    const char* effect;  // of picture 2
+  } cases[] = {
+      {"none given: the game's own colour", {}, pink, "random"},
+      {"a pack's", {.appID = "pack.shipped", .isBundled = true, .gameSceneBgColor = olive, .winParticles = effects},
+       olive, "Scene_02_03_07_08_15_particle"},
+  };
+  g().didEnterGameScene = true;
+  g().gameMode = 6;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    enter(2, c.args);
+    settle();
+    const auto fill = board().bgSquare()->fill.top;
+    EXPECT_NEAR(fill.r, c.square.r, 1e-6);
+    EXPECT_NEAR(fill.g, c.square.g, 1e-6);
+    EXPECT_NEAR(fill.b, c.square.b, 1e-6);
+    if (c.args.appID) {
+      EXPECT_EQ(board().winParticle(), c.effect);
+    }
+    leave();
+  }
 }
 
 // "random" draws the win effect from a bag that belongs to the board: its restarts
@@ -353,7 +421,7 @@ TEST_F(GameSceneTest, TheRestartsOfOneBoardShowEveryWinEffectOnce) {
   h->advance(300);
   ASSERT_TRUE(h->tap(*scene()->button("nextButton")));
   h->advance(300);
-  ASSERT_EQ(g().levelId, 2);
+  ASSERT_EQ(scene()->levelId(), 2);
   EXPECT_EQ(fx.drawBag().size(), n - 1) << "a new picture starts from a full bag";
 }
 
@@ -424,12 +492,9 @@ TEST_F(GameSceneTest, AfterAWinOnAnOwnPhotoTheAddSlotIsNoNextPicture) {
   h->scenes().registerScene(kGameSceneName, [this, services] {
     return std::make_unique<GameScene>(*core, h->input(), services);
   });
-  auto params = std::make_shared<SceneParams>();
-  params->appID = kUserPuzzles;
-  params->isBundled = true;
   g().didEnterGameScene = true;
   g().gameMode = 6;
-  enter(2, params);
+  enter(2, {.appID = std::string(kUserPuzzles), .isBundled = true});
   settle();
   ASSERT_TRUE(board().hasBoard()) << "the photo became a board";
   solve();
@@ -510,7 +575,7 @@ TEST_F(GameSceneTest, WithTheCelebrationOffTheNavigationShowsAtOnceWithoutPartic
   EXPECT_FALSE(scene()->navigationBlocked());
   EXPECT_EQ(scene()->celebration().layer()->particleCount(), 0u);
   EXPECT_EQ(h->findText(core->getString(120)), nullptr);
-  EXPECT_EQ(g().highestPieces[g().packageName]["1"], "6");
+  EXPECT_EQ(g().highestPieces[config().packageName]["1"], "6");
 }
 
 TEST_F(GameSceneTest, OnlyTheFirstWinEverShowsTheCelebrationToast) {

@@ -47,6 +47,10 @@ class GameSceneFixture : public ::testing::Test {
     core->attachInput(h->input());
     h->scenes().registerScene(kLevelSceneName, [this] {
       auto s = std::make_unique<engine::FunctionScene>();
+      s->onCreate = [this](engine::Scene&, engine::SceneEvent& e) {
+        const auto* args = e.argsAs<LevelSceneArgs>();
+        levelArgs = args ? std::optional<LevelSceneArgs>(*args) : std::nullopt;
+      };
       s->onShow = [this](engine::Scene&, engine::SceneEvent& e) {
         if (!e.did()) return;
         ++levelSceneShows;
@@ -81,15 +85,15 @@ class GameSceneFixture : public ::testing::Test {
   }
 
   GlobalState& g() { return core->state(); }
+  const AppConfig& config() { return core->config(); }
   GameScene* scene() { return h->scenes().getSceneAs<GameScene>(kGameSceneName); }
   Manager& board() { return *scene()->board(); }
   const PieceModel& model(int index) { return board().model().piece(index); }
 
-  // Opens the game scene for a picture, as the level scene does.
-  void enter(int level, std::shared_ptr<SceneParams> params = std::make_shared<SceneParams>()) {
-    g().levelId = level;
-    sceneParams = params;
-    h->scenes().gotoScene(kGameSceneName, {.effect = "fade", .time = 100, .params = params});
+  // Opens the game scene for a picture of a pack, as the level scene does.
+  void enter(int level, GameSceneArgs args = {}) {
+    args.levelId = level;
+    h->scenes().gotoScene(kGameSceneName, {.effect = "fade", .time = 100, .args = args});
     h->advance(150);
   }
   // Enters with a board of n pieces (a player who has chosen before) and lets it drop in.
@@ -179,7 +183,8 @@ class GameSceneFixture : public ::testing::Test {
   std::unique_ptr<engine::testing::Harness> h;
   std::unique_ptr<RecordingAds> ads;  // made at the intro, as the program does
   std::unique_ptr<Core> core;
-  std::shared_ptr<SceneParams> sceneParams;
+  // What the game handed the level scene on its last return.
+  std::optional<LevelSceneArgs> levelArgs;
   int levelSceneShows = 0;
   int completionChannel = -1;
 };
