@@ -333,6 +333,9 @@ bool UserPuzzleHandler::deleteImage(int id) {
   // Never the add slot, never a record that is not there.
   if (id < 1 || id >= static_cast<int>(levels.size())) return true;
   if (confirmation()) return true;
+  // An accepted photo's list is still on its way to the disk: a deletion written
+  // now would be overwritten by it.
+  if (savingPhoto()) return true;
   if (levels[static_cast<std::size_t>(id - 1)].image.value_or(OwnPhotoList::kEmpty) == OwnPhotoList::kEmpty) {
     deleteRecord(id);
     return true;
