@@ -1,9 +1,10 @@
 // What the player feels of the board: building a board of each count from a
 // 768 by 512 picture (cut, composed, laid out), a 72-piece board beside a minimal
-// reference build, saving and restoring a 72-piece board, and the snap search of
+// reference build doing the same work (cold on one core, warm on the next picture), saving and restoring a 72-piece board, and the snap search of
 // one drop on a 72-piece board.
 
 #include <SDL.h>
+#include <sched.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/files/file_writer.hpp"
@@ -53,10 +55,10 @@ struct Rig {
                                                     .deviceModel = "", .saveUserData = {}});
   }
   bool ready() const { return std::filesystem::exists(h.dirs().pathFor("Resource/Levels/1.jpg")); }
-  void build(int n) {
+  void build(int n, int levelId = 1) {
     g.gameMode = n;
     LevelEntry level;
-    level.id = 1;
+    level.id = levelId;
     board->initWithLevelConfig(host, level, {});
   }
 };
@@ -112,8 +114,9 @@ struct ReferenceBoard {
   std::optional<PieceAtlas> atlas;
   std::vector<std::vector<std::uint32_t>> pieces;
 
-  void build(int n) {
-    SDL_Surface* decoded = IMG_Load(h.dirs().pathFor("Resource/Levels/1.jpg").string().c_str());
+  void build(int n, int levelId = 1) {
+    const auto file = h.dirs().pathFor("Resource/Levels/" + std::to_string(levelId) + ".jpg");
+    SDL_Surface* decoded = IMG_Load(file.string().c_str());
     SDL_Surface* picture = decoded ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
     SDL_FreeSurface(decoded);
     if (!atlas) atlas = PieceAtlas::load(h.dirs(), n);
@@ -150,14 +153,51 @@ double msSince(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
 
-// A 72-piece board built by the game and by the reference in the same run, cold
-// (the first board of the count: nothing kept) or warm (the count's art kept, as
-// at a restart or the next picture). Reports the game's time and the ratio.
+// The process pinned to one core while it lives (as it was after).
+class OneCore {
+ public:
+  OneCore() {
+    pinned_ = sched_getaffinity(0, sizeof(before_), &before_) == 0;
+    if (!pinned_) return;
+    int first = 0;
+    while (first < CPU_SETSIZE && !CPU_ISSET(first, &before_)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    pinned_ = sched_setaffinity(0, sizeof(one), &one) == 0;
+  }
+  ~OneCore() {
+    if (pinned_) sched_setaffinity(0, sizeof(before_), &before_);
+  }
+  OneCore(const OneCore&) = delete;
+  OneCore& operator=(const OneCore&) = delete;
+  bool pinned() const { return pinned_; }
+
+ private:
+  cpu_set_t before_{};
+  bool pinned_ = false;
+};
+
+// A 72-piece board built by the game and by the reference in the same run, like
+// with like. Cold: the first board of the count, nothing kept, both on one core
+// (the reference has no threads). Warm: the next picture of the same count, the
+// count's art kept by both, the picture decoded by both; the game may use its
+// worker threads. Reports the game's time, the reference's and their ratio, and
+// whether the goals hold (cold: under 10 ms and at most twice the reference;
+// warm: under 5 ms and at most 1.5 times).
 void BM_BoardBesideReference(benchmark::State& state) {
   const bool cold = state.range(0) != 0;
   if (!Rig().ready()) {
     state.SkipWithError("pictures not built");
     return;
+  }
+  std::optional<OneCore> oneCore;
+  if (cold) {
+    oneCore.emplace();
+    if (!oneCore->pinned()) {
+      state.SkipWithError("cannot pin to one core");
+      return;
+    }
   }
   double game = 0, reference = 0;
   std::unique_ptr<Rig> rig;
@@ -171,24 +211,29 @@ void BM_BoardBesideReference(benchmark::State& state) {
   rig->build(72);
   rig->board->destroy();
   ref->build(72);
+  int level = 1;
   for (auto _ : state) {
     if (cold) fresh();
+    else level = level == 1 ? 2 : 1;  // the next picture: nothing of it is kept
     auto t = std::chrono::steady_clock::now();
-    rig->build(72);
+    rig->build(72, level);
     const double one = msSince(t);
     rig->board->destroy();
     t = std::chrono::steady_clock::now();
-    ref->build(72);
+    ref->build(72, level);
     const double other = msSince(t);
     game += one;
     reference += other;
     state.SetIterationTime(one / 1000);
   }
   const double n = static_cast<double>(state.iterations());
+  const double ratio = reference > 0 ? game / reference : 0;
+  const double goalMs = cold ? 10 : 5, goalRatio = cold ? 2 : 1.5;
   state.counters["game_ms"] = game / n;
   state.counters["reference_ms"] = reference / n;
-  state.counters["ratio"] = reference > 0 ? game / reference : 0;
-  state.SetLabel(cold ? "cold" : "warm");
+  state.counters["ratio"] = ratio;
+  state.counters["goals_met"] = game / n < goalMs && ratio <= goalRatio ? 1 : 0;
+  state.SetLabel(cold ? "cold, one core" : "warm, next picture");
 }
 BENCHMARK(BM_BoardBesideReference)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -271,7 +271,8 @@ GameSceneServices App::gameSceneServices() {
   return GameSceneServices{.loadUserPuzzles = [this] { return ownPhotos_.load(); },
                            .userPuzzlesMainPackage = [this] { return menus_.userPuzzlesMainPackage(); },
                            .adManager = [this] { return ads_.get(); },
-                           .webAnalytics = webAnalytics_.get()};
+                           .webAnalytics = webAnalytics_.get(),
+                           .background = gameBackground_};
 }
 
 SettingsSceneServices App::settingsSceneServices() {

@@ -142,6 +142,8 @@ class App {
   std::unique_ptr<InlineAd> inlineAd_;
   std::unique_ptr<AdManagerApi> ads_;
   OwnPhotoList ownPhotos_;
+  // The game screen's background, kept from one picture to the next.
+  std::shared_ptr<KeptBackground> gameBackground_ = std::make_shared<KeptBackground>();
   UserPuzzleHandler ownPhotoHandler_;
   RatingPopup rating_;
   PackGridModule packs_;

@@ -7,7 +7,9 @@
 #include "engine/device/photo_decoder.hpp"
 #include "engine/display/container.hpp"
 #include "engine/display/image.hpp"
+#include "engine/files/files.hpp"
 #include "engine/render/sdl_renderer.hpp"
+#include "engine/util/json.hpp"
 #include "game/menus/level_scene.hpp"
 #include "game/menus/level_tile.hpp"
 #include "game/menus/own_photo_test_picture.hpp"
@@ -250,15 +252,18 @@ void UserPuzzleHandler::accept() {
   shot.pixelWidth = kPhotoWidth;
   shot.pixelHeight = kPhotoHeight;
   shot.background = engine::Color::rgb(1, 1, 1);
-  const bool written = engine::saveSnapshotJpg(editor_->frame(), file, 1.0, shot);
+  // The frame is drawn here; encoding it and the two atomic writes (some tens of
+  // milliseconds with their syncs) go to the worker, so the tap's frame stays short.
+  engine::BitmapPtr pixels = engine::snapshot(editor_->frame(), shot);
   closeMenu();
   closeEditor();
-  if (!written) {
+  if (!pixels) {
     deps_.logger.error(kTag, "cannot save the photo", name);
     toast(kSaveFailed);
     return;
   }
-  const auto before = levels;
+  // The record is taken at once, so that no later accept picks the same name.
+  auto before = levels;
   levels[static_cast<std::size_t>(slot_ - 1)].image = name;
   if (levels.back().image.value_or(OwnPhotoList::kEmpty) != OwnPhotoList::kEmpty) {
     LevelEntry add;
@@ -266,12 +271,54 @@ void UserPuzzleHandler::accept() {
     add.image = OwnPhotoList::kEmpty;
     levels.push_back(add);
   }
-  if (!save()) {
-    // Nothing changed: the list as it was, and no photo file of a record that is not there.
-    deps_.list.levels() = before;
-    std::error_code ec;
-    std::filesystem::remove(file, ec);
+  const auto listFile = deps_.dirs.documents / OwnPhotoList::kFileName;
+  // A list handed to the writer earlier must not land after this one.
+  if (deps_.writer && deps_.writer->pending(listFile)) deps_.writer->flush();
+  ++savesInFlight_;
+  lifetime_ += decoder_.run([this, pixels = std::move(pixels), file, listFile, name, before = std::move(before),
+                           text = engine::dumpJson(OwnPhotoList::encode(levels))]() mutable -> std::function<void()> {
+    // The photo first, then the list that names it (a photo no list names is swept
+    // at the next start).
+    const bool photoWritten = writePhoto(*pixels, file);
+    pixels.reset();
+    engine::files::Result listWritten = engine::files::Result::failure("the photo was not written");
+    if (photoWritten) {
+      listWritten = engine::files::makeDirectories(listFile.parent_path());
+      if (listWritten) listWritten = engine::files::writeFileAtomic(listFile, text);
+      if (!listWritten) {
+        std::error_code ec;
+        std::filesystem::remove(file, ec);  // no photo file of a record that is not there
+      }
+    }
+    return [this, photoWritten, listWritten, name, before = std::move(before)]() mutable {
+      --savesInFlight_;
+      if (!photoWritten) deps_.logger.error(kTag, "cannot save the photo", name);
+      else if (!listWritten) deps_.logger.error(kTag, "cannot save the photo list", listWritten.error);
+      if (!listWritten) {
+        // Nothing changed: the list as it was.
+        deps_.list.levels() = std::move(before);
+        toast(kSaveFailed);
+        return;
+      }
+      reload();
+    };
+  });
+}
+
+bool UserPuzzleHandler::writePhoto(const engine::Bitmap& pixels, const std::filesystem::path& file) {
+  std::filesystem::path partial = file;
+  partial += engine::files::kPartialSuffix;  // swept at start when a kill cuts the save short
+  std::error_code ec;
+  if (!pixels.saveJpg(partial, 100)) {
+    std::filesystem::remove(partial, ec);
+    return false;
   }
+  std::filesystem::rename(partial, file, ec);
+  if (ec) {
+    std::filesystem::remove(partial, ec);
+    return false;
+  }
+  return true;
 }
 
 // --- deleting ---
@@ -282,6 +329,9 @@ bool UserPuzzleHandler::deleteImage(int id) {
   // Never the add slot, never a record that is not there.
   if (id < 1 || id >= static_cast<int>(levels.size())) return true;
   if (confirmation()) return true;
+  // An accepted photo's list is still on its way to the disk: a deletion written
+  // now would be overwritten by it.
+  if (savingPhoto()) return true;
   if (levels[static_cast<std::size_t>(id - 1)].image.value_or(OwnPhotoList::kEmpty) == OwnPhotoList::kEmpty) {
     deleteRecord(id);
     return true;

@@ -26,7 +26,9 @@
 //
 // A photo from the picker or the camera is decoded on a worker of the handler's
 // own, at the size the editor needs (photoPixelsNeeded), while the editor shows
-// that it waits; closing the editor meanwhile drops the decode.
+// that it waits; closing the editor meanwhile drops the decode. An accept draws
+// the frame at once and closes the editor; the JPEG and the list are written on
+// the same worker (photo first), and the reload follows once both are on disk.
 //
 // Faults: a photo that cannot be decoded (not an image, empty, cut off, too large)
 // gives the photo-library alert and changes nothing. A new photo gets a name no
@@ -149,6 +151,9 @@ class UserPuzzleHandler {
   // screen's pixels, and never less than the saved picture.
   static std::pair<int, int> photoPixelsNeeded(double contentScale);
   bool decodingPhoto() const { return static_cast<bool>(decoding_); }
+  // An accepted photo and the list naming it are being written on the worker; the
+  // level scene is rebuilt once both are on disk.
+  bool savingPhoto() const { return savesInFlight_ > 0; }
   // The number the simulator's last test picture shows ("" before the first).
   const std::string& testPictureNumber() const { return testNumber_; }
   bool suspendedWhileEditing() const { return suspended_; }
@@ -164,7 +169,10 @@ class UserPuzzleHandler {
   void listenToBackKey();
   void endDeleteMode();
   // The steps of a save after the list is written.
-  void reload(std::optional<std::string> imageToRemove);
+  void reload(std::optional<std::string> imageToRemove = std::nullopt);
+  // A JPEG of the pixels at full quality, through a partial file renamed into place.
+  // Any thread.
+  static bool writePhoto(const engine::Bitmap& pixels, const std::filesystem::path& file);
   void deleteRecord(int id);
   void showAlert(int message);
   void toast(const std::string& text);
@@ -176,6 +184,7 @@ class UserPuzzleHandler {
   bool deleteMode_ = false;
   int slot_ = 0;
   int pendingDelete_ = 0;
+  int savesInFlight_ = 0;
   bool suspended_ = false;
   std::mt19937 ownRandom_{1};
   std::string testNumber_;

@@ -217,6 +217,7 @@ SavedBoardLimits Manager::limits() const {
 void Manager::initPuzzle(const LevelEntry& levelConfig, const BoardParams& params,
                          const std::shared_ptr<engine::Group>& group) {
   auto& g = s_.state;
+  ++boardsBuilt_;
   // The picture and where it comes from.
   levelId_ = levelConfig.id;
   appId_ = params.appID;
@@ -492,6 +493,21 @@ void Manager::resetPieces(int pieces, const BoardParams& params, const std::shar
   s_.state.gameMode = BoardModel::isPieceCount(pieces) ? pieces : 6;
   destroy();
   initPuzzle(levelConfig_, params, group);
+}
+
+void Manager::initFresh(const std::shared_ptr<engine::Group>& group, const LevelEntry& levelConfig, int pieces,
+                        const BoardParams& params) {
+  if (s_.state.soundSetting && s_.audio) s_.audio->setVolume(3, 0.3f);
+  auto& g = s_.state;
+  levelId_ = levelConfig.id;
+  appId_ = params.appID;
+  progress_ = PuzzleProgress(g.completionPercentages, g.highestPieces, PuzzleProgress::packKey(appId_, s_.config.packageName),
+                             levelId_);
+  progress_.open();
+  clearSavedBoard();
+  g.gameMode = BoardModel::isPieceCount(pieces) ? pieces : 6;
+  destroy();
+  initPuzzle(levelConfig, params, group);
 }
 
 void Manager::destroy() {

@@ -149,6 +149,11 @@ class Manager {
                   const std::shared_ptr<engine::Group>& group);
   void restart(bool fromButton, const BoardParams& params);
   void resetPieces(int pieces, const BoardParams& params, const std::shared_ptr<engine::Group>& group);
+  // The first board of a picture with a count the player chose: its saved board and
+  // progress emptied, then built once at that count (as initWithLevelConfig and
+  // resetPieces in a row would leave it, without building the board twice).
+  void initFresh(const std::shared_ptr<engine::Group>& group, const LevelEntry& levelConfig, int pieces,
+                 const BoardParams& params);
   void destroy();
 
   // --- helps ---
@@ -168,6 +173,8 @@ class Manager {
 
   // --- what the host reads ---
   bool hasBoard() const { return !pieces_.empty(); }
+  // How many boards this has built (each costs the picture's pieces composed anew).
+  int boardsBuilt() const { return boardsBuilt_; }
   // Pieces in list order.
   std::vector<PuzzlePiece*> pieces() const;
   PuzzlePiece* piece(int index) const { return index >= 0 && index < static_cast<int>(byIndex_.size()) ? byIndex_[index].get() : nullptr; }
@@ -257,6 +264,7 @@ class Manager {
   std::weak_ptr<engine::DisplayObject> edgesToggle_;
   LevelEntry levelConfig_;
   BoardParams params_;
+  int boardsBuilt_ = 0;
   int levelId_ = 0;
   std::optional<std::string> appId_;
   std::string winParticle_ = "random";

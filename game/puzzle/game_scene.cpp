@@ -172,16 +172,9 @@ void GameScene::create(engine::SceneEvent& event) {
     const double px = p.stage.contentScale();
     const int outW = std::max(1, static_cast<int>(std::lround(screen.width * px)));
     const int outH = std::max(1, static_cast<int>(std::lround(screen.height * px)));
-    engine::BitmapPtr pixels;
-    if (auto src = engine::Bitmap::loadShared(file); src && src->width() > 0 && src->height() > 0) {
-      const double s = std::max(static_cast<double>(outW) / src->width(), static_cast<double>(outH) / src->height());
-      const int cw = std::min(src->width(), static_cast<int>(std::lround(outW / s)));
-      const int ch = std::min(src->height(), static_cast<int>(std::lround(outH / s)));
-      const engine::PixelRect crop{(src->width() - cw) / 2, (src->height() - ch) / 2, cw, ch};
-      pixels = engine::scaleBitmap(*src, &crop, outW, outH);
-    } else {
-      core_.logger().warning("Core", "game background missing:", file.string());
-    }
+    auto kept = services_.background ? services_.background : std::make_shared<KeptBackground>();
+    engine::BitmapPtr pixels = kept->compose(file, outW, outH);
+    if (!pixels) core_.logger().warning("Core", "game background missing:", file.string());
     background_ = std::make_shared<engine::Image>(pixels, screen.width, screen.height);
     group_->insert(background_);
     background_->name = "gameBackground";
@@ -344,11 +337,12 @@ void GameScene::hookBoard() {
   }));
 }
 
-void GameScene::buildFirstBoard() {
+void GameScene::buildFirstBoard(std::optional<int> freshCount) {
   hookBoard();
   winCheck_->chooseCompletionSound(args_.appID);
   const auto entry = entryAt(levelId_).value_or(LevelEntry{levelId_, "random", std::nullopt, std::nullopt});
-  board_->initWithLevelConfig(group_, entry, boardParams());
+  if (freshCount) board_->initFresh(group_, entry, *freshCount, boardParams());
+  else board_->initWithLevelConfig(group_, entry, boardParams());
   boardBuilt_ = true;
 }
 
@@ -725,15 +719,16 @@ void GameScene::choosePieces(int count) {
     delay += 100;
   }
   fly(chosen, 600);
-  // The new board.
+  // The new board, built once: on the first visit straight at the chosen count.
+  backToPlay();
+  celebration_->teardown();  // a new board: its effects start from a full bag
   if (!g.didEnterGameScene) {
     g.didEnterGameScene = true;
     core_.userData().save();
-    buildFirstBoard();
+    buildFirstBoard(count);
+  } else {
+    board_->resetPieces(count, boardParams(), group_);
   }
-  backToPlay();
-  celebration_->teardown();  // a new board: its effects start from a full bag
-  board_->resetPieces(count, boardParams(), group_);
   toolsToFront();
   edgesButtonRule();
   close_->alpha = 0;

@@ -33,6 +33,7 @@
 #include "game/core/scene_args.hpp"
 #include "game/puzzle/board.hpp"
 #include "game/puzzle/celebration.hpp"
+#include "game/puzzle/kept_background.hpp"
 #include "game/puzzle/saved_board.hpp"
 #include "game/puzzle/win_check.hpp"
 
@@ -60,6 +61,9 @@ struct GameSceneServices {
   std::function<AdManagerApi*()> adManager;
   // The web-analytics client, when one runs.
   WebAnalyticsApi* webAnalytics = nullptr;
+  // The background kept from one visit to the next (shared by every game screen
+  // made from these services).
+  std::shared_ptr<KeptBackground> background = std::make_shared<KeptBackground>();
 };
 
 class GameScene : public engine::Scene {
@@ -116,7 +120,7 @@ class GameScene : public engine::Scene {
  private:
   void layOut();
   void buildPanel();
-  void buildFirstBoard();
+  void buildFirstBoard(std::optional<int> freshCount = std::nullopt);
   void hookBoard();
   void musicRule();
   void playNavigationSound();

@@ -72,6 +72,34 @@ TEST_F(OwnPhotosTest, FillingTheAddSlotWritesTheFramedPhotoAndANewAddSlot) {
   EXPECT_TRUE(near(shot->pixel(576, 384), kYellow)) << std::hex << shot->pixel(576, 384);
 }
 
+TEST_F(OwnPhotosTest, TheAcceptClosesTheEditorAtOnceAndWritesThePhotoOffTheEventThread) {
+  start();
+  openOwnPhotos();
+  openEditorWith(1, quadrants());
+  const std::string expected = std::to_string(h->runtime().wallSeconds()) + ".jpg";
+  handler->accept();
+  // The frame of the tap only draws the photo: the editor has gone, the record is
+  // taken, and the JPEG and the list are written behind it.
+  EXPECT_EQ(handler->editor(), nullptr);
+  EXPECT_TRUE(handler->savingPhoto());
+  EXPECT_FALSE(handler->userPuzzleDeleted()) << "the level scene is rebuilt only once both are on disk";
+  ASSERT_EQ(list->levels().size(), 2u);
+  EXPECT_EQ(list->levels()[0].image, expected);
+  EXPECT_EQ(list->levels()[1].image, OwnPhotoList::kEmpty);
+  // Another photo meanwhile gets a name of its own.
+  EXPECT_NE(list->freePhotoName(h->runtime().wallSeconds()), expected);
+
+  waitForSave();
+  h->advance(100);
+  EXPECT_EQ(listOnDisk(), (Strings{expected, "empty"}));
+  EXPECT_EQ(tiles().size(), 2u);
+  EXPECT_EQ(jpegsInDocuments(), Strings{expected});
+  auto shot = engine::Bitmap::load(docs() / expected);
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->width(), 768);
+  EXPECT_EQ(shot->height(), 512);
+}
+
 TEST_F(OwnPhotosTest, ALargePhotoIsDecodedAtTheEditorsSizeWhileTheEditorWaitsVisibly) {
   start();
   openOwnPhotos();
@@ -353,6 +381,7 @@ TEST_F(ListUnwritable, AFailedAcceptKeepsNoPhotoAndSaysSo) {
   openEditorWith(1, quadrants());
   blockList();
   ASSERT_TRUE(h->tap("editorAccept"));
+  waitForSave();
   h->advance(100);
   EXPECT_EQ(app->core().toasts().runningCount(), 1u);
   EXPECT_EQ(jpegsInDocuments(), Strings{});

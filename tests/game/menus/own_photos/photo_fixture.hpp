@@ -175,9 +175,18 @@ struct OwnPhotoFixture : MenusFixture {
     }
     ASSERT_FALSE(handler->decodingPhoto());
   }
+  // An accepted photo is written off the event thread, as waitForPhoto waits.
+  void waitForSave() {
+    for (int frames = 0; handler->savingPhoto() && frames < 100; ++frames) {
+      if (h->runtime().pendingPosts() == 0) h->runtime().waitForPost(2000);
+      h->step();
+    }
+    ASSERT_FALSE(handler->savingPhoto());
+  }
   // Accepting ends in the level scene built afresh.
   void acceptAndReload() {
     ASSERT_TRUE(h->tap("editorAccept"));
+    waitForSave();
     h->advance(100);
     EXPECT_EQ(h->scenes().currentSceneName(), kLevelSceneName);
     ASSERT_NE(levelScene(), nullptr);

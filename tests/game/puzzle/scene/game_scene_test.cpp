@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "engine/app/command_line.hpp"
+#include "engine/display/image.hpp"
 #include "engine/display/text.hpp"
 #include "game/core/toast.hpp"
 #include "scene_fixture.hpp"
@@ -113,6 +115,54 @@ TEST_F(GameSceneTest, ACountTappedOnTheChooserStartsAFreshBoardOfThatCount) {
   ASSERT_NE(icon, nullptr);
   EXPECT_DOUBLE_EQ(icon->xScale, 1) << "the icons are back in their places";
   EXPECT_DOUBLE_EQ(icon->x, core->platform().stage.contentCenterX() - 240 + 60 * 5);
+}
+
+TEST_F(GameSceneTest, TheFirstChoiceBuildsOneBoardAtTheChosenCount) {
+  // A board of 9 saved from a visit before the first-visit flag was stored.
+  play(9);
+  place(board().pieces().front()->index());
+  leave();
+  ASSERT_TRUE(hasSavedBoard(1));
+  g().didEnterGameScene = false;
+
+  enter(1);
+  ASSERT_TRUE(scene()->panelShowing());
+  EXPECT_EQ(board().boardsBuilt(), 0) << "no board under the first chooser";
+  ASSERT_TRUE(h->tap("pieces12"));
+  EXPECT_EQ(board().boardsBuilt(), 1) << "the chosen count is built, not the default one first";
+  EXPECT_EQ(board().model().count(), 12);
+  EXPECT_EQ(board().model().placedCount(), 0);
+  EXPECT_FALSE(hasSavedBoard(1)) << "a chosen count always starts afresh";
+  EXPECT_EQ(g().gameMode, 12);
+  EXPECT_TRUE(g().didEnterGameScene);
+  settle();
+  EXPECT_TRUE(board().piecesInPlace());
+  EXPECT_EQ(board().boardsBuilt(), 1);
+
+  // A later choice builds the new count once as well.
+  ASSERT_TRUE(h->tap(*scene()->button("piecesButton")));
+  h->advance(300);
+  ASSERT_TRUE(h->tap("pieces16"));
+  EXPECT_EQ(board().boardsBuilt(), 2);
+  EXPECT_EQ(board().model().count(), 16);
+}
+
+TEST_F(GameSceneTest, TheNextVisitShowsTheKeptBackgroundWithoutDecodingItAgain) {
+  auto backgroundPixels = [this] {
+    auto* image = dynamic_cast<engine::Image*>(h->findByName("gameBackground"));
+    return image ? image->bitmap() : nullptr;
+  };
+  play(6, 1);
+  const auto first = backgroundPixels();
+  ASSERT_NE(first, nullptr);
+  const double px = core->platform().stage.contentScale();
+  EXPECT_EQ(first->width(), static_cast<int>(std::lround(core->screen().width * px))) << "composed at the size it shows";
+  leave();
+  ASSERT_EQ(levelSceneShows, 1);
+  play(6, 2);
+  const auto second = backgroundPixels();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->id(), first->id()) << "the second picture decoded the background again";
 }
 
 TEST_F(GameSceneTest, SixPiecesHideTheEdgesButtonAndCentreTheOtherTwo) {
