@@ -7,6 +7,7 @@
 
 #include "engine/device/device_profile.hpp"
 #include "engine/device/native_services.hpp"
+#include "engine/display/bitmap.hpp"
 #include "engine/display/image.hpp"
 #include "engine/display/shapes.hpp"
 #include "engine/display/stage.hpp"
@@ -70,7 +71,8 @@ Core::Core(Platform platform, Settings settings, CoreHooks hooks)
     : p_(platform),
       settings_(std::move(settings)),
       hooks_(std::move(hooks)),
-      thumbnails_(std::make_unique<engine::ThumbnailCache>(p_.runtime)) {
+      thumbnails_(std::make_unique<engine::ThumbnailCache>(p_.runtime)),
+      backgrounds_(std::make_unique<engine::ThumbnailCache>(p_.runtime, kBackgroundBytes)) {
   startUp();
 }
 
@@ -82,7 +84,7 @@ Core::~Core() {
   }
   systemListener_.cancel();
   p_.runtime.setUnhandledErrorHandler(nullptr);
-  for (auto* t : {&resumeAudioTimer_, &adsTimer_, &handOverTimer_}) t->cancel();
+  for (auto* t : {&resumeAudioTimer_, &adsTimer_, &handOverTimer_, &handOverDecode_}) t->cancel();
   resizeListener_.cancel();
   if (intro_) intro_->removeSelf();
   if (splash_) p_.audio.dispose(splash_);
@@ -349,6 +351,7 @@ void Core::startIntro() {
 
 void Core::introLogoEntered() {
   applyAudioSettings();
+  prepareHandOverImages();
   std::uniform_int_distribution<int> pick(1, 2);
   splashPath_ = "Resource/Sounds/splash" + std::to_string(pick(random_)) + ".mp3";
   splash_ = p_.audio.loadSound(p_.dirs.resource / splashPath_);
@@ -412,6 +415,21 @@ void Core::introNoticeShown() {
   });
 }
 
+void Core::prepareHandOverImages() {
+  if (!hooks_.handOverImages || handOverDecode_) return;
+  if (!handOverWorker_) handOverWorker_ = std::make_unique<engine::BackgroundWorker>(p_.runtime);
+  handOverDecode_ = handOverWorker_->run([this, files = hooks_.handOverImages()] {
+    // Shared decodes: the screen's own loads of the same files find these copies.
+    std::vector<engine::BitmapPtr> bitmaps;
+    for (const auto& file : files)
+      if (auto b = engine::Bitmap::loadShared(file)) bitmaps.push_back(std::move(b));
+    return [this, bitmaps = std::move(bitmaps)]() mutable {
+      handOverDecode_.release();
+      handOverBitmaps_ = std::move(bitmaps);
+    };
+  });
+}
+
 void Core::introHandOver() {
   if (intro_) {
     intro_->removeSelf();
@@ -425,6 +443,9 @@ void Core::introHandOver() {
   splashChannel_ = 0;
   if (hooks_.handOver) hooks_.handOver();
   else p_.scenes.gotoScene(kMenuScene, {.effect = "crossFade", .time = 300});
+  // The next screen has been built and holds what it shows.
+  handOverDecode_.cancel();
+  handOverBitmaps_.clear();
 }
 
 }  // namespace game
