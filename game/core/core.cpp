@@ -426,6 +426,16 @@ void Core::prepareHandOverImages() {
     return [this, bitmaps = std::move(bitmaps)]() mutable {
       handOverDecode_.release();
       handOverBitmaps_ = std::move(bitmaps);
+      // Drawn beneath the white cover, unseen, so that their textures are made
+      // during the intro and the menu's first frame uploads none of them.
+      if (!intro_) return;
+      for (const auto& bitmap : handOverBitmaps_) {
+        auto warm = std::make_shared<engine::Image>(bitmap, 1, 1);
+        warm->name = "introWarmUp";
+        warm->x = p_.stage.contentCenterX();
+        warm->y = p_.stage.contentCenterY();
+        intro_->insert(0, warm);
+      }
     };
   });
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -103,6 +104,15 @@ TEST(App, TheMenusPicturesAreDecodedBeforeTheHandOverAndTheMenuShowsThem) {
   EXPECT_EQ(h.scenes().getScene(kMenuSceneName), nullptr);
   std::set<std::uint64_t> ahead;
   for (const auto& b : core.handOverBitmaps()) ahead.insert(b->id());
+  // Their textures are made during the intro: each is drawn, unseen, beneath the cover.
+  const auto& intro = core.introGroup()->children();
+  const auto cover = std::find_if(intro.begin(), intro.end(), [](const auto& c) { return c->name == "introCover"; });
+  ASSERT_NE(cover, intro.end());
+  std::set<std::uint64_t> drawn;
+  for (auto it = intro.begin(); it != cover; ++it)
+    if (auto* image = dynamic_cast<engine::Image*>(it->get()); image && image->isVisible && image->isLoaded())
+      drawn.insert(image->bitmap()->id());
+  EXPECT_EQ(drawn, ahead);
 
   ASSERT_TRUE(h.runUntil([&] { return h.scenes().currentSceneName() == kMenuSceneName; }, 3000));
   EXPECT_TRUE(core.handOverBitmaps().empty()) << "released once the menu holds them";
