@@ -72,7 +72,7 @@ Core::Core(Platform platform, Settings settings, CoreHooks hooks)
       settings_(std::move(settings)),
       hooks_(std::move(hooks)),
       thumbnails_(std::make_unique<engine::ThumbnailCache>(p_.runtime)),
-      backgrounds_(std::make_unique<engine::ThumbnailCache>(p_.runtime, kBackgroundBytes)) {
+      backgrounds_(std::make_unique<engine::KeptBitmaps>(kBackgroundBytes)) {
   startUp();
 }
 

@@ -29,6 +29,7 @@
 #include "engine/audio/audio.hpp"
 #include "engine/device/system_events.hpp"
 #include "engine/display/display_object.hpp"
+#include "engine/display/kept_bitmaps.hpp"
 #include "engine/display/thumbnail_cache.hpp"
 #include "engine/runtime/background_worker.hpp"
 #include "engine/files/paths.hpp"
@@ -116,10 +117,10 @@ class Core {
   ToastMessagingService& toasts() { return *toasts_; }
   // Thumbnails and icons of the menus, kept across visits of their screens.
   engine::ThumbnailCache& thumbnails() { return *thumbnails_; }
-  // Screen backgrounds, decoded once at the size they are shown and kept, so that
-  // a screen shown again decodes none of them; a few screens' worth at most.
-  static constexpr std::size_t kBackgroundBytes = std::size_t{24} << 20;
-  engine::ThumbnailCache& backgrounds() { return *backgrounds_; }
+  // Screen backgrounds, kept decoded so that a screen shown again decodes none
+  // of them; a few screens' worth at most.
+  static constexpr std::size_t kBackgroundBytes = std::size_t{32} << 20;
+  engine::KeptBitmaps& backgrounds() { return *backgrounds_; }
 
   // Asks the platform for the immersive mode when the configuration wants it.
   void setAndroidImmersive();
@@ -207,7 +208,7 @@ class Core {
   std::unique_ptr<MemoryWarningHandler> memoryWarning_;
   std::unique_ptr<ToastMessagingService> toasts_;
   std::unique_ptr<engine::ThumbnailCache> thumbnails_;
-  std::unique_ptr<engine::ThumbnailCache> backgrounds_;
+  std::unique_ptr<engine::KeptBitmaps> backgrounds_;
   engine::InputManager* input_ = nullptr;
   std::function<void()> parentLockCallback_;
   std::map<std::string, engine::SoundHandle> sounds_;

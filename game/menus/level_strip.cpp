@@ -1,7 +1,6 @@
 #include "game/menus/level_strip.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 #include "engine/display/image.hpp"
@@ -92,11 +91,10 @@ void PageView::create(engine::Group& parentGroup, std::function<void(MenuItem&)>
   const double W = screen.width, H = screen.height;
   std::error_code ec;
 
-  // Background, scaled to cover the visible area. It is decoded once at the
-  // size it covers in device pixels and kept: a return to the strip decodes nothing.
-  const int coverW = static_cast<int>(std::ceil(W * scale)), coverH = static_cast<int>(std::ceil(H * scale));
+  // Background, scaled to cover the visible area. It is kept decoded: a return
+  // to the strip decodes nothing.
   auto backgroundOf = [&](const std::filesystem::path& file) -> std::shared_ptr<engine::Image> {
-    auto bitmap = core_.backgrounds().load(file, coverW, coverH);
+    auto bitmap = core_.backgrounds().load(file);
     return bitmap ? std::make_shared<engine::Image>(std::move(bitmap)) : nullptr;
   };
   std::shared_ptr<engine::Image> bg;

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <set>
 
 #include "engine/audio/audio_backend.hpp"
@@ -65,8 +64,8 @@ TEST_F(LevelSceneTest, ATapOpensTheGameWithThePictureAndTheSameParameters) {
   EXPECT_EQ(h->scenes().currentSceneName(), kGameSceneName);
 }
 
-// The strip's background is decoded once, at the size it covers on this screen;
-// coming back to the strip decodes none and shows the same pixels.
+// The strip's background is decoded once and kept: coming back to the strip
+// decodes none and shows the same pixels.
 TEST_F(LevelSceneTest, ASecondVisitDecodesNoBackground) {
   build();
   toMenu();
@@ -78,8 +77,6 @@ TEST_F(LevelSceneTest, ASecondVisitDecodesNoBackground) {
     ASSERT_NE(first, nullptr);
     ASSERT_TRUE(first->isLoaded());
     const auto id = first->bitmap()->id();
-    const double pixelsWide = h->stage().contentScale() * app->core().screen().width;
-    EXPECT_LE(first->bitmap()->width(), std::ceil(pixelsWide) * 2) << "decoded near the size it is shown";
     EXPECT_GE(backgrounds.size(), 1u) << "kept for the next visit";
     const auto decodes = backgrounds.decodeCount();
     EXPECT_GE(first->width() * first->xScale, app->core().screen().width - 1e-6) << "still covers the screen";
