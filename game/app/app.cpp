@@ -117,6 +117,7 @@ CoreHooks App::coreHooks() {
                   .startPromo = [this] { startPromo(); },
                   .startAds = [this] { startAds(); }};
   if (launch_.wanted()) hooks.handOver = [this] { openGameScene(core_, launch_); };
+  else hooks.handOverImages = [this] { return MenuScene::firstImages(core_); };
   return hooks;
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/device/device_profile.hpp"
 #include "engine/device/native_services.hpp"
+#include "engine/display/bitmap.hpp"
 #include "engine/display/image.hpp"
 #include "engine/display/shapes.hpp"
 #include "engine/display/stage.hpp"
@@ -77,7 +78,8 @@ Core::Core(Platform platform, Settings settings, CoreHooks hooks)
     : p_(platform),
       settings_(std::move(settings)),
       hooks_(std::move(hooks)),
-      thumbnails_(std::make_unique<engine::ThumbnailCache>(p_.runtime)) {
+      thumbnails_(std::make_unique<engine::ThumbnailCache>(p_.runtime)),
+      backgrounds_(std::make_unique<engine::KeptBitmaps>(kBackgroundBytes)) {
   startUp();
 }
 
@@ -89,7 +91,7 @@ Core::~Core() {
   }
   systemListener_.cancel();
   p_.runtime.setUnhandledErrorHandler(nullptr);
-  for (auto* t : {&resumeAudioTimer_, &adsTimer_, &handOverTimer_}) t->cancel();
+  for (auto* t : {&resumeAudioTimer_, &adsTimer_, &handOverTimer_, &handOverDecode_}) t->cancel();
   resizeListener_.cancel();
   if (intro_) intro_->removeSelf();
   if (splash_) p_.audio.dispose(splash_);
@@ -359,6 +361,7 @@ void Core::startIntro() {
 
 void Core::introLogoEntered() {
   applyAudioSettings();
+  prepareHandOverImages();
   std::uniform_int_distribution<int> pick(1, 2);
   splashPath_ = "Resource/Sounds/splash" + std::to_string(pick(random_)) + ".mp3";
   splash_ = p_.audio.loadSound(p_.dirs.resource / splashPath_);
@@ -422,6 +425,31 @@ void Core::introNoticeShown() {
   });
 }
 
+void Core::prepareHandOverImages() {
+  if (!hooks_.handOverImages || handOverDecode_) return;
+  if (!handOverWorker_) handOverWorker_ = std::make_unique<engine::BackgroundWorker>(p_.runtime);
+  handOverDecode_ = handOverWorker_->run([this, files = hooks_.handOverImages()] {
+    // Shared decodes: the screen's own loads of the same files find these copies.
+    std::vector<engine::BitmapPtr> bitmaps;
+    for (const auto& file : files)
+      if (auto b = engine::Bitmap::loadShared(file)) bitmaps.push_back(std::move(b));
+    return [this, bitmaps = std::move(bitmaps)]() mutable {
+      handOverDecode_.release();
+      handOverBitmaps_ = std::move(bitmaps);
+      // Drawn beneath the white cover, unseen, so that their textures are made
+      // during the intro and the menu's first frame uploads none of them.
+      if (!intro_) return;
+      for (const auto& bitmap : handOverBitmaps_) {
+        auto warm = std::make_shared<engine::Image>(bitmap, 1, 1);
+        warm->name = "introWarmUp";
+        warm->x = p_.stage.contentCenterX();
+        warm->y = p_.stage.contentCenterY();
+        intro_->insert(0, warm);
+      }
+    };
+  });
+}
+
 void Core::introHandOver() {
   if (intro_) {
     intro_->removeSelf();
@@ -435,6 +463,9 @@ void Core::introHandOver() {
   splashChannel_ = 0;
   if (hooks_.handOver) hooks_.handOver();
   else p_.scenes.gotoScene(kMenuScene, {.effect = "crossFade", .time = 300});
+  // The next screen has been built and holds what it shows.
+  handOverDecode_.cancel();
+  handOverBitmaps_.clear();
 }
 
 }  // namespace game

@@ -25,11 +25,14 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio.hpp"
 #include "engine/device/system_events.hpp"
 #include "engine/display/display_object.hpp"
+#include "engine/display/kept_bitmaps.hpp"
 #include "engine/display/thumbnail_cache.hpp"
+#include "engine/runtime/background_worker.hpp"
 #include "engine/files/paths.hpp"
 #include "engine/runtime/runtime.hpp"
 #include "engine/tweens/tweens.hpp"
@@ -71,6 +74,10 @@ struct CoreHooks {
   // 1000 ms after the notice, once the intro is gone; unset: the scene kMenuScene
   // with a 300 ms cross-fade.
   std::function<void()> handOver;
+  // The picture files the screen after the intro shows first. They are decoded on
+  // a worker during the logo's idle second and held until the hand-over, so that
+  // building that screen (one frame) decodes none of them.
+  std::function<std::vector<std::filesystem::path>()> handOverImages;
 };
 
 class Core {
@@ -119,6 +126,10 @@ class Core {
   ToastMessagingService& toasts() { return *toasts_; }
   // Thumbnails and icons of the menus, kept across visits of their screens.
   engine::ThumbnailCache& thumbnails() { return *thumbnails_; }
+  // Screen backgrounds, kept decoded so that a screen shown again decodes none
+  // of them; a few screens' worth at most.
+  static constexpr std::size_t kBackgroundBytes = std::size_t{32} << 20;
+  engine::KeptBitmaps& backgrounds() { return *backgrounds_; }
 
   // Asks the platform for the immersive mode when the configuration wants it.
   void setAndroidImmersive();
@@ -156,6 +167,8 @@ class Core {
   std::shared_ptr<engine::Group> introNotice() const { return notice_.lock(); }
   double coverSide() const { return coverSide_; }
   int splashChannel() const { return splashChannel_; }
+  // The hand-over's pictures decoded ahead and held until the hand-over.
+  const std::vector<engine::BitmapPtr>& handOverBitmaps() const { return handOverBitmaps_; }
   std::string splashSound() const { return splashPath_; }
 
  private:
@@ -174,6 +187,7 @@ class Core {
   void introLogoGone();
   void introNoticeShown();
   void introHandOver();
+  void prepareHandOverImages();
   void applyAudioSettings();
   void registerDefaultScenes();
 
@@ -204,6 +218,7 @@ class Core {
   std::unique_ptr<MemoryWarningHandler> memoryWarning_;
   std::unique_ptr<ToastMessagingService> toasts_;
   std::unique_ptr<engine::ThumbnailCache> thumbnails_;
+  std::unique_ptr<engine::KeptBitmaps> backgrounds_;
   engine::InputManager* input_ = nullptr;
   std::function<void()> parentLockCallback_;
   std::map<std::string, engine::SoundHandle> sounds_;
@@ -220,6 +235,9 @@ class Core {
   engine::SoundHandle splash_;
   int splashChannel_ = 0;
   std::string splashPath_;
+  std::unique_ptr<engine::BackgroundWorker> handOverWorker_;
+  engine::Handle handOverDecode_;
+  std::vector<engine::BitmapPtr> handOverBitmaps_;
 
   engine::Lifetime lifetime_;  // last: callbacks capturing this end first
 };

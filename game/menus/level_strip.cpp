@@ -1,7 +1,6 @@
 #include "game/menus/level_strip.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 #include "engine/display/image.hpp"
@@ -92,13 +91,19 @@ void PageView::create(engine::Group& parentGroup, std::function<void(MenuItem&)>
   const double W = screen.width, H = screen.height;
   std::error_code ec;
 
-  // Background, scaled to cover the visible area.
+  // Background, scaled to cover the visible area. It is kept decoded: a return
+  // to the strip decodes nothing.
+  auto backgroundOf = [&](const std::filesystem::path& file) -> std::shared_ptr<engine::Image> {
+    auto bitmap = core_.backgrounds().load(file);
+    return bitmap ? std::make_shared<engine::Image>(std::move(bitmap)) : nullptr;
+  };
   std::shared_ptr<engine::Image> bg;
   if (appID) {
     const auto own = directory / ("Resource/" + *appID + "/Backgrounds/floor_levelscene.jpg");
-    if (std::filesystem::is_regular_file(own, ec)) bg = engine::Image::create(nullptr, own);
+    if (std::filesystem::is_regular_file(own, ec)) bg = backgroundOf(own);
   }
-  if (!bg || !bg->isLoaded()) bg = engine::Image::create(nullptr, dirs, g.bgImages.level);
+  if (!bg) bg = backgroundOf(engine::basePath(dirs, g.bgImages.level, engine::BaseDir::Resource));
+  if (!bg) bg = std::make_shared<engine::Image>(nullptr, 0, 0);
   bg->name = "levelBackground";
   Utils::scaleDisplayObject(*bg, W, H);
   bg->x = screen.centerX;

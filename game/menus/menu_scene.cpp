@@ -49,6 +49,19 @@ MenuScene::~MenuScene() { lifetime_.clear(); }
 engine::Button* MenuScene::playButton() const { return play_.lock().get(); }
 engine::Button* MenuScene::settingsButton() const { return cog_.lock().get(); }
 
+std::vector<std::filesystem::path> MenuScene::firstImages(Core& core) {
+  const auto& g = core.config();
+  const auto& dirs = core.platform().dirs;
+  const double scale = core.platform().stage.contentScale();
+  const auto button = [&](const char* file) { return engine::imageVariant(dirs.resource / file, scale); };
+  std::vector<std::filesystem::path> files{
+      engine::basePath(dirs, g.bgImages.menu, engine::BaseDir::Resource),
+      engine::imageVariant(engine::basePath(dirs, g.bgImages.overlay, engine::BaseDir::Resource), scale),
+      button("Resource/Images/Buttons/playbutton.png"), button("Resource/Images/Buttons/playbuttonon.png")};
+  if (g.showSettingsButton) files.push_back(button("Resource/Images/Buttons/cogwheel.png"));
+  return files;
+}
+
 void MenuScene::create(engine::SceneEvent&) {
   const auto& g = core_.state();
   const auto& config = core_.config();

@@ -12,6 +12,7 @@
 // down to fit that room, its view still reaching from the top of the visible area
 // to the bottom.
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +41,9 @@ class MenuScene : public engine::Scene {
   static constexpr double kButtonSize = 90;
   // The least room between the pack grid and a control of the menu's own.
   static constexpr double kGridGap = 4;
+  // The picture files the menu shows as soon as it is built, as create reads them
+  // (for decoding them ahead of the hand-over from the intro).
+  static std::vector<std::filesystem::path> firstImages(Core& core);
 
   explicit MenuScene(MenusModule& module);
   ~MenuScene() override;

@@ -420,7 +420,14 @@ void DlcView::downloadFinished(const std::string& appID, const std::string& url,
     d_.logger.debug(kTag, "Pack downloads this session: " + std::to_string(g.DlcPacksLoaded));
     g.lastDownloadTime = static_cast<std::int64_t>(now());
     const int count = g.downloadedAppIDs[static_cast<std::size_t>(*out.index)].levelCount;
-    gotoLevels({.appID = appID, .levels = createLevels(count), .fromMenu = true});
+    // The install's result is taken in this frame (the record saved, the overlay
+    // hidden); building the level scene is a frame's work of its own, so it opens
+    // on the next frame and the player never waits on one frame doing both.
+    openLevels_ = d_.runtime.after(
+        1, [this, args = LevelSceneArgs{.appID = appID, .levels = createLevels(count), .fromMenu = true}] {
+          openLevels_.release();
+          gotoLevels(args);
+        });
     return;
   }
   // A failed unpacking or install was reported by the installer, with its toast.

@@ -228,6 +228,8 @@ class DlcView {
   // After everything their callbacks use, so the connectivity probe and the
   // download alert end first when the grid goes.
   engine::Handle probe_;
+  // The level scene of a pack just installed, opened on the frame after.
+  engine::Handle openLevels_;
   engine::Handle adAlert_;
   // Declared last: the grid's callbacks end before anything they use goes.
   engine::Lifetime lifetime_;

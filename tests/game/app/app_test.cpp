@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 
+#include "engine/display/image.hpp"
 #include "engine/testing/harness.hpp"
 #include "engine/widgets/button.hpp"
+#include "game/menus/menu_scene.hpp"
 
 namespace game {
 namespace {
@@ -114,6 +118,54 @@ TEST(App, ALargerDisplayHasItsReducedLayoutBeforeTheMenuWasEverShown) {
     ASSERT_NE(level->backButton(), nullptr);
     EXPECT_NEAR(level->backButton()->contentBounds().width(), c.side, 0.01);
     app.reset();
+  }
+}
+
+// The frame that hands over from the intro builds the whole menu: the menu's own
+// pictures are decoded ahead, while the intro still shows, and the menu shows
+// those very copies.
+TEST(App, TheMenusPicturesAreDecodedBeforeTheHandOverAndTheMenuShowsThem) {
+  engine::testing::Harness h;
+  if (!resourcesBuilt(h)) GTEST_SKIP() << "resources not built";
+  AppSeams seams;
+  seams.console = [](const std::string&) {};
+  seams.promoLoader = false;
+  std::string error;
+  auto app = makeApp(h.engine(), GameOptions{}, &error, std::move(seams));
+  ASSERT_NE(app, nullptr) << error;
+  h.start();
+  Core& core = app->core();
+  const auto files = MenuScene::firstImages(core);
+  ASSERT_GE(files.size(), 4u);
+  ASSERT_TRUE(h.runUntil([&] { return core.introNotice() != nullptr; }, 3000));
+  // The harness's clock does not wait for the worker as a player's would: wait
+  // for its result here, then let a frame take it.
+  while (h.runtime().workInFlight() > 0 && h.runtime().pendingPosts() == 0)
+    if (!h.runtime().waitForPost(10000)) break;
+  h.step();
+  EXPECT_TRUE(core.introRunning());
+  ASSERT_EQ(core.handOverBitmaps().size(), files.size()) << "every picture decoded while the intro shows";
+  EXPECT_EQ(h.scenes().getScene(kMenuSceneName), nullptr);
+  std::set<std::uint64_t> ahead;
+  for (const auto& b : core.handOverBitmaps()) ahead.insert(b->id());
+  // Their textures are made during the intro: each is drawn, unseen, beneath the cover.
+  const auto& intro = core.introGroup()->children();
+  const auto cover = std::find_if(intro.begin(), intro.end(), [](const auto& c) { return c->name == "introCover"; });
+  ASSERT_NE(cover, intro.end());
+  std::set<std::uint64_t> drawn;
+  for (auto it = intro.begin(); it != cover; ++it)
+    if (auto* image = dynamic_cast<engine::Image*>(it->get()); image && image->isVisible && image->isLoaded())
+      drawn.insert(image->bitmap()->id());
+  EXPECT_EQ(drawn, ahead);
+
+  ASSERT_TRUE(h.runUntil([&] { return h.scenes().currentSceneName() == kMenuSceneName; }, 3000));
+  EXPECT_TRUE(core.handOverBitmaps().empty()) << "released once the menu holds them";
+  for (const char* name : {"menuBackground", "menuOverlay"}) {
+    SCOPED_TRACE(name);
+    auto* image = dynamic_cast<engine::Image*>(h.findByName(name));
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(image->isLoaded());
+    EXPECT_TRUE(ahead.count(image->bitmap()->id())) << "the menu decoded its own copy";
   }
 }
 

@@ -191,6 +191,24 @@ TEST_F(PackInstallEndToEnd, DownloadInstallAndPlayWithThePacksOwnLookAndSoundThe
   ASSERT_EQ(app->state().downloadedAppIDs.size(), 1u);
 }
 
+// The frame that takes the install's result (record saved, overlay hidden) does
+// not also build the level scene: that comes on the next frame.
+TEST_F(PackInstallEndToEnd, TheLevelSceneOpensOnTheFrameAfterTheInstallIsRecorded) {
+  start();
+  auto* tile = tileOf(kCritterly);
+  ASSERT_NE(tile, nullptr);
+  ASSERT_TRUE(h->tap(*tile->icon));
+  ASSERT_TRUE(h->runUntil([&] { return app->state().downloadedAppIDs.size() == 1; }, 1e6));
+  EXPECT_FALSE(app->packs().overlay.isShown());
+  EXPECT_EQ(h->scenes().currentSceneName(), kMenuSceneName);
+  EXPECT_EQ(h->scenes().getSceneAs<LevelScene>(kLevelSceneName), nullptr);
+  h->step();
+  EXPECT_EQ(h->scenes().currentSceneName(), kLevelSceneName);
+  auto* levels = h->scenes().getSceneAs<LevelScene>(kLevelSceneName);
+  ASSERT_NE(levels, nullptr);
+  EXPECT_EQ(levels->strip().tiles().size(), 24u);
+}
+
 TEST_F(PackInstallEndToEnd, WithATrackingIdTheInstalledPackIsReportedToAnalytics) {
   const fs::path settingsFile = documents.parent_path() / (documents.filename().string() + ".settings.json");
   const nlohmann::json settings{{"analyticsHost", server->baseUrl()}, {"googleAnalyticsID", "UA-LIVE-77"}};

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/audio/audio_backend.hpp"
+#include "engine/display/image.hpp"
 #include "engine/display/text.hpp"
 #include "game/core/parent_lock.hpp"
 #include "game/packs/pack_settings.hpp"
@@ -109,6 +110,38 @@ TEST_F(LevelSceneTest, TheGameGetsThePackSettingsInForce) {
     const PackSettings& row = DlcConfig::settingsFor(c.settingsPack);
     EXPECT_EQ(gameArgs->gameSceneBgColor, row.gameSceneBgColor);
     EXPECT_EQ(gameArgs->winParticles, row.winParticles);
+  }
+}
+
+// The strip's background is decoded once and kept: coming back to the strip
+// decodes none and shows the same pixels.
+TEST_F(LevelSceneTest, ASecondVisitDecodesNoBackground) {
+  build();
+  toMenu();
+  for (auto params : {own(), pack()}) {
+    SCOPED_TRACE(params.appID.value_or("own photos"));
+    auto& backgrounds = app->core().backgrounds();
+    openLevels(params);
+    auto* first = dynamic_cast<engine::Image*>(h->findByName("levelBackground"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->isLoaded());
+    const auto id = first->bitmap()->id();
+    EXPECT_GE(backgrounds.size(), 1u) << "kept for the next visit";
+    const auto decodes = backgrounds.decodeCount();
+    EXPECT_GE(first->width() * first->xScale, app->core().screen().width - 1e-6) << "still covers the screen";
+
+    h->scenes().gotoScene(kMenuSceneName, {.effect = "fade", .time = 100});
+    h->advance(200);
+    h->scenes().removeScene(kLevelSceneName);
+    openLevels(params);
+    auto* again = dynamic_cast<engine::Image*>(h->findByName("levelBackground"));
+    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(again->isLoaded());
+    EXPECT_EQ(backgrounds.decodeCount(), decodes);
+    EXPECT_EQ(again->bitmap()->id(), id);
+    h->scenes().gotoScene(kMenuSceneName, {.effect = "fade", .time = 100});
+    h->advance(200);
+    h->scenes().removeScene(kLevelSceneName);
   }
 }
 
