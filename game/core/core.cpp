@@ -202,7 +202,7 @@ std::string Core::gameFontPath() const {
   return engine::kSystemFontBold;
 }
 
-engine::SoundHandle Core::sound(const std::string& relative) {
+engine::SoundId Core::sound(const std::string& relative) {
   auto it = sounds_.find(relative);
   if (it != sounds_.end()) return it->second;
   auto handle = p_.audio.loadSound(p_.dirs.resource / relative);

@@ -129,7 +129,7 @@ class Core {
   }
 
   // A sound effect by its resource path, loaded once (an empty handle when missing).
-  engine::SoundHandle sound(const std::string& relative);
+  engine::SoundId sound(const std::string& relative);
 
   // Shorthands for screens.
   std::string getString(int index) const { return translation_->getString(index); }
@@ -196,7 +196,7 @@ class Core {
   std::unique_ptr<engine::ThumbnailCache> thumbnails_;
   engine::InputManager* input_ = nullptr;
   std::function<void()> parentLockCallback_;
-  std::map<std::string, engine::SoundHandle> sounds_;
+  std::map<std::string, engine::SoundId> sounds_;
 
   engine::Handle systemListener_;
   engine::Handle resumeAudioTimer_;
@@ -207,7 +207,7 @@ class Core {
   std::shared_ptr<engine::Group> intro_;
   std::weak_ptr<engine::DisplayObject> logo_;
   std::weak_ptr<engine::Group> notice_;
-  engine::SoundHandle splash_;
+  engine::SoundId splash_;
   int splashChannel_ = 0;
   std::string splashPath_;
 

@@ -44,7 +44,7 @@ void MenusModule::playMusic(const std::filesystem::path& file) {
   music_ = audio.loadStream(file);
   if (!music_) return;
   musicFile_ = file;
-  audio.play(music_, {.channel = 1, .loops = -1, .onComplete = {}});
+  audio.play(music_, {.channel = 1, .loops = -1});
 }
 
 void MenusModule::stopMusic() {
@@ -269,7 +269,7 @@ void LevelScene::levelSelectedEvent(MenuItem& tile) {
   const auto pos = strip_.getContentPosition();
   g.scrollPositionX = pos.x;
   g.scrollPositionY = pos.y;
-  if (navigation_) core_.platform().audio.play(navigation_, {.channel = 2, .loops = 0, .onComplete = {}});
+  if (navigation_) core_.platform().audio.play(navigation_, {.channel = 2, .loops = 0});
   gotoLevel();
 }
 
@@ -284,7 +284,7 @@ void LevelScene::onBackButton() {
   backLock_ = true;
   leaving_ = true;
   auto& audio = core_.platform().audio;
-  if (navigation_) audio.play(navigation_, {.channel = audio.findFreeChannel(2), .loops = 0, .onComplete = {}});
+  if (navigation_) audio.play(navigation_, {.channel = audio.findFreeChannel(2), .loops = 0});
   module_.stopMusic();
   core_.platform().scenes.gotoScene(kMenuSceneName, {.effect = "fade", .time = 100});
 }

@@ -429,7 +429,7 @@ void MenuScene::animate() {
 
 void MenuScene::playGameEvent() {
   auto& audio = core_.platform().audio;
-  if (navigation_) audio.play(navigation_, {.channel = audio.findFreeChannel(2), .loops = 0, .onComplete = {}});
+  if (navigation_) audio.play(navigation_, {.channel = audio.findFreeChannel(2), .loops = 0});
   doAnimate = false;
   if (leavingScene) return;
   leavingScene = true;
@@ -464,7 +464,7 @@ void MenuScene::onMoreGamesClick(engine::TouchEvent& e) {
   const auto& t = *target_;
   if (!t.openURL && g.showMoreGamesScene && core_.platform().scenes.hasScene(kMoreGamesSceneName)) {
     leavingScene = true;
-    if (navigation_) audio.play(navigation_, {.channel = audio.findFreeChannel(2), .loops = 0, .onComplete = {}});
+    if (navigation_) audio.play(navigation_, {.channel = audio.findFreeChannel(2), .loops = 0});
     core_.platform().scenes.gotoScene(kMoreGamesSceneName,
                                      {.effect = "fromBottom", .time = numberOr(g.promoDefaults, "fadeTime", 300)});
     return;
@@ -480,7 +480,7 @@ void MenuScene::onMoreGamesClick(engine::TouchEvent& e) {
   if (gated) {
     ParentLock::open(core_, open);
   } else {
-    if (navigation_) audio.play(navigation_, {.channel = audio.findFreeChannel(2), .loops = 0, .onComplete = {}});
+    if (navigation_) audio.play(navigation_, {.channel = audio.findFreeChannel(2), .loops = 0});
     open();
   }
 }

@@ -440,7 +440,7 @@ void GameScene::playSound(const std::string& path) {
   const auto handle = core_.sound(path);
   if (!handle) return;
   const int channel = audio.findFreeChannel(2);
-  if (channel > 0) audio.play(handle, {.channel = channel, .loops = 0, .onComplete = {}});
+  if (channel > 0) audio.play(handle, {.channel = channel, .loops = 0});
 }
 
 void GameScene::playNavigationSound() { playSound(kNavigationSound); }
@@ -465,7 +465,7 @@ void GameScene::musicRule() {
   if (!std::filesystem::is_regular_file(file, ec)) return;
   if (music_) audio.dispose(music_);
   music_ = audio.loadStream(file);
-  if (music_) audio.play(music_, {.channel = 1, .loops = -1, .onComplete = {}});
+  if (music_) audio.play(music_, {.channel = 1, .loops = -1});
 }
 
 // ------------------------------------------------------------------ play timer

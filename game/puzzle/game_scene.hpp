@@ -176,7 +176,7 @@ class GameScene : public engine::Scene {
   engine::Handle adTimer_;
   engine::Handle keyListener_;
   engine::Handle exitListener_;
-  engine::SoundHandle music_;
+  engine::SoundId music_;
   std::vector<std::weak_ptr<Toast>> toasts_;
   engine::Lifetime lifetime_;  // last: callbacks capturing this end first
 };
