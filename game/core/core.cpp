@@ -93,6 +93,21 @@ Core::~Core() {
   deviceType_.reset();
 }
 
+engine::Handle Core::setParentLockCallback(std::function<void()> action) {
+  if (!parentLockSlot_) {
+    parentLockSlot_ = std::make_shared<engine::CallbackRegistry>(
+        [this](int, std::uint64_t id) {
+          if (id != parentLockId_) return;  // replaced meanwhile: the newer action stays
+          parentLockId_ = 0;
+          parentLockCallback_ = nullptr;
+        },
+        [this](int, std::uint64_t id) { return id == parentLockId_; });
+  }
+  parentLockCallback_ = std::move(action);
+  parentLockId_ = nextParentLockId_++;
+  return engine::Handle(parentLockSlot_, 0, parentLockId_);
+}
+
 void Core::startUp() {
   cpuStart_ = std::clock();
   g_.logMessage = "";

@@ -116,8 +116,11 @@ class Core {
   // What the developer-device module says (false before it is made).
   bool isDebugDevice() const { return deviceType_ && deviceType_->isDebugDevice(); }
 
-  // The parental gate's guarded action (the slot keeps it after it ran).
-  std::function<void()>& parentLockCallback() { return parentLockCallback_; }
+  // The parental gate's guarded action: one at a time, the latest set. The slot
+  // keeps it after it ran for as long as the handle of whoever set it lives, and
+  // empties when that handle goes, so an action capturing its owner ends with it.
+  [[nodiscard]] engine::Handle setParentLockCallback(std::function<void()> action);
+  const std::function<void()>& parentLockCallback() const { return parentLockCallback_; }
 
   // Keys reach the gate and the screens through the input manager.
   void attachInput(engine::InputManager& input) { input_ = &input; }
@@ -196,6 +199,9 @@ class Core {
   std::unique_ptr<engine::ThumbnailCache> thumbnails_;
   engine::InputManager* input_ = nullptr;
   std::function<void()> parentLockCallback_;
+  std::uint64_t parentLockId_ = 0;  // the handle holding the slot's action
+  std::uint64_t nextParentLockId_ = 1;
+  std::shared_ptr<engine::HandleRegistry> parentLockSlot_;
   std::map<std::string, engine::SoundId> sounds_;
 
   engine::Handle systemListener_;

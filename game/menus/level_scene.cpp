@@ -298,14 +298,14 @@ void LevelScene::gotoSettings() {
   auto params = params_;
   Core* core = &core_;
   // The leaving flag is set only once the gate has been passed.
-  ParentLock::open(core_, lifetime_.guard([this, params, core] {
+  lifetime_ += ParentLock::open(core_, [this, params, core] {
     if (core->platform().scenes.hasScene(kSettingsSceneName)) {
       leaving_ = true;
       core->platform().scenes.gotoScene(kSettingsSceneName, {.effect = "fade", .time = 100, .params = params});
     } else {
       core->logger().warning("Core", "no settings scene to open");
     }
-  }));
+  });;
 }
 
 void LevelScene::hide(engine::SceneEvent& event) {

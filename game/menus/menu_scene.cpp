@@ -445,14 +445,14 @@ void MenuScene::gotoSettings() {
   if (leavingScene) return;
   doAnimate = false;
   Core* core = &core_;
-  ParentLock::open(core_, lifetime_.guard([this, core] {
+  lifetime_ += ParentLock::open(core_, [this, core] {
     if (!core->platform().scenes.hasScene(kSettingsSceneName)) {
       core->logger().warning("Core", "no settings scene to open");
       return;
     }
     leavingScene = true;
     core->platform().scenes.gotoScene(kSettingsSceneName, {.effect = "fade", .time = 100});
-  }));
+  });;
 }
 
 void MenuScene::onMoreGamesClick(engine::TouchEvent& e) {
@@ -478,7 +478,7 @@ void MenuScene::onMoreGamesClick(engine::TouchEvent& e) {
     if (services.openLink) services.openLink(t.override, t.targetPackageName, label);
   };
   if (gated) {
-    ParentLock::open(core_, open);
+    lifetime_ += ParentLock::open(core_, open);
   } else {
     if (navigation_) audio.play(navigation_, {.channel = audio.findFreeChannel(2), .loops = 0});
     open();
