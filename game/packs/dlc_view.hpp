@@ -235,6 +235,7 @@ class DlcView {
   // download alert end first when the grid goes.
   engine::Handle probe_;
   engine::Handle adAlert_;
+  engine::Handle download_;  // the running download reports to this view only while it lives
   // Declared last: the grid's callbacks end before anything they use goes.
   engine::Lifetime lifetime_;
 };
