@@ -74,23 +74,20 @@ Core::Core(Platform platform, Settings settings, CoreHooks hooks)
   startUp();
 }
 
+// Only what the core put into others is taken back here: its scenes, the error
+// hook, the intro on the stage and the sounds it loaded. Its own listeners,
+// timers and modules end by the members' order (see the header).
 Core::~Core() {
-  lifetime_.clear();
   for (const char* name : {kErrorScene, ParentLock::kSceneName}) {
     p_.scenes.removeScene(name);
     p_.scenes.unregisterScene(name);
   }
-  systemListener_.cancel();
   p_.runtime.setUnhandledErrorHandler(nullptr);
-  for (auto* t : {&resumeAudioTimer_, &adsTimer_, &handOverTimer_}) t->cancel();
-  resizeListener_.cancel();
   if (intro_) intro_->removeSelf();
   if (splash_) p_.audio.dispose(splash_);
-  toasts_.reset();
-  for (auto& [path, handle] : sounds_) {
-    if (handle) p_.audio.dispose(handle);
+  for (auto& [path, sound] : sounds_) {
+    if (sound) p_.audio.dispose(sound);
   }
-  deviceType_.reset();
 }
 
 engine::Handle Core::setParentLockCallback(std::function<void()> action) {

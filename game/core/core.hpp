@@ -187,8 +187,11 @@ class Core {
   SceneOptions sceneOptions_;
   GameConfigRecord gameConfig_;
   Screen screen_;
-  engine::Handle resizeListener_;
+  engine::Handle resizeListener_;  // after the screen it refreshes, so it ends first
 
+  // The modules go in reverse of this order, after every listener and timer
+  // below (which capture the core and so must end first), and before the writer
+  // above that finishes their files.
   std::unique_ptr<DeviceType> deviceType_;
   std::unique_ptr<UserData> userData_;
   std::unique_ptr<Translation> translation_;
