@@ -38,15 +38,9 @@ GameScene::GameScene(Core& core, engine::InputManager& input, GameSceneServices 
       params_(std::make_shared<SceneParams>()),
       saves_(core.platform().dirs, &core.state(), &core.logger(), &core.fileWriter()) {}
 
+// The scene's own parts end by the members' order; only its music, loaded into
+// the shared audio, is handed back here (unless it plays on into the next scene).
 GameScene::~GameScene() {
-  lifetime_.clear();
-  timerListener_.cancel();
-  adTimer_.cancel();
-  keyListener_.cancel();
-  exitListener_.cancel();
-  board_.reset();
-  celebration_.reset();
-  winCheck_.reset();
   if (music_ && !p_.audio.isActive(1)) p_.audio.dispose(music_);
 }
 
