@@ -10,6 +10,17 @@ Audio::Audio(Runtime& runtime, std::unique_ptr<AudioBackend> backend)
     : runtime_(runtime), backend_(std::move(backend)), self_(std::make_shared<Audio*>(this)) {
   if (!backend_) backend_ = std::make_unique<NullAudioBackend>();
   channels_.resize(static_cast<std::size_t>(std::max(0, backend_->channelCount())) + 1);
+  completions_ = std::make_shared<CallbackRegistry>(
+      [this](int, std::uint64_t id) {
+        for (auto& ch : channels_) {
+          if (ch.completionId != id) continue;
+          ch.completionId = 0;
+          ch.onComplete = nullptr;
+        }
+      },
+      [this](int, std::uint64_t id) {
+        return std::any_of(channels_.begin(), channels_.end(), [id](const Channel& ch) { return ch.completionId == id; });
+      });
   std::weak_ptr<Audio*> weak = self_;
   Runtime* rt = &runtime_;
   backend_->setFinishedListener([weak, rt](int channel, std::uint64_t token) {
@@ -23,28 +34,29 @@ Audio::~Audio() {
   for (int c = 1; c <= channelCount(); ++c) {
     Channel& ch = channels_[static_cast<std::size_t>(c)];
     if (!ch.sound) continue;
-    ch = Channel{SoundHandle{}, false, ch.volume, 0, nullptr};
+    ch = Channel{SoundId{}, false, ch.volume, 0, 0, nullptr};
     backend_->stop(c);
   }
   for (auto& [id, s] : sounds_) backend_->unload(s.backendId);
   sounds_.clear();
   backend_->setFinishedListener(nullptr);
+  completions_.reset();
   self_.reset();
 }
 
-SoundHandle Audio::load(const std::filesystem::path& path, bool stream) {
+SoundId Audio::load(const std::filesystem::path& path, bool stream) {
   BackendSoundId id = backend_->load(path, stream);
   if (id == 0) return {};
-  SoundHandle h{nextHandle_++};
+  SoundId h{nextHandle_++};
   sounds_.emplace(h.id, Sound{id, stream});
   return h;
 }
 
-SoundHandle Audio::loadSound(const std::filesystem::path& path) { return load(path, false); }
+SoundId Audio::loadSound(const std::filesystem::path& path) { return load(path, false); }
 
-SoundHandle Audio::loadStream(const std::filesystem::path& path) { return load(path, true); }
+SoundId Audio::loadStream(const std::filesystem::path& path) { return load(path, true); }
 
-void Audio::dispose(SoundHandle handle) {
+void Audio::dispose(SoundId handle) {
   auto it = sounds_.find(handle.id);
   if (it == sounds_.end()) return;
   for (int c = 1; c <= channelCount(); ++c) {
@@ -64,6 +76,7 @@ void Audio::endChannel(int channel, bool completed, bool notify) {
   ch.sound = {};
   ch.paused = false;
   ch.token = 0;
+  ch.completionId = 0;
   ch.onComplete = nullptr;
   if (!completed) backend_->stop(channel);
   if (notify && fn) fn(event);
@@ -75,7 +88,7 @@ void Audio::onFinished(int channel, std::uint64_t token) {
   endChannel(channel, true, true);
 }
 
-int Audio::play(SoundHandle handle, PlayOptions options) {
+int Audio::play(SoundId handle, PlayOptions options) {
   auto it = sounds_.find(handle.id);
   if (it == sounds_.end()) return 0;
   int channel = options.channel != 0 ? options.channel : findFreeChannel(1);
@@ -107,8 +120,18 @@ int Audio::play(SoundHandle handle, PlayOptions options) {
   ch.sound = handle;
   ch.paused = false;
   ch.token = token;
-  ch.onComplete = std::move(options.onComplete);
+  ch.completionId = 0;
+  ch.onComplete = nullptr;
   return channel;
+}
+
+Handle Audio::onComplete(int channel, std::function<void(const AudioCompletion&)> fn) {
+  if (!valid(channel) || !fn) return {};
+  Channel& ch = channels_[static_cast<std::size_t>(channel)];
+  if (!ch.sound) return {};
+  ch.completionId = nextCompletion_++;
+  ch.onComplete = std::move(fn);
+  return Handle(completions_, 0, ch.completionId);
 }
 
 void Audio::stop(int channel) {
@@ -179,8 +202,8 @@ bool Audio::isActive(int channel) const {
   return valid(channel) && static_cast<bool>(channels_[static_cast<std::size_t>(channel)].sound);
 }
 
-SoundHandle Audio::soundOn(int channel) const {
-  return valid(channel) ? channels_[static_cast<std::size_t>(channel)].sound : SoundHandle{};
+SoundId Audio::soundOn(int channel) const {
+  return valid(channel) ? channels_[static_cast<std::size_t>(channel)].sound : SoundId{};
 }
 
 }  // namespace engine

@@ -10,10 +10,15 @@
 //   auto tap = audio.loadSound(path);
 //   audio.play(tap, {.channel = audio.findFreeChannel(2)});
 //
-// onComplete runs once per play: posted to the event thread when the sound has
-// played to its end (completed true), or during the call that stops it (stop,
-// dispose, another play on the same channel, the destructor does not call it)
-// with completed false.
+// onComplete(channel, fn) asks to hear how what plays on a channel now ends and
+// answers the handle that owns fn: fn runs once, posted to the event thread when
+// the sound has played to its end (completed true), or during the call that
+// stops it (stop, dispose, another play on the same channel; the destructor does
+// not call it) with completed false. Dropping the handle drops fn, so a callback
+// capturing its owner ends with the owner; the sound plays on regardless.
+//
+//   const int channel = audio.play(tap, {.channel = audio.findFreeChannel(2)});
+//   done_ = audio.onComplete(channel, [this](const engine::AudioCompletion&) { next(); });
 //
 // Streams (music) play through the mixer's single music stream: one stream
 // plays at a time, and starting a stream stops the one playing on any channel.
@@ -28,27 +33,29 @@
 #include <vector>
 
 #include "engine/audio/audio_backend.hpp"
+#include "engine/runtime/handle.hpp"
 
 namespace engine {
 
 class Runtime;
 
-struct SoundHandle {
+// The id of a loaded sound: a plain value, valid from load until dispose (the
+// Audio owns the sound itself).
+struct SoundId {
   std::uint64_t id = 0;
   explicit operator bool() const { return id != 0; }
-  friend bool operator==(SoundHandle a, SoundHandle b) { return a.id == b.id; }
+  friend bool operator==(SoundId a, SoundId b) { return a.id == b.id; }
 };
 
 struct AudioCompletion {
   int channel = 0;
-  SoundHandle handle;
+  SoundId sound;
   bool completed = false;  // true when it played to its end, false when stopped
 };
 
 struct PlayOptions {
   int channel = 0;  // 0: the first free channel from 1
   int loops = 0;    // 0 plays once, n plays n more times, -1 forever
-  std::function<void(const AudioCompletion&)> onComplete;
 };
 
 class Audio {
@@ -58,15 +65,19 @@ class Audio {
   Audio(const Audio&) = delete;
   Audio& operator=(const Audio&) = delete;
 
-  SoundHandle loadSound(const std::filesystem::path& path);
-  SoundHandle loadStream(const std::filesystem::path& path);
+  SoundId loadSound(const std::filesystem::path& path);
+  SoundId loadStream(const std::filesystem::path& path);
   // Stops every channel playing it, then frees it. The handle is invalid afterwards.
-  void dispose(SoundHandle handle);
+  void dispose(SoundId handle);
 
   // Plays on the given channel (stopping what plays there) or on the first free
   // one; answers the channel, or 0 when nothing plays (bad handle, bad channel,
   // no free channel, device refused).
-  int play(SoundHandle handle, PlayOptions options = {});
+  int play(SoundId handle, PlayOptions options = {});
+  // fn runs once when what plays on the channel now ends (see above); at most one
+  // per play, a later call replacing it. An empty handle, and fn never runs, when
+  // nothing plays there.
+  [[nodiscard]] Handle onComplete(int channel, std::function<void(const AudioCompletion&)> fn);
   // channel 0 means every channel.
   void stop(int channel = 0);
   void pause(int channel);
@@ -84,7 +95,7 @@ class Audio {
   bool isPlaying(int channel) const;  // playing and not paused
   bool isPaused(int channel) const;
   bool isActive(int channel) const;   // playing or paused
-  SoundHandle soundOn(int channel) const;
+  SoundId soundOn(int channel) const;
 
   int channelCount() const { return static_cast<int>(channels_.size()) - 1; }
   AudioBackend& backend() { return *backend_; }
@@ -93,17 +104,18 @@ class Audio {
 
  private:
   struct Channel {
-    SoundHandle sound;
+    SoundId sound;
     bool paused = false;
     float volume = 1;
     std::uint64_t token = 0;
+    std::uint64_t completionId = 0;  // the handle owning onComplete
     std::function<void(const AudioCompletion&)> onComplete;
   };
   struct Sound {
     BackendSoundId backendId = 0;
     bool stream = false;
   };
-  SoundHandle load(const std::filesystem::path& path, bool stream);
+  SoundId load(const std::filesystem::path& path, bool stream);
   bool valid(int channel) const { return channel >= 1 && channel < static_cast<int>(channels_.size()); }
   void endChannel(int channel, bool completed, bool notify);
   void onFinished(int channel, std::uint64_t token);
@@ -114,6 +126,8 @@ class Audio {
   std::unordered_map<std::uint64_t, Sound> sounds_;
   std::uint64_t nextHandle_ = 1;
   std::uint64_t nextToken_ = 1;
+  std::uint64_t nextCompletion_ = 1;
+  std::shared_ptr<HandleRegistry> completions_;  // what the onComplete handles cancel through
   std::shared_ptr<Audio*> self_;  // posted callbacks check that this still exists
 };
 

@@ -156,7 +156,11 @@ void App::startPromo() {
         return answer.choice ? std::optional<nlohmann::json>(answer.choice->app) : std::nullopt;
       },
       .checkAppForPromotion = [this](const nlohmann::json& app) { return ads_ && ads_->checkAppForPromotion(app); },
-      .openGate = [this](std::function<void()> action) { ParentLock::open(core_, std::move(action)); },
+      .openGate = [this](std::function<void()> action) {
+        // Unowned: the promotions' gated actions only open links through
+        // services that outlive every scene.
+        ParentLock::open(core_, std::move(action)).release();
+      },
       .gameFont = core_.gameFontPath()});
 }
 
@@ -263,7 +267,9 @@ std::unique_ptr<engine::Scene> App::makeMoreGamesScene() {
       .widgets = engine_.widgetEnv(),
       .audio = engine_.audio(),
       .getString = [&c](int id) { return c.getString(id); },
-      .openGate = [&c](std::function<void()> action) { ParentLock::open(c, std::move(action)); },
+      .openGate = [&c](std::function<void()> action) {
+        ParentLock::open(c, std::move(action)).release();  // unowned, as above
+      },
       .track = [&c](const std::string& key, const std::string& value) { c.loghandler().track(key, value); },
       .gameFont = c.gameFontPath()});
 }

@@ -83,23 +83,35 @@ Core::Core(Platform platform, Settings settings, CoreHooks hooks)
   startUp();
 }
 
+// Only what the core put into others is taken back here: its scenes, the error
+// hook, the intro on the stage and the sounds it loaded. Its own listeners,
+// timers and modules end by the members' order (see the header).
 Core::~Core() {
-  lifetime_.clear();
   for (const char* name : {kErrorScene, ParentLock::kSceneName}) {
     p_.scenes.removeScene(name);
     p_.scenes.unregisterScene(name);
   }
-  systemListener_.cancel();
   p_.runtime.setUnhandledErrorHandler(nullptr);
-  for (auto* t : {&resumeAudioTimer_, &adsTimer_, &handOverTimer_, &handOverDecode_}) t->cancel();
-  resizeListener_.cancel();
   if (intro_) intro_->removeSelf();
   if (splash_) p_.audio.dispose(splash_);
-  toasts_.reset();
-  for (auto& [path, handle] : sounds_) {
-    if (handle) p_.audio.dispose(handle);
+  for (auto& [path, sound] : sounds_) {
+    if (sound) p_.audio.dispose(sound);
   }
-  deviceType_.reset();
+}
+
+engine::Handle Core::setParentLockCallback(std::function<void()> action) {
+  if (!parentLockSlot_) {
+    parentLockSlot_ = std::make_shared<engine::CallbackRegistry>(
+        [this](int, std::uint64_t id) {
+          if (id != parentLockId_) return;  // replaced meanwhile: the newer action stays
+          parentLockId_ = 0;
+          parentLockCallback_ = nullptr;
+        },
+        [this](int, std::uint64_t id) { return id == parentLockId_; });
+  }
+  parentLockCallback_ = std::move(action);
+  parentLockId_ = nextParentLockId_++;
+  return engine::Handle(parentLockSlot_, 0, parentLockId_);
 }
 
 void Core::startUp() {
@@ -214,7 +226,7 @@ std::string Core::gameFontPath() const {
   return engine::kSystemFontBold;
 }
 
-engine::SoundHandle Core::sound(const std::string& relative) {
+engine::SoundId Core::sound(const std::string& relative) {
   auto it = sounds_.find(relative);
   if (it != sounds_.end()) return it->second;
   auto handle = p_.audio.loadSound(p_.dirs.resource / relative);

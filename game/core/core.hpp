@@ -136,8 +136,11 @@ class Core {
   // What the developer-device module says (false before it is made).
   bool isDebugDevice() const { return deviceType_ && deviceType_->isDebugDevice(); }
 
-  // The parental gate's guarded action (the slot keeps it after it ran).
-  std::function<void()>& parentLockCallback() { return parentLockCallback_; }
+  // The parental gate's guarded action: one at a time, the latest set. The slot
+  // keeps it after it ran for as long as the handle of whoever set it lives, and
+  // empties when that handle goes, so an action capturing its owner ends with it.
+  [[nodiscard]] engine::Handle setParentLockCallback(std::function<void()> action);
+  const std::function<void()>& parentLockCallback() const { return parentLockCallback_; }
 
   // Keys reach the gate and the screens through the input manager.
   void attachInput(engine::InputManager& input) { input_ = &input; }
@@ -149,7 +152,7 @@ class Core {
   }
 
   // A sound effect by its resource path, loaded once (an empty handle when missing).
-  engine::SoundHandle sound(const std::string& relative);
+  engine::SoundId sound(const std::string& relative);
 
   // Shorthands for screens.
   std::string getString(int index) const { return translation_->getString(index); }
@@ -208,8 +211,11 @@ class Core {
   SceneOptions sceneOptions_;
   GameConfigRecord gameConfig_;
   Screen screen_;
-  engine::Handle resizeListener_;
+  engine::Handle resizeListener_;  // after the screen it refreshes, so it ends first
 
+  // The modules go in reverse of this order, after every listener and timer
+  // below (which capture the core and so must end first), and before the writer
+  // above that finishes their files.
   std::unique_ptr<DeviceType> deviceType_;
   std::unique_ptr<UserData> userData_;
   std::unique_ptr<Translation> translation_;
@@ -221,7 +227,10 @@ class Core {
   std::unique_ptr<engine::KeptBitmaps> backgrounds_;
   engine::InputManager* input_ = nullptr;
   std::function<void()> parentLockCallback_;
-  std::map<std::string, engine::SoundHandle> sounds_;
+  std::uint64_t parentLockId_ = 0;  // the handle holding the slot's action
+  std::uint64_t nextParentLockId_ = 1;
+  std::shared_ptr<engine::HandleRegistry> parentLockSlot_;
+  std::map<std::string, engine::SoundId> sounds_;
 
   engine::Handle systemListener_;
   engine::Handle resumeAudioTimer_;
@@ -232,7 +241,7 @@ class Core {
   std::shared_ptr<engine::Group> intro_;
   std::weak_ptr<engine::DisplayObject> logo_;
   std::weak_ptr<engine::Group> notice_;
-  engine::SoundHandle splash_;
+  engine::SoundId splash_;
   int splashChannel_ = 0;
   std::string splashPath_;
   std::unique_ptr<engine::BackgroundWorker> handOverWorker_;

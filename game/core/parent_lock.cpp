@@ -37,8 +37,8 @@ bool ParentLock::holdsBackKey(const engine::SceneManager& scenes) {
   return gate && gate->active_;
 }
 
-void ParentLock::open(Core& core, std::function<void()> action) {
-  core.parentLockCallback() = std::move(action);
+engine::Handle ParentLock::open(Core& core, std::function<void()> action) {
+  engine::Handle held = core.setParentLockCallback(std::move(action));
   auto& audio = core.platform().audio;
   if (auto sound = core.sound("Resource/Sounds/navigationBlocked.mp3")) {
     engine::PlayOptions options;
@@ -50,6 +50,7 @@ void ParentLock::open(Core& core, std::function<void()> action) {
   options.time = kFadeMs;
   options.isModal = true;
   core.platform().scenes.showOverlay(kSceneName, options);
+  return held;
 }
 
 std::string ParentLock::question() const { return std::to_string(val1) + " + " + std::to_string(val2) + " = ?"; }

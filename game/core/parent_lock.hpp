@@ -5,7 +5,10 @@
 // A wrong digit, the close button, the back key and 7 s without an answer close it
 // with nothing done. Only the first answer counts.
 //
-//   ParentLock::open(app, [&] { scenes.gotoScene("SettingsScene", ...); });
+//   lifetime_ += ParentLock::open(core, [this] { scenes.gotoScene("SettingsScene", ...); });
+//
+// The action is held by the handle open answers: dropped, the action is gone
+// and a right answer does nothing; kept, it stays in the slot after it ran.
 //
 // The back key: from its show until it has faded out, the gate handles the back
 // (and delete) key: the first press after the fade-in closes it, presses during
@@ -43,7 +46,7 @@ class ParentLock : public engine::Scene {
 
   // Stores the action, plays the blocked-navigation sound on the first free channel
   // from 2 and opens the gate as a modal overlay with a 400 ms fade.
-  static void open(Core& core, std::function<void()> action);
+  [[nodiscard]] static engine::Handle open(Core& core, std::function<void()> action);
   // Registers the gate scene with the app's scene manager.
   static void registerScene(Core& core);
   // Whether a gate is on screen (fading in, waiting or fading out) and so owns the

@@ -117,12 +117,10 @@ void Toast::showDialogue() {
   if (!svc || shown_ || gone_ || !group_) return;
   shown_ = true;
   group_->toFront();
-  std::weak_ptr<Toast> weak = weak_from_this();
   transitionStash_ += svc->tweens_.to(
       group_, {.time = ToastMessagingService::toastFade, .y = waitingY_ + bandHeight_, .easing = "inOutExpo"});
-  timerStash_ += svc->runtime_.after(ToastMessagingService::toastDuration, [weak] {
-    if (auto t = weak.lock()) t->hideDialogue();
-  });
+  // The toast holds the timer, so the timer ends with it.
+  timerStash_ += svc->runtime_.after(ToastMessagingService::toastDuration, [this] { hideDialogue(); });
   startTime = svc->runtime_.now();
   svc->listShown(shared_from_this());
 }
@@ -136,13 +134,11 @@ void Toast::hideDialogue() {
     finishHide();
     return;
   }
-  std::weak_ptr<Toast> weak = weak_from_this();
+  // The toast holds the slide-out, so its end cannot outlive the toast.
   hideTween_ = svc->tweens_.to(group_, {.time = ToastMessagingService::toastFade,
                                         .y = waitingY_,
                                         .easing = "inOutExpo",
-                                        .onComplete = [weak] {
-                                          if (auto t = weak.lock()) t->finishHide();
-                                        }});
+                                        .onComplete = [this] { finishHide(); }});
   if (!hideTween_) finishHide();
 }
 

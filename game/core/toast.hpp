@@ -74,12 +74,13 @@ class Toast : public std::enable_shared_from_this<Toast> {
   std::weak_ptr<engine::Text> text_;
   double bandHeight_ = 0;
   double waitingY_ = 0;
-  engine::Lifetime transitionStash_;
-  engine::Lifetime timerStash_;
-  engine::TweenHandle hideTween_;
   bool shown_ = false;
   bool hiding_ = false;
   bool gone_ = false;
+  // Last: the timer and tweens whose callbacks use the toast end before the rest of it.
+  engine::Lifetime transitionStash_;
+  engine::Lifetime timerStash_;
+  engine::TweenHandle hideTween_;
 };
 
 class ToastMessagingService {

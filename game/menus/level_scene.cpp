@@ -44,7 +44,7 @@ void MenusModule::playMusic(const std::filesystem::path& file) {
   music_ = audio.loadStream(file);
   if (!music_) return;
   musicFile_ = file;
-  audio.play(music_, {.channel = 1, .loops = -1, .onComplete = {}});
+  audio.play(music_, {.channel = 1, .loops = -1});
 }
 
 void MenusModule::stopMusic() {
@@ -266,7 +266,7 @@ void LevelScene::levelSelectedEvent(MenuItem& tile) {
   // Once the game is on its way, a later tap changes nothing (not even the picture).
   if (tapsLocked_ || leaving_) return;
   rememberScrollPosition();
-  if (navigation_) core_.platform().audio.play(navigation_, {.channel = 2, .loops = 0, .onComplete = {}});
+  if (navigation_) core_.platform().audio.play(navigation_, {.channel = 2, .loops = 0});
   gotoLevel(tile.id);
 }
 
@@ -286,7 +286,7 @@ void LevelScene::onBackButton() {
   backLock_ = true;
   leaving_ = true;
   auto& audio = core_.platform().audio;
-  if (navigation_) audio.play(navigation_, {.channel = audio.findFreeChannel(2), .loops = 0, .onComplete = {}});
+  if (navigation_) audio.play(navigation_, {.channel = audio.findFreeChannel(2), .loops = 0});
   module_.stopMusic();
   core_.platform().scenes.gotoScene(kMenuSceneName, {.effect = "fade", .time = 100});
 }
@@ -299,14 +299,14 @@ void LevelScene::gotoSettings() {
       .levelScene = LevelSceneArgs{.appID = args_.appID, .isBundled = args_.isBundled, .levels = args_.levels}};
   Core* core = &core_;
   // The leaving flag is set only once the gate has been passed.
-  ParentLock::open(core_, lifetime_.guard([this, settings, core] {
+  lifetime_ += ParentLock::open(core_, [this, settings, core] {
     if (core->platform().scenes.hasScene(kSettingsSceneName)) {
       leaving_ = true;
       core->platform().scenes.gotoScene(kSettingsSceneName, {.effect = "fade", .time = 100, .args = settings});
     } else {
       core->logger().warning("Core", "no settings scene to open");
     }
-  }));
+  });
 }
 
 void LevelScene::hide(engine::SceneEvent& event) {

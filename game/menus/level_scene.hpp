@@ -60,7 +60,7 @@ class MenusModule {
   void playMusic(const std::filesystem::path& file);
   // Stops channel 1 and frees the stream.
   void stopMusic();
-  engine::SoundHandle musicHandle() const { return music_; }
+  engine::SoundId musicHandle() const { return music_; }
   const std::filesystem::path& musicFile() const { return musicFile_; }
 
   // The own photos (empty without the list) and the pack whose music and settings
@@ -98,7 +98,7 @@ class MenusModule {
 
   Core& core_;
   MenuServices services_;
-  engine::SoundHandle music_;
+  engine::SoundId music_;
   std::filesystem::path musicFile_;
   std::map<std::string, engine::BaseDir> promoImagePaths_;
   engine::Point scrollPosition_;
@@ -150,7 +150,7 @@ class LevelScene : public engine::Scene {
   bool tapsLocked_ = false;
   bool leaving_ = false;
   bool backLock_ = false;
-  engine::SoundHandle blocked_, navigation_;
+  engine::SoundId blocked_, navigation_;
   std::shared_ptr<RatingView> rating_;
   std::weak_ptr<engine::Button> back_, cog_;
   std::weak_ptr<engine::Group> deleteToggle_;

@@ -446,7 +446,7 @@ void MenuScene::animate() {
 
 void MenuScene::playGameEvent() {
   auto& audio = core_.platform().audio;
-  if (navigation_) audio.play(navigation_, {.channel = audio.findFreeChannel(2), .loops = 0, .onComplete = {}});
+  if (navigation_) audio.play(navigation_, {.channel = audio.findFreeChannel(2), .loops = 0});
   doAnimate = false;
   if (leavingScene) return;
   leavingScene = true;
@@ -461,14 +461,14 @@ void MenuScene::gotoSettings() {
   if (leavingScene) return;
   doAnimate = false;
   Core* core = &core_;
-  ParentLock::open(core_, lifetime_.guard([this, core] {
+  lifetime_ += ParentLock::open(core_, [this, core] {
     if (!core->platform().scenes.hasScene(kSettingsSceneName)) {
       core->logger().warning("Core", "no settings scene to open");
       return;
     }
     leavingScene = true;
     core->platform().scenes.gotoScene(kSettingsSceneName, {.effect = "fade", .time = 100});
-  }));
+  });;
 }
 
 void MenuScene::onMoreGamesClick(engine::TouchEvent& e) {
@@ -480,7 +480,7 @@ void MenuScene::onMoreGamesClick(engine::TouchEvent& e) {
   const auto& t = *target_;
   if (!t.openURL && module_.showMoreGamesScene() && core_.platform().scenes.hasScene(kMoreGamesSceneName)) {
     leavingScene = true;
-    if (navigation_) audio.play(navigation_, {.channel = audio.findFreeChannel(2), .loops = 0, .onComplete = {}});
+    if (navigation_) audio.play(navigation_, {.channel = audio.findFreeChannel(2), .loops = 0});
     core_.platform().scenes.gotoScene(kMoreGamesSceneName,
                                      {.effect = "fromBottom", .time = numberOr(g.promoDefaults, "fadeTime", 300)});
     return;
@@ -494,9 +494,9 @@ void MenuScene::onMoreGamesClick(engine::TouchEvent& e) {
     if (services.openLink) services.openLink(t.override, t.targetPackageName, label);
   };
   if (gated) {
-    ParentLock::open(core_, open);
+    lifetime_ += ParentLock::open(core_, open);
   } else {
-    if (navigation_) audio.play(navigation_, {.channel = audio.findFreeChannel(2), .loops = 0, .onComplete = {}});
+    if (navigation_) audio.play(navigation_, {.channel = audio.findFreeChannel(2), .loops = 0});
     open();
   }
 }

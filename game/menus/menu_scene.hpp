@@ -86,7 +86,7 @@ class MenuScene : public engine::Scene {
 
   MenusModule& module_;
   Core& core_;
-  engine::SoundHandle navigation_, blocked_;
+  engine::SoundId navigation_, blocked_;
   std::weak_ptr<engine::Group> buttons_, promo_;
   std::weak_ptr<engine::Button> play_, cog_;
   std::weak_ptr<engine::DisplayObject> corner_;

@@ -228,14 +228,14 @@ void RatingPopupView::show(bool visible, bool skipTracking) {
     if (*sound_) {
       auto sound = sound_;
       engine::Audio& audio = s.audio;
-      audioChannel_ = audio.play(*sound, {.channel = audio.findFreeChannel(2),
-                                          .loops = 0,
-                                          .onComplete = [sound, &audio](const engine::AudioCompletion& c) {
-                                            if (c.completed && *sound) {
-                                              audio.dispose(*sound);
-                                              *sound = {};
-                                            }
-                                          }});
+      audioChannel_ = audio.play(*sound, {.channel = audio.findFreeChannel(2), .loops = 0});
+      // Unowned: it frees the shared sound once played, whoever has gone by then.
+      audio.onComplete(audioChannel_, [sound, &audio](const engine::AudioCompletion& c) {
+             if (c.completed && *sound) {
+               audio.dispose(*sound);
+               *sound = {};
+             }
+           }).release();
     }
     trans_ = tweens.to(group_, {.time = 700, .delay = 100, .y = 0.0, .easing = "outBack", .onComplete = [self] {
                                   auto view = self.lock();

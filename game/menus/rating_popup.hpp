@@ -128,7 +128,7 @@ class RatingPopupView : public RatingView, public std::enable_shared_from_this<R
   engine::TweenHandle boxTrans_;
   int audioChannel_ = 0;
   // The avatar's sound, released once it has played to its end.
-  std::shared_ptr<engine::SoundHandle> sound_ = std::make_shared<engine::SoundHandle>();
+  std::shared_ptr<engine::SoundId> sound_ = std::make_shared<engine::SoundId>();
   bool isActive_ = false;
   bool answered_ = false;
   bool stopped_ = false;

@@ -438,15 +438,18 @@ void SettingsScene::playNavigation() {
   auto nav = navigation_;
   if (!nav->sound) return;
   engine::Audio& audio = s_.audio;
-  const int ch = audio.play(nav->sound, {.channel = audio.findFreeChannel(2),
-                                         .loops = 0,
-                                         .onComplete = [nav, &audio](const engine::AudioCompletion&) {
-                                           if (--nav->playing == 0 && nav->released && nav->sound) {
-                                             audio.dispose(nav->sound);
-                                             nav->sound = {};
-                                           }
-                                         }});
-  if (ch) ++nav->playing;
+  const int ch = audio.play(nav->sound, {.channel = audio.findFreeChannel(2), .loops = 0});
+  if (!ch) return;
+  ++nav->playing;
+  // Unowned: it captures only the shared sound record and the audio, which
+  // outlives every scene, so the last play frees a released sound even after
+  // the scene has gone.
+  audio.onComplete(ch, [nav, &audio](const engine::AudioCompletion&) {
+         if (--nav->playing == 0 && nav->released && nav->sound) {
+           audio.dispose(nav->sound);
+           nav->sound = {};
+         }
+       }).release();
 }
 
 void SettingsScene::releaseNavigation() {

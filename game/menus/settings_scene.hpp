@@ -138,7 +138,7 @@ class SettingsScene : public engine::Scene {
   engine::Handle keyListener_;
   // The navigation sound; one still playing when the window hides is released when it ends.
   struct Navigation {
-    engine::SoundHandle sound;
+    engine::SoundId sound;
     int playing = 0;
     bool released = false;
   };

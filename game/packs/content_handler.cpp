@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 // One download and install. Its folders go with it, and so does its extraction
 // (cancelled first, so that nothing of it is heard once the job has ended).
 struct ContentHandler::Job {
+  std::uint64_t id = 0;  // of the handle the download answered
   std::string url;
   std::string appID;
   fs::path staging;
@@ -54,7 +55,15 @@ bool isSystemEntry(const std::string& name) {
 }  // namespace
 
 ContentHandler::ContentHandler(Deps deps, Options options)
-    : d_(deps), o_(std::move(options)), extractor_(std::make_unique<engine::ZipExtractor>(d_.runtime)) {}
+    : d_(deps), o_(std::move(options)), extractor_(std::make_unique<engine::ZipExtractor>(d_.runtime)) {
+  jobs_ = std::make_shared<engine::CallbackRegistry>(
+      [this](int, std::uint64_t id) {
+        if (!job_ || job_->id != id) return;
+        job_->callback = nullptr;
+        cancelDownload();
+      },
+      [this](int, std::uint64_t id) { return job_ && job_->id == id; });
+}
 
 // The members' order does the teardown: the download stops, the extractor stops
 // after the entry it is writing, and only then does the job remove its folders.
@@ -108,17 +117,19 @@ std::optional<std::vector<PackEntry>> ContentHandler::init() {
   return PackList::decode(doc, &d_.logger);
 }
 
-bool ContentHandler::downloadRemoteContent(const std::string& url, const std::string& appID,
-                                           std::function<void(const DownloadOutcome&)> callback) {
+engine::Handle ContentHandler::downloadRemoteContent(const std::string& url, const std::string& appID,
+                                                     std::function<void(const DownloadOutcome&)> callback) {
   if (busy()) {
     d_.logger.debug(kTag, "A download is already running; ignoring", url);
-    return false;
+    return {};
   }
   if (!UserData::isSafePackageId(appID)) {
     d_.logger.error(kTag, "Not a package id:", appID);
-    return false;
+    return {};
   }
   auto job = std::make_shared<Job>();
+  job->id = nextJob_++;
+  engine::Handle handle(jobs_, 0, job->id);
   job->url = url;
   job->appID = appID;
   job->callback = std::move(callback);
@@ -133,7 +144,7 @@ bool ContentHandler::downloadRemoteContent(const std::string& url, const std::st
       endJob();
       if (cb) cb(DownloadOutcome{.ok = false});
     });
-    return true;
+    return handle;
   }
 
   job->staging = engine::files::uniquePath(d_.dirs.temporary, kStagingPrefix);
@@ -145,7 +156,7 @@ bool ContentHandler::downloadRemoteContent(const std::string& url, const std::st
       endJob();
       if (cb) cb(DownloadOutcome{.ok = false, .reason = std::string(kOutOfSpace)});
     });
-    return true;
+    return handle;
   }
   job->archive = job->staging / (appID + ".zip");
 
@@ -158,7 +169,7 @@ bool ContentHandler::downloadRemoteContent(const std::string& url, const std::st
       [this](const engine::DownloadProgress& p) { onProgress(p); },
       [this](const engine::DownloadEnd& e) { onDownloadEnd(e); });
   d_.overlay.show([this] { cancelDownload(); });
-  return true;
+  return handle;
 }
 
 void ContentHandler::onProgress(const engine::DownloadProgress& p) {

@@ -23,8 +23,9 @@
 // the finished folder, its rename onto "Resource/<id>/" and a sync of "Resource";
 // the event thread only starts it and takes the report, then records the pack
 // and hands the user data to the writer. One download at a time: a second
-// request while one runs is refused (false) and its callback is never called. After
-// cancelDownload() the callback is not called either. Destroying the handler stops
+// request while one runs is refused (an empty handle) and its callback is never
+// called. After cancelDownload(), or once the handle the download answered has
+// been dropped, the callback is not called either. Destroying the handler stops
 // the download, waits for a running unpack to stop between two entries and removes
 // what it left; init() removes whatever an earlier run left when it was closed
 // mid-way.
@@ -111,9 +112,11 @@ class ContentHandler {
   // list is missing ("Get JSON" toast) or does not decode (no toast).
   std::optional<std::vector<PackEntry>> init();
 
-  // False, doing nothing, while another download or install runs, or when the id
-  // is not a package id.
-  bool downloadRemoteContent(const std::string& url, const std::string& appID,
+  // An empty handle, doing nothing, while another download or install runs, or
+  // when the id is not a package id. Dropping the handle drops the callback and,
+  // while the archive is still coming, cancels the download as cancelDownload()
+  // does; an unpacking or install already under way finishes unreported.
+  [[nodiscard]] engine::Handle downloadRemoteContent(const std::string& url, const std::string& appID,
                              std::function<void(const DownloadOutcome&)> callback);
   // Stops the running download and hides the overlay; nothing is reported. Does
   // nothing once the download has ended (while unpacking and installing).
@@ -169,6 +172,8 @@ class ContentHandler {
   std::shared_ptr<Job> job_;
   std::unique_ptr<engine::ZipExtractor> extractor_;
   engine::Handle networkRequest_;
+  std::uint64_t nextJob_ = 1;
+  std::shared_ptr<engine::HandleRegistry> jobs_;  // what the download handles cancel through
 };
 
 }  // namespace game

@@ -406,10 +406,9 @@ void DlcView::startDownload(std::weak_ptr<Tile> weak, bool rewardSkipped) {
   if (!tile) return;
   const std::string appID = tile->appID, url = tile->url;
   d_.logger.debug(kTag, "Downloading " + url);
-  if (!d_.content.downloadRemoteContent(
-          url, appID,
-          lifetime_.guard([this, appID, url](const DownloadOutcome& out) { downloadFinished(appID, url, out); })))
-    d_.logger.debug(kTag, "Download not started: " + url);
+  download_ = d_.content.downloadRemoteContent(
+      url, appID, [this, appID, url](const DownloadOutcome& out) { downloadFinished(appID, url, out); });
+  if (!download_) d_.logger.debug(kTag, "Download not started: " + url);
 }
 
 void DlcView::downloadFinished(const std::string& appID, const std::string& url, const DownloadOutcome& out) {

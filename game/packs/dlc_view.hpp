@@ -231,6 +231,7 @@ class DlcView {
   // The level scene of a pack just installed, opened on the frame after.
   engine::Handle openLevels_;
   engine::Handle adAlert_;
+  engine::Handle download_;  // the running download reports to this view only while it lives
   // Declared last: the grid's callbacks end before anything they use goes.
   engine::Lifetime lifetime_;
 };

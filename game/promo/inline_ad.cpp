@@ -44,10 +44,14 @@ struct PanelTap {
     if (!tap.any()) {
       // Nothing to open: a plain navigation sound, freed once it has played.
       engine::Audio& audio = s.audio;
-      engine::SoundHandle sound = audio.loadSound(s.dirs.resource / "Resource/Sounds/navigation.mp3");
+      engine::SoundId sound = audio.loadSound(s.dirs.resource / "Resource/Sounds/navigation.mp3");
       if (!sound.id) return;
-      audio.play(sound, {.channel = audio.findFreeChannel(5),
-                         .onComplete = [&audio, sound](const engine::AudioCompletion&) { audio.dispose(sound); }});
+      const int channel = audio.play(sound, {.channel = audio.findFreeChannel(5)});
+      if (!channel) {
+        audio.dispose(sound);
+        return;
+      }
+      audio.onComplete(channel, [&audio, sound](const engine::AudioCompletion&) { audio.dispose(sound); }).release();
       return;
     }
     const nlohmann::json gate =

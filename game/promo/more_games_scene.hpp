@@ -143,7 +143,7 @@ class MoreGamesScene : public engine::Scene {
   double iconSize_ = 80;
   bool leaving_ = false;
   bool built_ = false;
-  engine::SoundHandle navigation_;
+  engine::SoundId navigation_;
   engine::Handle keyListener_;
   bool backDownTaken_ = false;
   engine::Lifetime lifetime_;  // last: callbacks capturing this end first

@@ -631,7 +631,7 @@ void Manager::playPlacedSound() {
   if (!placedSound_) placedSound_ = s_.audio->loadSound(s_.dirs.pathFor(kPlacedSound));
   if (!placedSound_) return;
   const int channel = s_.audio->findFreeChannel(2);
-  if (channel > 0) s_.audio->play(placedSound_, {.channel = channel, .loops = 0, .onComplete = {}});
+  if (channel > 0) s_.audio->play(placedSound_, {.channel = channel, .loops = 0});
 }
 
 // ------------------------------------------------------------------ saving

@@ -275,7 +275,7 @@ class Manager {
   bool won_ = false;
   bool restoredBoard_ = false;
   engine::Handle hintTimer_;
-  engine::SoundHandle placedSound_;
+  engine::SoundId placedSound_;
   std::function<void()> winSequence_;
   std::function<void()> restartHook_;
   // The masks, outlines and cut lines of the last piece count stay decoded between

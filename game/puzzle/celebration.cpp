@@ -185,7 +185,7 @@ void Celebration::mainParticleDestroyed(const engine::ParticleDeathEvent& event)
 void Celebration::mainParticleTouched(engine::ParticleTouchEvent& event) {
   if (effectSound_ && s_.audio) {
     const int channel = s_.audio->findFreeChannel(2);
-    if (channel > 0) s_.audio->play(effectSound_, {.channel = channel, .loops = 0, .onComplete = {}});
+    if (channel > 0) s_.audio->play(effectSound_, {.channel = channel, .loops = 0});
   }
   event.target.setDeathTime(layer_->now());
 }

@@ -104,7 +104,7 @@ class Celebration {
   bool hasEnded() const { return ended_; }
   const std::set<std::string>& drawBag() const { return bag_; }
   const ParticleConfigGlobal& catalogue() const { return catalogue_; }
-  engine::SoundHandle effectSound() const { return effectSound_; }
+  engine::SoundId effectSound() const { return effectSound_; }
 
  private:
   const WinEffect& choose(const std::string& winParticle);
@@ -120,7 +120,7 @@ class Celebration {
   WinEffect effect_;
   std::set<std::string> bag_;
   std::string emitterName1_, emitterName2_, subParticleName_;
-  engine::SoundHandle effectSound_;
+  engine::SoundId effectSound_;
   int deathCount_ = 0;
   int particleLimit_ = 15;
   bool prepared_ = false;

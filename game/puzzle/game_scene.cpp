@@ -37,15 +37,9 @@ GameScene::GameScene(Core& core, engine::InputManager& input, GameSceneServices 
       services_(std::move(services)),
       saves_(core.platform().dirs, &core.state(), &core.logger(), &core.fileWriter()) {}
 
+// The scene's own parts end by the members' order; only its music, loaded into
+// the shared audio, is handed back here (unless it plays on into the next scene).
 GameScene::~GameScene() {
-  lifetime_.clear();
-  timerListener_.cancel();
-  adTimer_.cancel();
-  keyListener_.cancel();
-  exitListener_.cancel();
-  board_.reset();
-  celebration_.reset();
-  winCheck_.reset();
   if (music_ && !p_.audio.isActive(1)) p_.audio.dispose(music_);
 }
 
@@ -438,7 +432,7 @@ void GameScene::playSound(const std::string& path) {
   const auto handle = core_.sound(path);
   if (!handle) return;
   const int channel = audio.findFreeChannel(2);
-  if (channel > 0) audio.play(handle, {.channel = channel, .loops = 0, .onComplete = {}});
+  if (channel > 0) audio.play(handle, {.channel = channel, .loops = 0});
 }
 
 void GameScene::playNavigationSound() { playSound(kNavigationSound); }
@@ -463,7 +457,7 @@ void GameScene::musicRule() {
   if (!std::filesystem::is_regular_file(file, ec)) return;
   if (music_) audio.dispose(music_);
   music_ = audio.loadStream(file);
-  if (music_) audio.play(music_, {.channel = 1, .loops = -1, .onComplete = {}});
+  if (music_) audio.play(music_, {.channel = 1, .loops = -1});
 }
 
 // ------------------------------------------------------------------ play timer

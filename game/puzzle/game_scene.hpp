@@ -158,9 +158,6 @@ class GameScene : public engine::Scene {
   bool pictureChanged_ = false;
   std::vector<LevelEntry> levels_;
   SavePuzzle saves_;
-  std::unique_ptr<Celebration> celebration_;
-  std::unique_ptr<WinCheck> winCheck_;
-  std::unique_ptr<Manager> board_;
 
   std::shared_ptr<engine::Group> group_;  // the scene's child group
   std::shared_ptr<engine::Image> background_;
@@ -185,11 +182,16 @@ class GameScene : public engine::Scene {
   // slides are finished.
   bool navigationHooked_ = false;
   double timerBase_ = 0;
+  // After the display objects they draw into, so they go before them. The
+  // handles below capture the scene and these, so they end before any goes.
+  std::unique_ptr<Celebration> celebration_;
+  std::unique_ptr<WinCheck> winCheck_;
+  std::unique_ptr<Manager> board_;
   engine::Handle timerListener_;
   engine::Handle adTimer_;
   engine::Handle keyListener_;
   engine::Handle exitListener_;
-  engine::SoundHandle music_;
+  engine::SoundId music_;
   std::vector<std::weak_ptr<Toast>> toasts_;
   engine::Lifetime lifetime_;  // last: callbacks capturing this end first
 };

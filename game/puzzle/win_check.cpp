@@ -54,10 +54,9 @@ void WinCheck::winSequence(Manager& board, Celebration& celebration) {
       const float volume = s_.audio->volume(channel);
       engine::Audio* audio = s_.audio;
       channel_ = channel;
-      audio->play(completion_, {.channel = channel, .loops = 0, .onComplete = lifetime_.guard([audio, volume](
-                                                                                 const engine::AudioCompletion& c) {
-                                  audio->setVolume(c.channel, volume);
-                                })});
+      audio->play(completion_, {.channel = channel, .loops = 0});
+      lifetime_ += audio->onComplete(
+          channel, [audio, volume](const engine::AudioCompletion& c) { audio->setVolume(c.channel, volume); });
     }
   }
   // The celebration, or the navigation at once.

@@ -77,7 +77,7 @@ class WinCheck {
  private:
   WinCheckServices s_;
   std::filesystem::path completionPath_;
-  engine::SoundHandle completion_;
+  engine::SoundId completion_;
   int channel_ = 0;
   engine::Lifetime lifetime_;  // last: callbacks capturing this end first
 };

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 
 #include "engine/files/files.hpp"
@@ -15,7 +16,7 @@ namespace {
 using engine::Audio;
 using engine::AudioCompletion;
 using engine::NullAudioBackend;
-using engine::SoundHandle;
+using engine::SoundId;
 
 // A mono 16-bit WAV file of a short tone.
 std::string toneWav(int ms) {
@@ -57,16 +58,18 @@ class AudioTest : public ::testing::Test {
     engine::PlayOptions o;
     o.channel = channel;
     o.loops = loops;
-    if (log) o.onComplete = [log](const AudioCompletion& c) { log->push_back(c); };
-    return audio_->play(tap_, std::move(o));
+    const int played = audio_->play(tap_, o);
+    if (log) completions_.push_back(audio_->onComplete(played, [log](const AudioCompletion& c) { log->push_back(c); }));
+    return played;
   }
 
   testsupport::ScratchDir dir_;
   engine::Runtime runtime_;
   NullAudioBackend* null_ = nullptr;
   std::optional<Audio> audio_;
-  SoundHandle tap_;
-  SoundHandle music_;
+  SoundId tap_;
+  SoundId music_;
+  std::vector<engine::Handle> completions_;  // kept to the end of each test
 };
 
 TEST_F(AudioTest, ChannelsAreNumberedFromOne) {
@@ -110,7 +113,7 @@ TEST_F(AudioTest, CompletionArrivesOnceOnTheEventThread) {
   runtime_.step();
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].channel, 3);
-  EXPECT_EQ(log[0].handle, tap_);
+  EXPECT_EQ(log[0].sound, tap_);
   EXPECT_TRUE(log[0].completed);
   EXPECT_FALSE(audio_->isActive(3));
   null_->finish(3);
@@ -162,11 +165,10 @@ TEST_F(AudioTest, ACompletionListenerMayPlayAgain) {
   std::vector<AudioCompletion> log;
   engine::PlayOptions o;
   o.channel = 4;
-  o.onComplete = [&](const AudioCompletion& c) {
+  engine::Handle done = audio_->onComplete(audio_->play(tap_, o), [&](const AudioCompletion& c) {
     log.push_back(c);
-    if (log.size() == 1) audio_->play(tap_, {.channel = 4, .loops = 0, .onComplete = nullptr});
-  };
-  audio_->play(tap_, std::move(o));
+    if (log.size() == 1) audio_->play(tap_, {.channel = 4, .loops = 0});
+  });
   null_->finish(4);
   runtime_.step();
   EXPECT_EQ(log.size(), 1u);
@@ -228,13 +230,11 @@ TEST_F(AudioTest, OneStreamPlaysAtATime) {
   ASSERT_TRUE(music_);
   auto other = audio_->loadStream(dir_ / "music1.mp3");
   std::vector<AudioCompletion> log;
-  ASSERT_EQ(audio_->play(music_, {.channel = 1, .loops = -1, .onComplete = [&](const AudioCompletion& c) {
-                                    log.push_back(c);
-                                  }}),
-            1);
+  ASSERT_EQ(audio_->play(music_, {.channel = 1, .loops = -1}), 1);
+  engine::Handle done = audio_->onComplete(1, [&](const AudioCompletion& c) { log.push_back(c); });
   EXPECT_EQ(null_->calls().back().loops, -1);
   playTap(2);
-  ASSERT_EQ(audio_->play(other, {.channel = 5, .loops = 0, .onComplete = nullptr}), 5);
+  ASSERT_EQ(audio_->play(other, {.channel = 5, .loops = 0}), 5);
   ASSERT_EQ(log.size(), 1u);
   EXPECT_FALSE(log[0].completed);
   EXPECT_FALSE(audio_->isActive(1));
@@ -244,8 +244,8 @@ TEST_F(AudioTest, OneStreamPlaysAtATime) {
 TEST_F(AudioTest, MissingFilesGiveNoHandle) {
   EXPECT_FALSE(audio_->loadSound(dir_ / "missing.mp3"));
   EXPECT_FALSE(audio_->loadStream(dir_ / "missing.mp3"));
-  EXPECT_EQ(audio_->play(SoundHandle{}), 0);
-  EXPECT_EQ(audio_->play(SoundHandle{12345}), 0);
+  EXPECT_EQ(audio_->play(SoundId{}), 0);
+  EXPECT_EQ(audio_->play(SoundId{12345}), 0);
 }
 
 TEST_F(AudioTest, NothingArrivesAfterTheAudioIsGone) {
@@ -274,14 +274,15 @@ TEST(SdlAudio, PlaysPausesAndCompletes) {
   EXPECT_FALSE(audio.loadSound(dir / "missing.wav"));
 
   std::optional<AudioCompletion> done;
-  ASSERT_EQ(audio.play(tone, {.channel = 3, .loops = 0, .onComplete = [&](const AudioCompletion& c) { done = c; }}), 3);
+  ASSERT_EQ(audio.play(tone, {.channel = 3, .loops = 0}), 3);
+  engine::Handle toneDone = audio.onComplete(3, [&](const AudioCompletion& c) { done = c; });
   ASSERT_TRUE(runtime.runUntil([&] { return done.has_value(); }, 1e7));
   EXPECT_TRUE(done->completed);
   EXPECT_EQ(done->channel, 3);
 
   audio.setVolume(1, 0.3f);
-  ASSERT_EQ(audio.play(stream, {.channel = 1, .loops = -1, .onComplete = nullptr}), 1);
-  ASSERT_EQ(audio.play(longTone, {.channel = 2, .loops = 0, .onComplete = nullptr}), 2);
+  ASSERT_EQ(audio.play(stream, {.channel = 1, .loops = -1}), 1);
+  ASSERT_EQ(audio.play(longTone, {.channel = 2, .loops = 0}), 2);
   audio.pauseAll();
   EXPECT_TRUE(audio.isPaused(1));
   EXPECT_TRUE(audio.isPaused(2));
@@ -289,7 +290,8 @@ TEST(SdlAudio, PlaysPausesAndCompletes) {
   EXPECT_TRUE(audio.isPlaying(1));
   EXPECT_TRUE(audio.isPlaying(2));
   done.reset();
-  audio.play(longTone, {.channel = 4, .loops = 0, .onComplete = [&](const AudioCompletion& c) { done = c; }});
+  audio.play(longTone, {.channel = 4, .loops = 0});
+  engine::Handle longDone = audio.onComplete(4, [&](const AudioCompletion& c) { done = c; });
   audio.stop(4);
   ASSERT_TRUE(done.has_value());
   EXPECT_FALSE(done->completed);
@@ -331,3 +333,44 @@ TEST(SdlAudio, NoDeviceFallsBackToTheNullBackend) {
 }
 
 }  // namespace
+
+// The completion belongs to its handle: dropped before the end, nothing is
+// told, whether the sound plays out or is stopped; kept, it is told once; and
+// it covers only the play it was asked for, not the next one on the channel.
+TEST_F(AudioTest, ACompletionEndsWithItsHandle) {
+  struct Case {
+    const char* name;
+    bool keep;
+    std::function<void(Audio&, NullAudioBackend&, SoundId)> end;
+    std::size_t expected;
+  };
+  const std::vector<Case> cases = {
+      {"dropped, played out", false, [](Audio&, NullAudioBackend& n, SoundId) { n.finish(3); }, 0},
+      {"dropped, stopped", false, [](Audio& a, NullAudioBackend&, SoundId) { a.stop(3); }, 0},
+      {"dropped, disposed", false, [](Audio& a, NullAudioBackend&, SoundId tap) { a.dispose(tap); }, 0},
+      {"kept, played out", true, [](Audio&, NullAudioBackend& n, SoundId) { n.finish(3); }, 1},
+      {"kept, stopped", true, [](Audio& a, NullAudioBackend&, SoundId) { a.stop(3); }, 1},
+      {"kept, replaced then the new one played out", true,
+       [](Audio& a, NullAudioBackend& n, SoundId tap) {
+         a.play(tap, {.channel = 3});
+         n.finish(3);
+       },
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    audio_->stop();
+    tap_ = audio_->loadSound(dir_ / "tap.wav");
+    ASSERT_EQ(audio_->play(tap_, {.channel = 3}), 3);
+    std::vector<AudioCompletion> log;
+    engine::Handle done = audio_->onComplete(3, [&](const AudioCompletion& e) { log.push_back(e); });
+    EXPECT_TRUE(done.active());
+    if (!c.keep) done = {};
+    c.end(*audio_, *null_, tap_);
+    runtime_.step();
+    runtime_.step();
+    EXPECT_EQ(log.size(), c.expected);
+    EXPECT_FALSE(done.active());
+  }
+  EXPECT_FALSE(audio_->onComplete(7, [](const AudioCompletion&) {})) << "nothing plays there";
+}

@@ -232,6 +232,36 @@ TEST_F(ContentHandlerTest, CancelInTheMiddleReportsNothingAndLeavesNothing) {
   EXPECT_EQ(h->findText(core->getString(19)), nullptr);
 }
 
+// Whoever started a download owns its report: dropping the handle stops a
+// download still coming (as the close button does) and reports nothing, also
+// for a refusal that would have been reported on the next frame.
+TEST_F(ContentHandlerTest, ADroppedDownloadReportsNothingAndLeavesNothing) {
+  struct Case {
+    const char* name;
+    std::string address;
+  };
+  const std::vector<Case> cases = {{"in the middle of the download", "p.zip"}, {"not a download address", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    outcomes.clear();
+    serve("p.zip", packEntries(24));
+    server->setFault("/p.zip", standin::Fault{.kind = "slow", .chunkBytes = 512, .intervalMs = 20});
+    const std::string address = c.address.empty() ? "p.zip" : url(c.address);
+    downloadHandle =
+        content->downloadRemoteContent(address, kPack, [this](const DownloadOutcome& o) { outcomes.push_back(o); });
+    ASSERT_TRUE(downloadHandle.active());
+    if (!c.address.empty())
+      ASSERT_TRUE(h->runUntil([&] { return overlay->progText() && overlay->progText()->text() != "0%"; }, 20000));
+    downloadHandle = {};
+    EXPECT_FALSE(overlay->isShown());
+    h->advance(500);
+    EXPECT_TRUE(outcomes.empty());
+    EXPECT_FALSE(content->busy());
+    expectNothingLeft();
+    EXPECT_EQ(h->findText(core->getString(19)), nullptr);
+  }
+}
+
 TEST_F(ContentHandlerTest, ASecondDownloadWhileOneRunsIsRefused) {
   serve("p.zip", packEntries(3));
   server->setFault("/p.zip", standin::Fault{.kind = "slow", .chunkBytes = 512, .intervalMs = 10});
@@ -245,7 +275,8 @@ TEST_F(ContentHandlerTest, ASecondDownloadWhileOneRunsIsRefused) {
 
 TEST_F(ContentHandlerTest, NotADownloadAddressOrPackageIdIsRefused) {
   EXPECT_FALSE(content->downloadRemoteContent(url("p.zip"), "../evil", [](const DownloadOutcome&) {}));
-  ASSERT_TRUE(content->downloadRemoteContent("p.zip", kPack, [this](const DownloadOutcome& o) { outcomes.push_back(o); }));
+  downloadHandle = content->downloadRemoteContent("p.zip", kPack, [this](const DownloadOutcome& o) { outcomes.push_back(o); });
+  ASSERT_TRUE(downloadHandle.active());
   EXPECT_TRUE(outcomes.empty()) << "never inside the call";
   ASSERT_TRUE(waitOutcome());
   EXPECT_EQ(outcomes[0].ok, std::optional<bool>(false));

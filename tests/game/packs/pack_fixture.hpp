@@ -75,6 +75,7 @@ struct PackFixture : ::testing::Test {
   std::unique_ptr<Downloader> overlay;
   std::unique_ptr<ContentHandler> content;
   std::vector<DownloadOutcome> outcomes;
+  engine::Handle downloadHandle;  // the running download, kept to its end
   bool withAnalytics = false;
   std::unique_ptr<WebAnalytics> analytics;
 
@@ -143,7 +144,11 @@ struct PackFixture : ::testing::Test {
   }
 
   bool download(const std::string& file, const std::string& id = kPack) {
-    return content->downloadRemoteContent(url(file), id, [this](const DownloadOutcome& o) { outcomes.push_back(o); });
+    engine::Handle started =
+        content->downloadRemoteContent(url(file), id, [this](const DownloadOutcome& o) { outcomes.push_back(o); });
+    if (!started.active()) return false;  // a refused one leaves the running one be
+    downloadHandle = std::move(started);
+    return true;
   }
   // Virtual time runs far ahead of real time; the runtime also bounds the real wait.
   bool waitOutcome(double ms = 1e6) {

@@ -20,6 +20,7 @@ struct ParentLockTest : AppFixture {
   // to the gate while the gate holds it.
   int belowActed = 0;
   engine::Handle belowListener;
+  engine::Handle action;  // holds the gate's action, as its owner would
 
   void SetUp() override {
     AppFixture::SetUp();
@@ -51,7 +52,7 @@ struct ParentLockTest : AppFixture {
   // Opens the gate; with fadeIn, waits until it has faded in.
   void open(bool fadeIn = true) {
     openedAt = h->now();
-    ParentLock::open(*core, [this] { ++ran; });
+    action = ParentLock::open(*core, [this] { ++ran; });
     if (fadeIn) h->advance(ParentLock::kFadeMs + 20);
   }
   ParentLock* gate() { return h->scenes().getSceneAs<ParentLock>(ParentLock::kSceneName); }
@@ -110,6 +111,40 @@ TEST_F(ParentLockTest, OnlyTheRightDigitRunsTheActionAfterTheFadeOut) {
     h->advance(ParentLock::kTimeoutMs + 1000);
     EXPECT_EQ(ran, c.expectRan) << "nothing late";
     EXPECT_TRUE(static_cast<bool>(core->parentLockCallback())) << "the slot keeps its action";
+  }
+}
+
+// The action lives as long as the handle of whoever opened the gate: dropped
+// before a right answer, nothing runs and the slot is empty; a newer opening's
+// action stays when an older handle goes.
+TEST_F(ParentLockTest, TheActionEndsWithTheHandleOfWhoOpenedTheGate) {
+  struct Case {
+    const char* name;
+    std::function<void(ParentLockTest&)> beforeAnswer;
+    int expectRan;
+    bool expectSlot;
+  } cases[] = {
+      {"kept", [](ParentLockTest&) {}, 1, true},
+      {"dropped", [](ParentLockTest& f) { f.action = {}; }, 0, false},
+      {"an older handle dropped after a newer opening",
+       [](ParentLockTest& f) {
+         engine::Handle older = std::move(f.action);
+         f.action = f.core->setParentLockCallback([&f] { f.ran += 10; });
+       },
+       10, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    startApp();
+    open();
+    ASSERT_NE(gate(), nullptr);
+    c.beforeAnswer(*this);
+    tapKey(gate()->res);
+    h->advance(ParentLock::kFadeMs + 100);
+    EXPECT_EQ(ran, c.expectRan);
+    EXPECT_EQ(static_cast<bool>(core->parentLockCallback()), c.expectSlot);
+    action = {};
+    EXPECT_FALSE(static_cast<bool>(core->parentLockCallback())) << "the slot empties with its handle";
   }
 }
 
