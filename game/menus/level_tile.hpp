@@ -34,6 +34,7 @@
 #include "game/core/global_state.hpp"
 
 namespace engine {
+class Image;
 class ScrollView;
 }  // namespace engine
 
@@ -119,6 +120,22 @@ class MenuItem : public engine::Group {
     std::string name;                           // of the picture that takes its place
     std::function<void(MenuItem&)> addHook;     // own photos: what a photo that fails becomes
   };
+  // The steps of create, in order.
+  void attachTouches();
+  void showOwnPhoto(const OwnPhotoHooks& ownPhotos);
+  void showFramedPhoto(const std::string& image, const OwnPhotoHooks& ownPhotos);
+  void showPackPicture();
+  void placeInStrip();
+  void addProgressBox(engine::Group& parentGroup, const std::string& pack);
+  void addDeleteIcon(engine::Group& parentGroup, const OwnPhotoHooks& ownPhotos);
+  void addPieceBadge(engine::Group& parentGroup, const std::string& pack);
+  // The picture in a file at the tile's size, or nullptr when it is not there or does not load.
+  std::shared_ptr<engine::Image> pictureFile(const std::filesystem::path& file) const;
+  std::shared_ptr<engine::Image> resourcePicture(const char* file, engine::Group* parent, double w,
+                                                 double h) const;
+  engine::DisplayPtr thumbnail(const std::filesystem::path& shown, const char* pictureName);
+  void insertAnchored(engine::DisplayPtr img);
+  engine::Point markOrigin() const;
   void pressScale();
   void restScale();
   void tapped();
