@@ -84,57 +84,17 @@ void PageView::create(engine::Group& parentGroup, std::function<void(MenuItem&)>
                       const nlohmann::json& levelSceneAdConfig) {
   remove();
   appID_ = appID;
-  auto& g = core_.state();
-  const auto& screen = core_.screen();
-  const auto& dirs = core_.platform().dirs;
-  const double scale = core_.platform().stage.contentScale();
   const bool userPuzzles = appID && *appID == kUserPuzzles;
-  const double W = screen.width, H = screen.height;
-  std::error_code ec;
+  addBackground(parentGroup, appID, directory);
 
-  // Background, scaled to cover the visible area.
-  std::shared_ptr<engine::Image> bg;
-  if (appID) {
-    const auto own = directory / ("Resource/" + *appID + "/Backgrounds/floor_levelscene.jpg");
-    if (std::filesystem::is_regular_file(own, ec)) bg = engine::Image::create(nullptr, own);
-  }
-  if (!bg || !bg->isLoaded()) bg = engine::Image::create(nullptr, dirs, g.bgImages.level);
-  bg->name = "levelBackground";
-  Utils::scaleDisplayObject(*bg, W, H);
-  bg->x = screen.centerX;
-  bg->y = screen.centerY;
-  parentGroup.insert(bg);
-  background_ = bg;
-
-  // The band.
   const int n = static_cast<int>(levels.size());
   if (n % 2 == 1 && !userPuzzles)
     core_.logger().warning("Core", "Number of levels in puzzle pack should be divisible by 2.");
-  engine::ScrollViewOptions so;
-  so.id = "levelStrip";
-  so.left = screen.minX;
-  so.top = screen.minY;
-  so.width = W;
-  so.height = H;
-  so.hideBackground = true;
-  so.verticalScrollDisabled = true;
-  so.rightPadding = kRightMargin;
-  scrollView_ = engine::ScrollView::create(
-      nullptr, engine::WidgetEnv{&core_.platform().runtime, &core_.platform().tweens, core_.input()}, so);
-  scrollView_->name = "levelStrip";
-
-  // The promo tile is asked for only when the band has a place for it.
-  engine::DisplayPtr promo;
-  const auto* enabled = levelSceneAdConfig.is_object() ? &levelSceneAdConfig : nullptr;
-  bool promoWanted = false;
-  if (enabled) {
-    auto it = enabled->find("enabled");
-    promoWanted = it != enabled->end() && it->is_boolean() && it->get<bool>();
-  }
-  if (promoWanted && !userPuzzles && services_.newPromoTile)
-    promo = services_.newPromoTile(levelSceneAdConfig, *scrollView_);
-  const auto layout = layoutStrip(
-      n, iconsPerPage, H, promo ? std::optional<double>(promo->width() * promo->xScale) : std::nullopt, userPuzzles);
+  makeScrollView();
+  engine::DisplayPtr promo = userPuzzles ? nullptr : makePromoTile(levelSceneAdConfig);
+  const auto layout =
+      layoutStrip(n, iconsPerPage, core_.screen().height,
+                  promo ? std::optional<double>(promo->width() * promo->xScale) : std::nullopt, userPuzzles);
 
   MenuItem::OwnPhotoHooks hooks;
   if (userPuzzles) {
@@ -145,80 +105,148 @@ void PageView::create(engine::Group& parentGroup, std::function<void(MenuItem&)>
   }
   for (const auto& s : layout.slots) {
     if (s.position == 0) {
-      // Its left edge at x, its vertical centre at y, whatever its anchor.
-      promo->x = s.x;
-      promo->y = s.y;
-      const auto b = promo->localBounds();
-      const auto lt = promo->localTransform();
-      const auto corner = lt.apply({b.xMin, (b.yMin + b.yMax) / 2});
-      promo->x += s.x - corner.x;
-      promo->y += s.y - corner.y;
-      promo->name = promo->name.empty() ? "stripPromoTile" : promo->name;
-      scrollView_->insert(promo);
-      promo_ = promo;
+      placePromoTile(promo, s);
       continue;
     }
     const auto& entry = levels[static_cast<std::size_t>(s.position - 1)];
-    TileDesc d;
-    d.width = g.iconImage.width > 0 ? g.iconImage.width : 162;
-    d.height = g.iconImage.height > 0 ? g.iconImage.height : 108;
-    d.x = s.x;
-    d.y = s.y;
-    d.id = s.position;
-    d.refPoint = s.onTopRow ? "BL" : "TL";
-    const std::string file = std::to_string(entry.id) + ".png";
-    if (userPuzzles) {
-      d.directory = dirs.resource;
-      d.image = "Resource/Images/Buttons/customEmpty.png";
-    } else if (appID) {
-      d.directory = directory;
-      d.image = "Resource/" + *appID + "/Levels/" + file;
-    } else {
-      d.directory = dirs.resource;
-      d.image = "Resource/Levels/" + file;
-    }
-    auto tile =
-        MenuItem::create(core_, *scrollView_, d, callback, progressIndicator, appID, userPuzzles ? &hooks : nullptr);
+    auto tile = MenuItem::create(core_, *scrollView_, tileDesc(s, entry, appID, directory), callback,
+                                 progressIndicator, appID, userPuzzles ? &hooks : nullptr);
     tile->onTopRow = s.onTopRow;
     tile->column = s.column;
     tiles_.push_back(tile);
   }
+  if (userPuzzles && layout.bottomCount > 0 && layout.topCount > layout.bottomCount) alignOwnPhotoRows();
+  loadPictures();
 
-  // The own photos' bottom row starts under tile 1: centre under centre when
-  // tile 1 is a framed photo, left edge under left edge otherwise.
-  if (userPuzzles && layout.bottomCount > 0 && layout.topCount > layout.bottomCount) {
-    MenuItem* first = nullptr;
-    MenuItem* under = nullptr;
-    for (auto& t : tiles_) {
-      if (t->onTopRow && t->column == 1) first = t.get();
-      if (!t->onTopRow && t->column == 1) under = t.get();
-    }
-    if (first && under) {
-      const double start = first->hasImage ? (under->hasImage ? under->x : under->x + under->width() / 2)
-                                           : (under->hasImage ? under->x - under->width() / 2 : under->x);
-      const double offset = first->x - start;
-      for (auto& t : tiles_)
-        if (!t->onTopRow) t->shift(offset);
-    }
+  // Scroll view, then overlay, on top of what the parent holds.
+  parentGroup.insert(scrollView_);
+  addOverlay(parentGroup, appID, directory);
+}
+
+// Background, scaled to cover the visible area.
+void PageView::addBackground(engine::Group& parentGroup, const std::optional<std::string>& appID,
+                             const std::filesystem::path& directory) {
+  const auto& screen = core_.screen();
+  std::shared_ptr<engine::Image> bg;
+  if (appID) {
+    std::error_code ec;
+    const auto own = directory / ("Resource/" + *appID + "/Backgrounds/floor_levelscene.jpg");
+    if (std::filesystem::is_regular_file(own, ec)) bg = engine::Image::create(nullptr, own);
   }
+  if (!bg || !bg->isLoaded()) bg = engine::Image::create(nullptr, core_.platform().dirs, core_.state().bgImages.level);
+  bg->name = "levelBackground";
+  Utils::scaleDisplayObject(*bg, screen.width, screen.height);
+  bg->x = screen.centerX;
+  bg->y = screen.centerY;
+  parentGroup.insert(bg);
+  background_ = bg;
+}
 
-  // The tiles in view now; the others as the worker gets to them, nearest first.
+// The band.
+void PageView::makeScrollView() {
+  const auto& screen = core_.screen();
+  engine::ScrollViewOptions so;
+  so.id = "levelStrip";
+  so.left = screen.minX;
+  so.top = screen.minY;
+  so.width = screen.width;
+  so.height = screen.height;
+  so.hideBackground = true;
+  so.verticalScrollDisabled = true;
+  so.rightPadding = kRightMargin;
+  scrollView_ = engine::ScrollView::create(
+      nullptr, engine::WidgetEnv{&core_.platform().runtime, &core_.platform().tweens, core_.input()}, so);
+  scrollView_->name = "levelStrip";
+}
+
+// The promo tile is asked for only when the band has a place for it.
+engine::DisplayPtr PageView::makePromoTile(const nlohmann::json& levelSceneAdConfig) {
+  if (!levelSceneAdConfig.is_object() || !services_.newPromoTile) return nullptr;
+  auto it = levelSceneAdConfig.find("enabled");
+  const bool promoWanted = it != levelSceneAdConfig.end() && it->is_boolean() && it->get<bool>();
+  return promoWanted ? services_.newPromoTile(levelSceneAdConfig, *scrollView_) : nullptr;
+}
+
+// Its left edge at x, its vertical centre at y, whatever its anchor.
+void PageView::placePromoTile(const engine::DisplayPtr& promo, const StripSlot& s) {
+  promo->x = s.x;
+  promo->y = s.y;
+  const auto b = promo->localBounds();
+  const auto lt = promo->localTransform();
+  const auto corner = lt.apply({b.xMin, (b.yMin + b.yMax) / 2});
+  promo->x += s.x - corner.x;
+  promo->y += s.y - corner.y;
+  promo->name = promo->name.empty() ? "stripPromoTile" : promo->name;
+  scrollView_->insert(promo);
+  promo_ = promo;
+}
+
+TileDesc PageView::tileDesc(const StripSlot& s, const LevelEntry& entry, const std::optional<std::string>& appID,
+                            const std::filesystem::path& directory) const {
+  const auto& g = core_.state();
+  const auto& dirs = core_.platform().dirs;
+  TileDesc d;
+  d.width = g.iconImage.width > 0 ? g.iconImage.width : 162;
+  d.height = g.iconImage.height > 0 ? g.iconImage.height : 108;
+  d.x = s.x;
+  d.y = s.y;
+  d.id = s.position;
+  d.refPoint = s.onTopRow ? "BL" : "TL";
+  const std::string file = std::to_string(entry.id) + ".png";
+  if (appID && *appID == kUserPuzzles) {
+    d.directory = dirs.resource;
+    d.image = "Resource/Images/Buttons/customEmpty.png";
+  } else if (appID) {
+    d.directory = directory;
+    d.image = "Resource/" + *appID + "/Levels/" + file;
+  } else {
+    d.directory = dirs.resource;
+    d.image = "Resource/Levels/" + file;
+  }
+  return d;
+}
+
+// The own photos' bottom row starts under tile 1: centre under centre when
+// tile 1 is a framed photo, left edge under left edge otherwise.
+void PageView::alignOwnPhotoRows() {
+  MenuItem* first = nullptr;
+  MenuItem* under = nullptr;
+  for (auto& t : tiles_) {
+    if (t->onTopRow && t->column == 1) first = t.get();
+    if (!t->onTopRow && t->column == 1) under = t.get();
+  }
+  if (!first || !under) return;
+  const double start = first->hasImage ? (under->hasImage ? under->x : under->x + under->width() / 2)
+                                       : (under->hasImage ? under->x - under->width() / 2 : under->x);
+  const double offset = first->x - start;
+  for (auto& t : tiles_)
+    if (!t->onTopRow) t->shift(offset);
+}
+
+// The tiles in view now; the others as the worker gets to them, nearest first.
+void PageView::loadPictures() {
   fillVisible();
   std::vector<MenuItem*> later;
   for (auto& t : tiles_)
     if (t->picturePending()) later.push_back(t.get());
   std::stable_sort(later.begin(), later.end(), [](const MenuItem* a, const MenuItem* b) { return a->x < b->x; });
   for (auto* t : later) t->requestPicture();
+}
 
-  // Scroll view, then overlay, on top of what the parent holds.
-  parentGroup.insert(scrollView_);
+void PageView::addOverlay(engine::Group& parentGroup, const std::optional<std::string>& appID,
+                          const std::filesystem::path& directory) {
+  const auto& screen = core_.screen();
+  const double W = screen.width, H = screen.height;
+  const double scale = core_.platform().stage.contentScale();
   std::shared_ptr<engine::Image> overlay;
   if (appID) {
+    std::error_code ec;
     const auto own = directory / ("Resource/" + *appID + "/Backgrounds/overlay.png");
     if (std::filesystem::is_regular_file(own, ec)) overlay = engine::Image::createRect(nullptr, own, W, H, scale);
   }
   if (!overlay || !overlay->isLoaded())
-    overlay = engine::Image::createRect(nullptr, dirs, g.bgImages.overlay, engine::BaseDir::Resource, W, H, scale);
+    overlay = engine::Image::createRect(nullptr, core_.platform().dirs, core_.state().bgImages.overlay,
+                                        engine::BaseDir::Resource, W, H, scale);
   overlay->name = "levelOverlay";
   overlay->anchorX = 0;
   overlay->anchorY = 0;

@@ -87,6 +87,18 @@ class PageView {
   std::size_t picturesPending() const;
 
  private:
+  // The steps of create, in order.
+  void addBackground(engine::Group& parentGroup, const std::optional<std::string>& appID,
+                     const std::filesystem::path& directory);
+  void makeScrollView();
+  engine::DisplayPtr makePromoTile(const nlohmann::json& levelSceneAdConfig);
+  void placePromoTile(const engine::DisplayPtr& promo, const StripSlot& s);
+  TileDesc tileDesc(const StripSlot& s, const LevelEntry& entry, const std::optional<std::string>& appID,
+                    const std::filesystem::path& directory) const;
+  void alignOwnPhotoRows();
+  void loadPictures();
+  void addOverlay(engine::Group& parentGroup, const std::optional<std::string>& appID,
+                  const std::filesystem::path& directory);
   // Shows at once the thumbnails of the tiles now in view.
   void fillVisible();
 
