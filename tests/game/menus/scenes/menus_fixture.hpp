@@ -100,13 +100,13 @@ struct MenusFixture : ::testing::Test {
     // A stand-in for the game scene that records its visits.
     e.scenes().registerScene(kGameSceneName, [this] {
       auto scene = std::make_unique<engine::FunctionScene>();
-      scene->onCreate = [this](engine::Scene&, engine::SceneEvent& e) {
+      scene->onCreate = [this](engine::Scene&, engine::SceneEvent& event) {
         ++gameSceneVisits;
-        gameParams = e.paramsAs<SceneParams>();
+        gameParams = event.paramsAs<SceneParams>();
       };
       // As the game does: the level scene is built afresh on return.
-      scene->onShow = [this](engine::Scene&, engine::SceneEvent& e) {
-        if (e.did()) h->scenes().removeHidden();
+      scene->onShow = [this](engine::Scene&, engine::SceneEvent& event) {
+        if (event.did()) h->scenes().removeHidden();
       };
       return scene;
     });
