@@ -65,8 +65,8 @@ void BM_TakeAConfigurationAndLookUpEveryApp(benchmark::State& state) {
   for (auto _ : state) {
     auto doc = engine::parseJsonObject(text);
     info.setConfig(std::move(*doc));
-    const nlohmann::json apps = info.getValue("moregames.apps");
-    for (const auto& id : apps) benchmark::DoNotOptimize(info.getAppInfo(id));
+    const nlohmann::json listed = info.getValue("moregames.apps");
+    for (const auto& id : listed) benchmark::DoNotOptimize(info.getAppInfo(id));
   }
   std::filesystem::remove_all(dirs.documents);
 }

@@ -118,6 +118,118 @@ bool mergeInto(const fs::path& from, const fs::path& to, ZipSync sync, std::stri
   return true;
 }
 
+// Checks every entry before anything is written and lists what to unpack,
+// counting the skipped ones in result. Returns why the archive is refused, or "".
+std::string planEntries(zip_t* za, const fs::path& destination, const ZipLimits& limits, std::vector<Planned>& plan,
+                        ZipResult& result) {
+  zip_int64_t count = zip_get_num_entries(za, 0);
+  if (count < 0) return "cannot read archive";
+  if (static_cast<std::uint64_t>(count) > limits.maxEntries) return "too many entries";
+  plan.reserve(static_cast<std::size_t>(count));
+  std::uint64_t total = 0;
+  for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(za, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE))
+      return "unreadable entry";
+    std::string clean;
+    bool isDir = false;
+    // The stored bytes are checked as well as the decoded name: decoding old
+    // (code page 437) names turns control bytes into printable symbols.
+    const char* raw = zip_get_name(za, i, ZIP_FL_ENC_RAW);
+    std::string rawClean;
+    bool rawDir = false;
+    NameKind rawKind = raw ? classifyName(raw, rawClean, rawDir) : NameKind::Refuse;
+    NameKind kind = classifyName(st.name, clean, isDir);
+    if (kind == NameKind::Refuse || rawKind == NameKind::Refuse) return std::string("unsafe entry name: ") + st.name;
+    if (rawKind == NameKind::Skip) kind = NameKind::Skip;
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(za, i, 0, &opsys, &attributes) == 0 && opsys == ZIP_OPSYS_UNIX &&
+        ((attributes >> 16) & S_IFMT) == S_IFLNK)
+      return std::string("link entry: ") + st.name;
+    if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
+      return std::string("encrypted entry: ") + st.name;
+    if (st.size > limits.maxEntryBytes) return std::string("entry too large: ") + st.name;
+    total += st.size;
+    if (total > limits.maxTotalBytes) return "archive too large";
+    if (kind == NameKind::Skip) {
+      ++result.skipped;
+      continue;
+    }
+    if (!safeJoinRelative(destination, clean)) return std::string("unsafe entry name: ") + st.name;
+    plan.push_back({i, std::move(clean), isDir, st.size});
+  }
+  return {};
+}
+
+// Copies an open entry into fd, no more than its declared size. Returns what
+// went wrong ("cancelled" when asked to stop), or "".
+std::string copyEntry(zip_file_t* zf, int fd, std::uint64_t size, std::vector<char>& buffer,
+                      const std::atomic<bool>* cancelled, std::uint64_t& written) {
+  for (;;) {
+    zip_int64_t n = zip_fread(zf, buffer.data(), buffer.size());
+    if (n < 0) return std::string("corrupt entry: ") + zip_file_strerror(zf);
+    if (n == 0) return {};
+    written += static_cast<std::uint64_t>(n);
+    if (written > size) return "entry larger than declared";
+    const char* data = buffer.data();
+    std::size_t left = static_cast<std::size_t>(n);
+    while (left > 0) {
+      ssize_t w = ::write(fd, data, left);
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        return std::string("write failed: ") + std::strerror(errno);
+      }
+      data += w;
+      left -= static_cast<std::size_t>(w);
+    }
+    if (isCancelled(cancelled)) return "cancelled";
+  }
+}
+
+// Unpacks one planned entry to target. Returns why it failed, or "".
+std::string unpackEntry(zip_t* za, const Planned& p, const fs::path& target, std::vector<char>& buffer,
+                        const std::atomic<bool>* cancelled, std::uint64_t& written) {
+  if (p.isDir) {
+    if (auto made = files::makeDirectories(target); !made) return "cannot make folder " + p.path + ": " + made.error;
+    return {};
+  }
+  if (auto made = files::makeDirectories(target.parent_path()); !made)
+    return "cannot make folder for " + p.path + ": " + made.error;
+  zip_file_t* zf = zip_fopen_index(za, p.index, 0);
+  if (!zf) return "cannot read " + p.path + ": " + zip_strerror(za);
+  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    int err = errno;
+    zip_fclose(zf);
+    return "cannot write " + p.path + ": " + std::strerror(err);
+  }
+  std::string why = copyEntry(zf, fd, p.size, buffer, cancelled, written);
+  if (why.empty() && written != p.size) why = "entry shorter than declared";
+  int closed = zip_fclose(zf);
+  if (why.empty() && closed != 0) why = "corrupt entry";
+  if (::close(fd) != 0 && why.empty()) why = std::string("write failed: ") + std::strerror(errno);
+  if (why.empty() || why == "cancelled") return why;
+  return p.path + ": " + why;
+}
+
+// Unpacks the plan into staging, listing the files in result. Returns why it
+// stopped, or "".
+std::string unpackAll(zip_t* za, const std::vector<Planned>& plan, const fs::path& staging,
+                      const std::atomic<bool>* cancelled, ZipResult& result) {
+  std::vector<char> buffer(256 * 1024);
+  for (const Planned& p : plan) {
+    if (isCancelled(cancelled)) return "cancelled";
+    std::uint64_t written = 0;
+    if (auto why = unpackEntry(za, p, staging / p.path, buffer, cancelled, written); !why.empty()) return why;
+    if (p.isDir) continue;
+    result.files.push_back(p.path);
+    result.bytesWritten += written;
+  }
+  return {};
+}
+
 ZipResult extractImpl(const fs::path& archive, const fs::path& destination, const ZipLimits& limits,
                       ZipSync sync, const std::atomic<bool>* cancelled) {
   ZipResult result;
@@ -133,54 +245,18 @@ ZipResult extractImpl(const fs::path& archive, const fs::path& destination, cons
   std::unique_ptr<zip_t, ZipCloser> za(zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
   if (!za) return fail("cannot open archive: " + zipOpenError(code));
 
-  // 1. Check every entry before anything is written.
-  zip_int64_t count = zip_get_num_entries(za.get(), 0);
-  if (count < 0) return fail("cannot read archive");
-  if (static_cast<std::uint64_t>(count) > limits.maxEntries) return fail("too many entries");
   std::vector<Planned> plan;
-  plan.reserve(static_cast<std::size_t>(count));
-  std::uint64_t total = 0;
-  for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(za.get(), i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE))
-      return fail("unreadable entry");
-    std::string clean;
-    bool isDir = false;
-    // The stored bytes are checked as well as the decoded name: decoding old
-    // (code page 437) names turns control bytes into printable symbols.
-    const char* raw = zip_get_name(za.get(), i, ZIP_FL_ENC_RAW);
-    std::string rawClean;
-    bool rawDir = false;
-    NameKind rawKind = raw ? classifyName(raw, rawClean, rawDir) : NameKind::Refuse;
-    NameKind kind = classifyName(st.name, clean, isDir);
-    if (kind == NameKind::Refuse || rawKind == NameKind::Refuse)
-      return fail(std::string("unsafe entry name: ") + st.name);
-    if (rawKind == NameKind::Skip) kind = NameKind::Skip;
-    zip_uint8_t opsys = 0;
-    zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(za.get(), i, 0, &opsys, &attributes) == 0 && opsys == ZIP_OPSYS_UNIX &&
-        ((attributes >> 16) & S_IFMT) == S_IFLNK)
-      return fail(std::string("link entry: ") + st.name);
-    if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
-      return fail(std::string("encrypted entry: ") + st.name);
-    if (st.size > limits.maxEntryBytes) return fail(std::string("entry too large: ") + st.name);
-    total += st.size;
-    if (total > limits.maxTotalBytes) return fail("archive too large");
-    if (kind == NameKind::Skip) {
-      ++result.skipped;
-      continue;
-    }
-    if (!safeJoinRelative(destination, clean)) return fail(std::string("unsafe entry name: ") + st.name);
-    plan.push_back({i, std::move(clean), isDir, st.size});
-  }
+  if (auto why = planEntries(za.get(), destination, limits, plan, result); !why.empty()) return fail(why);
   if (isCancelled(cancelled)) return fail("cancelled");
 
-  // 2. Unpack into a hidden staging folder inside the destination.
+  // Unpacked into a hidden staging folder inside the destination, so that a
+  // failure leaves the destination as it was.
   std::error_code ec;
   bool madeDestination = !fs::exists(destination, ec);
   if (auto r = files::makeDirectories(destination); !r) return fail("cannot make destination: " + r.error);
   fs::path staging = files::uniquePath(destination, ".unzip-");
+  // The reason is taken before cleanup(), which reuses ec: a name the archive
+  // holds both as a file and as a folder would otherwise read "Success".
   auto cleanup = [&] {
     fs::remove_all(staging, ec);
     if (madeDestination) fs::remove(destination, ec);  // only when left empty
@@ -190,85 +266,12 @@ ZipResult extractImpl(const fs::path& archive, const fs::path& destination, cons
     cleanup();
     return fail("cannot make staging folder: " + why);
   }
-
-  std::vector<char> buffer(256 * 1024);
-  for (const Planned& p : plan) {
-    if (isCancelled(cancelled)) {
-      cleanup();
-      return fail("cancelled");
-    }
-    fs::path target = staging / p.path;
-    // The reason is taken before cleanup(), which reuses ec: a name the archive
-    // holds both as a file and as a folder would otherwise read "Success".
-    if (p.isDir) {
-      if (auto made = files::makeDirectories(target); !made) {
-        cleanup();
-        return fail("cannot make folder " + p.path + ": " + made.error);
-      }
-      continue;
-    }
-    if (auto made = files::makeDirectories(target.parent_path()); !made) {
-      cleanup();
-      return fail("cannot make folder for " + p.path + ": " + made.error);
-    }
-    zip_file_t* zf = zip_fopen_index(za.get(), p.index, 0);
-    if (!zf) {
-      std::string why = zip_strerror(za.get());
-      cleanup();
-      return fail("cannot read " + p.path + ": " + why);
-    }
-    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-      int err = errno;
-      zip_fclose(zf);
-      cleanup();
-      return fail("cannot write " + p.path + ": " + std::strerror(err));
-    }
-    std::uint64_t written = 0;
-    std::string why;
-    for (;;) {
-      zip_int64_t n = zip_fread(zf, buffer.data(), buffer.size());
-      if (n < 0) {
-        why = std::string("corrupt entry: ") + zip_file_strerror(zf);
-        break;
-      }
-      if (n == 0) break;
-      written += static_cast<std::uint64_t>(n);
-      if (written > p.size) {
-        why = "entry larger than declared";
-        break;
-      }
-      const char* data = buffer.data();
-      std::size_t left = static_cast<std::size_t>(n);
-      while (left > 0) {
-        ssize_t w = ::write(fd, data, left);
-        if (w < 0) {
-          if (errno == EINTR) continue;
-          why = std::string("write failed: ") + std::strerror(errno);
-          break;
-        }
-        data += w;
-        left -= static_cast<std::size_t>(w);
-      }
-      if (!why.empty()) break;
-      if (isCancelled(cancelled)) {
-        why = "cancelled";
-        break;
-      }
-    }
-    if (why.empty() && written != p.size) why = "entry shorter than declared";
-    int closed = zip_fclose(zf);
-    if (why.empty() && closed != 0) why = "corrupt entry";
-    if (::close(fd) != 0 && why.empty()) why = std::string("write failed: ") + std::strerror(errno);
-    if (!why.empty()) {
-      cleanup();
-      return fail(why == "cancelled" ? why : p.path + ": " + why);
-    }
-    result.files.push_back(p.path);
-    result.bytesWritten += written;
+  if (auto why = unpackAll(za.get(), plan, staging, cancelled, result); !why.empty()) {
+    cleanup();
+    return fail(why);
   }
 
-  // 3. On disk before the tree is moved into place (a power cut must not leave
+  // On disk before the tree is moved into place (a power cut must not leave
   // empty pictures in place), all in one sweep.
   if (sync == ZipSync::synced) {
     if (auto synced = files::syncTree(staging); !synced) {
@@ -277,7 +280,7 @@ ZipResult extractImpl(const fs::path& archive, const fs::path& destination, cons
     }
   }
 
-  // 4. Move the unpacked tree into place.
+  // Moved into place only when nothing clashes with what is there.
   if (mergeConflicts(staging, destination)) {
     cleanup();
     return fail("archive clashes with the destination");

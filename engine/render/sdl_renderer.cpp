@@ -318,7 +318,7 @@ SDL_Surface* turnSurface(SDL_Surface* s, const PixelRect& src, double angleDeg, 
         row[x] = 0;
         continue;
       }
-      auto ch = [&](double v) { return static_cast<std::uint32_t>(std::clamp(std::lround(v / acc[0]), 0L, 255L)); };
+      auto ch = [&](double sum) { return static_cast<std::uint32_t>(std::clamp(std::lround(sum / acc[0]), 0L, 255L)); };
       row[x] = (static_cast<std::uint32_t>(std::lround(acc[0] * 255)) << 24) | (ch(acc[1]) << 16) | (ch(acc[2]) << 8) |
                ch(acc[3]);
     }

@@ -172,7 +172,7 @@ void LevelScene::create(engine::SceneEvent& event) {
       toggle->onTouch = lifetime_.guard([this](engine::TouchEvent& e) {
         if (e.phase == engine::TouchPhase::ended) {
           setDeleteActive(!deleteActive_);
-          if (auto& toggle = module_.services().toggleDelete) toggle(deleteActive_);
+          if (auto& toggleDelete = module_.services().toggleDelete) toggleDelete(deleteActive_);
         }
         return true;
       });

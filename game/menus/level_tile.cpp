@@ -140,8 +140,8 @@ std::shared_ptr<MenuItem> MenuItem::create(Core& core, engine::ScrollView& paren
       tile->xScale = tile->yScale = 0.85;
     }
     if (tile->addCustom) {
-      tile->callback = [hook = ownPhotos->showCustomSelect](MenuItem& t) {
-        if (hook) hook(t);
+      tile->callback = [hook = ownPhotos->showCustomSelect](MenuItem& item) {
+        if (hook) hook(item);
       };
     }
   } else {

@@ -527,7 +527,6 @@ bool MenuScene::onKeyEvent(const engine::KeyEvent& key) {
 
 void MenuScene::hide(engine::SceneEvent& event) {
   if (!event.will()) return;
-  const auto& p = core_.platform();
   core_.logger().dump("Core", "Exit Scene");
   keyListener_.cancel();
   frameListener_.cancel();
@@ -547,7 +546,6 @@ void MenuScene::hide(engine::SceneEvent& event) {
 }
 
 void MenuScene::destroy(engine::SceneEvent&) {
-  const auto& p = core_.platform();
   core_.logger().dump("Core", "Destroy Scene");
   frameListener_.cancel();
   backKeyTimer_.cancel();

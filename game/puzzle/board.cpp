@@ -14,7 +14,6 @@
 namespace game {
 
 namespace {
-constexpr double kDropInMs = 250;
 constexpr double kSlideMs = 200;
 constexpr double kEdgesFadeMs = 150;
 constexpr double kDifficultyFadeMs = 200;

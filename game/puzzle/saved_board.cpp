@@ -111,6 +111,142 @@ struct Groups {
   }
 };
 
+// One entry of the piece table, or nothing when it lacks what a piece needs.
+std::optional<SavedPiece> decodePiece(const Json& entry, const SavedBoardLimits& limits) {
+  if (!entry.is_object()) return std::nullopt;
+  auto cell = decodeCell(entry);
+  auto rp = decodeRightPlace(entry);
+  if (!cell || !rp) return std::nullopt;
+  SavedPiece p;
+  p.myCol = cell->myCol;
+  p.myRow = cell->myRow;
+  p.rightPlace = *rp;
+  p.isDropped = engine::jsonGet(entry, "isDropped", false);
+  double alpha = finiteNumber(entry, "alpha").value_or(1);
+  p.alpha = std::clamp(alpha, 0.0, 1.0);
+  if (!p.rightPlace.state) {
+    // A loose piece needs its position; a placed one lies in its place.
+    auto x = finiteNumber(entry, "x"), y = finiteNumber(entry, "y");
+    if (!x || !y) return std::nullopt;
+    p.x = *x;
+    p.y = *y;
+    // Only a tray piece keeps a scale of its own.
+    if (!p.isDropped) p.xScale = finiteNumber(entry, "xScale").value_or(limits.boardScale);
+  }
+  normalisePiece(p, limits);
+  return p;
+}
+
+// The cells an entry names as its group. A member names at most every other
+// piece of the board; names beyond that count cannot all be of this board.
+std::vector<SavedCell> decodeSnapNames(const Json& entry, std::size_t cap) {
+  std::vector<SavedCell> snaps;
+  if (const Json* list = engine::jsonFind(entry, "snapPieces"); list && list->is_array())
+    for (const Json& s : *list) {
+      if (snaps.size() == cap) break;
+      if (auto c = decodeCell(s)) snaps.push_back(*c);
+    }
+  return snaps;
+}
+
+// The pieces of the table as read, with what each names as its group.
+struct ReadTable {
+  std::vector<SavedPiece> pieces;
+  std::vector<std::vector<SavedCell>> named;  // by piece
+  std::map<long long, int> byCell;            // piece index by cell
+};
+
+// Reads at most cap pieces; of two entries for one cell the first counts.
+ReadTable readPieceTable(const Json& table, std::size_t cap, const SavedBoardLimits& limits) {
+  ReadTable read;
+  for (const Json& entry : table) {
+    if (read.pieces.size() == cap) break;
+    auto p = decodePiece(entry, limits);
+    if (!p) continue;
+    const long long key = cellKey(p->myCol, p->myRow);
+    if (read.byCell.count(key)) continue;
+    read.byCell[key] = static_cast<int>(read.pieces.size());
+    read.pieces.push_back(std::move(*p));
+    read.named.push_back(decodeSnapNames(entry, cap));
+  }
+  return read;
+}
+
+// The board's own values; false when neither the stated mode nor the piece count is a game mode.
+bool decodeBoardValues(const Json& doc, int statedMode, SavedPuzzle& out) {
+  int mode = statedMode;
+  if (!isSavedGameMode(mode)) {
+    int n = static_cast<int>(out.pieceTable.size());
+    if (!isSavedGameMode(n)) return false;
+    mode = n;
+  }
+  out.gameMode = mode;
+  int difficulty = engine::jsonGet(doc, "difficulty", 1);
+  out.difficulty = difficulty >= 1 && difficulty <= 3 ? difficulty : 1;
+  double played = finiteNumber(doc, "timePlayed").value_or(0);
+  out.timePlayed = played > 0 ? played : 0;
+  out.edgesHidden = engine::jsonGet(doc, "edgesHidden", false);
+  return true;
+}
+
+// Groups: named links between unplaced pieces on the table that are neighbours.
+// The members of each group by its root (the smallest index); empty for a non-root.
+std::vector<std::vector<int>> joinGroups(const ReadTable& read) {
+  const auto& pieces = read.pieces;
+  const std::size_t n = pieces.size();
+  Groups groups(n);
+  auto loose = [&](const SavedPiece& p) { return !p.rightPlace.state && p.isDropped; };
+  for (std::size_t i = 0; i < n; ++i) {
+    const SavedPiece& a = pieces[i];
+    if (!loose(a)) continue;
+    for (const SavedCell& c : read.named[i]) {
+      auto it = read.byCell.find(cellKey(c.myCol, c.myRow));
+      if (it == read.byCell.end() || it->second == static_cast<int>(i)) continue;
+      const SavedPiece& b = pieces[it->second];
+      if (!loose(b)) continue;
+      if (std::abs(a.myCol - b.myCol) + std::abs(a.myRow - b.myRow) != 1) continue;
+      groups.join(static_cast<int>(i), it->second);
+    }
+  }
+  std::vector<std::vector<int>> members(n);
+  for (std::size_t i = 0; i < n; ++i) members[groups.find(static_cast<int>(i))].push_back(static_cast<int>(i));
+  return members;
+}
+
+// Lays a group out as its first member lies, each member naming the others, and
+// shifts it whole into the area.
+void placeGroup(std::vector<SavedPiece>& pieces, const std::vector<int>& group, const SavedBoardLimits& limits) {
+  SavedPiece& first = pieces[group.front()];
+  if (first.rightPlace.state) return;  // placed: exactly at its right place
+  double dx = first.x - first.rightPlace.x, dy = first.y - first.rightPlace.y;
+  for (int m : group) {
+    SavedPiece& p = pieces[m];
+    p.snapPieces.clear();
+    if (group.size() > 1) {
+      p.x = p.rightPlace.x + dx;
+      p.y = p.rightPlace.y + dy;
+      for (int o : group)
+        if (o != m) p.snapPieces.push_back({pieces[o].myCol, pieces[o].myRow});
+    }
+  }
+  if (!limits.area) return;
+  double x0 = first.x, y0 = first.y;
+  double x1 = x0 + shownWidth(first, limits), y1 = y0 + shownHeight(first, limits);
+  for (int m : group) {
+    const SavedPiece& p = pieces[m];
+    x0 = std::min(x0, p.x);
+    y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x + shownWidth(p, limits));
+    y1 = std::max(y1, p.y + shownHeight(p, limits));
+  }
+  double sx = clampShift(x0, x1, limits.area->minX, limits.area->maxX);
+  double sy = clampShift(y0, y1, limits.area->minY, limits.area->maxY);
+  for (int m : group) {
+    pieces[m].x += sx;
+    pieces[m].y += sy;
+  }
+}
+
 }  // namespace
 
 const SavedPiece* SavedPuzzle::find(int myCol, int myRow) const {
@@ -168,118 +304,14 @@ std::optional<SavedPuzzle> decodeSavedPuzzle(const Json& doc, const SavedBoardLi
   const int statedMode = engine::jsonGet(doc, "gameMode", 0);
   const std::size_t cap = static_cast<std::size_t>(isSavedGameMode(statedMode) ? statedMode : kMaxGameMode + 1);
 
+  ReadTable read = readPieceTable(*table, cap, limits);
+  if (read.pieces.empty()) return std::nullopt;
+  const auto members = joinGroups(read);
   SavedPuzzle out;
-  // What each entry names as its group, by cell.
-  std::vector<std::vector<SavedCell>> named;
-  std::map<long long, int> byCell;
-  for (const Json& entry : *table) {
-    if (out.pieceTable.size() == cap) break;
-    if (!entry.is_object()) continue;
-    auto cell = decodeCell(entry);
-    auto rp = decodeRightPlace(entry);
-    if (!cell || !rp) continue;
-    long long key = cellKey(cell->myCol, cell->myRow);
-    if (byCell.count(key)) continue;
-
-    SavedPiece p;
-    p.myCol = cell->myCol;
-    p.myRow = cell->myRow;
-    p.rightPlace = *rp;
-    p.isDropped = engine::jsonGet(entry, "isDropped", false);
-    double alpha = finiteNumber(entry, "alpha").value_or(1);
-    p.alpha = std::clamp(alpha, 0.0, 1.0);
-    if (!p.rightPlace.state) {
-      // A loose piece needs its position; a placed one lies in its place.
-      auto x = finiteNumber(entry, "x"), y = finiteNumber(entry, "y");
-      if (!x || !y) continue;
-      p.x = *x;
-      p.y = *y;
-      // Only a tray piece keeps a scale of its own.
-      if (!p.isDropped) p.xScale = finiteNumber(entry, "xScale").value_or(limits.boardScale);
-    }
-    normalisePiece(p, limits);
-
-    // A member names at most every other piece of the board; names beyond that
-    // count cannot all be of this board.
-    std::vector<SavedCell> snaps;
-    if (const Json* list = engine::jsonFind(entry, "snapPieces"); list && list->is_array())
-      for (const Json& s : *list) {
-        if (snaps.size() == cap) break;
-        if (auto c = decodeCell(s)) snaps.push_back(*c);
-      }
-
-    byCell[key] = static_cast<int>(out.pieceTable.size());
-    out.pieceTable.push_back(std::move(p));
-    named.push_back(std::move(snaps));
-  }
-  if (out.pieceTable.empty()) return std::nullopt;
-
-  int mode = statedMode;
-  if (!isSavedGameMode(mode)) {
-    int n = static_cast<int>(out.pieceTable.size());
-    if (!isSavedGameMode(n)) return std::nullopt;
-    mode = n;
-  }
-  out.gameMode = mode;
-  int difficulty = engine::jsonGet(doc, "difficulty", 1);
-  out.difficulty = difficulty >= 1 && difficulty <= 3 ? difficulty : 1;
-  double played = finiteNumber(doc, "timePlayed").value_or(0);
-  out.timePlayed = played > 0 ? played : 0;
-  out.edgesHidden = engine::jsonGet(doc, "edgesHidden", false);
-
-  // Groups: named links between unplaced pieces on the table that are neighbours.
-  const std::size_t n = out.pieceTable.size();
-  Groups groups(n);
-  auto loose = [&](const SavedPiece& p) { return !p.rightPlace.state && p.isDropped; };
-  for (std::size_t i = 0; i < n; ++i) {
-    const SavedPiece& a = out.pieceTable[i];
-    if (!loose(a)) continue;
-    for (const SavedCell& c : named[i]) {
-      auto it = byCell.find(cellKey(c.myCol, c.myRow));
-      if (it == byCell.end() || it->second == static_cast<int>(i)) continue;
-      const SavedPiece& b = out.pieceTable[it->second];
-      if (!loose(b)) continue;
-      if (std::abs(a.myCol - b.myCol) + std::abs(a.myRow - b.myRow) != 1) continue;
-      groups.join(static_cast<int>(i), it->second);
-    }
-  }
-  std::vector<std::vector<int>> members(n);
-  for (std::size_t i = 0; i < n; ++i) members[groups.find(static_cast<int>(i))].push_back(static_cast<int>(i));
-
-  for (std::size_t root = 0; root < n; ++root) {
-    const auto& group = members[root];
-    if (group.empty()) continue;
-    SavedPiece& first = out.pieceTable[group.front()];
-    if (first.rightPlace.state) continue;  // placed: exactly at its right place
-    double dx = first.x - first.rightPlace.x, dy = first.y - first.rightPlace.y;
-    for (int m : group) {
-      SavedPiece& p = out.pieceTable[m];
-      p.snapPieces.clear();
-      if (group.size() > 1) {
-        p.x = p.rightPlace.x + dx;
-        p.y = p.rightPlace.y + dy;
-        for (int o : group)
-          if (o != m) p.snapPieces.push_back({out.pieceTable[o].myCol, out.pieceTable[o].myRow});
-      }
-    }
-    if (limits.area) {
-      double x0 = first.x, y0 = first.y;
-      double x1 = x0 + shownWidth(first, limits), y1 = y0 + shownHeight(first, limits);
-      for (int m : group) {
-        const SavedPiece& p = out.pieceTable[m];
-        x0 = std::min(x0, p.x);
-        y0 = std::min(y0, p.y);
-        x1 = std::max(x1, p.x + shownWidth(p, limits));
-        y1 = std::max(y1, p.y + shownHeight(p, limits));
-      }
-      double sx = clampShift(x0, x1, limits.area->minX, limits.area->maxX);
-      double sy = clampShift(y0, y1, limits.area->minY, limits.area->maxY);
-      for (int m : group) {
-        out.pieceTable[m].x += sx;
-        out.pieceTable[m].y += sy;
-      }
-    }
-  }
+  out.pieceTable = std::move(read.pieces);
+  if (!decodeBoardValues(doc, statedMode, out)) return std::nullopt;
+  for (const auto& group : members)
+    if (!group.empty()) placeGroup(out.pieceTable, group, limits);
   return out;
 }
 

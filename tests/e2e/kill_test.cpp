@@ -221,9 +221,10 @@ class KillTest : public ::testing::Test {
       auto board = engine::files::readFile(root / "documents" / name, kReadLimit);
       ASSERT_TRUE(board);
       // "{}" is a board cleared on purpose; anything else must be a whole board.
-      if (*board != "{}")
+      if (*board != "{}") {
         EXPECT_TRUE(game::decodeSavedPuzzle(std::string_view(*board)))
             << name << " does not decode: " << board->substr(0, 400);
+      }
     }
   }
 
@@ -370,9 +371,10 @@ class KillTest : public ::testing::Test {
     // A deletion writes the list before it removes the photo's file, so a kill in
     // between leaves that file unlisted; the clean start has removed it.
     for (const auto& name : engine::files::list(docs))
-      if (name.ends_with(".jpg"))
+      if (name.ends_with(".jpg")) {
         EXPECT_NE(std::find(named.begin(), named.end(), name), named.end())
             << name << " is kept, but no record names it";
+      }
   }
 };
 

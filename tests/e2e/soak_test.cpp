@@ -179,11 +179,14 @@ TEST_F(SoakTest, RandomInputOnEveryScreenNeverCrashesNorSticks) {
   EXPECT_GT(screens.size(), 1u) << "the random input never left the menu";
   EXPECT_TRUE(screens.count(kLevelSceneName)) << "the random input never opened a pack (seed " << seed << ")";
   // A short run may not get as far as a game with every seed; a long one does.
-  if (minutes >= 5 || seed == kDefaultSeed)
+  if (minutes >= 5 || seed == kDefaultSeed) {
     EXPECT_TRUE(screens.count(kGameSceneName)) << "the random input never started a game (seed " << seed << ")";
+  }
   // Bounded: after the first minute (caches, pictures once loaded), memory may
   // grow by little more than a few pictures.
-  if (firstMinuteMiB > 0) EXPECT_LT(peakMiB - firstMinuteMiB, 256) << "seed " << seed;
+  if (firstMinuteMiB > 0) {
+    EXPECT_LT(peakMiB - firstMinuteMiB, 256) << "seed " << seed;
+  }
   std::string seen;
   for (const auto& s : screens) seen += " " + s;
   std::printf("soak: screens seen%s; %d restarts, memory %.0f MiB after a minute, peak %.0f MiB\n", seen.c_str(),

@@ -272,7 +272,9 @@ TEST_F(ZipTest, TheDefaultLimitsFitAPackOfPictures) {
     ZipResult r = extractZip(zip, dest_);
     EXPECT_EQ(r.isError, c.refused) << r.error;
     EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
-    if (c.refused) EXPECT_FALSE(std::filesystem::exists(dest_));
+    if (c.refused) {
+      EXPECT_FALSE(std::filesystem::exists(dest_));
+    }
     files::remove(zip);
   }
 }

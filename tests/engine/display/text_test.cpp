@@ -151,14 +151,18 @@ TEST_P(TextFitting, WrapsBeforeItShrinksAndNeverGoesBelowTheFloor) {
   EXPECT_EQ(r.fits, c.fits);
   EXPECT_DOUBLE_EQ(r.fontSize, t.options().fontSize);
   EXPECT_EQ(r.lines, t.lines().size());
-  if (c.lines > 0) EXPECT_EQ(t.lines().size(), c.lines);
+  if (c.lines > 0) {
+    EXPECT_EQ(t.lines().size(), c.lines);
+  }
   EXPECT_GE(t.options().fontSize, std::min(c.size, Text::kMinLegibleSize));
   EXPECT_LE(t.options().fontSize, c.size);
   EXPECT_EQ(t.options().fontSize == c.size, c.keepsSize);
   // Whatever it took, the text is no wider than the room.
   EXPECT_LE(t.textWidth(), room.width + 1e-9);
   if (!r.fits) return;
-  if (room.height > 0) EXPECT_LE(t.height(), room.height + 1e-9);
+  if (room.height > 0) {
+    EXPECT_LE(t.height(), room.height + 1e-9);
+  }
   EXPECT_LE(static_cast<int>(t.lines().size()), c.maxLines);
   // No word is broken: the lines give back the words in order (a script
   // without spaces breaks between any two characters).

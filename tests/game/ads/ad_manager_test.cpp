@@ -72,9 +72,9 @@ TEST_P(NoAdRules, PerStoreApiLevelAndLocale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AdsTest, NoAdRules, ::testing::ValuesIn(kNoAdRuleCases),
-                         [](const ::testing::TestParamInfo<NoAdRuleCase>& info) {
+                         [](const ::testing::TestParamInfo<NoAdRuleCase>& param) {
                            std::string name;
-                           for (char ch : std::string(info.param.name))
+                           for (char ch : std::string(param.param.name))
                              if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
                            return name;
                          });

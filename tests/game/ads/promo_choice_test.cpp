@@ -103,7 +103,9 @@ TEST_F(PromoChoiceTest, AChoiceChangesNothing) {
     auto& m = makeManager();
     const game::PromoAnswer answer = m.getPromoAppInfo(c.target, c.showMoreGamesScene);
     ASSERT_EQ(answer.choice.has_value(), c.chosen.has_value());
-    if (c.chosen) EXPECT_EQ(answer.choice->app["id"], *c.chosen);
+    if (c.chosen) {
+      EXPECT_EQ(answer.choice->app["id"], *c.chosen);
+    }
     EXPECT_EQ(answer.promoLastGame, c.promoLastGame);
     EXPECT_EQ(g_.promoLastGame, 2);
     EXPECT_EQ(engine::files::readFile(h_.dirs().documents / "promodata.json", game::PromoData::kMaxFileBytes), before);

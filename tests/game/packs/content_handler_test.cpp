@@ -250,8 +250,9 @@ TEST_F(ContentHandlerTest, ADroppedDownloadReportsNothingAndLeavesNothing) {
     downloadHandle =
         content->downloadRemoteContent(address, kPack, [this](const DownloadOutcome& o) { outcomes.push_back(o); });
     ASSERT_TRUE(downloadHandle.active());
-    if (!c.address.empty())
+    if (!c.address.empty()) {
       ASSERT_TRUE(h->runUntil([&] { return overlay->progText() && overlay->progText()->text() != "0%"; }, 20000));
+    }
     downloadHandle = {};
     EXPECT_FALSE(overlay->isShown());
     h->advance(500);

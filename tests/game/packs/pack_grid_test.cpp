@@ -374,7 +374,9 @@ TEST_F(PackGridTest, AdStepWithEachKindOfAdAndTheWaitRule) {
       EXPECT_TRUE(opened.empty());
       EXPECT_FALSE(content->busy());
       EXPECT_TRUE(g.downloadedAppIDs.empty());
-      if (c.shown.empty()) EXPECT_NE(h->findText(core->getString(98)), nullptr) << "the please-wait toast";
+      if (c.shown.empty()) {
+        EXPECT_NE(h->findText(core->getString(98)), nullptr) << "the please-wait toast";
+      }
     }
   }
 }
@@ -576,7 +578,9 @@ TEST_F(PackGridTest, AdsShownAndDownloadsEndingAreReportedToAnalytics) {
     // The stand-in's log also holds the earlier cases' requests.
     const std::size_t seen = server->received().size();
     ASSERT_TRUE(h->tap(*tileOf(pack)->icon));
-    if (c.rewarded) ASSERT_TRUE(h->engine().alerts().answer(1));
+    if (c.rewarded) {
+      ASSERT_TRUE(h->engine().alerts().answer(1));
+    }
     if (c.rewarded || c.interstitial) {
       ASSERT_TRUE(ads.callback);
       ads.callback(c.skipReward);

@@ -320,7 +320,9 @@ TEST_F(ScreensTest, TheHouseInterstitialCallsItsCallbackOnceHoweverItGoes) {
         break;
       case Way::sceneChange: h_.scenes().gotoScene("Other"); break;
     }
-    if (c.way == Way::closeButton || c.way == Way::backKey) EXPECT_EQ(callbacks_, 0);  // not before it has gone
+    if (c.way == Way::closeButton || c.way == Way::backKey) {
+      EXPECT_EQ(callbacks_, 0);  // not before it has gone
+    }
     h_.advance(200);
     EXPECT_EQ(callbacks_, 1);
     EXPECT_TRUE(h_.scenes().overlayNames().empty());

@@ -181,7 +181,9 @@ TEST(ComposedProgram, TheGameSceneNamesTheScreenByThePicturesLevel) {
   }));
   std::lock_guard<std::mutex> lock(collector.mutex);
   for (const auto& b : collector.bodies)
-    if (b.find("&t=screenview&") != std::string::npos) EXPECT_NE(b.find("&cd=7&"), std::string::npos) << b;
+    if (b.find("&t=screenview&") != std::string::npos) {
+      EXPECT_NE(b.find("&cd=7&"), std::string::npos) << b;
+    }
   for (const char* n : {kGameSceneName, kMenuSceneName, kLevelSceneName}) h.scenes().removeScene(n);
 }
 

@@ -105,14 +105,14 @@ struct MenusFixture : ::testing::Test {
     // A stand-in for the game scene that records its visits.
     e.scenes().registerScene(kGameSceneName, [this] {
       auto scene = std::make_unique<engine::FunctionScene>();
-      scene->onCreate = [this](engine::Scene&, engine::SceneEvent& e) {
+      scene->onCreate = [this](engine::Scene&, engine::SceneEvent& event) {
         ++gameSceneVisits;
-        const auto* args = e.argsAs<GameSceneArgs>();
+        const auto* args = event.argsAs<GameSceneArgs>();
         gameArgs = args ? std::optional<GameSceneArgs>(*args) : std::nullopt;
       };
       // As the game does: the level scene is built afresh on return.
-      scene->onShow = [this](engine::Scene&, engine::SceneEvent& e) {
-        if (e.did()) h->scenes().removeHidden();
+      scene->onShow = [this](engine::Scene&, engine::SceneEvent& event) {
+        if (event.did()) h->scenes().removeHidden();
       };
       return scene;
     });

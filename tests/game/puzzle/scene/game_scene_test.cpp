@@ -561,7 +561,9 @@ TEST_F(GameSceneTest, ABoardSavedInEdgesModeComesBackWithItsIndicator) {
     SCOPED_TRACE(edges ? "edges mode on" : "edges mode off");
     const int level = edges ? 1 : 2;
     play(9, level);
-    if (edges) ASSERT_TRUE(h->tap(*scene()->button("edgesButton")));
+    if (edges) {
+      ASSERT_TRUE(h->tap(*scene()->button("edgesButton")));
+    }
     h->advance(600);
     ASSERT_EQ(h->findByName("edgesToggle")->isVisible, edges);
     place(board().pieces().front()->index());
