@@ -1,6 +1,6 @@
 // data.json as the game reads it at start, and saved again.
-#include "fuzz/fuzz_support.hpp"
 #include "engine/files/files.hpp"
+#include "fuzz/fuzz_support.hpp"
 #include "game/core/global_state.hpp"
 #include "game/core/logger.hpp"
 #include "game/core/user_data.hpp"

@@ -25,9 +25,9 @@ double processCpuSeconds() {
 }
 
 struct Case {
-  int level = 0;          // 0: the main menu; else the board of that picture
+  int level = 0;  // 0: the main menu; else the board of that picture
   int pieces = 12;
-  std::string script;     // input replayed during the run
+  std::string script;           // input replayed during the run
   double fromMs = 0, toMs = 0;  // the stretch measured, on the frame clock
 };
 

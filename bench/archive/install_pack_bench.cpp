@@ -29,7 +29,8 @@ struct Pack {
     entries.push_back({"Levels/", "", testsupport::ZipEntry::Dir});
     for (int i = 1; i <= 40; ++i) {
       std::size_t size = (i % 2 ? 320 : 220) * 1024;  // PNG-like and JPEG-like pictures
-      entries.push_back({"Levels/" + std::to_string(i) + (i % 2 ? ".png" : ".jpg"), testsupport::imageLikeBytes(size, i)});
+      entries.push_back(
+          {"Levels/" + std::to_string(i) + (i % 2 ? ".png" : ".jpg"), testsupport::imageLikeBytes(size, i)});
     }
     for (int i = 1; i <= 40; ++i)
       entries.push_back({"Icons/" + std::to_string(i) + ".png", testsupport::imageLikeBytes(24 * 1024, 100 + i)});

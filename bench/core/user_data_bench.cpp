@@ -3,8 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 #include "game/core/config.hpp"
 #include "game/core/logger.hpp"
@@ -27,8 +27,8 @@ struct Install {
     fs::create_directories(dir);
     logger.setConsole([](const std::string&) {});
     config = game::loadGameConfig(appConfig, settings, "Android");
-    data = std::make_unique<game::UserData>(g, appConfig, logger, dir, config,
-                                            [] { return std::int64_t{1'700'000'000}; });
+    data =
+        std::make_unique<game::UserData>(g, appConfig, logger, dir, config, [] { return std::int64_t{1'700'000'000}; });
     data->init();
     for (int p = 0; p < 18; ++p) {
       const std::string id = "se.velmora.puzzle.pack" + std::to_string(p) + ".free";

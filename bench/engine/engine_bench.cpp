@@ -9,8 +9,8 @@
 
 #include "engine/display/shapes.hpp"
 #include "engine/input/input_manager.hpp"
-#include "engine/tweens/tweens.hpp"
 #include "engine/testing/harness.hpp"
+#include "engine/tweens/tweens.hpp"
 #include "engine/widgets/scroll_view.hpp"
 
 namespace {
@@ -63,9 +63,8 @@ void BM_TweenCancel(benchmark::State& state) {
     }
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
-  state.counters["ns_per_cancel"] =
-      benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)),
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_cancel"] = benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TweenCancel)->Arg(72)->Arg(500)->Arg(2000);
 

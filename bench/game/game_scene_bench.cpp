@@ -35,8 +35,8 @@ struct Rig {
   void start() {
     auto e = [&]() -> Platform {
       auto& en = h.engine();
-      return Platform{en.runtime(), en.stage(), en.tweens(), en.scenes(), en.audio(), en.http(), en.profile(),
-                      en.systemEvents(), en.native(), en.dirs()};
+      return Platform{en.runtime(), en.stage(),   en.tweens(),       en.scenes(), en.audio(),
+                      en.http(),    en.profile(), en.systemEvents(), en.native(), en.dirs()};
     }();
     core = std::make_unique<Core>(e, Core::loadSettings(h.dirs().resource, std::nullopt),
                                   CoreHooks{.console = [](const std::string&) {}});

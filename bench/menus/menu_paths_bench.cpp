@@ -4,8 +4,8 @@
 // whole, as the event thread once did, and at the editor's size, as its worker
 // now does). A frame is its update and its draw on a 960 by 640 software surface.
 
-#include <any>
 #include <benchmark/benchmark.h>
+#include <any>
 
 #include <chrono>
 #include <filesystem>
@@ -63,7 +63,9 @@ struct Rig {
     auto* s = h.scenes().getSceneAs<LevelScene>(kLevelSceneName);
     return s && s->strip().exists();
   }
-  double toStrip() { return longestFrameTo(kLevelSceneName, LevelSceneArgs{}, [&] { return stripBuilt(); }); }
+  double toStrip() {
+    return longestFrameTo(kLevelSceneName, LevelSceneArgs{}, [&] { return stripBuilt(); });
+  }
   double toMenu() {
     return longestFrameTo(kMenuSceneName, {}, [&] { return h.scenes().currentSceneName() == kMenuSceneName; });
   }
@@ -129,7 +131,8 @@ void BM_PhotoDecode(benchmark::State& state) {
   {
     auto b = engine::Bitmap::create(4000, 3000);
     for (int y = 0; y < 3000; y += 10)
-      for (int x = 0; x < 4000; x += 10) *(static_cast<std::uint32_t*>(b->surface()->pixels) + y * 4000 + x) = 0xFF000000u | (x * y);
+      for (int x = 0; x < 4000; x += 10)
+        *(static_cast<std::uint32_t*>(b->surface()->pixels) + y * 4000 + x) = 0xFF000000u | (x * y);
     b->touch();
     if (!b->saveJpg(file, 90)) return state.SkipWithError("cannot write the photo");
   }

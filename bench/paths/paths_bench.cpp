@@ -395,7 +395,7 @@ std::vector<Path> paths() {
          standin::Server server(serve);
          server.start();
          Run::Setup s;
-         s.simulator = true;  // no wait of 15 s before a download without an ad
+         s.simulator = true;     // no wait of 15 s before a download without an ad
          s.promoLoader = false;  // the pack address comes from here, not a fetched configuration
          s.beforeStart = [&](game::App& app) { app.core().startUpConfig().dlcUrlBase = server.baseUrl() + "/"; };
          Run r(log, s);
@@ -449,8 +449,8 @@ int main(int argc, char** argv) {
   const fs::path scratch = engine::files::uniquePath(fs::temp_directory_path(), "glintwood_paths_");
   fs::create_directories(scratch);
   if (keepLogs) fs::create_directories(*keepLogs);
-  std::printf("longest frame (update + draw, drawn at %dx%d) per path; goal %.1f ms\n\n", kWindowWidth,
-              kWindowHeight, kGoalMs);
+  std::printf("longest frame (update + draw, drawn at %dx%d) per path; goal %.1f ms\n\n", kWindowWidth, kWindowHeight,
+              kGoalMs);
   std::printf("%-14s %7s %11s %8s %9s %6s  %s\n", "path", "frames", "longest ms", "p95 ms", "at ms", "goal", "");
   int failed = 0;
   for (const auto& p : all) {

@@ -28,7 +28,8 @@ namespace {
 std::string configListing(int apps) {
   nlohmann::json list = nlohmann::json::array(), ids = nlohmann::json::array();
   for (int i = 1; i <= apps; ++i) {
-    list.push_back({{"id", i}, {"icon", "icon" + std::to_string(i) + ".png"}, {"package", "se.example.app" + std::to_string(i)}});
+    list.push_back(
+        {{"id", i}, {"icon", "icon" + std::to_string(i) + ".png"}, {"package", "se.example.app" + std::to_string(i)}});
     ids.push_back(apps + 1 - i);  // the last app first: the worst case of a scan
   }
   return nlohmann::json{{"apps", list}, {"moregames", {{"apps", ids}}}, {"mainmenu", {{"apps", ids}}}}.dump();

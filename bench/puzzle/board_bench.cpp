@@ -1,12 +1,12 @@
 // What the player feels of the board: building a board of each count from a
 // 768 by 512 picture (cut, composed, laid out), a 72-piece board beside a minimal
-// reference build doing the same work (cold on one core, warm on the next picture), saving and restoring a 72-piece board, and the snap search of
-// one drop on a 72-piece board.
+// reference build doing the same work (cold on one core, warm on the next picture), saving and restoring a 72-piece
+// board, and the snap search of one drop on a 72-piece board.
 
 #include <SDL.h>
-#include <sched.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
 #include <chrono>
 #include <filesystem>
@@ -47,12 +47,21 @@ struct Rig {
     screen.refresh(DisplayMetrics::letterbox(h.stage().windowWidth(), h.stage().windowHeight()));
     host = engine::make<engine::Group>(h.stage().scenes().get());
     saves = std::make_unique<SavePuzzle>(h.dirs(), &g, nullptr, &writer);
-    board = std::make_unique<Manager>(BoardServices{.runtime = h.runtime(), .tweens = h.tweens(), .input = h.input(),
-                                                    .audio = nullptr, .dirs = h.dirs(), .state = g, .config = config,
+    board = std::make_unique<Manager>(BoardServices{.runtime = h.runtime(),
+                                                    .tweens = h.tweens(),
+                                                    .input = h.input(),
+                                                    .audio = nullptr,
+                                                    .dirs = h.dirs(),
+                                                    .state = g,
+                                                    .config = config,
                                                     .screen = screen,
-                                                    .rng = rng, .saves = *saves, .logger = nullptr,
-                                                    .contentScale = h.stage().contentScale(), .simulator = false,
-                                                    .deviceModel = "", .saveUserData = {}});
+                                                    .rng = rng,
+                                                    .saves = *saves,
+                                                    .logger = nullptr,
+                                                    .contentScale = h.stage().contentScale(),
+                                                    .simulator = false,
+                                                    .deviceModel = "",
+                                                    .saveUserData = {}});
   }
   bool ready() const { return std::filesystem::exists(h.dirs().pathFor("Resource/Levels/1.jpg")); }
   void build(int n, int levelId = 1) {

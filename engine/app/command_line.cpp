@@ -9,7 +9,9 @@ namespace engine {
 
 std::pair<int, int> parseWindowSize(std::string_view text) {
   auto x = text.find('x');
-  auto bad = [&] { return std::invalid_argument("bad window size '" + std::string(text) + "' (expected WxH, e.g. 960x640)"); };
+  auto bad = [&] {
+    return std::invalid_argument("bad window size '" + std::string(text) + "' (expected WxH, e.g. 960x640)");
+  };
   if (x == std::string_view::npos) throw bad();
   int w = 0, h = 0;
   auto a = std::from_chars(text.data(), text.data() + x, w);
@@ -83,12 +85,12 @@ CommandLine::CommandLine() {
       [this](const std::string& v) { options_.profile.applyFlag("store", v); });
   add("platform", "NAME", "platform: android, ios, macos, win32, linux, ...",
       [this](const std::string& v) { options_.profile.applyFlag("platform", v); });
-  add("simulator", "", "run as in the simulator", [this](const std::string&) {
-    options_.profile.applyFlag("simulator", "true");
-  });
+  add("simulator", "", "run as in the simulator",
+      [this](const std::string&) { options_.profile.applyFlag("simulator", "true"); });
   add("locale", "ID", "system locale, e.g. de_DE or pt_BR",
       [this](const std::string& v) { options_.profile.applyFlag("locale", v); });
-  add("api-level", "N", "Android API level", [this](const std::string& v) { options_.profile.applyFlag("api-level", v); });
+  add("api-level", "N", "Android API level",
+      [this](const std::string& v) { options_.profile.applyFlag("api-level", v); });
 }
 
 void CommandLine::addOption(std::string name, std::string valueName, std::string help, Handler handler) {

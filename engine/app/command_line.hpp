@@ -64,7 +64,7 @@ class CommandLine {
   using Handler = std::function<void(const std::string& value)>;
 
   struct Result {
-    bool run = true;      // false: exit now with exitCode, after printing message
+    bool run = true;  // false: exit now with exitCode, after printing message
     int exitCode = 0;
     std::string message;  // the help text, or the error with a hint
   };

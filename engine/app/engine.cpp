@@ -80,7 +80,7 @@ Engine::Engine(EngineOptions options)
 
   // A finger that is down when the app goes to the background is cancelled.
   suspendListener_ = systemEvents_->addListener(SystemEventType::applicationSuspend,
-                             [this](const SystemEvent&) { input_->cancelAllTouches(); });
+                                                [this](const SystemEvent&) { input_->cancelAllTouches(); });
   // An unhandled back key leaves the app, as on the phone; but not one pressed
   // while the scenes change: each scene hears keys only while it is shown, so
   // from one scene's way out to the next one's way in nobody takes the key, and a
@@ -407,7 +407,8 @@ void Engine::pollWindowEvents() {
       case SDL_FINGERDOWN:
       case SDL_FINGERUP:
       case SDL_FINGERMOTION: {
-        const Point p = stage_->windowToContent(e.tfinger.x * stage_->windowWidth(), e.tfinger.y * stage_->windowHeight());
+        const Point p =
+            stage_->windowToContent(e.tfinger.x * stage_->windowWidth(), e.tfinger.y * stage_->windowHeight());
         const TouchId id = 1 + static_cast<TouchId>(e.tfinger.fingerId);
         if (e.type == SDL_FINGERDOWN) input_->touchBegan(id, p.x, p.y);
         if (e.type == SDL_FINGERMOTION) input_->touchMoved(id, p.x, p.y);
@@ -442,8 +443,8 @@ int Engine::run() {
         break;
       }
       stepFrame();
-      if (!bounded && runtime_->now() + 1e-6 >= headlessEndMs_ && nextStep_ >= steps_.size() &&
-          runningDrags_.empty() && nextShot_ >= shots_.size()) {
+      if (!bounded && runtime_->now() + 1e-6 >= headlessEndMs_ && nextStep_ >= steps_.size() && runningDrags_.empty() &&
+          nextShot_ >= shots_.size()) {
         quit();
       }
     }

@@ -60,6 +60,8 @@
 #include <vector>
 
 #include "engine/app/command_line.hpp"
+#include "engine/app/frame_log.hpp"
+#include "engine/app/frame_pacer.hpp"
 #include "engine/archive/zip_extractor.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/device/ad_sdk.hpp"
@@ -76,11 +78,9 @@
 #include "engine/input/input_manager.hpp"
 #include "engine/net/http_client.hpp"
 #include "engine/render/sdl_renderer.hpp"
-#include "engine/app/frame_log.hpp"
-#include "engine/app/frame_pacer.hpp"
 #include "engine/runtime/runtime.hpp"
-#include "engine/tweens/tweens.hpp"
 #include "engine/scene/scene_manager.hpp"
+#include "engine/tweens/tweens.hpp"
 #include "engine/widgets/widget_env.hpp"
 
 namespace engine {

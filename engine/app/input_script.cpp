@@ -111,8 +111,7 @@ InputScript InputScript::parse(std::string_view text, std::string_view origin) {
       if (!rest.empty() && rest.front() == '"') {
         const bool onePair = rest.size() >= 2 && rest.back() == '"' &&
                              rest.substr(1, rest.size() - 2).find('"') == std::string_view::npos;
-        if (!onePair)
-          fail("a quoted file path must be the rest of the line, in one pair of double quotes");
+        if (!onePair) fail("a quoted file path must be the rest of the line, in one pair of double quotes");
         rest = rest.substr(1, rest.size() - 2);
       }
       if (rest.empty()) fail("missing file path");
@@ -142,8 +141,7 @@ double InputScript::endMs() const {
   return end;
 }
 
-DragMotion::DragMotion(const ScriptAction& drag, double frameMs)
-    : drag_(drag), frameMs_(frameMs > 0 ? frameMs : 1) {
+DragMotion::DragMotion(const ScriptAction& drag, double frameMs) : drag_(drag), frameMs_(frameMs > 0 ? frameMs : 1) {
   // Counted in 64 bits and clamped: 10^10 ms is 6*10^8 frames, beyond that the
   // count only has to stay finite.
   const double n = std::ceil(std::max(0.0, drag.durationMs) / frameMs_);

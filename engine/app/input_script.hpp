@@ -34,7 +34,7 @@ struct ScriptAction {
   double durationMs = 0;
   std::string keyName;
   std::filesystem::path path;  // dropFile
-  int line = 0;  // 1-based line in the script
+  int line = 0;                // 1-based line in the script
 };
 
 struct InputScript {

@@ -40,7 +40,8 @@ NameKind classifyName(std::string_view name, std::string& clean, bool& isDir) {
   std::size_t start = 0;
   for (;;) {
     std::size_t slash = name.find('/', start);
-    std::string_view part = name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    std::string_view part =
+        name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
     if (part == "..") return NameKind::Refuse;
     for (char c : part) {
       auto u = static_cast<unsigned char>(c);
@@ -230,8 +231,8 @@ std::string unpackAll(zip_t* za, const std::vector<Planned>& plan, const fs::pat
   return {};
 }
 
-ZipResult extractImpl(const fs::path& archive, const fs::path& destination, const ZipLimits& limits,
-                      ZipSync sync, const std::atomic<bool>* cancelled) {
+ZipResult extractImpl(const fs::path& archive, const fs::path& destination, const ZipLimits& limits, ZipSync sync,
+                      const std::atomic<bool>* cancelled) {
   ZipResult result;
   auto fail = [&](std::string why) {
     result.isError = true;

@@ -50,10 +50,10 @@ struct ZipLimits {
 
 struct ZipResult {
   bool isError = false;
-  std::string error;                 // why it failed, for the log
-  std::vector<std::string> files;    // relative paths of the files written, in archive order
+  std::string error;               // why it failed, for the log
+  std::vector<std::string> files;  // relative paths of the files written, in archive order
   std::uint64_t bytesWritten = 0;
-  std::size_t skipped = 0;           // hidden entries left out
+  std::size_t skipped = 0;  // hidden entries left out
 };
 
 enum class ZipSync { synced, byCaller };

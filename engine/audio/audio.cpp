@@ -19,7 +19,8 @@ Audio::Audio(Runtime& runtime, std::unique_ptr<AudioBackend> backend)
         }
       },
       [this](int, std::uint64_t id) {
-        return std::any_of(channels_.begin(), channels_.end(), [id](const Channel& ch) { return ch.completionId == id; });
+        return std::any_of(channels_.begin(), channels_.end(),
+                           [id](const Channel& ch) { return ch.completionId == id; });
       });
   std::weak_ptr<Audio*> weak = self_;
   Runtime* rt = &runtime_;

@@ -94,7 +94,7 @@ class Audio {
   int findFreeChannel(int from = 1) const;
   bool isPlaying(int channel) const;  // playing and not paused
   bool isPaused(int channel) const;
-  bool isActive(int channel) const;   // playing or paused
+  bool isActive(int channel) const;  // playing or paused
   SoundId soundOn(int channel) const;
 
   int channelCount() const { return static_cast<int>(channels_.size()) - 1; }
@@ -128,7 +128,7 @@ class Audio {
   std::uint64_t nextToken_ = 1;
   std::uint64_t nextCompletion_ = 1;
   std::shared_ptr<HandleRegistry> completions_;  // what the onComplete handles cancel through
-  std::shared_ptr<Audio*> self_;  // posted callbacks check that this still exists
+  std::shared_ptr<Audio*> self_;                 // posted callbacks check that this still exists
 };
 
 }  // namespace engine

@@ -40,7 +40,7 @@ class AudioBackend {
 class NullAudioBackend : public AudioBackend {
  public:
   struct Call {
-    std::string op;            // "load", "unload", "play", "stop", "pause", "resume", "volume"
+    std::string op;  // "load", "unload", "play", "stop", "pause", "resume", "volume"
     int channel = 0;
     BackendSoundId sound = 0;
     int loops = 0;

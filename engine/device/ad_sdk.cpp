@@ -21,8 +21,9 @@ AdSdkStandin::AdSdkStandin(Runtime& runtime, AdSdkSettings settings, Presenter* 
     : runtime_(runtime),
       settings_(std::move(settings)),
       presenter_(presenter),
-      handles_(std::make_shared<CallbackRegistry>([this](int, std::uint64_t) { listener_ = nullptr; },
-                                                  [this](int, std::uint64_t) { return static_cast<bool>(listener_); })) {}
+      handles_(
+          std::make_shared<CallbackRegistry>([this](int, std::uint64_t) { listener_ = nullptr; },
+                                             [this](int, std::uint64_t) { return static_cast<bool>(listener_); })) {}
 
 AdSdkStandin::~AdSdkStandin() {
   handles_.reset();
@@ -177,38 +178,38 @@ void AdSdkStandin::show(const std::string& adType) {
   };
   const double displayAt = settings_.displayDelayMs < 0 ? 0 : settings_.displayDelayMs;
   showTimers_.add(runtime_.timer(displayAt, guardedFn([this, adType, rewarded] {
-    deliver({"adsRequest", "displayed", adType, false, ""});
-    if (settings_.suspendAppWhileShown && systemEvents_ && !systemEvents_->isSuspended() && !showing_.empty()) {
-      suspendedApp_ = true;
-      systemEvents_->suspend();
-    }
-    if (showing_.empty()) return;  // closed by a listener of the events above
-    if (rewarded) {
-      const double rewardAt = settings_.rewardAfterMs < 0 ? 0 : settings_.rewardAfterMs;
-      const int seconds = static_cast<int>(std::ceil(rewardAt / 1000.0));
-      if (presenter_ && seconds > 0) {
-        showTimers_.add(runtime_.timer(
-            1000,
-            [this, seconds](int count) {
-              if (!showing_.empty() && presenter_) presenter_->updateAdCountdown(seconds - count);
-            },
-            seconds));
-      }
-      showTimers_.add(runtime_.timer(rewardAt, [this, adType](int) {
-        if (showing_ != adType) return;
-        rewardEarned_ = true;
-        deliver({"adsRequest", "reward", adType, false, ""});
-      }));
-    }
-    if (settings_.autoCloseMs >= 0) {
-      showTimers_.add(runtime_.timer(settings_.autoCloseMs, [this](int) { closeAd(); }));
-    }
-  })));
+                                   deliver({"adsRequest", "displayed", adType, false, ""});
+                                   if (settings_.suspendAppWhileShown && systemEvents_ &&
+                                       !systemEvents_->isSuspended() && !showing_.empty()) {
+                                     suspendedApp_ = true;
+                                     systemEvents_->suspend();
+                                   }
+                                   if (showing_.empty()) return;  // closed by a listener of the events above
+                                   if (rewarded) {
+                                     const double rewardAt = settings_.rewardAfterMs < 0 ? 0 : settings_.rewardAfterMs;
+                                     const int seconds = static_cast<int>(std::ceil(rewardAt / 1000.0));
+                                     if (presenter_ && seconds > 0) {
+                                       showTimers_.add(runtime_.timer(
+                                           1000,
+                                           [this, seconds](int count) {
+                                             if (!showing_.empty() && presenter_)
+                                               presenter_->updateAdCountdown(seconds - count);
+                                           },
+                                           seconds));
+                                     }
+                                     showTimers_.add(runtime_.timer(rewardAt, [this, adType](int) {
+                                       if (showing_ != adType) return;
+                                       rewardEarned_ = true;
+                                       deliver({"adsRequest", "reward", adType, false, ""});
+                                     }));
+                                   }
+                                   if (settings_.autoCloseMs >= 0) {
+                                     showTimers_.add(runtime_.timer(settings_.autoCloseMs, [this](int) { closeAd(); }));
+                                   }
+                                 })));
 }
 
-void AdSdkStandin::cancelShowTimers() {
-  showTimers_.clear();
-}
+void AdSdkStandin::cancelShowTimers() { showTimers_.clear(); }
 
 void AdSdkStandin::finishShow(bool byHide) {
   const std::string type = std::exchange(showing_, "");
@@ -245,7 +246,9 @@ ConsentStatus AdSdkStandin::getConsentFormStatus() {
 void AdSdkStandin::loadConsentForm() {
   calls_.push_back({"loadConsentForm", "ump", {}, false, runtime_.now()});
   if (settings_.formStatus != "available" || settings_.formLoad == "fail") {
-    later(settings_.formLoadDelayMs, [this] { deliver({"adsRequest", "failed", "ump", true, "the consent form is not available"}); });
+    later(settings_.formLoadDelayMs, [this] {
+      deliver({"adsRequest", "failed", "ump", true, "the consent form is not available"});
+    });
     return;
   }
   if (settings_.formLoad == "none") return;

@@ -53,8 +53,8 @@ class InputManager;
 
 struct AdEvent {
   std::string name = "adsRequest";
-  std::string phase;     // "init", "loaded", "failed", "displayed", "reward", "closed"
-  std::string type;      // "interstitial", "rewardedVideo", "ump" (consent form), "" (start)
+  std::string phase;  // "init", "loaded", "failed", "displayed", "reward", "closed"
+  std::string type;   // "interstitial", "rewardedVideo", "ump" (consent form), "" (start)
   bool isError = false;
   std::string response;  // a readable reason with errors
 };
@@ -162,7 +162,7 @@ class AdSdkStandin {
   std::string loadedUnitRewarded_;
   std::string showing_;
   bool rewardEarned_ = false;
-  Lifetime showTimers_;  // the timers of the ad on screen
+  Lifetime showTimers_;                       // the timers of the ad on screen
   std::optional<std::string> consentStatus_;  // unset: settings_.consentStatus
   std::filesystem::path consentFile_;
   std::unique_ptr<files::FileWriter> ownWriter_;
@@ -171,7 +171,7 @@ class AdSdkStandin {
   bool formShowing_ = false;
   std::vector<Call> calls_;
   std::vector<AdEvent> events_;
-  Lifetime lifetime_;  // deferred deliveries and presenter answers end first
+  Lifetime lifetime_;                        // deferred deliveries and presenter answers end first
   std::shared_ptr<HandleRegistry> handles_;  // last: dropped first, so later handles do nothing
 };
 

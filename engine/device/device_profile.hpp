@@ -15,19 +15,19 @@
 namespace engine {
 
 struct DeviceProfile {
-  std::string platform = "android";        // "android", "ios", "macos", "win32", ...
-  std::string environment = "device";      // "device" or "simulator"
-  std::string targetStore = "google";      // "google", "amazon", "samsung", "apple", "none"
-  int androidApiLevel = 33;                // 0 when not Android
-  std::string platformVersion = "13";      // e.g. "13", "10.3.1"
+  std::string platform = "android";    // "android", "ios", "macos", "win32", ...
+  std::string environment = "device";  // "device" or "simulator"
+  std::string targetStore = "google";  // "google", "amazon", "samsung", "apple", "none"
+  int androidApiLevel = 33;            // 0 when not Android
+  std::string platformVersion = "13";  // e.g. "13", "10.3.1"
   std::string model = "Pixel 6";
   std::string architecture = "arm64-v8a";
   std::string appName = "Glintwood";
   std::string appVersionString = "33.1";
-  std::string build = "2024.3703";         // engine build number
+  std::string build = "2024.3703";  // engine build number
   std::string androidAppPackageName = "se.velmora.puzzle.glintwood.free";
-  std::string locale = "en_US";            // locale identifier, e.g. "pt_BR", "zh_Hant_TW"
-  double displayHeightInches = 2.7;        // Android: display height in inches
+  std::string locale = "en_US";      // locale identifier, e.g. "pt_BR", "zh_Hant_TW"
+  double displayHeightInches = 2.7;  // Android: display height in inches
   SafeAreaInsets safeArea;
   std::string orientation = "landscapeRight";
   std::vector<std::string> installedApps;  // package ids (Android) with an icon

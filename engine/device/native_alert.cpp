@@ -8,7 +8,9 @@ NativeAlerts::NativeAlerts(Runtime& runtime, Presenter* presenter)
     : runtime_(runtime),
       presenter_(presenter),
       handles_(std::make_shared<CallbackRegistry>(
-          [this](int, std::uint64_t id) { finish(id, {"cancelled", 0}, false); },
+          [this](int, std::uint64_t id) {
+            finish(id, {"cancelled", 0}, false);
+          },
           [this](int, std::uint64_t id) {
             const Record* r = find(id);
             return r && r->open;
@@ -30,7 +32,8 @@ Handle NativeAlerts::showAlert(std::string title, std::string message, std::vect
   listeners_.emplace_back(id, std::move(listener));
   if (presenter_) {
     const Record& r = records_.back();
-    presenter_->showAlert({id, r.title, r.message, r.buttons}, lifetime_.guard([this, id](int index) { answer(id, index); }));
+    presenter_->showAlert({id, r.title, r.message, r.buttons},
+                          lifetime_.guard([this, id](int index) { answer(id, index); }));
   }
   return Handle(handles_, 0, id);
 }
@@ -90,7 +93,8 @@ const NativeAlerts::Record* NativeAlerts::find(AlertId id) const {
 }
 
 std::size_t NativeAlerts::openCount() const {
-  return static_cast<std::size_t>(std::count_if(records_.begin(), records_.end(), [](const Record& r) { return r.open; }));
+  return static_cast<std::size_t>(
+      std::count_if(records_.begin(), records_.end(), [](const Record& r) { return r.open; }));
 }
 
 }  // namespace engine

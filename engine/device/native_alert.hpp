@@ -79,7 +79,7 @@ class NativeAlerts {
   AlertId nextId_ = 1;
   std::vector<Record> records_;
   std::vector<std::pair<AlertId, Listener>> listeners_;
-  Lifetime lifetime_;  // presenter answers end before the records they touch
+  Lifetime lifetime_;                        // presenter answers end before the records they touch
   std::shared_ptr<HandleRegistry> handles_;  // last: dropped first, so later handles do nothing
 };
 

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <stdexcept>
 #include <thread>
 
@@ -66,7 +66,7 @@ std::string percentDecoded(std::string_view s) {
 
 // A URL taken apart as far as a link's card needs it.
 struct UrlParts {
-  std::string host;  // lower-cased
+  std::string host;               // lower-cased
   std::vector<std::string> path;  // the non-empty segments, decoded
   std::string_view query;
 
@@ -177,7 +177,8 @@ LinkInfo NativeServices::describeLink(std::string_view url) {
     } else if (std::string id = parts.appStoreId(); !id.empty()) {
       info.store = "App Store";
       info.app = id;
-    } else if (parts.path.size() == 2 && parts.path[0] == "detail" && parts.host.find("galaxystore") != std::string::npos) {
+    } else if (parts.path.size() == 2 && parts.path[0] == "detail" &&
+               parts.host.find("galaxystore") != std::string::npos) {
       info.store = "Galaxy Store";
       info.app = last();
     } else {

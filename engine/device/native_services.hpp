@@ -42,9 +42,9 @@ struct InstalledAppIcon {
 class NativeServices {
  public:
   struct Call {
-    std::string op;    // "hideStatusBar", "setAndroidImmersive", "requestExit", "openUrl",
-                       // "canOpenUrl", "loadInstalledAppIcon"
-    std::string arg;   // the URL or package id
+    std::string op;   // "hideStatusBar", "setAndroidImmersive", "requestExit", "openUrl",
+                      // "canOpenUrl", "loadInstalledAppIcon"
+    std::string arg;  // the URL or package id
     bool result = false;
   };
   // Runs the opener with argv (argv[0] is the program); answers whether it started.
@@ -96,7 +96,7 @@ class NativeServices {
   // --- steering and inspection ---
   NativeSettings& settings() { return settings_; }
   const std::vector<Call>& calls() const { return calls_; }
-  std::vector<std::string> openedUrls() const;   // every URL openUrl took, in order
+  std::vector<std::string> openedUrls() const;                         // every URL openUrl took, in order
   std::vector<std::string> launchedUrls() const { return launched_; }  // handed to the opener
   void setLauncher(Launcher launcher) { launcher_ = std::move(launcher); }
 

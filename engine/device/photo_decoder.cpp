@@ -17,8 +17,8 @@
 #include <vector>
 
 // libjpeg's header needs size_t and FILE declared first (jpeg_guard.hpp does).
-#include "engine/display/jpeg_guard.hpp"
 #include <jerror.h>
+#include "engine/display/jpeg_guard.hpp"
 
 namespace engine {
 
@@ -71,8 +71,8 @@ struct FileCloser {
 
 // Decodes into `pixels` (RGB, rows of width * 3 bytes); false with `why` on any
 // error. Kept free of objects with destructors between setjmp and longjmp.
-bool decodeJpeg(std::FILE* in, std::vector<unsigned char>& pixels, int& width, int& height, std::string& why,
-                int fitW, int fitH) {
+bool decodeJpeg(std::FILE* in, std::vector<unsigned char>& pixels, int& width, int& height, std::string& why, int fitW,
+                int fitH) {
   jpeg_decompress_struct cinfo{};
   JpegError err{};
   cinfo.err = jpeg_std_error(&err.mgr);

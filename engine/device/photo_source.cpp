@@ -115,7 +115,8 @@ Handle PhotoSource::requestPermissions(std::vector<std::string> permissions, Per
     // One request at a time, as on a phone: the later one is refused outright.
     PermissionResult denied;
     denied.deniedAppPermissions = permissions;
-    if (listener) later(id, [this, listener = std::move(listener), denied] { runtime_.guarded([&] { listener(denied); }); });
+    if (listener)
+      later(id, [this, listener = std::move(listener), denied] { runtime_.guarded([&] { listener(denied); }); });
     return handle;
   }
   permissionRequest_ = id;
@@ -128,8 +129,9 @@ Handle PhotoSource::requestPermissions(std::vector<std::string> permissions, Per
   if (!canShowPermissionRequest()) answer = "deny";
   if (answer == "ask") {
     if (presenter_) {
-      presenter_->showAlert({kPermissionDialogId, "Camera", "Allow this app to take pictures?", {"Allow", "Don't allow"}},
-                            lifetime_.guard([this](int index) { answerPermission(index == 1); }));
+      presenter_->showAlert(
+          {kPermissionDialogId, "Camera", "Allow this app to take pictures?", {"Allow", "Don't allow"}},
+          lifetime_.guard([this](int index) { answerPermission(index == 1); }));
     }
     return handle;
   }
@@ -191,8 +193,7 @@ Handle PhotoSource::capturePhoto(PhotoListener listener) {
     deliverPhoto(id, std::move(listener), {false, {}, "no camera"});
   else if (cameraPermission() == "denied")
     deliverPhoto(id, std::move(listener), {false, {}, "camera permission denied"});
-  else
-    deliverPhoto(id, std::move(listener), {true, settings_.cameraImage, ""});
+  else deliverPhoto(id, std::move(listener), {true, settings_.cameraImage, ""});
   return Handle(handles_, 0, id);
 }
 

@@ -36,9 +36,9 @@ namespace engine {
 enum class PhotoSourceKind { camera, photoLibrary, savedPhotosAlbum };
 
 struct PhotoResult {
-  bool completed = false;         // false when cancelled or there is no source
-  std::filesystem::path image;    // the picked or captured image file
-  std::string error;              // "no camera", "no photo library", "cancelled", ...
+  bool completed = false;       // false when cancelled or there is no source
+  std::filesystem::path image;  // the picked or captured image file
+  std::string error;            // "no camera", "no photo library", "cancelled", ...
 };
 
 struct PermissionResult {
@@ -103,8 +103,8 @@ class PhotoSource {
   PhotoSettings settings_;
   Presenter* presenter_;
   std::uint64_t nextRequest_ = 1;
-  std::uint64_t pickerRequest_ = 0;      // the request the open picker answers
-  std::uint64_t permissionRequest_ = 0;  // the request the pending permission answers
+  std::uint64_t pickerRequest_ = 0;             // the request the open picker answers
+  std::uint64_t permissionRequest_ = 0;         // the request the pending permission answers
   std::map<std::uint64_t, Handle> deliveries_;  // results on their way, by request
   PhotoListener pickerListener_;
   PermissionListener permissionListener_;
@@ -112,7 +112,7 @@ class PhotoSource {
   std::optional<std::string> permission_;  // unset: the setting
   std::vector<std::filesystem::path> dropped_;
   std::vector<Call> calls_;
-  Lifetime lifetime_;  // presenter callbacks end before what they touch
+  Lifetime lifetime_;                        // presenter callbacks end before what they touch
   std::shared_ptr<HandleRegistry> handles_;  // last: dropped first, so later handles do nothing
 };
 

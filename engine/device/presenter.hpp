@@ -12,7 +12,7 @@
 namespace engine {
 
 struct AdOverlayInfo {
-  std::string adType;     // "interstitial" or "rewardedVideo"
+  std::string adType;  // "interstitial" or "rewardedVideo"
   std::string adUnitId;
   bool testMode = false;
   int countdownSeconds = 0;  // rewarded video: seconds until the reward; 0 otherwise

@@ -172,9 +172,10 @@ void StagePresenter::showConsentForm(std::function<void(bool)> onAnswer) {
   text->x = cx;
   text->y = cy - 20;
   auto answer = std::make_shared<std::function<void(bool)>>(std::move(onAnswer));
-  auto yes = button(g.get(), "standinConsentYes", "Consent", 130, 34, kAccent, Color::rgb(1, 1, 1), lifetime_.guard([answer] {
-    if (*answer) (*answer)(true);
-  }));
+  auto yes =
+      button(g.get(), "standinConsentYes", "Consent", 130, 34, kAccent, Color::rgb(1, 1, 1), lifetime_.guard([answer] {
+        if (*answer) (*answer)(true);
+      }));
   yes->x = cx + 72;
   yes->y = cy + 56;
   auto no = button(g.get(), "standinConsentNo", "Do not consent", 130, 34, Color::rgb255(230, 232, 236), kInk,
@@ -221,8 +222,8 @@ void StagePresenter::showAlert(const AlertInfo& info, std::function<void(int)> o
   auto cb = std::make_shared<std::function<void(int)>>(std::move(onButton));
   for (int i = 0; i < n; ++i) {
     const bool primary = i == 0;
-    auto b = button(g.get(), "standinAlertButton" + std::to_string(i + 1), info.buttons[static_cast<std::size_t>(i)], bw,
-                    buttonH, primary ? kAccent : Color::rgb255(230, 232, 236), primary ? Color::rgb(1, 1, 1) : kInk,
+    auto b = button(g.get(), "standinAlertButton" + std::to_string(i + 1), info.buttons[static_cast<std::size_t>(i)],
+                    bw, buttonH, primary ? kAccent : Color::rgb255(230, 232, 236), primary ? Color::rgb(1, 1, 1) : kInk,
                     lifetime_.guard([cb, index = i + 1] {
                       if (*cb) (*cb)(index);
                     }));
@@ -308,31 +309,34 @@ void StagePresenter::buildPickerPage() {
     name->y = y + thumbH / 2 + 10;
   }
 
-  auto cancel = button(g.get(), "standinPhotoCancel", "Cancel", 100, 28, Color::rgb255(230, 232, 236), kInk, lifetime_.guard([this] {
-    if (pick_.onCancel) {
-      auto fn = pick_.onCancel;
-      fn();
-    }
-  }));
+  auto cancel = button(g.get(), "standinPhotoCancel", "Cancel", 100, 28, Color::rgb255(230, 232, 236), kInk,
+                       lifetime_.guard([this] {
+                         if (pick_.onCancel) {
+                           auto fn = pick_.onCancel;
+                           fn();
+                         }
+                       }));
   cancel->x = cx;
   cancel->y = cy + 122;
   if (pick_.page > 0) {
-    auto prev = button(g.get(), "standinPhotoPrev", "<", 34, 28, Color::rgb255(230, 232, 236), kInk, lifetime_.guard([this] {
-      --pick_.page;
-      pageTimer_ = runtime_.after(0, [this] {
-        if (!picker_.expired()) buildPickerPage();
-      });
-    }));
+    auto prev =
+        button(g.get(), "standinPhotoPrev", "<", 34, 28, Color::rgb255(230, 232, 236), kInk, lifetime_.guard([this] {
+          --pick_.page;
+          pageTimer_ = runtime_.after(0, [this] {
+            if (!picker_.expired()) buildPickerPage();
+          });
+        }));
     prev->x = cx - 180;
     prev->y = cy + 122;
   }
   if (pick_.page + 1 < pages) {
-    auto next = button(g.get(), "standinPhotoNext", ">", 34, 28, Color::rgb255(230, 232, 236), kInk, lifetime_.guard([this] {
-      ++pick_.page;
-      pageTimer_ = runtime_.after(0, [this] {
-        if (!picker_.expired()) buildPickerPage();
-      });
-    }));
+    auto next =
+        button(g.get(), "standinPhotoNext", ">", 34, 28, Color::rgb255(230, 232, 236), kInk, lifetime_.guard([this] {
+          ++pick_.page;
+          pageTimer_ = runtime_.after(0, [this] {
+            if (!picker_.expired()) buildPickerPage();
+          });
+        }));
     next->x = cx + 180;
     next->y = cy + 122;
   }
@@ -351,8 +355,8 @@ void StagePresenter::hidePhotoPicker() {
 namespace {
 
 struct StoreLook {
-  Color band;      // the header's colour
-  Color bandText;  // its text
+  Color band;        // the header's colour
+  Color bandText;    // its text
   std::string mark;  // drawn in the badge
 };
 
@@ -413,13 +417,15 @@ void StagePresenter::showLinkCard(const LinkInfo& info, std::function<void()> on
   mark->y = badge->y;
 
   const double textLeft = left + 16 + 38 + 12;
-  auto caption = label(g.get(), info.isStore() ? "On a phone this opens" : "On a phone this opens the browser", 9, look.bandText);
+  auto caption =
+      label(g.get(), info.isStore() ? "On a phone this opens" : "On a phone this opens the browser", 9, look.bandText);
   caption->alpha = 0.85;
   caption->x = textLeft + caption->width() / 2;
   caption->y = top + 18;
   auto store = label(g.get(), info.isStore() ? info.store : "Web page", 19, look.bandText, true);
   store->name = "standinLinkStore";
-  if (store->width() > w - (textLeft - left) - 14) store->xScale = store->yScale = (w - (textLeft - left) - 14) / store->width();
+  if (store->width() > w - (textLeft - left) - 14)
+    store->xScale = store->yScale = (w - (textLeft - left) - 14) / store->width();
   store->x = textLeft + store->width() * store->xScale / 2;
   store->y = top + 37;
 

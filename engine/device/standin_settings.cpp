@@ -20,7 +20,9 @@ struct Reader {
     auto it = obj.find(key);
     return it == obj.end() ? nullptr : &*it;
   }
-  void warn(const char* key, const char* want) { warnings.push_back(prefix + key + " must be " + want + "; default kept"); }
+  void warn(const char* key, const char* want) {
+    warnings.push_back(prefix + key + " must be " + want + "; default kept");
+  }
   // A section by its key; none (with a warning) when it is not an object.
   const json* object(const json& obj, const char* key) {
     const json* v = find(obj, key);

@@ -45,19 +45,21 @@ struct AdSdkSettings {
   double initDelayMs = 300;
   AdTypeSettings interstitial;
   AdTypeSettings rewardedVideo;
-  double displayDelayMs = 0;     // show -> "displayed"
-  double rewardAfterMs = 5000;   // "displayed" -> "reward" of a rewarded video
-  double autoCloseMs = -1;       // "displayed" -> "closed" by itself; < 0: only the close button or the test
+  double displayDelayMs = 0;    // show -> "displayed"
+  double rewardAfterMs = 5000;  // "displayed" -> "reward" of a rewarded video
+  double autoCloseMs = -1;      // "displayed" -> "closed" by itself; < 0: only the close button or the test
   // As on Android, where a full-screen ad covers the app: a suspend when it is
   // displayed and a resume before its "closed" event (needs setSystemEvents).
   bool suspendAppWhileShown = false;
   // Consent form (the under-age update does not change these).
-  std::string formStatus = "available";  // "available", "unavailable", "unknown"
+  std::string formStatus = "available";    // "available", "unavailable", "unknown"
   std::string consentStatus = "required";  // "required", "notRequired", "obtained", "unknown"
-  std::string formLoad = "ok";   // "ok": a "loaded" event of type "ump"; "fail": an error event; "none"
+  std::string formLoad = "ok";             // "ok": a "loaded" event of type "ump"; "fail": an error event; "none"
   double formLoadDelayMs = 400;
 
-  AdTypeSettings& forType(const std::string& adType) { return adType == "rewardedVideo" ? rewardedVideo : interstitial; }
+  AdTypeSettings& forType(const std::string& adType) {
+    return adType == "rewardedVideo" ? rewardedVideo : interstitial;
+  }
   const AdTypeSettings& forType(const std::string& adType) const {
     return adType == "rewardedVideo" ? rewardedVideo : interstitial;
   }
@@ -70,7 +72,7 @@ struct PhotoSettings {
   // The picture a capture delivers; empty or missing: there is no camera.
   std::filesystem::path cameraImage;
   std::string cameraPermission = "notDetermined";  // "granted", "denied", "notDetermined"
-  std::string permissionAnswer = "grant";  // a request: "grant", "deny" or "ask" (the test or a dialog answers)
+  std::string permissionAnswer = "grant";          // a request: "grant", "deny" or "ask" (the test or a dialog answers)
 
   // pictureFolder, else $XDG_PICTURES_DIR, else ~/Pictures.
   std::filesystem::path effectivePictureFolder() const;

@@ -10,12 +10,13 @@ StoreReview::StoreReview(Runtime& runtime, const DeviceProfile& profile, Present
     : runtime_(runtime), profile_(profile), presenter_(presenter) {}
 
 bool StoreReview::showRatingPopup(const std::string& packageName, const std::vector<std::string>& supportedStores) {
-  const bool storeOk = supportedStores.empty() ||
-                       std::find(supportedStores.begin(), supportedStores.end(), profile_.targetStore) != supportedStores.end();
+  const bool storeOk = supportedStores.empty() || std::find(supportedStores.begin(), supportedStores.end(),
+                                                            profile_.targetStore) != supportedStores.end();
   const bool opens = profile_.isAndroid() && storeOk && NativeServices::isPackageId(packageName);
   requests_.push_back({"ratePopup", packageName, supportedStores, runtime_.now(), opens});
   if (!opens) return false;
-  if (presenter_) presenter_->showNotice("Store rating popup for " + packageName + " (" + profile_.targetStore + ")", kNoticeMs);
+  if (presenter_)
+    presenter_->showNotice("Store rating popup for " + packageName + " (" + profile_.targetStore + ")", kNoticeMs);
   return true;
 }
 

@@ -14,8 +14,8 @@ namespace engine {
 class StoreReview {
  public:
   struct Request {
-    std::string kind;         // "ratePopup" or "iosReview"
-    std::string packageName;  // ratePopup
+    std::string kind;                          // "ratePopup" or "iosReview"
+    std::string packageName;                   // ratePopup
     std::vector<std::string> supportedStores;  // ratePopup, e.g. {"google"}
     double atMs = 0;
     bool opened = false;  // whether the popup or prompt opened

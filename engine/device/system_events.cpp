@@ -30,12 +30,12 @@ std::optional<SystemEventType> systemEventTypeFromName(std::string_view name) {
 }
 
 SystemEvents::SystemEvents(Runtime& runtime) : runtime_(runtime) {
-  registry_ = std::make_shared<CallbackRegistry>(
-      [this](int, std::uint64_t id) { removeListener(id); },
-      [this](int, std::uint64_t id) {
-        return std::any_of(listeners_.begin(), listeners_.end(),
-                           [id](const Entry& e) { return e.id == id && !e.removed; });
-      });
+  registry_ = std::make_shared<CallbackRegistry>([this](int, std::uint64_t id) { removeListener(id); },
+                                                 [this](int, std::uint64_t id) {
+                                                   return std::any_of(
+                                                       listeners_.begin(), listeners_.end(),
+                                                       [id](const Entry& e) { return e.id == id && !e.removed; });
+                                                 });
 }
 
 SystemEvents::~SystemEvents() { registry_.reset(); }

@@ -71,9 +71,9 @@ class SystemEvents {
   void postApplicationStart() { post(SystemEventType::applicationStart); }
 
   // Window helpers for the app loop (event thread).
-  void suspend();        // a suspend unless suspended already
-  void resume();         // a resume when suspended
-  void windowClosed();   // suspend (when not suspended) then exit
+  void suspend();       // a suspend unless suspended already
+  void resume();        // a resume when suspended
+  void windowClosed();  // suspend (when not suspended) then exit
   bool isSuspended() const { return suspended_; }
   bool hasStarted() const { return started_; }
   bool hasExited() const { return exited_; }

@@ -17,9 +17,9 @@
 #include "engine/files/files.hpp"
 
 #include "engine/display/alpha_map.hpp"
+#include "engine/display/display_object.hpp"
 #include "engine/display/image_decoder.hpp"
 #include "engine/display/plain_png.hpp"
-#include "engine/display/display_object.hpp"
 #include "engine/display/renderer.hpp"
 
 namespace engine {
@@ -155,8 +155,9 @@ BitmapPtr Bitmap::decodeFitting(std::string_view bytes, int fitW, int fitH, std:
     while (denominator < 8 && header->width / (denominator * 2) >= fitW && header->height / (denominator * 2) >= fitH)
       denominator *= 2;
     // libjpeg rounds up: the scaled size is ceil(side / denominator).
-    while (denominator < 8 && !ImageLimits::general().admits({header->format, (header->width + denominator - 1) / denominator,
-                                                              (header->height + denominator - 1) / denominator}))
+    while (denominator < 8 &&
+           !ImageLimits::general().admits({header->format, (header->width + denominator - 1) / denominator,
+                                           (header->height + denominator - 1) / denominator}))
       denominator *= 2;
   }
   if (denominator == 1) return decode(bytes, ImageLimits::general(), error);
@@ -406,7 +407,8 @@ class OverOpaque {
 };
 
 std::uint32_t* rowOf(SDL_Surface* s, int y) {
-  return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
+  return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
+                                          static_cast<std::ptrdiff_t>(y) * s->pitch);
 }
 
 // A bitmap whose pixels are about to be written in full (not cleared first).
@@ -496,11 +498,11 @@ MaskedPair composeMaskedPair(const Bitmap& picture, const PixelRect& region, con
   if (!plain || (outline && !outlined)) return out;
   for (int y = 0; y < outH; ++y) {
     std::uint32_t* pr = rowOf(plain->surface(), y);
-    const std::uint32_t* src =
-        asIs ? reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(picture.surface()->pixels) +
-                                                      static_cast<std::ptrdiff_t>(region.y + y) * picture.surface()->pitch) +
-                   region.x
-             : pr;
+    const std::uint32_t* src = asIs ? reinterpret_cast<const std::uint32_t*>(
+                                          static_cast<const std::uint8_t*>(picture.surface()->pixels) +
+                                          static_cast<std::ptrdiff_t>(region.y + y) * picture.surface()->pitch) +
+                                          region.x
+                                    : pr;
     const std::uint8_t* mr = scaledMask ? nullptr : m.data + static_cast<std::ptrdiff_t>(y) * m.stride;
     const std::uint32_t* msr = scaledMask ? rowOf(scaledMask->surface(), y) : nullptr;
     if (mr) {
@@ -521,7 +523,8 @@ MaskedPair composeMaskedPair(const Bitmap& picture, const PixelRect& region, con
       for (int x = 0; x < outW; ++x) orow[x] = overPixel(osr[x], osr[x] >> 24, pr[x]);
     } else {
       const std::uint8_t* orr = o.data + static_cast<std::ptrdiff_t>(y) * o.stride;
-      for (int x = 0; x < outW; ++x) orow[x] = overPixel(outlineRgb | static_cast<std::uint32_t>(orr[x]) << 24, orr[x], pr[x]);
+      for (int x = 0; x < outW; ++x)
+        orow[x] = overPixel(outlineRgb | static_cast<std::uint32_t>(orr[x]) << 24, orr[x], pr[x]);
     }
   }
   plain->touch();

@@ -6,7 +6,6 @@
 
 namespace engine {
 
-
 Container::Container(double w, double h) {
   width_ = w;
   height_ = h;

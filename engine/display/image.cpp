@@ -28,18 +28,10 @@ std::filesystem::path imageVariant(const std::filesystem::path& file, double con
 std::filesystem::path basePath(const BaseDirs& dirs, std::string_view relative, BaseDir dir) {
   const std::filesystem::path* root = &dirs.resource;
   switch (dir) {
-    case BaseDir::Resource:
-      root = &dirs.resource;
-      break;
-    case BaseDir::Documents:
-      root = &dirs.documents;
-      break;
-    case BaseDir::Caches:
-      root = &dirs.caches;
-      break;
-    case BaseDir::Temporary:
-      root = &dirs.temporary;
-      break;
+    case BaseDir::Resource: root = &dirs.resource; break;
+    case BaseDir::Documents: root = &dirs.documents; break;
+    case BaseDir::Caches: root = &dirs.caches; break;
+    case BaseDir::Temporary: root = &dirs.temporary; break;
   }
   return *root / std::filesystem::path(std::string(relative));
 }

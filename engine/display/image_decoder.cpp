@@ -31,8 +31,9 @@ constexpr png_alloc_size_t kMaxPngAllocation = 8u << 20;
 // The ancillary chunks that change nothing in the pixels as they are read here (no
 // gamma or colour management, no background): skipped unread, so no text or
 // profile is ever inflated. Only tRNS counts.
-constexpr png_byte kIgnoredPngChunks[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0"
-                                         "sBIT\0sCAL\0sPLT\0sRGB\0sTER\0tEXt\0tIME\0zTXt";
+constexpr png_byte kIgnoredPngChunks[] =
+    "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0"
+    "sBIT\0sCAL\0sPLT\0sRGB\0sTER\0tEXt\0tIME\0zTXt";
 
 struct PngSource {
   const unsigned char* data;
@@ -102,8 +103,8 @@ void cmykToBgra(std::uint8_t* row, unsigned width, bool inverted) {
 SDL_Surface* decodePngSurface(std::string_view bytes, const ImageLimits& limits, std::string* error) {
   PngSource source{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0};
   PngFailure failure{};
-  png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &failure, pngFailed, pngWarned, nullptr,
-                                             pngAllocate, pngRelease);
+  png_structp png =
+      png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &failure, pngFailed, pngWarned, nullptr, pngAllocate, pngRelease);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_read_struct(&png, nullptr, nullptr);
@@ -139,8 +140,8 @@ SDL_Surface* decodePngSurface(std::string_view bytes, const ImageLimits& limits,
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
   if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 4) png_error(png, "unexpected row layout");
-  surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(width), static_cast<int>(height), 32,
-                                           SDL_PIXELFORMAT_BGRA32);
+  surface =
+      SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(width), static_cast<int>(height), 32, SDL_PIXELFORMAT_BGRA32);
   if (!surface) png_error(png, "out of memory");
   rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
   if (!rows) png_error(png, "out of memory");
@@ -153,8 +154,7 @@ SDL_Surface* decodePngSurface(std::string_view bytes, const ImageLimits& limits,
   return surface;
 }
 
-SDL_Surface* decodeJpegSurface(std::string_view bytes, int denominator, const ImageLimits& limits,
-                               std::string* error) {
+SDL_Surface* decodeJpegSurface(std::string_view bytes, int denominator, const ImageLimits& limits, std::string* error) {
   jpeg_decompress_struct info{};
   JpegFailure failure{};
   SDL_Surface* volatile surface = nullptr;
@@ -176,12 +176,12 @@ SDL_Surface* decodeJpegSurface(std::string_view bytes, int denominator, const Im
   const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
   jpeg_calc_output_dimensions(&info);
-  if (!limits.admits({ImageHeader::Format::jpeg, static_cast<int>(info.output_width),
-                      static_cast<int>(info.output_height)})) {
+  if (!limits.admits(
+          {ImageHeader::Format::jpeg, static_cast<int>(info.output_width), static_cast<int>(info.output_height)})) {
     if (error)
-      *error = describeRefusal({ImageHeader::Format::jpeg, static_cast<int>(info.output_width),
-                                static_cast<int>(info.output_height)},
-                               limits);
+      *error = describeRefusal(
+          {ImageHeader::Format::jpeg, static_cast<int>(info.output_width), static_cast<int>(info.output_height)},
+          limits);
     jpeg_destroy_decompress(&info);
     return nullptr;
   }

@@ -27,7 +27,6 @@ SDL_Surface* decodePngSurface(std::string_view bytes, const ImageLimits& limits,
 
 // A baseline or progressive JPEG at 1/denominator of its size (1, 2, 4 or 8; each
 // side rounded up), grey, colour or CMYK; opaque. limits bound the decoded size.
-SDL_Surface* decodeJpegSurface(std::string_view bytes, int denominator, const ImageLimits& limits,
-                               std::string* error);
+SDL_Surface* decodeJpegSurface(std::string_view bytes, int denominator, const ImageLimits& limits, std::string* error);
 
 }  // namespace engine

@@ -35,8 +35,7 @@ struct ImageLimits {
   std::uint64_t maxFileBytes = 80ull << 20;
 
   bool admits(const ImageHeader& h) const {
-    return h.width <= maxSide && h.height <= maxSide &&
-           static_cast<std::int64_t>(h.width) * h.height <= maxPixels;
+    return h.width <= maxSide && h.height <= maxSide && static_cast<std::int64_t>(h.width) * h.height <= maxPixels;
   }
   // Anything the program draws: backgrounds and pictures at four times the screen.
   static ImageLimits general() { return {}; }

@@ -22,16 +22,13 @@ void watchScans(j_common_ptr info) {
 
 void formatGuarded(j_common_ptr info, char* buffer) {
   switch (info->err->msg_code) {
-    case kTooManyScans:
-      std::snprintf(buffer, JMSG_LENGTH_MAX, "more than %d scans", JpegGuard::kMaxScans);
-      return;
+    case kTooManyScans: std::snprintf(buffer, JMSG_LENGTH_MAX, "more than %d scans", JpegGuard::kMaxScans); return;
     // Without a backing store, a buffer over max_memory_to_use fails as one of these.
     case JERR_NO_BACKING_STORE:
     case JERR_OUT_OF_MEMORY:
       std::snprintf(buffer, JMSG_LENGTH_MAX, "needs more than %ld MiB to decode", JpegGuard::kMaxMemory >> 20);
       return;
-    default:
-      guardOf(info)->formatMessage(info, buffer);
+    default: guardOf(info)->formatMessage(info, buffer);
   }
 }
 

@@ -24,8 +24,7 @@ int paeth(int a, int b, int c) {
 // Undoes one row's filter in place; prev is the row above, already unfiltered (or null).
 bool unfilter(int type, std::uint8_t* row, const std::uint8_t* prev, std::size_t n, int bpp) {
   switch (type) {
-    case 0:
-      return true;
+    case 0: return true;
     case 1:
       for (std::size_t i = bpp; i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + row[i - bpp]);
       return true;
@@ -47,11 +46,9 @@ bool unfilter(int type, std::uint8_t* row, const std::uint8_t* prev, std::size_t
         row[i] = static_cast<std::uint8_t>(row[i] + paeth(left, up, upLeft));
       }
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
-
 
 struct Band {
   std::uint32_t firstRow = 0;
@@ -203,9 +200,9 @@ std::optional<PlainPng> readPlainPng(std::string_view bytes, std::int64_t maxPix
   if (!headerSeen || idats.empty()) return std::nullopt;
   // The filtered rows, each led by its filter byte.
   std::vector<std::uint8_t> raw((rowBytes + 1) * static_cast<std::size_t>(png.height));
-  const bool banded = !bands.empty() && idats.size() == 1 &&
-                      inflateBands(bands, idats[0].first, idats[0].second, raw, rowBytes + 1,
-                                   static_cast<std::uint32_t>(png.height));
+  const bool banded =
+      !bands.empty() && idats.size() == 1 &&
+      inflateBands(bands, idats[0].first, idats[0].second, raw, rowBytes + 1, static_cast<std::uint32_t>(png.height));
   if (!banded && !inflateInOrder(idats, raw)) return std::nullopt;
   // Unfiltered in place, then each row moved down over the filter bytes before it.
   const std::uint8_t* prev = nullptr;

@@ -28,7 +28,7 @@ namespace engine {
 
 struct PlainPng {
   int width = 0, height = 0;
-  int channels = 0;  // 1 grey, 2 grey and alpha, 3 RGB, 4 RGBA
+  int channels = 0;                  // 1 grey, 2 grey and alpha, 3 RGB, 4 RGBA
   std::vector<std::uint8_t> pixels;  // width * channels bytes a row, no padding
 };
 

@@ -66,14 +66,10 @@ std::vector<char32_t> decodeUtf8(const std::string& s) {
     auto c = static_cast<unsigned char>(s[i]);
     char32_t cp;
     int len;
-    if (c < 0x80)
-      cp = c, len = 1;
-    else if ((c >> 5) == 6)
-      cp = c & 0x1f, len = 2;
-    else if ((c >> 4) == 14)
-      cp = c & 0x0f, len = 3;
-    else if ((c >> 3) == 30)
-      cp = c & 0x07, len = 4;
+    if (c < 0x80) cp = c, len = 1;
+    else if ((c >> 5) == 6) cp = c & 0x1f, len = 2;
+    else if ((c >> 4) == 14) cp = c & 0x0f, len = 3;
+    else if ((c >> 3) == 30) cp = c & 0x07, len = 4;
     else {
       out.push_back(0xfffd);
       ++i;
@@ -436,10 +432,8 @@ void Text::ensureRaster(double ps) {
     if (s && out) {
       int x = 0;
       TextAlign align = opts_.align;
-      if (align == TextAlign::Center)
-        x = (pw - s->w) / 2;
-      else if (align == TextAlign::Right)
-        x = pw - s->w;
+      if (align == TextAlign::Center) x = (pw - s->w) / 2;
+      else if (align == TextAlign::Right) x = pw - s->w;
       SDL_Rect dst{std::max(0, x), y, s->w, s->h};
       SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
       SDL_BlitSurface(s, nullptr, out->surface(), &dst);

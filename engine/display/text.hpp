@@ -27,10 +27,10 @@ enum class TextAlign { Left, Center, Right };
 
 // The room a label has, for Text::fitInto.
 struct TextFit {
-  double width = 0;   // across, content units
-  double height = 0;  // down; 0: as many lines as maxLines give
-  int maxLines = 2;   // lines it may wrap onto at word breaks before it shrinks
-  double minSize = 0; // the smallest font size it may take; 0: Text::kMinLegibleSize
+  double width = 0;    // across, content units
+  double height = 0;   // down; 0: as many lines as maxLines give
+  int maxLines = 2;    // lines it may wrap onto at word breaks before it shrinks
+  double minSize = 0;  // the smallest font size it may take; 0: Text::kMinLegibleSize
 };
 
 // What fitInto settled on.

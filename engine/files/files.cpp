@@ -157,8 +157,7 @@ std::optional<std::string> readFile(const fs::path& path, std::uint64_t limit, R
     out.append(buf, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  if (out.size() > limit)
-    return fail(ReadFailure::Kind::tooLarge, "larger than " + std::to_string(limit) + " bytes");
+  if (out.size() > limit) return fail(ReadFailure::Kind::tooLarge, "larger than " + std::to_string(limit) + " bytes");
   return out;
 }
 

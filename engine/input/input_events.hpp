@@ -17,9 +17,9 @@ std::string_view touchPhaseName(TouchPhase phase);  // "began", "moved", "ended"
 struct TouchEvent {
   TouchPhase phase = TouchPhase::began;
   TouchId id = 0;
-  double x = 0, y = 0;            // content coordinates
-  double xStart = 0, yStart = 0;  // where this touch began (or was handed over)
-  double time = 0;                // frame clock, ms
+  double x = 0, y = 0;              // content coordinates
+  double xStart = 0, yStart = 0;    // where this touch began (or was handed over)
+  double time = 0;                  // frame clock, ms
   DisplayObject* target = nullptr;  // the object whose listener is running
   bool isFocused = false;           // delivered to target because it holds the focus
 

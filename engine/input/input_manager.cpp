@@ -31,7 +31,8 @@ InputManager::InputManager(Runtime& runtime, std::function<DisplayObject*()> roo
       },
       [this](int kind, std::uint64_t id) {
         if (kind == kWheel) {
-          return std::any_of(wheelListeners_.begin(), wheelListeners_.end(), [id](const auto& l) { return l.first == id; });
+          return std::any_of(wheelListeners_.begin(), wheelListeners_.end(),
+                             [id](const auto& l) { return l.first == id; });
         }
         return std::any_of(keyListeners_.begin(), keyListeners_.end(),
                            [id](const KeyListener& l) { return l.id == id && l.fn; });

@@ -47,9 +47,9 @@ namespace engine {
 
 class InputManager {
  public:
-  static constexpr double kTapSlop = 10;        // content units
-  static constexpr double kMultiTapMs = 350;    // between the end of one tap and the next
-  static constexpr double kMultiTapSlop = 30;   // content units between taps
+  static constexpr double kTapSlop = 10;       // content units
+  static constexpr double kMultiTapMs = 350;   // between the end of one tap and the next
+  static constexpr double kMultiTapSlop = 30;  // content units between taps
   static constexpr TouchId kMouseId = 0;
 
   // root answers the top of the display tree (the stage root) when asked.

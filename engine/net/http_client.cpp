@@ -10,8 +10,8 @@
 #include <thread>
 #include <unordered_map>
 
-#include <curl/curl.h>
 #include <arpa/inet.h>
+#include <curl/curl.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -158,7 +158,7 @@ struct Transfer {
   std::string url;         // the address of the hop under way
   std::string method;      // upper case; a redirect may turn it into GET
   int hops = 0;
-  long timeoutMs = 0;      // for all hops together; 0: none
+  long timeoutMs = 0;  // for all hops together; 0: none
   std::chrono::steady_clock::time_point started{};
 
   ~Transfer() {
@@ -310,10 +310,8 @@ struct Transfer {
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::writeCallback);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
 
-    double timeout = req.timeoutSeconds >= 0 ? req.timeoutSeconds
-                                             : (isDownload ? 0.0 : options.defaultTimeoutSeconds);
-    double stall = req.stallSeconds >= 0 ? req.stallSeconds
-                                         : (isDownload ? options.defaultDownloadStallSeconds : 0.0);
+    double timeout = req.timeoutSeconds >= 0 ? req.timeoutSeconds : (isDownload ? 0.0 : options.defaultTimeoutSeconds);
+    double stall = req.stallSeconds >= 0 ? req.stallSeconds : (isDownload ? options.defaultDownloadStallSeconds : 0.0);
     started = std::chrono::steady_clock::now();
     if (timeout > 0) {
       auto ms = static_cast<long>(std::max(1.0, timeout * 1000.0));
@@ -379,7 +377,8 @@ struct Transfer {
       return Hop::Refused;
     }
     if (timeoutMs > 0) {
-      const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+      const auto spent =
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
       const long left = timeoutMs - static_cast<long>(spent.count());
       if (left <= 0) {
         setupError = "timed out after " + std::to_string(hops) + " redirects";
@@ -414,10 +413,8 @@ RequestId HttpClient::Core::start(HttpRequest req, bool isDownload, fs::path tar
   t->shared = std::make_shared<Shared>();
   t->core = this;
   t->coreWeak = weak_from_this();
-  if (req.maxBytes > 0)
-    t->limit = req.maxBytes;
-  else
-    t->limit = isDownload ? options.maxDownloadBytes : static_cast<std::int64_t>(options.maxResponseBytes);
+  if (req.maxBytes > 0) t->limit = req.maxBytes;
+  else t->limit = isDownload ? options.maxDownloadBytes : static_cast<std::int64_t>(options.maxResponseBytes);
   if (isDownload) {
     entry.target = target;
     entry.part = HttpClient::partPath(target);
@@ -686,14 +683,14 @@ Handle HttpClient::request(HttpRequest req, std::function<void(const HttpRespons
 }
 
 Handle HttpClient::download(std::string url, fs::path target, std::function<void(const DownloadProgress&)> onProgress,
-                               std::function<void(const DownloadEnd&)> onEnd) {
+                            std::function<void(const DownloadEnd&)> onEnd) {
   HttpRequest req;
   req.url = std::move(url);
   return download(std::move(req), std::move(target), std::move(onProgress), std::move(onEnd));
 }
 
 Handle HttpClient::download(HttpRequest req, fs::path target, std::function<void(const DownloadProgress&)> onProgress,
-                               std::function<void(const DownloadEnd&)> onEnd) {
+                            std::function<void(const DownloadEnd&)> onEnd) {
   Core::Entry entry;
   entry.onProgress = std::move(onProgress);
   entry.onEnd = std::move(onEnd);

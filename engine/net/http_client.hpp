@@ -64,7 +64,7 @@ struct HttpRequest {
   std::string method = "GET";  // GET, POST, PUT, DELETE, HEAD, ...
   std::string url{};
   std::vector<std::pair<std::string, std::string>> headers{};
-  std::string body{};          // sent for POST/PUT (and any method when not empty)
+  std::string body{};  // sent for POST/PUT (and any method when not empty)
   // Whole-request limit in seconds; 0 means none. Requests default to 60 s,
   // downloads to none (the stall limit guards them instead).
   double timeoutSeconds = -1;
@@ -79,9 +79,9 @@ struct HttpRequest {
 };
 
 struct HttpResponse {
-  bool isError = false;   // true when no whole answer came
-  long status = 0;        // HTTP status of the (last) answer; 0 when none came
-  std::string response;   // the body, or the reason when isError
+  bool isError = false;  // true when no whole answer came
+  long status = 0;       // HTTP status of the (last) answer; 0 when none came
+  std::string response;  // the body, or the reason when isError
   RequestId requestId = 0;
   bool tooLarge = false;  // the answer passed the request's limit (isError too)
   bool ok() const { return !isError && status >= 200 && status < 300; }
@@ -95,9 +95,9 @@ struct DownloadProgress {
 
 struct DownloadEnd {
   RequestId requestId = 0;
-  bool isError = false;   // also true for an answer whose status is not 2xx
+  bool isError = false;  // also true for an answer whose status is not 2xx
   long status = 0;
-  std::string response;   // the reason, or the server's text for a non-2xx answer
+  std::string response;        // the reason, or the server's text for a non-2xx answer
   std::filesystem::path path;  // the target (it exists only when !isError)
   std::int64_t bytesTransferred = 0;
   bool tooLarge = false;  // the answer passed the download's limit (isError too)
@@ -108,7 +108,7 @@ class HttpClient {
   struct Options {
     double defaultTimeoutSeconds = 60;
     double defaultDownloadStallSeconds = 60;
-    std::string proxy;            // empty: connect directly
+    std::string proxy;  // empty: connect directly
     std::string userAgent = "Glintwood";
     // Limits of a request's answer and of a download that states none of its own.
     std::size_t maxResponseBytes = 64u << 20;

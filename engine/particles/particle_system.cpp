@@ -15,7 +15,7 @@ namespace engine {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr double kGravityUnit = 980;      // units per second squared
+constexpr double kGravityUnit = 980;  // units per second squared
 constexpr double kMinScale = 0.0001;
 
 double radians(double deg) { return deg * kPi / 180; }
@@ -37,8 +37,8 @@ namespace particle_detail {
 struct TypeState {
   std::string name;
   ParticleParams params;
-  BitmapPtr bitmap;      // plain image
-  ImageSheetPtr sheet;   // animated image
+  BitmapPtr bitmap;     // plain image
+  ImageSheetPtr sheet;  // animated image
   double drawW = 0, drawH = 0;
 };
 using TypeStatePtr = std::shared_ptr<const TypeState>;
@@ -169,7 +169,8 @@ struct ParticleSystem::Impl {
     if (p.maxScale > 0) q.scale = std::min(q.scale, p.maxScale);
     q.scale = std::max(q.scale, kMinScale);
     q.rotation = em.rotation + p.startRotation;
-    if (p.rotationSpread >= 1) q.rotation += static_cast<double>(random.integer(0, static_cast<std::int64_t>(p.rotationSpread)));
+    if (p.rotationSpread >= 1)
+      q.rotation += static_cast<double>(random.integer(0, static_cast<std::int64_t>(p.rotationSpread)));
     if (p.facesMotion && speed != 0) q.rotation = std::atan2(q.vx, -q.vy) * 180 / kPi;
     particles.push_back(std::move(q));
   }
@@ -243,7 +244,8 @@ struct ParticleSystem::Impl {
     std::vector<Death> deaths;
     auto kill = [&](const Particle& q, ParticleDeath cause) {
       if (!emitters[q.emitter].onDeath) return;
-      deaths.push_back({q.emitter, ParticleDeathEvent{q.x, q.y, q.type->name, emitters[q.emitter].handle->name(), cause}});
+      deaths.push_back(
+          {q.emitter, ParticleDeathEvent{q.x, q.y, q.type->name, emitters[q.emitter].handle->name(), cause}});
     };
     std::size_t out = 0;
     for (std::size_t i = 0; i < particles.size(); ++i) {
@@ -416,9 +418,7 @@ void ParticleSystem::startUpdates() {
   });
 }
 
-void ParticleSystem::stopUpdates() {
-  impl_->listener.cancel();
-}
+void ParticleSystem::stopUpdates() { impl_->listener.cancel(); }
 
 bool ParticleSystem::isUpdating() const { return impl_->listener.active(); }
 
@@ -603,7 +603,8 @@ void ParticleSystem::drawSelf(Renderer& r, const Affine& toContent, double alpha
     const double cs = q.rotation == 0 ? 1 : std::cos(rad), sn = q.rotation == 0 ? 0 : std::sin(rad);
     const double s = q.scale, w = t.drawW, h = t.drawH;
     // translate(x, y) * rotate * scale * translate(-w/2, -h/2)
-    const Affine local{cs * s, sn * s, -sn * s, cs * s, q.x - (cs * w - sn * h) * s / 2, q.y - (sn * w + cs * h) * s / 2};
+    const Affine local{
+        cs * s, sn * s, -sn * s, cs * s, q.x - (cs * w - sn * h) * s / 2, q.y - (sn * w + cs * h) * s / 2};
     Color c = t.params.colorStart;
     c = Color{clamp01(c.r), clamp01(c.g), clamp01(c.b), clamp01(a)};
     r.drawBitmap(*bitmap, src, toContent * local, w, h, c);

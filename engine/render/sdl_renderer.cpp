@@ -254,8 +254,8 @@ void SdlRenderer::drawBitmap(const std::shared_ptr<Bitmap>& bitmap, const PixelR
 
 namespace {
 
-constexpr int kTurnSteps = 128;        // 2.8 degrees apart
-constexpr int kMaxTurnedSide = 160;    // larger bitmaps are turned as they are drawn
+constexpr int kTurnSteps = 128;      // 2.8 degrees apart
+constexpr int kMaxTurnedSide = 160;  // larger bitmaps are turned as they are drawn
 constexpr std::size_t kMaxTurned = 4096;
 
 // The src rectangle of s turned by angle (degrees, clockwise on screen) about its
@@ -266,7 +266,8 @@ constexpr std::size_t kMaxTurned = 4096;
 void tintSurface(SDL_Surface* s, std::uint32_t rgb) {
   const std::uint32_t mr = rgb >> 16 & 255, mg = rgb >> 8 & 255, mb = rgb & 255;
   for (int y = 0; y < s->h; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
+                                                 static_cast<std::ptrdiff_t>(y) * s->pitch);
     for (int x = 0; x < s->w; ++x) {
       const std::uint32_t p = row[x];
       row[x] = (p & 0xff000000u) | ((p >> 16 & 255) * mr / 255) << 16 | ((p >> 8 & 255) * mg / 255) << 8 |
@@ -281,7 +282,8 @@ SDL_Surface* turnSurface(SDL_Surface* s, const PixelRect& src, double angleDeg, 
   const double ys[4] = {0, src.w * sn, src.h * c, src.w * sn + src.h * c};
   const double minX = *std::min_element(xs, xs + 4), minY = *std::min_element(ys, ys + 4);
   const double maxX = *std::max_element(xs, xs + 4), maxY = *std::max_element(ys, ys + 4);
-  const int w = std::max(1, static_cast<int>(std::ceil(maxX - minX))), h = std::max(1, static_cast<int>(std::ceil(maxY - minY)));
+  const int w = std::max(1, static_cast<int>(std::ceil(maxX - minX))),
+            h = std::max(1, static_cast<int>(std::ceil(maxY - minY)));
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!out) return nullptr;
   originX = -minX;
@@ -291,8 +293,8 @@ SDL_Surface* turnSurface(SDL_Surface* s, const PixelRect& src, double angleDeg, 
       out4[0] = out4[1] = out4[2] = out4[3] = 0;
       return;
     }
-    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
-                                                              (src.y + y) * s->pitch);
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + (src.y + y) * s->pitch);
     const std::uint32_t p = row[src.x + x];
     const double al = ((p >> 24) & 0xff) / 255.0;
     out4[0] = al;
@@ -375,7 +377,8 @@ bool SdlRenderer::drawTurned(const std::shared_ptr<Bitmap>& bitmap, const PixelR
   if (std::abs(sx - sy) > 1e-3 * std::max(sx, sy)) return false;
   int step = static_cast<int>(std::lround(angleDeg / 360.0 * kTurnSteps)) % kTurnSteps;
   if (step < 0) step += kTurnSteps;
-  const Turned* t = turnedFor(bitmap, src, step, static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 | b);
+  const Turned* t =
+      turnedFor(bitmap, src, step, static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 | b);
   if (!t) return false;
   SDL_SetTextureColorMod(t->texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(t->texture, a);

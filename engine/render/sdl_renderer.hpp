@@ -11,8 +11,8 @@
 #include <SDL.h>
 
 #include <filesystem>
-#include <memory>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 

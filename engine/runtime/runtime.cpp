@@ -41,9 +41,7 @@ Runtime::~Runtime() { registry_.reset(); }
 
 void Runtime::cancel(int kind, std::uint64_t id) {
   switch (kind) {
-    case kTimer:
-      timers_.erase(id);
-      break;
+    case kTimer: timers_.erase(id); break;
     case kEnterFrame:
       for (auto& [lid, fn] : enterFrame_) {
         if (lid == id) fn = nullptr;  // compacted after the frame's pass
@@ -54,8 +52,7 @@ void Runtime::cancel(int kind, std::uint64_t id) {
         if (lid == id) fn = nullptr;
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -64,14 +61,10 @@ bool Runtime::isActive(int kind, std::uint64_t id) const {
     return std::any_of(list.begin(), list.end(), [id](const auto& p) { return p.first == id && p.second; });
   };
   switch (kind) {
-    case kTimer:
-      return timers_.count(id) > 0;
-    case kEnterFrame:
-      return listed(enterFrame_);
-    case kFrameStart:
-      return listed(frameStart_);
-    default:
-      return false;
+    case kTimer: return timers_.count(id) > 0;
+    case kEnterFrame: return listed(enterFrame_);
+    case kFrameStart: return listed(frameStart_);
+    default: return false;
   }
 }
 
@@ -95,7 +88,8 @@ Handle Runtime::timer(double delayMs, std::function<void(int)> fn, int iteration
 }
 
 Handle Runtime::after(double delayMs, std::function<void()> fn) {
-  return timer(delayMs, [f = std::move(fn)](int) { f(); }, 1);
+  return timer(
+      delayMs, [f = std::move(fn)](int) { f(); }, 1);
 }
 
 bool Runtime::pauseTimer(const Handle& timer) {
@@ -116,9 +110,7 @@ bool Runtime::resumeTimer(const Handle& timer) {
   return true;
 }
 
-bool Runtime::isTimerPending(const Handle& timer) const {
-  return owns(timer, kTimer) && timers_.count(timer.id()) > 0;
-}
+bool Runtime::isTimerPending(const Handle& timer) const { return owns(timer, kTimer) && timers_.count(timer.id()) > 0; }
 
 Handle Runtime::addEnterFrame(std::function<void(double)> fn) {
   ListenerId id = nextListener_++;
@@ -148,7 +140,7 @@ void Runtime::post(std::function<void()> fn) {
 bool Runtime::waitForPost(double maxRealMs) {
   std::unique_lock lock(postMutex_);
   postedCv_.wait_for(lock, std::chrono::duration<double, std::milli>(std::max(0.0, maxRealMs)),
-                      [&] { return !posted_.empty(); });
+                     [&] { return !posted_.empty(); });
   return !posted_.empty();
 }
 
@@ -247,7 +239,9 @@ bool Runtime::runUntil(const std::function<bool()>& pred, double limitMs) {
 
 void Runtime::setUnhandledErrorHandler(std::function<bool(const UnhandledError&)> fn) { errorHandler_ = std::move(fn); }
 
-void Runtime::setDefaultErrorHandler(std::function<void(const UnhandledError&)> fn) { defaultErrorHandler_ = std::move(fn); }
+void Runtime::setDefaultErrorHandler(std::function<void(const UnhandledError&)> fn) {
+  defaultErrorHandler_ = std::move(fn);
+}
 
 void Runtime::raiseError(const UnhandledError& err) {
   bool handled = false;

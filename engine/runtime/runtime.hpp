@@ -44,9 +44,9 @@ struct UnhandledError {
 class Runtime {
  public:
   struct Options {
-    bool virtualClock = true;     // headless: clocks move only through advance()
+    bool virtualClock = true;  // headless: clocks move only through advance()
     int framesPerSecond = 60;
-    double wallClockStart = -1;   // seconds; < 0 takes the real wall clock at construction
+    double wallClockStart = -1;  // seconds; < 0 takes the real wall clock at construction
   };
 
   Runtime();

@@ -74,8 +74,7 @@ Scene* SceneManager::make(const std::string& name) {
   return raw;
 }
 
-void SceneManager::dispatch(Scene* scene, const char* event, ScenePhase phase, Scene* parent,
-                            const std::any& args) {
+void SceneManager::dispatch(Scene* scene, const char* event, ScenePhase phase, Scene* parent, const std::any& args) {
   if (!scene) return;
   ++depth_;
   SceneEvent e;

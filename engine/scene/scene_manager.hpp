@@ -52,9 +52,9 @@ class Scene;
 enum class ScenePhase { will, did };
 
 struct SceneEvent {
-  std::string name;   // "create", "show", "hide", "destroy"
+  std::string name;  // "create", "show", "hide", "destroy"
   ScenePhase phase = ScenePhase::did;
-  std::any args;      // create and show: the value the scene was sent
+  std::any args;            // create and show: the value the scene was sent
   Scene* parent = nullptr;  // for overlays: the scene (or overlay) below
   std::string sceneName;
 
@@ -109,9 +109,9 @@ class FunctionScene : public Scene {
 
 struct SceneOptions {
   std::string effect = "none";
-  double time = 500;       // ms, used when an effect is named
-  std::any args{};         // a value; see SceneEvent::argsAs
-  bool isModal = false;    // overlays only
+  double time = 500;     // ms, used when an effect is named
+  std::any args{};       // a value; see SceneEvent::argsAs
+  bool isModal = false;  // overlays only
 };
 
 class SceneManager {
@@ -174,8 +174,7 @@ class SceneManager {
     std::function<void()> finish;
   };
   Scene* make(const std::string& name);
-  void dispatch(Scene* scene, const char* event, ScenePhase phase, Scene* parent = nullptr,
-                const std::any& args = {});
+  void dispatch(Scene* scene, const char* event, ScenePhase phase, Scene* parent = nullptr, const std::any& args = {});
   void startTransition(const std::string& effect, double time, const GroupPtr& outView, const GroupPtr& inView,
                        std::function<void()> finish);
   void resetView(const GroupPtr& view);

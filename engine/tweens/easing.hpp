@@ -68,9 +68,9 @@ class Easing {
  public:
   Easing() = default;
   Easing(EasingFn fn) : fn_(fn ? fn : &easing::linear), known_(fn != nullptr) {}  // NOLINT: implicit by design
-  Easing(std::string_view name);                                                   // NOLINT
-  Easing(const char* name) : Easing(std::string_view(name ? name : "")) {}         // NOLINT
-  Easing(const std::string& name) : Easing(std::string_view(name)) {}              // NOLINT
+  Easing(std::string_view name);                                                  // NOLINT
+  Easing(const char* name) : Easing(std::string_view(name ? name : "")) {}        // NOLINT
+  Easing(const std::string& name) : Easing(std::string_view(name)) {}             // NOLINT
 
   double operator()(double p) const { return fn_(p); }
   EasingFn fn() const { return fn_; }

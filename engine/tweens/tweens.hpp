@@ -22,24 +22,24 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/display/display_object.hpp"
-#include "engine/tweens/easing.hpp"
 #include "engine/runtime/handle.hpp"
 #include "engine/runtime/runtime.hpp"
+#include "engine/tweens/easing.hpp"
 
 namespace engine {
 
 using TweenHandle = Handle;
 
 struct TweenParams {
-  double time = 500;   // ms
-  double delay = 0;    // ms
+  double time = 500;  // ms
+  double delay = 0;   // ms
   std::optional<double> x{}, y{}, alpha{}, xScale{}, yScale{}, rotation{}, width{}, height{};
-  Easing easing{};     // linear unless named
+  Easing easing{};  // linear unless named
   std::function<void()> onComplete{};
   std::string tag{};
   std::function<void()> onStart{};   // when the delay has passed
@@ -77,7 +77,7 @@ class Tweens {
   void resumeAll();
 
   bool isRunning(const Handle& handle) const;
-  std::size_t count() const;                    // running or waiting tweens
+  std::size_t count() const;  // running or waiting tweens
   std::size_t count(const DisplayObject* obj) const;
 
   // Steps every tween to the runtime's current frame time (the runtime calls it).
@@ -94,12 +94,12 @@ class Tweens {
     std::weak_ptr<DisplayObject> target;
     const DisplayObject* raw = nullptr;
     TweenParams params;
-    double created = 0;      // frame time when made
-    double startAt = 0;      // created + delay
+    double created = 0;  // frame time when made
+    double startAt = 0;  // created + delay
     bool started = false;
     bool paused = false;
     double pausedAt = 0;
-    bool done = false;       // finished or cancelled; dropped after the pass
+    bool done = false;  // finished or cancelled; dropped after the pass
     std::vector<Prop> props;
   };
   class Registry;

@@ -56,7 +56,8 @@ const nlohmann::json* jsonPath(const nlohmann::json& obj, std::string_view dotte
   std::size_t start = 0;
   for (;;) {
     std::size_t dot = dottedPath.find('.', start);
-    std::string_view part = dottedPath.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+    std::string_view part =
+        dottedPath.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
     if (cur->is_object()) {
       cur = jsonFind(*cur, part);
     } else if (cur->is_array() && !part.empty() && part.size() < 10 &&

@@ -140,16 +140,12 @@ void ScrollView::scrollToPosition(ScrollToOptions o) {
     emit("stopped");
     return;
   }
-  scrollTween_ = env_.tweens->to(content_, {.time = o.time,
-                                            .x = originX() + tx,
-                                            .y = originY() + ty,
-                                            .easing = "outQuad",
-                                            .onComplete =
-                                                [this] {
-                                                  scrollTween_.release();  // it has ended
-                                                  finishScroll(true);
-                                                  emit("stopped");
-                                                }});
+  scrollTween_ = env_.tweens->to(
+      content_, {.time = o.time, .x = originX() + tx, .y = originY() + ty, .easing = "outQuad", .onComplete = [this] {
+                   scrollTween_.release();  // it has ended
+                   finishScroll(true);
+                   emit("stopped");
+                 }});
 }
 
 void ScrollView::scrollTo(const std::string& where, double time, std::function<void()> onComplete) {

@@ -85,9 +85,10 @@ class ScrollView : public Container {
   // Jumps (no animation), within the limits unless `unclamped`.
   void setContentPosition(double x, double y, bool unclamped = false);
   void scrollToPosition(ScrollToOptions options);
-  void scrollTo(const std::string& where, double time = 400, std::function<void()> onComplete = {});  // "top", "bottom", "left", "right"
+  void scrollTo(const std::string& where, double time = 400,
+                std::function<void()> onComplete = {});  // "top", "bottom", "left", "right"
 
-  void setIsLocked(bool locked);                          // both axes
+  void setIsLocked(bool locked);                           // both axes
   void setIsLocked(bool locked, const std::string& axis);  // "horizontal" or "vertical"
   bool isLocked(const std::string& axis) const;
   void setScrollWidth(double w) { options_.scrollWidth = w; }
@@ -112,7 +113,7 @@ class ScrollView : public Container {
   // Locked, and no axis left free to scroll: touches are ignored.
   bool isFullyLocked() const { return (lockX_ || lockY_) && !canScrollX() && !canScrollY(); }
   void place(double x, double y);  // content position -> content group
-  void placeBackground();           // over the whole view
+  void placeBackground();          // over the whole view
   void startMomentum();
   void momentumFrame(double nowMs);
   void settle();  // springs back inside the limits

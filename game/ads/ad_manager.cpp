@@ -103,7 +103,8 @@ void AdManager::chooseConfig(nlohmann::json& chosen) {
 }
 
 void AdManager::init(bool checkConsent) {
-  env_.logger.debug(kTag, checkConsent ? "Initialising ads, consent is checked" : "Initialising ads without consent check");
+  env_.logger.debug(kTag,
+                    checkConsent ? "Initialising ads, consent is checked" : "Initialising ads without consent check");
   nlohmann::json chosen;
   chooseConfig(chosen);
 
@@ -123,7 +124,7 @@ void AdManager::init(bool checkConsent) {
   adConfig_ = nlohmann::json::object();
   for (auto it = chosen.begin(); it != chosen.end(); ++it)
     adConfig_[it.key() == adSettingsKey(AdType::rewardedVideo) ? std::string(adTypeName(AdType::rewardedVideo))
-                                                                : it.key()] = it.value();
+                                                               : it.key()] = it.value();
   interstitialConfig_ = rewardedConfig_ = levelSceneConfig_ = menuSceneConfig_ = nlohmann::json::object();
   puzzleCount_ = 1;
 
@@ -163,8 +164,8 @@ void AdManager::init(bool checkConsent) {
 }
 
 void AdManager::logTypes(const nlohmann::json& chosen) {
-  for (const auto& [member, upper, lower] : {std::tuple{"interstitial", "Interstitial", "interstitial"},
-                                             std::tuple{"rewarded", "Rewarded", "rewarded"}}) {
+  for (const auto& [member, upper, lower] :
+       {std::tuple{"interstitial", "Interstitial", "interstitial"}, std::tuple{"rewarded", "Rewarded", "rewarded"}}) {
     const nlohmann::json& record = recordOr(chosen, member);
     if (!enabledIn(record)) {
       env_.logger.debug(kTag, std::string(upper) + " ads are disabled in config");
@@ -173,10 +174,11 @@ void AdManager::logTypes(const nlohmann::json& chosen) {
     const auto names = networkNames(engine::jsonFind(record, "network"));
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (isSupported(names[i]))
-        env_.logger.debug(kTag, std::string(upper) + " ads enabled, provider " + std::to_string(i + 1) + " is: " + names[i]);
+        env_.logger.debug(kTag,
+                          std::string(upper) + " ads enabled, provider " + std::to_string(i + 1) + " is: " + names[i]);
       else
-        env_.logger.error(kTag, std::string("Unknown ") + lower + " network found: " + names[i] + " at table position " +
-                                    std::to_string(i + 1));
+        env_.logger.error(kTag, std::string("Unknown ") + lower + " network found: " + names[i] +
+                                    " at table position " + std::to_string(i + 1));
     }
   }
   for (const auto& [member, label] : {std::pair{"levelScene", "LevelScene"}, std::pair{"menuScene", "MenuScene"}}) {
@@ -231,20 +233,19 @@ void AdManager::initNetworks() {
       continue;
     }
     initedNetworks_.push_back("admob");
-    admob->init(
-        AdService::Ids{env_.gameConfig.admobAppID, env_.gameConfig.admobInsterstitialID,
-                       env_.gameConfig.admobRewardedVideoID},
-        lifetime_.guard([this](bool ok) {
-          if (ok) {
-            env_.logger.debug(kTag, "Init success: Admob");
-            for (const auto& [type, list] : waterfall_)
-              if (!list.empty() && list.front() == "admob") cache(std::string("admob"), type);
-          } else {
-            env_.logger.debug(kTag, "Init fail: Admob");
-            dropNetwork("admob");
-          }
-        }),
-        engine::jsonGet(adConfig_, "dff", false));
+    admob->init(AdService::Ids{env_.gameConfig.admobAppID, env_.gameConfig.admobInsterstitialID,
+                               env_.gameConfig.admobRewardedVideoID},
+                lifetime_.guard([this](bool ok) {
+                  if (ok) {
+                    env_.logger.debug(kTag, "Init success: Admob");
+                    for (const auto& [type, list] : waterfall_)
+                      if (!list.empty() && list.front() == "admob") cache(std::string("admob"), type);
+                  } else {
+                    env_.logger.debug(kTag, "Init fail: Admob");
+                    dropNetwork("admob");
+                  }
+                }),
+                engine::jsonGet(adConfig_, "dff", false));
   }
 }
 
@@ -273,8 +274,7 @@ void AdManager::cachedAdListener(const std::string& network, AdType type, bool s
   auto it = std::find(list.begin(), list.end(), network);
   if (it == list.end() || std::next(it) == list.end()) return;
   const std::string next = *std::next(it);
-  if (std::find(initedNetworks_.begin(), initedNetworks_.end(), next) != initedNetworks_.end())
-    cache(next, type);
+  if (std::find(initedNetworks_.begin(), initedNetworks_.end(), next) != initedNetworks_.end()) cache(next, type);
 }
 
 std::optional<std::string> AdManager::getNetwork(AdType type) {
@@ -331,10 +331,8 @@ void AdManager::showAd(const std::string& tag) {
   env_.logger.debug(kTag, "Time remaining until next ad: " + std::to_string(*adTimeStamp_ - now));
   env_.logger.debug(kTag, "Puzzles remaining until next ad: " + std::to_string(kAdFreePuzzles - puzzleCount_));
   std::string reason;
-  if (now >= *adTimeStamp_)
-    reason = "timer";
-  else if (puzzleCount_ > kAdFreePuzzles)
-    reason = "count";
+  if (now >= *adTimeStamp_) reason = "timer";
+  else if (puzzleCount_ > kAdFreePuzzles) reason = "count";
   if (!reason.empty()) {
     if (env_.profile.isSimulator() && env_.toast) env_.toast("Ad shown based on " + reason + ".  (Simulator Warning)");
     if (getNetwork(AdType::interstitial)) {

@@ -21,9 +21,7 @@ AdMobAdManager::AdMobAdManager(engine::Runtime& runtime, engine::AdSdkStandin& s
   for (AdType type : kAdTypes) types_[type];
 }
 
-AdMobAdManager::~AdMobAdManager() {
-  consentTimer_.cancel();
-}
+AdMobAdManager::~AdMobAdManager() { consentTimer_.cancel(); }
 
 void AdMobAdManager::init(const Ids& ids, InitCallback initCallback, bool designedForFamilies) {
   ids_ = ids;
@@ -174,12 +172,10 @@ void AdMobAdManager::onEvent(const engine::AdEvent& e) {
     if (phase != "closed") formLoadInFlight_ = false;
     if (phase == "loaded" && !e.isError) sdk_.showConsentForm();
   }
-  const std::string line = "Admob: Response " + e.type + " " + e.name + ": phase " + phase + ", isError " +
-                           (e.isError ? "true" : "false");
-  if (e.isError)
-    logger_.error(kTag, line);
-  else
-    logger_.dump(kTag, line);
+  const std::string line =
+      "Admob: Response " + e.type + " " + e.name + ": phase " + phase + ", isError " + (e.isError ? "true" : "false");
+  if (e.isError) logger_.error(kTag, line);
+  else logger_.dump(kTag, line);
 }
 
 }  // namespace game

@@ -8,7 +8,8 @@ namespace game {
 
 namespace {
 std::string stackedName(int k) {
-  return k == 1 ? std::string(MoreGamesScene::kSceneName) : std::string(MoreGamesScene::kSceneName) + "#" + std::to_string(k);
+  return k == 1 ? std::string(MoreGamesScene::kSceneName)
+                : std::string(MoreGamesScene::kSceneName) + "#" + std::to_string(k);
 }
 }  // namespace
 
@@ -48,7 +49,8 @@ void HouseAdManager::show(AdType) {
   MoreGamesParams args;
   args.actAsInterstitial = true;
   if (callback) args.callback = [callback] { callback(false); };
-  const bool shown = !name.empty() && scenes_.showOverlay(name, {.effect = "fromBottom", .time = kSlideMs, .args = args});
+  const bool shown =
+      !name.empty() && scenes_.showOverlay(name, {.effect = "fromBottom", .time = kSlideMs, .args = args});
   if (!shown && args.callback) args.callback();
 }
 

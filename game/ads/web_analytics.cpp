@@ -33,7 +33,8 @@ void put(HitParams& params, const std::string& key, json value) {
 }
 
 bool has(const HitParams& params, const std::string& key) {
-  return std::any_of(params.begin(), params.end(), [&](const auto& p) { return p.first == key && !p.second.is_null(); });
+  return std::any_of(params.begin(), params.end(),
+                     [&](const auto& p) { return p.first == key && !p.second.is_null(); });
 }
 
 // Additional parameters are merged over the hit's own.
@@ -59,9 +60,7 @@ WebAnalytics::WebAnalytics(WebAnalyticsServices services) : s_(std::move(service
     disabled_ = true;
     s_.logger.debug("Analytics", "Google Analytics disabled for iOS");
   }
-  listener_ = s_.events.addListener([this](const engine::SystemEvent& e) {
-    onSystemEvent(e);
-  });
+  listener_ = s_.events.addListener([this](const engine::SystemEvent& e) { onSystemEvent(e); });
 }
 
 WebAnalytics::~WebAnalytics() {
@@ -161,8 +160,8 @@ void WebAnalytics::event(const std::string& category, const std::string& action,
   event(category, action, label, value, {});
 }
 
-void WebAnalytics::event(const std::string& category, const std::string& action, const std::string& label,
-                         double value, const HitParams& additionalParams) {
+void WebAnalytics::event(const std::string& category, const std::string& action, const std::string& label, double value,
+                         const HitParams& additionalParams) {
   HitParams p = {{"t", "event"}, {"ec", category}, {"ea", action}, {"el", label}, {"ev", value}};
   send(merged(std::move(p), additionalParams));
 }
@@ -265,8 +264,8 @@ void WebAnalytics::onSystemEvent(const engine::SystemEvent& event) {
     localtime_r(&t, &local);
     char hour[3];
     std::snprintf(hour, sizeof hour, "%02d", local.tm_hour);
-    HitParams p = {{"t", "event"}, {"ec", "Sessions"}, {"ea", "Session control"}, {"el", "start"}, {"ev", hour},
-                   {"sc", "start"}};
+    HitParams p = {{"t", "event"},  {"ec", "Sessions"}, {"ea", "Session control"},
+                   {"el", "start"}, {"ev", hour},       {"sc", "start"}};
     send(merged(std::move(p), sessionParams_));
   } else if (event.type == T::applicationSuspend && sessionStart_) {
     const auto secs = static_cast<std::int64_t>((s_.runtime.now() - *sessionStart_) / 1000);

@@ -67,8 +67,7 @@ class WebAnalytics : public WebAnalyticsApi {
   // call, no test id, isLive not a boolean, live without a production id).
   void init(const nlohmann::json& params);
 
-  void event(const std::string& category, const std::string& action, const std::string& label,
-             double value) override;
+  void event(const std::string& category, const std::string& action, const std::string& label, double value) override;
   void event(const std::string& category, const std::string& action, const std::string& label, double value,
              const HitParams& additionalParams);
   void enterScene(const std::string& sceneName) override;

@@ -70,8 +70,9 @@ App::App(engine::Engine& engine, Settings settings, GameSceneLaunch launch, AppS
       core_(platformOf(engine), std::move(settings), coreHooks()),
       webAnalytics_(makeWebAnalytics()),
       appAnalytics_(core_.config().offlineMode ? nullptr : std::make_unique<FirebaseAnalyticsWrapper>(core_.logger())),
-      ownPhotos_(engine.dirs(), core_.config().packagenameFree, &core_.logger(),
-                 [&engine] { return engine.runtime().wallSeconds(); }, &core_.fileWriter()),
+      ownPhotos_(
+          engine.dirs(), core_.config().packagenameFree, &core_.logger(),
+          [&engine] { return engine.runtime().wallSeconds(); }, &core_.fileWriter()),
       ownPhotoHandler_(ownPhotoDeps()),
       rating_(ratingPopupServices()),
       packs_(core_, engine.alerts(), engine.input(), packGridServices(), webAnalytics_.get()),
@@ -84,17 +85,16 @@ App::App(engine::Engine& engine, Settings settings, GameSceneLaunch launch, AppS
   // A link that leaves the app shows, in a window, what the phone would open, and
   // a scripted run finds it in the log.
   engine.native().setPresenter(engine.presenter());
-  linksOpened_ = engine.native().addOpenListener(
-      [this](const engine::LinkInfo& link) { core_.logger().log("System", "Opened outside the app: " + link.describe()); });
+  linksOpened_ = engine.native().addOpenListener([this](const engine::LinkInfo& link) {
+    core_.logger().log("System", "Opened outside the app: " + link.describe());
+  });
   if (appAnalytics_) appAnalytics_->init();
   registerScene(kMenuSceneName, [this] { return std::make_unique<MenuScene>(menus_); });
   registerScene(kLevelSceneName, [this] { return std::make_unique<LevelScene>(menus_); });
   registerScene(kSettingsSceneName, [this] { return std::make_unique<SettingsScene>(settingsSceneServices()); });
-  registerScene(kGameSceneName, [this] {
-    return std::make_unique<GameScene>(core_, engine_.input(), gameSceneServices());
-  });
-  registerScene(kReloadSceneName,
-                [this] { return std::make_unique<ReloadScene>(ownPhotoHandler_, engine_.scenes()); });
+  registerScene(kGameSceneName,
+                [this] { return std::make_unique<GameScene>(core_, engine_.input(), gameSceneServices()); });
+  registerScene(kReloadSceneName, [this] { return std::make_unique<ReloadScene>(ownPhotoHandler_, engine_.scenes()); });
   registerScene(MoreGamesScene::kSceneName, [this] { return makeMoreGamesScene(); });
 }
 
@@ -113,9 +113,8 @@ void App::registerScene(const char* name, engine::SceneManager::Factory factory)
 
 // The intro calls back into the root at its moments; what is made then is made here.
 CoreHooks App::coreHooks() {
-  CoreHooks hooks{.console = seams_.console,
-                  .startPromo = [this] { startPromo(); },
-                  .startAds = [this] { startAds(); }};
+  CoreHooks hooks{
+      .console = seams_.console, .startPromo = [this] { startPromo(); }, .startAds = [this] { startAds(); }};
   if (launch_.wanted()) hooks.handOver = [this] { openGameScene(core_, launch_); };
   else hooks.handOverImages = [this] { return MenuScene::firstImages(core_); };
   return hooks;
@@ -156,11 +155,12 @@ void App::startPromo() {
         return answer.choice ? std::optional<nlohmann::json>(answer.choice->app) : std::nullopt;
       },
       .checkAppForPromotion = [this](const nlohmann::json& app) { return ads_ && ads_->checkAppForPromotion(app); },
-      .openGate = [this](std::function<void()> action) {
-        // Unowned: the promotions' gated actions only open links through
-        // services that outlive every scene.
-        ParentLock::open(core_, std::move(action)).release();
-      },
+      .openGate =
+          [this](std::function<void()> action) {
+            // Unowned: the promotions' gated actions only open links through
+            // services that outlive every scene.
+            ParentLock::open(core_, std::move(action)).release();
+          },
       .gameFont = core_.gameFontPath()});
 }
 
@@ -267,9 +267,10 @@ std::unique_ptr<engine::Scene> App::makeMoreGamesScene() {
       .widgets = engine_.widgetEnv(),
       .audio = engine_.audio(),
       .getString = [&c](int id) { return c.getString(id); },
-      .openGate = [&c](std::function<void()> action) {
-        ParentLock::open(c, std::move(action)).release();  // unowned, as above
-      },
+      .openGate =
+          [&c](std::function<void()> action) {
+            ParentLock::open(c, std::move(action)).release();  // unowned, as above
+          },
       .track = [&c](const std::string& key, const std::string& value) { c.loghandler().track(key, value); },
       .gameFont = c.gameFontPath()});
 }
@@ -354,34 +355,33 @@ std::unique_ptr<WebAnalytics> App::makeWebAnalytics() {
 std::unique_ptr<AdManagerApi> App::makeAdManager() {
   const Platform& p = core_.platform();
   PromoLoader* loader = promo_.get();
-  return std::make_unique<AdManager>(AdsEnv{
-      .g = core_.state(),
-      .config = core_.config(),
-      .logger = core_.logger(),
-      .runtime = p.runtime,
-      .profile = p.profile,
-      .native = p.native,
-      .gameConfig = core_.gameConfig(),
-      .random = core_.random(),
-      .promo = loader ? &loader->info() : nullptr,
-      .makeAdapter = [this](const std::string& network) -> std::unique_ptr<AdService> {
-        if (network == AdMobAdManager::kNetwork)
-          return std::make_unique<AdMobAdManager>(engine_.runtime(), engine_.ads(), core_.state(), core_.config(),
-                                                  core_.logger(),
-                                                  [this] { return core_.isDebugDevice(); }, webAnalytics_.get());
-        if (network == HouseAdManager::kNetwork)
-          return std::make_unique<HouseAdManager>(engine_.scenes(), [this] { return makeMoreGamesScene(); });
-        return nullptr;
-      },
-      .toast =
-          [this](const std::string& text) {
-            if (auto toast = core_.toasts().createMessage(text)) toast->showDialogue();
-          },
-      .currentSceneName = [this] { return engine_.scenes().currentSceneName(); }});
+  return std::make_unique<AdManager>(
+      AdsEnv{.g = core_.state(),
+             .config = core_.config(),
+             .logger = core_.logger(),
+             .runtime = p.runtime,
+             .profile = p.profile,
+             .native = p.native,
+             .gameConfig = core_.gameConfig(),
+             .random = core_.random(),
+             .promo = loader ? &loader->info() : nullptr,
+             .makeAdapter = [this](const std::string& network) -> std::unique_ptr<AdService> {
+               if (network == AdMobAdManager::kNetwork)
+                 return std::make_unique<AdMobAdManager>(
+                     engine_.runtime(), engine_.ads(), core_.state(), core_.config(), core_.logger(),
+                     [this] { return core_.isDebugDevice(); }, webAnalytics_.get());
+               if (network == HouseAdManager::kNetwork)
+                 return std::make_unique<HouseAdManager>(engine_.scenes(), [this] { return makeMoreGamesScene(); });
+               return nullptr;
+             },
+             .toast =
+                 [this](const std::string& text) {
+                   if (auto toast = core_.toasts().createMessage(text)) toast->showDialogue();
+                 },
+             .currentSceneName = [this] { return engine_.scenes().currentSceneName(); }});
 }
 
-std::unique_ptr<App> makeApp(engine::Engine& engine, const GameOptions& options, std::string* error,
-                             AppSeams seams) {
+std::unique_ptr<App> makeApp(engine::Engine& engine, const GameOptions& options, std::string* error, AppSeams seams) {
   std::string settingsError;
   Settings settings = Core::loadSettings(engine.dirs().resource, options.settingsFile, &settingsError);
   if (!settingsError.empty()) {

@@ -64,9 +64,9 @@ struct BackgroundImages {
 
 struct AppConfig {
   // --- start-up ---
-  std::string Market;                   // "google", "amazon", "samsung", "apple"
-  std::int64_t sessionTimeStamp = 0;    // wall-clock seconds at process start
-  std::int64_t ratingTimeStamp = 0;     // where the rating prompt counts this run's seconds from
+  std::string Market;                 // "google", "amazon", "samsung", "apple"
+  std::int64_t sessionTimeStamp = 0;  // wall-clock seconds at process start
+  std::int64_t ratingTimeStamp = 0;   // where the rating prompt counts this run's seconds from
   std::optional<bool> _disableVibrate;
 
   // --- CoreConfig ---

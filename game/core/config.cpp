@@ -2,8 +2,7 @@
 
 namespace game {
 
-CoreConfigRecord loadCoreConfig(AppConfig& c, const Settings& settings, std::mt19937& random,
-                                long long wallSeconds) {
+CoreConfigRecord loadCoreConfig(AppConfig& c, const Settings& settings, std::mt19937& random, long long wallSeconds) {
   c.MarketSet = MarketNames{};
   c.underageAudience = true;
   std::string host = settings.amazonStoreHost;

@@ -46,8 +46,7 @@ struct CoreConfigRecord {
   std::string googleAnalyticsTestID;
 };
 
-CoreConfigRecord loadCoreConfig(AppConfig& c, const Settings& settings, std::mt19937& random,
-                                long long wallSeconds);
+CoreConfigRecord loadCoreConfig(AppConfig& c, const Settings& settings, std::mt19937& random, long long wallSeconds);
 SceneOptions loadEngineConfig(AppConfig& c);
 // `platformName` is the platform's name ("Android" selects the Android ad ids).
 GameConfigRecord loadGameConfig(AppConfig& c, const Settings& settings, const std::string& platformName);

@@ -63,7 +63,7 @@ std::optional<double> leadingVersion(const std::string& text) {
 }  // namespace
 
 Settings Core::loadSettings(const std::filesystem::path& resourceDir,
-                           const std::optional<std::filesystem::path>& overlay, std::string* error) {
+                            const std::optional<std::filesystem::path>& overlay, std::string* error) {
   Settings s;
   std::string shippedError;
   // Without the shipped file the game runs on built-in defaults (no ad ids, say):
@@ -146,9 +146,8 @@ void Core::startUp() {
   applyDeviceRules();
   registerDefaultScenes();
   systemListener_ = p_.events.addListener([this](const engine::SystemEvent& e) { onSystemEvent(e); });
-  p_.runtime.setUnhandledErrorHandler(lifetime_.guard([this](const engine::UnhandledError& err) {
-    return unhandledErrorListener(err.message, err.stackTrace);
-  }));
+  p_.runtime.setUnhandledErrorHandler(lifetime_.guard(
+      [this](const engine::UnhandledError& err) { return unhandledErrorListener(err.message, err.stackTrace); }));
 }
 
 void Core::chooseMarket() {
@@ -176,8 +175,8 @@ void Core::makeModules() {
   screen_.refresh(metricsOf(p_.stage));
   resizeListener_ = p_.stage.addResizeListener([this](engine::Stage& s) { screen_.refresh(metricsOf(s)); });
   toasts_ = std::make_unique<ToastMessagingService>(p_.runtime, p_.tweens, p_.stage, screen_);
-  loghandler_ =
-      std::make_unique<Loghandler>(g_, config_, logger_, settings_, p_.profile, &p_.http, deviceType_.get(), &p_.scenes);
+  loghandler_ = std::make_unique<Loghandler>(g_, config_, logger_, settings_, p_.profile, &p_.http, deviceType_.get(),
+                                             &p_.scenes);
   errorReporter_ =
       std::make_unique<ErrorReporter>(g_, config_, logger_, settings_, p_.profile, &p_.http, deviceType_.get());
   memoryWarning_ = std::make_unique<MemoryWarningHandler>(logger_, p_.runtime, p_.events, p_.profile);
@@ -248,16 +247,14 @@ void Core::registerDefaultScenes() {
         p_.scenes.removeHidden();
         std::string next;
         if (auto* name = e.argsAs<std::string>()) next = *name;
-        else if (auto* j = e.argsAs<nlohmann::json>(); j && j->is_object() && j->contains("scene") &&
-                                                       (*j)["scene"].is_string())
+        else if (auto* j = e.argsAs<nlohmann::json>();
+                 j && j->is_object() && j->contains("scene") && (*j)["scene"].is_string())
           next = (*j)["scene"].get<std::string>();
         if (!next.empty()) p_.scenes.gotoScene(next);
       };
       scene->onHide = [this](engine::Scene&, engine::SceneEvent& e) {
         if (!e.did()) return;
-        p_.runtime.post(lifetime_.guard([this] {
-          p_.scenes.removeScene(kErrorScene);
-        }));
+        p_.runtime.post(lifetime_.guard([this] { p_.scenes.removeScene(kErrorScene); }));
       };
       return scene;
     });
@@ -361,14 +358,10 @@ void Core::startIntro() {
   logoObj->name = "introLogo";
   logo_ = logoObj;
 
-  lifetime_ += p_.tweens.to(logoObj, {.time = 100,
-                         .alpha = 1,
-                         .xScale = 1.3,
-                         .yScale = 1.3,
-                         .easing = "outBack",
-                         .onComplete = [this] {
-                           introLogoEntered();
-                         }});
+  lifetime_ += p_.tweens.to(
+      logoObj, {.time = 100, .alpha = 1, .xScale = 1.3, .yScale = 1.3, .easing = "outBack", .onComplete = [this] {
+                  introLogoEntered();
+                }});
 }
 
 void Core::introLogoEntered() {
@@ -388,9 +381,7 @@ void Core::introLogoEntered() {
 
   auto logo = logo_.lock();
   if (!logo) return;
-  lifetime_ += p_.tweens.to(logo, {.time = 100, .delay = 1000, .alpha = 0, .onComplete = [this] {
-                        introLogoGone();
-                      }});
+  lifetime_ += p_.tweens.to(logo, {.time = 100, .delay = 1000, .alpha = 0, .onComplete = [this] { introLogoGone(); }});
 }
 
 void Core::introLogoGone() {
@@ -420,9 +411,7 @@ void Core::introLogoGone() {
     text->yScale = s;
   }
 
-  lifetime_ += p_.tweens.to(notice, {.time = 100, .alpha = 1, .onComplete = [this] {
-                          introNoticeShown();
-                        }});
+  lifetime_ += p_.tweens.to(notice, {.time = 100, .alpha = 1, .onComplete = [this] { introNoticeShown(); }});
 }
 
 void Core::introNoticeShown() {

@@ -32,8 +32,8 @@
 #include "engine/display/display_object.hpp"
 #include "engine/display/kept_bitmaps.hpp"
 #include "engine/display/thumbnail_cache.hpp"
-#include "engine/runtime/background_worker.hpp"
 #include "engine/files/paths.hpp"
+#include "engine/runtime/background_worker.hpp"
 #include "engine/runtime/runtime.hpp"
 #include "engine/tweens/tweens.hpp"
 #include "game/core/app_config.hpp"
@@ -43,13 +43,13 @@
 #include "game/core/log_handler.hpp"
 #include "game/core/logger.hpp"
 #include "game/core/memory_warning_handler.hpp"
+#include "game/core/platform.hpp"
 #include "game/core/screen.hpp"
 #include "game/core/settings.hpp"
 #include "game/core/toast.hpp"
 #include "game/core/translation.hpp"
 #include "game/core/user_data.hpp"
 #include "game/core/utils.hpp"
-#include "game/core/platform.hpp"
 
 namespace engine {
 class Stage;

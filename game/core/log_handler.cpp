@@ -34,13 +34,15 @@ void sendReport(engine::HttpClient& http, const std::string& url, Logger* log, e
   req.url = url;
   req.timeoutSeconds = 120;
   req.maxBytes = kMaxReportAnswerBytes;
-  http.request(req, owner.guard([log, failed = std::move(failed), done = std::move(done)](const engine::HttpResponse& r) {
-    if (!r.ok()) {
-      log->warning("System", failed, r.isError ? r.response : std::to_string(r.status));
-    } else {
-      log->debug("System", done);
-    }
-  })).release();
+  http.request(req,
+               owner.guard([log, failed = std::move(failed), done = std::move(done)](const engine::HttpResponse& r) {
+                 if (!r.ok()) {
+                   log->warning("System", failed, r.isError ? r.response : std::to_string(r.status));
+                 } else {
+                   log->debug("System", done);
+                 }
+               }))
+      .release();
 }
 
 std::string withoutDots(std::string s) {
@@ -72,8 +74,8 @@ constexpr const char* kSourceExtension = ".cpp";
 ReportInfo ReportInfo::from(const AppConfig& g, const engine::DeviceProfile& profile) {
   ReportInfo r;
   r.market = g.Market;
-  r.packageName = profile.isAndroid() && !profile.androidAppPackageName.empty() ? profile.androidAppPackageName
-                                                                                : g.packageName;
+  r.packageName =
+      profile.isAndroid() && !profile.androidAppPackageName.empty() ? profile.androidAppPackageName : g.packageName;
   r.engine = nonEmpty(g.engine);
   r.version = profile.appVersionString;
   r.model = nonEmpty(profile.model);
@@ -87,7 +89,13 @@ ReportInfo ReportInfo::from(const AppConfig& g, const engine::DeviceProfile& pro
 Loghandler::Loghandler(GlobalState& state, const AppConfig& config, Logger& logger, const Settings& settings,
                        const engine::DeviceProfile& profile, engine::HttpClient* http, const DeviceType* device,
                        const engine::SceneManager* scenes)
-    : g_(state), config_(config), logger_(logger), settings_(settings), profile_(profile), http_(http), device_(device),
+    : g_(state),
+      config_(config),
+      logger_(logger),
+      settings_(settings),
+      profile_(profile),
+      http_(http),
+      device_(device),
       scenes_(scenes) {}
 
 bool Loghandler::set(const std::string& key, const nlohmann::json& value) {
@@ -100,7 +108,8 @@ bool Loghandler::set(const std::string& key, const nlohmann::json& value) {
     logger_.debug("System", "loghandler.set() \"" + key + "\" was reset");
   } else {
     data_[key] = value;
-    logger_.debug("System", "loghandler.set() \"" + key + "\" = " + (value.is_string() ? value.get<std::string>() : dumpText(value)));
+    logger_.debug("System", "loghandler.set() \"" + key +
+                                "\" = " + (value.is_string() ? value.get<std::string>() : dumpText(value)));
   }
   return true;
 }
@@ -225,7 +234,13 @@ bool Loghandler::submit(const std::string& eventName) {
 
 ErrorReporter::ErrorReporter(GlobalState& state, const AppConfig& config, Logger& logger, const Settings& settings,
                              const engine::DeviceProfile& profile, engine::HttpClient* http, const DeviceType* device)
-    : g_(state), config_(config), logger_(logger), settings_(settings), profile_(profile), http_(http), device_(device) {}
+    : g_(state),
+      config_(config),
+      logger_(logger),
+      settings_(settings),
+      profile_(profile),
+      http_(http),
+      device_(device) {}
 
 std::string ErrorReporter::cutMessage(const std::string& m) {
   const auto ext = m.rfind(kSourceExtension);
@@ -246,8 +261,8 @@ bool ErrorReporter::unhandledErrorListener(const std::string& message, const std
   ++reports_;
 
   const std::string lastLog = logger_.LASTLOG();
-  lastUrl_ = Loghandler::errorReportUrl(settings_.errorReportHost, ReportInfo::from(config_, profile_), report, stackTrace,
-                                        lastLog);
+  lastUrl_ = Loghandler::errorReportUrl(settings_.errorReportHost, ReportInfo::from(config_, profile_), report,
+                                        stackTrace, lastLog);
   logger_.debug("System", "Reporting error to URL: " + lastUrl_);
 
   if (quietDevice(device_) || !http_) {

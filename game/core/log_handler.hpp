@@ -39,7 +39,7 @@ struct ReportInfo {
   std::string market;
   std::string packageName;  // the Android package name, or the app's own id
   std::optional<std::string> engine;
-  std::string version;      // app version text, "33.1"
+  std::string version;  // app version text, "33.1"
   std::optional<std::string> model;
   std::optional<std::string> platformName;
   std::optional<std::string> platformVersion;

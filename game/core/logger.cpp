@@ -143,7 +143,8 @@ std::string Logger::relativeSource(std::string_view file) {
   }
   if (!file.empty() && file.front() != '/' && file.find(':') == std::string_view::npos) {
     // Compiled with paths relative to a build folder inside the tree ("../../game/x.cpp").
-    while (file.starts_with("../") || file.starts_with("./")) file.remove_prefix(file.front() == '.' && file[1] == '/' ? 2 : 3);
+    while (file.starts_with("../") || file.starts_with("./"))
+      file.remove_prefix(file.front() == '.' && file[1] == '/' ? 2 : 3);
     return std::string(file);
   }
   // An absolute path outside the tree: keep only the file name.

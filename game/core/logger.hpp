@@ -60,12 +60,9 @@ class LogValue {
 struct LogTag {
   LogTag(const char* t, std::source_location l = std::source_location::current())
       : text(t ? t : ""), absent(t == nullptr), loc(l) {}
-  LogTag(const std::string& t, std::source_location l = std::source_location::current())
-      : text(t), loc(l) {}
-  LogTag(std::string_view t, std::source_location l = std::source_location::current())
-      : text(t), loc(l) {}
-  LogTag(std::nullptr_t, std::source_location l = std::source_location::current())
-      : absent(true), loc(l) {}
+  LogTag(const std::string& t, std::source_location l = std::source_location::current()) : text(t), loc(l) {}
+  LogTag(std::string_view t, std::source_location l = std::source_location::current()) : text(t), loc(l) {}
+  LogTag(std::nullptr_t, std::source_location l = std::source_location::current()) : absent(true), loc(l) {}
   std::string text;
   bool absent = false;
   std::source_location loc;
@@ -88,21 +85,33 @@ class Logger {
   void setDeviceLogLimit(std::size_t bytes);
 
   template <class... V>
-  void error(LogTag tag, const V&... values) { write(LogLevel::Error, tag, {LogValue(values)...}); }
+  void error(LogTag tag, const V&... values) {
+    write(LogLevel::Error, tag, {LogValue(values)...});
+  }
   template <class... V>
-  void warning(LogTag tag, const V&... values) { write(LogLevel::Warning, tag, {LogValue(values)...}); }
+  void warning(LogTag tag, const V&... values) {
+    write(LogLevel::Warning, tag, {LogValue(values)...});
+  }
   template <class... V>
-  void log(LogTag tag, const V&... values) { write(LogLevel::Log, tag, {LogValue(values)...}); }
+  void log(LogTag tag, const V&... values) {
+    write(LogLevel::Log, tag, {LogValue(values)...});
+  }
   template <class... V>
-  void debug(LogTag tag, const V&... values) { write(LogLevel::Debug, tag, {LogValue(values)...}); }
+  void debug(LogTag tag, const V&... values) {
+    write(LogLevel::Debug, tag, {LogValue(values)...});
+  }
   template <class... V>
-  void dump(LogTag tag, const V&... values) { write(LogLevel::Dump, tag, {LogValue(values)...}); }
+  void dump(LogTag tag, const V&... values) {
+    write(LogLevel::Dump, tag, {LogValue(values)...});
+  }
 
   // The variant: none (global level), a tag, or the force-global flag (true drops
   // every tag's own level). Throws std::invalid_argument("Invalid log level").
   using LevelTarget = std::variant<std::monostate, std::string, bool>;
   void setLogLevel(int level, LevelTarget variant = {});
-  void setLogLevel(LogLevel level, LevelTarget variant = {}) { setLogLevel(static_cast<int>(level), std::move(variant)); }
+  void setLogLevel(LogLevel level, LevelTarget variant = {}) {
+    setLogLevel(static_cast<int>(level), std::move(variant));
+  }
   void printLogLevels();
 
   LogLevel globalLevel() const { return global_; }

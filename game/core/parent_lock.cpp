@@ -139,9 +139,7 @@ void ParentLock::show(engine::SceneEvent& event) {
     // fade-in reaches the scene below; it answers only once faded in.
     if (core_.platform().profile.isAndroid() && core_.input() && !keyListener_) {
       input_ = core_.input();
-      keyListener_ = input_->captureKeys([this](const engine::KeyEvent& k) {
-        return onKey(k);
-      });
+      keyListener_ = input_->captureKeys([this](const engine::KeyEvent& k) { return onKey(k); });
     }
     return;
   }

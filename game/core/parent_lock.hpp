@@ -77,8 +77,8 @@ class ParentLock : public engine::Scene {
   std::weak_ptr<engine::DisplayObject> questionText_;
   engine::InputManager* input_ = nullptr;  // where the key listener is
   engine::Handle keyListener_;
-  bool active_ = false;   // from show (will) to hide (did)
-  bool fadedIn_ = false;  // from show (did) to hide
+  bool active_ = false;        // from show (will) to hide (did)
+  bool fadedIn_ = false;       // from show (did) to hide
   engine::Lifetime lifetime_;  // last: the gate's touch handlers end first
 };
 

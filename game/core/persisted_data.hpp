@@ -22,9 +22,9 @@ namespace game {
 
 // One entry of a level list: the app's own pictures, a pack's pictures, own photos.
 struct LevelEntry {
-  int id = 0;                                    // 1-based place; names "<id>.png" / "<id>.jpg"
-  std::string winParticle = "random";            // win-effect name or "random"
-  std::optional<std::string> image;              // own photos: file name or "empty"
+  int id = 0;                                     // 1-based place; names "<id>.png" / "<id>.jpg"
+  std::string winParticle = "random";             // win-effect name or "random"
+  std::optional<std::string> image;               // own photos: file name or "empty"
   std::optional<std::string> levelSelectedScene;  // scene opened instead of the game
   bool operator==(const LevelEntry&) const = default;
 };

@@ -40,7 +40,8 @@ void Settings::overlay(const nlohmann::json& j) {
   take(j, "amazonStoreHost", amazonStoreHost);
   take(j, "appStoreHost", appStoreHost);
   take(j, "appleId", appleId);
-  if (auto it = j.find("appleId"); it != j.end() && it->is_number_integer()) appleId = std::to_string(it->get<long long>());
+  if (auto it = j.find("appleId"); it != j.end() && it->is_number_integer())
+    appleId = std::to_string(it->get<long long>());
   take(j, "companionPackageId", companionPackageId);
   take(j, "affiliateToken", affiliateToken);
   take(j, "gameFont", gameFont);

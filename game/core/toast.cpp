@@ -25,7 +25,8 @@ ToastMessagingService::~ToastMessagingService() {
   running_.clear();
 }
 
-std::shared_ptr<Toast> ToastMessagingService::createMessage(const std::string& message, std::function<void()> callback) {
+std::shared_ptr<Toast> ToastMessagingService::createMessage(const std::string& message,
+                                                            std::function<void()> callback) {
   std::shared_ptr<Toast> toast(new Toast(*this, std::move(callback)));
   const double width = screen_.width;
 
@@ -135,10 +136,10 @@ void Toast::hideDialogue() {
     return;
   }
   // The toast holds the slide-out, so its end cannot outlive the toast.
-  hideTween_ = svc->tweens_.to(group_, {.time = ToastMessagingService::toastFade,
-                                        .y = waitingY_,
-                                        .easing = "inOutExpo",
-                                        .onComplete = [this] { finishHide(); }});
+  hideTween_ = svc->tweens_.to(
+      group_, {.time = ToastMessagingService::toastFade, .y = waitingY_, .easing = "inOutExpo", .onComplete = [this] {
+                 finishHide();
+               }});
   if (!hideTween_) finishHide();
 }
 

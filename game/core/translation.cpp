@@ -104,8 +104,7 @@ Translation::Translation(Logger& logger, const std::filesystem::path& file, cons
   buildTable(texts);
 }
 
-Translation::Translation(Logger& logger, nlohmann::json texts, const std::string& localeIdentifier)
-    : logger_(logger) {
+Translation::Translation(Logger& logger, nlohmann::json texts, const std::string& localeIdentifier) : logger_(logger) {
   fixLanguage(localeIdentifier);
   if (texts.is_object()) buildTable(texts);
 }

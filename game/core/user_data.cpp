@@ -227,17 +227,16 @@ Codec<json> record() {
 
 // Malformed entries are dropped; a list with none left that was not empty falls back.
 Codec<std::vector<LevelEntry>> levelList() {
-  return {[](const json& v) -> std::optional<std::vector<LevelEntry>> {
-            if (!v.is_array()) return std::nullopt;
-            std::vector<LevelEntry> levels;
-            for (const auto& e : v)
-              if (auto entry = levelFromJson(e)) levels.push_back(std::move(*entry));
-            if (levels.empty() && !v.empty()) return std::nullopt;
-            return levels;
-          },
-          [](const std::vector<LevelEntry>& list, const FieldContext&) {
-            return std::optional<json>(levelsToJson(list));
-          }};
+  return {
+      [](const json& v) -> std::optional<std::vector<LevelEntry>> {
+        if (!v.is_array()) return std::nullopt;
+        std::vector<LevelEntry> levels;
+        for (const auto& e : v)
+          if (auto entry = levelFromJson(e)) levels.push_back(std::move(*entry));
+        if (levels.empty() && !v.empty()) return std::nullopt;
+        return levels;
+      },
+      [](const std::vector<LevelEntry>& list, const FieldContext&) { return std::optional<json>(levelsToJson(list)); }};
 }
 
 // Pack id -> level id -> decimal text. Entries with unsafe ids or non-numeric values are dropped.
@@ -400,7 +399,6 @@ const std::vector<PersistedField>& UserData::fields() {
   static const std::vector<PersistedField> table = makeFields();
   return table;
 }
-
 
 UserData::UserData(PersistedData& data, const AppConfig& config, Logger& logger, std::filesystem::path documentsDir,
                    const GameConfigRecord& gameConfig, std::function<std::int64_t()> wallSeconds)

@@ -27,8 +27,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/files/file_writer.hpp"
-#include "game/core/config.hpp"
 #include "game/core/app_config.hpp"
+#include "game/core/config.hpp"
 #include "game/core/persisted_data.hpp"
 
 namespace game {

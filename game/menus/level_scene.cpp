@@ -14,8 +14,8 @@
 #include "game/ads/ad_manager_api.hpp"
 #include "game/core/core.hpp"
 #include "game/core/parent_lock.hpp"
-#include "game/packs/pack_settings.hpp"
 #include "game/menus/menu_scene.hpp"
+#include "game/packs/pack_settings.hpp"
 
 namespace game {
 
@@ -105,12 +105,9 @@ void LevelScene::create(engine::SceneEvent& event) {
 
   auto& view = *this->view();
   const auto& opts = core_.sceneOptions();
-  strip_.create(
-      view,
-      lifetime_.guard([this](MenuItem& tile) {
-        levelSelectedEvent(tile);
-      }),
-      opts.iconsPerPage.value_or(kIconsPerPage), appID_, directory, *levels, opts.showProgressIndicator, adConfig);
+  strip_.create(view, lifetime_.guard([this](MenuItem& tile) { levelSelectedEvent(tile); }),
+                opts.iconsPerPage.value_or(kIconsPerPage), appID_, directory, *levels, opts.showProgressIndicator,
+                adConfig);
   const auto stood = module_.scrollPosition();
   strip_.setContentPosition(stood.x, stood.y);
   if (args_.fromMenu && opts.runScrollPreview) {
@@ -137,9 +134,7 @@ void LevelScene::create(engine::SceneEvent& event) {
     o.overFile = o.defaultFile;
     o.contentScale = scale;
     o.isEnabled = false;
-    o.onRelease = lifetime_.guard([action = std::move(action)](engine::ButtonEvent&) {
-      action();
-    });
+    o.onRelease = lifetime_.guard([action = std::move(action)](engine::ButtonEvent&) { action(); });
     auto b = engine::Button::create(&view, env, o);
     b->name = id;
     b->x = x;
@@ -237,12 +232,9 @@ void LevelScene::show(engine::SceneEvent& event) {
   core_.setAndroidImmersive();
   p.scenes.removeHidden();
   if (p.profile.isAndroid() && core_.input() && !keyListener_) {
-    keyListener_ = core_.input()->addKeyListener(
-        [this](const engine::KeyEvent& k) { return onKey(k); });
+    keyListener_ = core_.input()->addKeyListener([this](const engine::KeyEvent& k) { return onKey(k); });
   }
-  auto enable = lifetime_.guard([this] {
-    enableControls();
-  });
+  auto enable = lifetime_.guard([this] { enableControls(); });
   if (args_.fromMenu && core_.sceneOptions().runScrollPreview) {
     strip_.runPreview(enable);
   } else if (rating_) {

@@ -24,9 +24,9 @@
 #include "engine/input/input_events.hpp"
 #include "engine/runtime/runtime.hpp"
 #include "engine/scene/scene_manager.hpp"
+#include "game/core/scene_args.hpp"
 #include "game/menus/level_strip.hpp"
 #include "game/menus/menu_services.hpp"
-#include "game/core/scene_args.hpp"
 
 namespace engine {
 class Button;
@@ -160,6 +160,5 @@ class LevelScene : public engine::Scene {
   engine::Handle unlockTimer_;
   engine::Lifetime lifetime_;  // last: callbacks capturing this end first
 };
-
 
 }  // namespace game

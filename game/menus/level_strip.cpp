@@ -7,8 +7,8 @@
 #include "engine/display/stage.hpp"
 #include "engine/widgets/scroll_view.hpp"
 #include "game/core/core.hpp"
-#include "game/menus/menu_services.hpp"
 #include "game/core/scene_args.hpp"
+#include "game/menus/menu_services.hpp"
 
 namespace game {
 

@@ -285,8 +285,8 @@ void MenuItem::showPicture(engine::BitmapPtr bitmap) {
     };
   } else {
     core_.logger().warning("Core", "Level thumbnail missing:", desc_.image);
-    img = engine::Image::createRect(nullptr, dirs, kMissingImage, engine::BaseDir::Resource, desc_.width,
-                                    desc_.height, scale);
+    img = engine::Image::createRect(nullptr, dirs, kMissingImage, engine::BaseDir::Resource, desc_.width, desc_.height,
+                                    scale);
     isMissing = true;
   }
   img->name = p.name;

@@ -117,8 +117,8 @@ class MenuItem : public engine::Group {
     std::filesystem::path file;
     int fitW = 0, fitH = 0;
     std::shared_ptr<engine::DisplayObject> placeholder;
-    std::string name;                           // of the picture that takes its place
-    std::function<void(MenuItem&)> addHook;     // own photos: what a photo that fails becomes
+    std::string name;                        // of the picture that takes its place
+    std::function<void(MenuItem&)> addHook;  // own photos: what a photo that fails becomes
   };
   void pressScale();
   void restScale();

@@ -15,9 +15,9 @@
 #include "game/ads/ad_manager_api.hpp"
 #include "game/core/core.hpp"
 #include "game/core/parent_lock.hpp"
+#include "game/core/scene_args.hpp"
 #include "game/core/toast.hpp"
 #include "game/menus/level_scene.hpp"
-#include "game/core/scene_args.hpp"
 
 namespace game {
 
@@ -113,9 +113,7 @@ void MenuScene::create(engine::SceneEvent&) {
     o.defaultFile = p.dirs.resource / "Resource/Images/Buttons/playbutton.png";
     o.overFile = p.dirs.resource / "Resource/Images/Buttons/playbuttonon.png";
     o.contentScale = scale;
-    o.onRelease = lifetime_.guard([this](engine::ButtonEvent&) {
-      playGameEvent();
-    });
+    o.onRelease = lifetime_.guard([this](engine::ButtonEvent&) { playGameEvent(); });
     auto b = engine::Button::create(buttons.get(), env, o);
     b->name = "playButton";
     b->x = screen.centerX;
@@ -136,9 +134,7 @@ void MenuScene::create(engine::SceneEvent&) {
     o.defaultFile = p.dirs.resource / "Resource/Images/Buttons/cogwheel.png";
     o.overFile = o.defaultFile;
     o.contentScale = scale;
-    o.onRelease = lifetime_.guard([this](engine::ButtonEvent&) {
-      gotoSettings();
-    });
+    o.onRelease = lifetime_.guard([this](engine::ButtonEvent&) { gotoSettings(); });
     auto b = engine::Button::create(buttons.get(), env, o);
     b->name = "menuSettings";
     // Placed by its top-right corner (a button is centred on its origin).
@@ -152,9 +148,7 @@ void MenuScene::create(engine::SceneEvent&) {
   view.insert(buttons);
 
   // The frame rule.
-  frameListener_ = p.runtime.addEnterFrame([this](double) {
-    animate();
-  });
+  frameListener_ = p.runtime.addEnterFrame([this](double) { animate(); });
 
   // The promo group.
   auto promo = std::make_shared<engine::Group>();
@@ -225,10 +219,8 @@ void MenuScene::fitGridBesideControls() {
   double left = screen.minX, right = screen.maxX;
   for (const auto& c : controls) {
     if (c.yMax <= reachTop || c.yMin >= reachBottom) continue;
-    if ((c.xMin + c.xMax) / 2 < screen.centerX)
-      left = std::max(left, c.xMax + kGridGap);
-    else
-      right = std::min(right, c.xMin - kGridGap);
+    if ((c.xMin + c.xMax) / 2 < screen.centerX) left = std::max(left, c.xMax + kGridGap);
+    else right = std::min(right, c.xMin - kGridGap);
   }
   if (tiles.xMin >= left && tiles.xMax <= right) return;  // the grid's own layout leaves them room
   const double room = right - left, width = tiles.width();
@@ -267,10 +259,8 @@ bool MenuScene::getNextPromoGame(std::string& iconFile, engine::BaseDir& iconDir
   if (t.override.empty()) {
     if (g.Market == g.MarketSet.apple) {
       const auto it = app.find("appleid");
-      if (it != app.end() && it->is_number())
-        t.targetPackageName = std::to_string(it->get<long long>());
-      else if (it != app.end() && it->is_string())
-        t.targetPackageName = it->get<std::string>();
+      if (it != app.end() && it->is_number()) t.targetPackageName = std::to_string(it->get<long long>());
+      else if (it != app.end() && it->is_string()) t.targetPackageName = it->get<std::string>();
     } else {
       t.targetPackageName = textOr(app, "package");
     }
@@ -390,14 +380,10 @@ void MenuScene::show(engine::SceneEvent& event) {
   leavingScene = false;
 
   if (!g.offlineMode) {
-    auto slide = lifetime_.guard([this] {
-      showPromo();
-    });
+    auto slide = lifetime_.guard([this] { showPromo(); });
     if (ratingHook_) {
-      if (rating_)
-        rating_->start(slide);
-      else
-        slide();
+      if (rating_) rating_->start(slide);
+      else slide();
     } else {
       promoTimer_ = p.runtime.after(500, [this, slide] {
         promoTimer_.reset();
@@ -414,8 +400,7 @@ void MenuScene::show(engine::SceneEvent& event) {
   }
   p.scenes.removeHidden();
   if (p.profile.isAndroid() && core_.input() && !keyListener_) {
-    keyListener_ = core_.input()->addKeyListener(
-        [this](const engine::KeyEvent& k) { return onKeyEvent(k); });
+    keyListener_ = core_.input()->addKeyListener([this](const engine::KeyEvent& k) { return onKeyEvent(k); });
   }
 }
 
@@ -468,7 +453,8 @@ void MenuScene::gotoSettings() {
     }
     leavingScene = true;
     core->platform().scenes.gotoScene(kSettingsSceneName, {.effect = "fade", .time = 100});
-  });;
+  });
+  ;
 }
 
 void MenuScene::onMoreGamesClick(engine::TouchEvent& e) {
@@ -482,7 +468,7 @@ void MenuScene::onMoreGamesClick(engine::TouchEvent& e) {
     leavingScene = true;
     if (navigation_) audio.play(navigation_, {.channel = audio.findFreeChannel(2), .loops = 0});
     core_.platform().scenes.gotoScene(kMoreGamesSceneName,
-                                     {.effect = "fromBottom", .time = numberOr(g.promoDefaults, "fadeTime", 300)});
+                                      {.effect = "fromBottom", .time = numberOr(g.promoDefaults, "fadeTime", 300)});
     return;
   }
   if (t.override.empty() && t.targetPackageName.empty()) return;

@@ -21,8 +21,8 @@
 #include "engine/audio/audio.hpp"
 #include "engine/input/input_events.hpp"
 #include "engine/runtime/runtime.hpp"
-#include "engine/tweens/tweens.hpp"
 #include "engine/scene/scene_manager.hpp"
+#include "engine/tweens/tweens.hpp"
 #include "game/menus/menu_services.hpp"
 
 namespace engine {

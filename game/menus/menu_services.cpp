@@ -37,9 +37,7 @@ void MenusModule::savePromoData() {
   if (auto* loader = promoLoader()) loader->data().save();
 }
 
-bool MenusModule::showMoreGamesScene() const {
-  return showMoreGamesScene_.value_or(core_.config().showMoreGamesScene);
-}
+bool MenusModule::showMoreGamesScene() const { return showMoreGamesScene_.value_or(core_.config().showMoreGamesScene); }
 
 void MenusModule::recordPromoRotation(int promoLastGame) {
   if (auto* loader = promoLoader()) loader->info().setPromoLastGame(promoLastGame);

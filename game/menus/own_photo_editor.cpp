@@ -88,8 +88,8 @@ OwnPhotoEditor::OwnPhotoEditor(engine::InputManager& input, const engine::BaseDi
     waitMark_ = wait;
   }
 
-  auto help = engine::Image::createRect(group_.get(), dirs, kHelpImage, engine::BaseDir::Resource, 81.25, 28.75,
-                                        contentScale);
+  auto help =
+      engine::Image::createRect(group_.get(), dirs, kHelpImage, engine::BaseDir::Resource, 81.25, 28.75, contentScale);
   help->x = cx;
   help->y = cy - kFrameHeight / 2 - 6 - 28.75 / 2;
   help->name = "editorHelp";

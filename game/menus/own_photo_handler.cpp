@@ -85,14 +85,13 @@ void UserPuzzleHandler::showCustomSelect(MenuItem& tile) {
   closeMenu();
   retiredMenu_.reset();
   const double scale = deps_.stage.contentScale();
-  menu_ = std::make_unique<OwnPhotoPanel>(
-      deps_.dirs, area(), OwnPhotoPanel::Shape{240, 100, 8},
-      std::vector<OwnPhotoPanel::ButtonSpec>{
-          {"customBack", kBack, -78, [this] { closeMenu(); }},
-          {"customPhotoLibrary", kLibrary, 0, [this] { openPhotoLibrary(); }},
-          {"customCamera", kCamera, 78, [this] { openCamera(); }},
-      },
-      "addPhotoMenu", scale);
+  menu_ = std::make_unique<OwnPhotoPanel>(deps_.dirs, area(), OwnPhotoPanel::Shape{240, 100, 8},
+                                          std::vector<OwnPhotoPanel::ButtonSpec>{
+                                              {"customBack", kBack, -78, [this] { closeMenu(); }},
+                                              {"customPhotoLibrary", kLibrary, 0, [this] { openPhotoLibrary(); }},
+                                              {"customCamera", kCamera, 78, [this] { openCamera(); }},
+                                          },
+                                          "addPhotoMenu", scale);
   menu_->onVeilTouched = [this] { closeMenu(); };
   deps_.stage.topLevel()->insert(menu_->group());
 }
@@ -209,8 +208,8 @@ void UserPuzzleHandler::logEditorSizes() {
   if (!editor_ || editor_->waiting()) return;
   const auto& photo = editor_->photo();
   const auto& bitmap = photo.bitmap();
-  deps_.logger.debug(kTag, "frame", OwnPhotoEditor::kFrameWidth, OwnPhotoEditor::kFrameHeight, "photo",
-                     bitmap->width(), bitmap->height(), "ratios", OwnPhotoEditor::kFrameWidth / bitmap->width(),
+  deps_.logger.debug(kTag, "frame", OwnPhotoEditor::kFrameWidth, OwnPhotoEditor::kFrameHeight, "photo", bitmap->width(),
+                     bitmap->height(), "ratios", OwnPhotoEditor::kFrameWidth / bitmap->width(),
                      OwnPhotoEditor::kFrameHeight / bitmap->height(), "new size", photo.width(), photo.height());
 }
 
@@ -276,7 +275,7 @@ void UserPuzzleHandler::accept() {
   if (deps_.writer && deps_.writer->pending(listFile)) deps_.writer->flush();
   ++savesInFlight_;
   lifetime_ += decoder_.run([this, pixels = std::move(pixels), file, listFile, name, before = std::move(before),
-                           text = engine::dumpJson(OwnPhotoList::encode(levels))]() mutable -> std::function<void()> {
+                             text = engine::dumpJson(OwnPhotoList::encode(levels))]() mutable -> std::function<void()> {
     // The photo first, then the list that names it (a photo no list names is swept
     // at the next start).
     const bool photoWritten = writePhoto(*pixels, file);
@@ -338,13 +337,12 @@ bool UserPuzzleHandler::deleteImage(int id) {
   }
   pendingDelete_ = id;
   retiredConfirm_.reset();
-  confirm_ = std::make_unique<OwnPhotoPanel>(
-      deps_.dirs, area(), OwnPhotoPanel::Shape{180, 100, 6},
-      std::vector<OwnPhotoPanel::ButtonSpec>{
-          {"deleteCancel", kBack, -40, [this] { closeConfirmation(); }},
-          {"deleteConfirm", kDelete, 40, [this] { confirmDelete(); }},
-      },
-      "deleteConfirmation", deps_.stage.contentScale());
+  confirm_ = std::make_unique<OwnPhotoPanel>(deps_.dirs, area(), OwnPhotoPanel::Shape{180, 100, 6},
+                                             std::vector<OwnPhotoPanel::ButtonSpec>{
+                                                 {"deleteCancel", kBack, -40, [this] { closeConfirmation(); }},
+                                                 {"deleteConfirm", kDelete, 40, [this] { confirmDelete(); }},
+                                             },
+                                             "deleteConfirmation", deps_.stage.contentScale());
   confirm_->onVeilTouched = [this] { closeConfirmation(); };
   deps_.stage.topLevel()->insert(confirm_->group());
   return true;
@@ -393,8 +391,8 @@ void UserPuzzleHandler::reload(std::optional<std::string> imageToRemove) {
   if (auto* scene = deps_.scenes.getSceneAs<LevelScene>(kLevelSceneName)) scene->rememberScrollPosition();
   if (deps_.list.levels().size() == 1 && deleteMode_) endDeleteMode();
   userPuzzleDeleted_ = true;
-  deps_.scenes.gotoScene(kReloadSceneName,
-                         {.effect = "none", .time = 0, .args = ReloadParams{.imageToRemove = std::move(imageToRemove)}});
+  deps_.scenes.gotoScene(
+      kReloadSceneName, {.effect = "none", .time = 0, .args = ReloadParams{.imageToRemove = std::move(imageToRemove)}});
 }
 
 void UserPuzzleHandler::reloaded(const std::optional<std::string>& imageToRemove) {

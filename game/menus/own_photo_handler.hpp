@@ -85,7 +85,7 @@ struct OwnPhotoDeps {
   ToastMessagingService& toasts;
   const Screen& screen;
   OwnPhotoList& list;
-  engine::files::FileWriter* writer = nullptr;  // where saved boards are written behind
+  engine::files::FileWriter* writer = nullptr;     // where saved boards are written behind
   const engine::DeviceProfile* profile = nullptr;  // none: a device
   std::mt19937* random = nullptr;                  // the test picture's number (none: a fixed seed)
 };
@@ -198,7 +198,7 @@ class UserPuzzleHandler {
   engine::Handle photoRequest_;
   engine::Handle permissionRequest_;
   engine::BackgroundWorker decoder_;
-  engine::Handle decoding_;  // after the worker: ends first
+  engine::Handle decoding_;    // after the worker: ends first
   engine::Lifetime lifetime_;  // last: callbacks capturing this end first
 };
 

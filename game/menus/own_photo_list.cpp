@@ -250,8 +250,7 @@ PhotoDeletion OwnPhotoList::deleteRecord(int id, ProgressMap& completionPercenta
 
 bool OwnPhotoList::removePhoto(const std::string& image) {
   if (!isPhotoFileName(image)) return false;
-  if (std::any_of(levels_.begin(), levels_.end(), [&](const LevelEntry& e) { return e.image == image; }))
-    return false;
+  if (std::any_of(levels_.begin(), levels_.end(), [&](const LevelEntry& e) { return e.image == image; })) return false;
   auto result = engine::files::remove(dirs_.documents / image);
   if (logger_) {
     if (result) {

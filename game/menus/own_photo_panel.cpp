@@ -30,8 +30,8 @@ OwnPhotoPanel::OwnPhotoPanel(const engine::BaseDirs& dirs, const EditorArea& are
   panel->onTouch = [](engine::TouchEvent&) { return true; };
 
   for (auto& b : buttons) {
-    auto img = engine::Image::createRect(group_.get(), dirs, b.file, engine::BaseDir::Resource, b.side, b.side,
-                                         contentScale);
+    auto img =
+        engine::Image::createRect(group_.get(), dirs, b.file, engine::BaseDir::Resource, b.side, b.side, contentScale);
     img->x = cx + b.dx;
     img->y = cy;
     img->name = b.name;

@@ -55,9 +55,7 @@ std::shared_ptr<RatingPopupView> RatingPopup::create(engine::Group& parent) {
   std::shared_ptr<RatingPopupView> view(new RatingPopupView(*this, lifetime_.guard([] { return true; }), parent));
   current_ = view.get();
   const RatingPopupView* raw = view.get();
-  view->group_->onRemoved = lifetime_.guard([this, raw] {
-    released(raw);
-  });
+  view->group_->onRemoved = lifetime_.guard([this, raw] { released(raw); });
   if (s_.profile.isIos()) {
     const std::int64_t since = s_.runtime.wallSeconds() - s_.config.ratingTimeStamp;
     if (g.shouldPromptForIosReview && since >= kSecondsBeforeShow) {
@@ -97,7 +95,8 @@ void RatingPopupView::buildAndroid() {
   auto sheet = engine::ImageSheet::grid(engine::basePath(s.dirs, choice_.image, engine::BaseDir::Resource),
                                         choice_.width, choice_.height, 2);
   avatar_ = std::make_shared<engine::Sprite>(
-      sheet, std::vector<engine::SpriteSequence>{{.name = "idle", .start = 1, .count = 2, .time = 600, .loopCount = 0}});
+      sheet,
+      std::vector<engine::SpriteSequence>{{.name = "idle", .start = 1, .count = 2, .time = 600, .loopCount = 0}});
   avatar_->name = "ratingAvatar";
   avatar_->xScale = avatar_->yScale = 0.5;
   avatar_->anchorX = avatar_->anchorY = 1;
@@ -113,8 +112,8 @@ void RatingPopupView::buildAndroid() {
   bubble_->isVisible = false;
   bubble_->x = screen.maxX - 0.45 * choice_.width;
   bubble_->y = screen.maxY - 0.225 * choice_.height;
-  auto image = engine::Image::createRect(bubble_.get(), s.dirs, kBubbleImage, engine::BaseDir::Resource, kBubbleW,
-                                         kBubbleH);
+  auto image =
+      engine::Image::createRect(bubble_.get(), s.dirs, kBubbleImage, engine::BaseDir::Resource, kBubbleW, kBubbleH);
   image->anchorX = 1;
   image->x = 0;
   image->y = 0;
@@ -230,23 +229,27 @@ void RatingPopupView::show(bool visible, bool skipTracking) {
       engine::Audio& audio = s.audio;
       audioChannel_ = audio.play(*sound, {.channel = audio.findFreeChannel(2), .loops = 0});
       // Unowned: it frees the shared sound once played, whoever has gone by then.
-      audio.onComplete(audioChannel_, [sound, &audio](const engine::AudioCompletion& c) {
-             if (c.completed && *sound) {
-               audio.dispose(*sound);
-               *sound = {};
-             }
-           }).release();
+      audio
+          .onComplete(audioChannel_,
+                      [sound, &audio](const engine::AudioCompletion& c) {
+                        if (c.completed && *sound) {
+                          audio.dispose(*sound);
+                          *sound = {};
+                        }
+                      })
+          .release();
     }
-    trans_ = tweens.to(group_, {.time = 700, .delay = 100, .y = 0.0, .easing = "outBack", .onComplete = [self] {
-                                  auto view = self.lock();
-                                  if (!view || !view->bubble_) return;
-                                  auto& b = *view->bubble_;
-                                  b.isVisible = true;
-                                  b.xScale = b.yScale = 0.1;
-                                  view->trans_ = view->module_.s_.tweens.to(
-                                      view->bubble_, {.time = 200, .xScale = 1.0, .yScale = 1.0, .easing = "outBack",
-                                                      .onComplete = [] {}});
-                                }});
+    trans_ =
+        tweens.to(group_, {.time = 700, .delay = 100, .y = 0.0, .easing = "outBack", .onComplete = [self] {
+                             auto view = self.lock();
+                             if (!view || !view->bubble_) return;
+                             auto& b = *view->bubble_;
+                             b.isVisible = true;
+                             b.xScale = b.yScale = 0.1;
+                             view->trans_ = view->module_.s_.tweens.to(
+                                 view->bubble_,
+                                 {.time = 200, .xScale = 1.0, .yScale = 1.0, .easing = "outBack", .onComplete = [] {}});
+                           }});
   } else if (!visible && isActive_) {
     isActive_ = false;
     if (!skipTracking) track(0);
@@ -293,11 +296,11 @@ void RatingPopupView::hideDarkBox(std::function<void()> callback) {
     return;
   }
   std::weak_ptr<engine::DisplayObject> wbox = box;
-  boxTrans_ = module_.s_.tweens.to(box, {.time = 250, .alpha = 0.0, .easing = "outQuad",
-                                         .onComplete = [wbox, callback = std::move(callback)] {
-                                           if (auto b = wbox.lock()) b->removeSelf();
-                                           if (callback) callback();
-                                         }});
+  boxTrans_ = module_.s_.tweens.to(
+      box, {.time = 250, .alpha = 0.0, .easing = "outQuad", .onComplete = [wbox, callback = std::move(callback)] {
+              if (auto b = wbox.lock()) b->removeSelf();
+              if (callback) callback();
+            }});
 }
 
 void RatingPopupView::start(std::function<void()> callback) {
@@ -312,15 +315,15 @@ void RatingPopupView::start(std::function<void()> callback) {
   const std::int64_t n = g.noRatingSecondsPlayed + secs;
   const std::string scene = s.ratingPopupScene.value_or("menuScene");
   const bool shows = !g.dontShowRateForSession && n >= RatingPopup::kSecondsBeforeShow &&
-                     secs > RatingPopup::kMinSessionLength && !g.rateApp && !s.config.offlineMode && scene == "levelScene";
-  s.logger.debug("Rating Popup", std::string("Do not show for session: ") + (g.dontShowRateForSession ? "true" : "false") +
-                                     "\nSeconds: " + std::to_string(n) + "/" +
-                                     std::to_string(RatingPopup::kSecondsBeforeShow) +
-                                     "\nSession length: " + std::to_string(secs) + "/" +
-                                     std::to_string(RatingPopup::kMinSessionLength) +
-                                     "\nRate App: " + (g.rateApp ? "true" : "false") + "\nMarket: " + s.config.Market +
-                                     "\nOffline Mode: " + (s.config.offlineMode ? "true" : "false") +
-                                     "\nPopup Scene: " + scene);
+                     secs > RatingPopup::kMinSessionLength && !g.rateApp && !s.config.offlineMode &&
+                     scene == "levelScene";
+  s.logger.debug("Rating Popup",
+                 std::string("Do not show for session: ") + (g.dontShowRateForSession ? "true" : "false") +
+                     "\nSeconds: " + std::to_string(n) + "/" + std::to_string(RatingPopup::kSecondsBeforeShow) +
+                     "\nSession length: " + std::to_string(secs) + "/" +
+                     std::to_string(RatingPopup::kMinSessionLength) + "\nRate App: " + (g.rateApp ? "true" : "false") +
+                     "\nMarket: " + s.config.Market + "\nOffline Mode: " + (s.config.offlineMode ? "true" : "false") +
+                     "\nPopup Scene: " + scene);
   if (!shows) {
     if (callback) callback();
     return;

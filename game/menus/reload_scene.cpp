@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "game/menus/own_photo_handler.hpp"
 #include "game/core/scene_args.hpp"
+#include "game/menus/own_photo_handler.hpp"
 
 namespace game {
 
@@ -12,9 +12,9 @@ void ReloadScene::show(engine::SceneEvent& event) {
   std::optional<std::string> image;
   if (const auto* args = event.argsAs<ReloadParams>()) image = args->imageToRemove;
   handler_.reloaded(image);
-  scenes_.gotoScene(kLevelSceneName, {.effect = "none",
-                                      .time = 0,
-                                      .args = LevelSceneArgs{.appID = std::string(kUserPuzzles), .isBundled = true}});
+  scenes_.gotoScene(
+      kLevelSceneName,
+      {.effect = "none", .time = 0, .args = LevelSceneArgs{.appID = std::string(kUserPuzzles), .isBundled = true}});
 }
 
 }  // namespace game

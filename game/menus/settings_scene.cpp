@@ -169,8 +169,7 @@ void SettingsScene::create(engine::SceneEvent& event) {
   const auto* args = event.argsAs<SettingsSceneArgs>();
   args_ = args ? *args : SettingsSceneArgs{};
   if (s_.profile.isAndroid()) {
-    keyListener_ = s_.input.addKeyListener(
-        [this](const engine::KeyEvent& k) { return onKeyEvent(k); });
+    keyListener_ = s_.input.addKeyListener([this](const engine::KeyEvent& k) { return onKeyEvent(k); });
   }
   navigation_->sound = s_.audio.loadSound(engine::basePath(s_.dirs, kNavigationSound, engine::BaseDir::Resource));
 
@@ -242,9 +241,9 @@ void SettingsScene::create(engine::SceneEvent& event) {
     for (int ch = 2; ch <= audio.channelCount(); ++ch) audio.setVolume(ch, on ? 1.f : 0.f);
   })->name = "soundSwitch";
   if (s_.config.showDisableRewardsButton && !s_.config.showCVISettingsButton) {
-    newSwitch(view, window_, s_.translation.getString(76), 0.1, 0.9, 0.44, g.rewardSetting,
-              [&g](bool on) { g.rewardSetting = on; })
-        ->name = "rewardSwitch";
+    newSwitch(view, window_, s_.translation.getString(76), 0.1, 0.9, 0.44, g.rewardSetting, [&g](bool on) {
+      g.rewardSetting = on;
+    })->name = "rewardSwitch";
   }
 
   // Buttons, placed by their count.
@@ -262,9 +261,9 @@ void SettingsScene::create(engine::SceneEvent& event) {
   }
 }
 
-engine::GroupPtr SettingsScene::newSwitch(engine::Group& parent, const engine::Bounds& window,
-                                          const std::string& label, double labelX, double switchX, double y,
-                                          bool initial, std::function<void(bool)> onRelease) {
+engine::GroupPtr SettingsScene::newSwitch(engine::Group& parent, const engine::Bounds& window, const std::string& label,
+                                          double labelX, double switchX, double y, bool initial,
+                                          std::function<void(bool)> onRelease) {
   const json& style = style_.active()["switch"];
   const json& bgStyle = style["bg"];
   const double bodyW = number(bgStyle, "width", 60), bodyH = number(bgStyle, "height", 26);
@@ -298,9 +297,9 @@ engine::GroupPtr SettingsScene::newSwitch(engine::Group& parent, const engine::B
   auto track = placedTopLeft(engine::make<engine::RoundedRect>(group.get(), trackW, trackH, 2), left, cy);
   track->name = "switchTrack";
   SettingsStyleConfig::addStyle(*track, style["emptyBar"]);
-  auto bar = placedTopLeft(
-      engine::make<engine::RoundedRect>(group.get(), initial ? onWidth : offWidth, trackH, number(style["bar"], "rounding", 2)),
-      left, cy);
+  auto bar = placedTopLeft(engine::make<engine::RoundedRect>(group.get(), initial ? onWidth : offWidth, trackH,
+                                                             number(style["bar"], "rounding", 2)),
+                           left, cy);
   bar->name = "switchBar";
   SettingsStyleConfig::addStyle(*bar, style["bar"]);
   const json& handle = style["handle"];
@@ -345,9 +344,8 @@ bool SettingsScene::controlSwitch(engine::TouchEvent& e, engine::DisplayObject& 
   return true;
 }
 
-engine::GroupPtr SettingsScene::newButton(engine::Group& parent, const engine::Bounds& window,
-                                          const std::string& label, double x, double y,
-                                          std::function<void()> onPress) {
+engine::GroupPtr SettingsScene::newButton(engine::Group& parent, const engine::Bounds& window, const std::string& label,
+                                          double x, double y, std::function<void()> onPress) {
   const json& style = style_.active()["button"];
   const double w = number(style["bg"], "width", 128), h = number(style["bg"], "height", 28);
   auto group = engine::make<engine::Group>(&parent);
@@ -444,12 +442,15 @@ void SettingsScene::playNavigation() {
   // Unowned: it captures only the shared sound record and the audio, which
   // outlives every scene, so the last play frees a released sound even after
   // the scene has gone.
-  audio.onComplete(ch, [nav, &audio](const engine::AudioCompletion&) {
-         if (--nav->playing == 0 && nav->released && nav->sound) {
-           audio.dispose(nav->sound);
-           nav->sound = {};
-         }
-       }).release();
+  audio
+      .onComplete(ch,
+                  [nav, &audio](const engine::AudioCompletion&) {
+                    if (--nav->playing == 0 && nav->released && nav->sound) {
+                      audio.dispose(nav->sound);
+                      nav->sound = {};
+                    }
+                  })
+      .release();
 }
 
 void SettingsScene::releaseNavigation() {

@@ -107,8 +107,8 @@ class SettingsScene : public engine::Scene {
   engine::GroupPtr newSwitch(engine::Group& parent, const engine::Bounds& window, const std::string& label,
                              double labelX, double switchX, double y, bool initial,
                              std::function<void(bool)> onRelease);
-  engine::GroupPtr newButton(engine::Group& parent, const engine::Bounds& window, const std::string& label,
-                             double x, double y, std::function<void()> onPress);
+  engine::GroupPtr newButton(engine::Group& parent, const engine::Bounds& window, const std::string& label, double x,
+                             double y, std::function<void()> onPress);
 
   void onHomeEvent();
   bool onKeyEvent(const engine::KeyEvent& key);

@@ -165,8 +165,7 @@ engine::Handle ContentHandler::downloadRemoteContent(const std::string& url, con
   req.stallSeconds = o_.downloadStallSeconds;
   req.maxBytes = kMaxPackArchiveBytes;
   networkRequest_ = d_.http.download(
-      req, d_.files.downloadTarget(job->archive),
-      [this](const engine::DownloadProgress& p) { onProgress(p); },
+      req, d_.files.downloadTarget(job->archive), [this](const engine::DownloadProgress& p) { onProgress(p); },
       [this](const engine::DownloadEnd& e) { onDownloadEnd(e); });
   d_.overlay.show([this] { cancelDownload(); });
   return handle;
@@ -293,8 +292,8 @@ void ContentHandler::startInstall() {
   // Written by the worker before the result is posted, read on the event thread after.
   auto installed = std::make_shared<InstallReport>();
   auto moveIntoPlace = [installed, archive = job->archive, unpacked = job->unpacked, documents = d_.dirs.documents,
-                        appID = job->appID, &files = d_.files](engine::ZipResult&,
-                                                               const std::function<bool()>& stopped) {
+                        appID = job->appID,
+                        &files = d_.files](engine::ZipResult&, const std::function<bool()>& stopped) {
     engine::files::remove(archive);
     *installed = installUnpacked(unpacked, documents, appID, files, stopped);
   };
@@ -328,9 +327,7 @@ void ContentHandler::finishInstall(const InstallReport& report) {
   using Step = InstallReport::Step;
   for (const auto& name : report.removed) d_.logger.dump(kTag, "File: " + name + " removed");
   switch (report.step) {
-    case Step::Stopped:
-      endJob();
-      return;
+    case Step::Stopped: endJob(); return;
     case Step::UnzipFailed:
       d_.logger.error(kTag, "Failed to unzip pack", report.error);
       if (d_.analytics) d_.analytics->event("PackDownloadFailed", job_->appID, "", 1);
@@ -346,8 +343,7 @@ void ContentHandler::finishInstall(const InstallReport& report) {
       d_.logger.error(kTag, "Write error!", report.error);
       failInstall(contains(report.error, "No space left") ? "Device out of space" : "Write error");
       return;
-    case Step::Installed:
-      break;
+    case Step::Installed: break;
   }
   d_.logger.debug(kTag, "Found " + std::to_string(report.levelCount) + " levels");
   const std::string appID = job_->appID;

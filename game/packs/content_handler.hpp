@@ -117,7 +117,7 @@ class ContentHandler {
   // while the archive is still coming, cancels the download as cancelDownload()
   // does; an unpacking or install already under way finishes unreported.
   [[nodiscard]] engine::Handle downloadRemoteContent(const std::string& url, const std::string& appID,
-                             std::function<void(const DownloadOutcome&)> callback);
+                                                     std::function<void(const DownloadOutcome&)> callback);
   // Stops the running download and hides the overlay; nothing is reported. Does
   // nothing once the download has ended (while unpacking and installing).
   void cancelDownload();

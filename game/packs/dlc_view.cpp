@@ -61,8 +61,7 @@ void DlcView::Tile::tapped() {
   if (act) act(*this);
 }
 
-DlcView::DlcView(Deps deps, PackGridServices services)
-    : d_(std::move(deps)), services_(std::move(services)) {}
+DlcView::DlcView(Deps deps, PackGridServices services) : d_(std::move(deps)), services_(std::move(services)) {}
 
 DlcView::~DlcView() = default;
 
@@ -226,7 +225,9 @@ std::shared_ptr<DlcView::Tile> DlcView::buildTile(engine::ScrollView& scroll, co
       }
     }
   }
-  if (!icon) icon = iconImage(engine::basePath(dirs, std::string(kIconFolder) + entry.package + ".jpg", engine::BaseDir::Resource));
+  if (!icon)
+    icon =
+        iconImage(engine::basePath(dirs, std::string(kIconFolder) + entry.package + ".jpg", engine::BaseDir::Resource));
   if (!icon) icon = iconImage(engine::basePath(dirs, kDefaultIcon, engine::BaseDir::Resource));
   if (!icon) icon = std::make_shared<engine::Image>(nullptr, 0, 0);
   const double iconScale = icon->width() > 0 ? width / icon->width() : 1;
@@ -238,8 +239,8 @@ std::shared_ptr<DlcView::Tile> DlcView::buildTile(engine::ScrollView& scroll, co
   auto heading = std::make_shared<engine::RoundedRect>(width, headingHeight, 3);
   heading->name = "packHeading";
   heading->y = -shownH / 2 + 2 - headingHeight / 2;
-  auto label =
-      std::make_shared<engine::Text>(d_.translation.getStringFromPackage(entry.package), d_.fontPath, headingHeight / 2);
+  auto label = std::make_shared<engine::Text>(d_.translation.getStringFromPackage(entry.package), d_.fontPath,
+                                              headingHeight / 2);
   label->name = "packName";
   label->y = heading->y;
   label->setFillColor(engine::Color::rgb(1, 1, 1));
@@ -251,7 +252,8 @@ std::shared_ptr<DlcView::Tile> DlcView::buildTile(engine::ScrollView& scroll, co
   tile->heading = heading;
 
   // The download arrow.
-  auto arrow = engine::Image::createRect(nullptr, dirs, kArrowImage, engine::BaseDir::Resource, 64, 64, d_.contentScale);
+  auto arrow =
+      engine::Image::createRect(nullptr, dirs, kArrowImage, engine::BaseDir::Resource, 64, 64, d_.contentScale);
   arrow->name = "packDownloadArrow";
   arrow->xScale = arrow->yScale = 3 * iconScale;
   arrow->x = 0.375 * shownW;
@@ -268,7 +270,7 @@ std::shared_ptr<DlcView::Tile> DlcView::buildTile(engine::ScrollView& scroll, co
     arrow->isVisible = false;
     const auto* settings = DlcConfig::find(entry.package);
     heading->setFillColor(settings && settings->menuSceneHeadingColor ? colorOf(*settings->menuSceneHeadingColor)
-                                                                       : kAvailableFill);
+                                                                      : kAvailableFill);
     tile->saveIndex = saveIndex;
     tile->act = lifetime_.guard([this](Tile& t) { openPack(t); });
     int finished = 0;
@@ -290,10 +292,9 @@ std::shared_ptr<DlcView::Tile> DlcView::buildTile(engine::ScrollView& scroll, co
     badge->y = 0.32 * shownH;
     badge->rotation = -10;
     badge->xScale = badge->yScale = 3 * iconScale;
-    engine::Image::createRect(badge.get(), dirs, kBadgeImage, engine::BaseDir::Resource, 44.8, 37.1,
-                              d_.contentScale);
-    auto text = engine::make<engine::Text>(badge.get(), std::to_string(tile->percent.value_or(0)) + "%", d_.fontPath,
-                                           14.0);
+    engine::Image::createRect(badge.get(), dirs, kBadgeImage, engine::BaseDir::Resource, 44.8, 37.1, d_.contentScale);
+    auto text =
+        engine::make<engine::Text>(badge.get(), std::to_string(tile->percent.value_or(0)) + "%", d_.fontPath, 14.0);
     text->name = "packBadgeText";
     text->x = -2;
     text->y = 3;

@@ -10,8 +10,8 @@
 
 namespace game {
 
-Downloader::Downloader(engine::Stage& stage, engine::WidgetEnv env, const Screen& screen,
-                       const engine::BaseDirs& dirs, Look look)
+Downloader::Downloader(engine::Stage& stage, engine::WidgetEnv env, const Screen& screen, const engine::BaseDirs& dirs,
+                       Look look)
     : stage_(stage), env_(env), screen_(screen), dirs_(dirs), look_(std::move(look)) {}
 
 Downloader::~Downloader() { hide(); }

@@ -14,13 +14,15 @@ PackSettings randomRow(Rgb colour, int pictures) {
 }
 
 PackSettings partnerRow() {
-  static const char* const effects[] = {
-      "Scene_01_05_particle",       "Scene_02_03_07_08_15_particle", "Scene_03_07_08_15_particle",
-      "Scene_04_particle",          "Scene_05_particle",             "Scene_06_particle",
-      "Scene_07_08_15_particle",    "Scene_08_15_particle",          "Scene_09_particle",
-      "Scene_10_11_13_14_particle", "Scene_11_13_14_particle",       "Scene_12_particle",
-      "Scene_13_14_particle",       "Scene_14_particle",             "Scene_15_particle",
-      "Scene_16_particle",          "Scene_17_particle",             "Scene_18_particle"};
+  static const char* const effects[] = {"Scene_01_05_particle",       "Scene_02_03_07_08_15_particle",
+                                        "Scene_03_07_08_15_particle", "Scene_04_particle",
+                                        "Scene_05_particle",          "Scene_06_particle",
+                                        "Scene_07_08_15_particle",    "Scene_08_15_particle",
+                                        "Scene_09_particle",          "Scene_10_11_13_14_particle",
+                                        "Scene_11_13_14_particle",    "Scene_12_particle",
+                                        "Scene_13_14_particle",       "Scene_14_particle",
+                                        "Scene_15_particle",          "Scene_16_particle",
+                                        "Scene_17_particle",          "Scene_18_particle"};
   PackSettings s;
   s.gameSceneBgColor = rgb255(214, 222, 154);
   std::vector<LevelEntry> list;

@@ -23,10 +23,10 @@
 namespace game {
 
 struct PackSettings {
-  std::optional<Rgb> gameSceneBgColor;             // every row has one
+  std::optional<Rgb> gameSceneBgColor;                  // every row has one
   std::optional<std::vector<LevelEntry>> winParticles;  // {id, winParticle} per picture
-  std::optional<Rgb> menuSceneHeadingColor;        // no row sets it
-  std::optional<nlohmann::json> levelFrameConfig;  // no row sets it
+  std::optional<Rgb> menuSceneHeadingColor;             // no row sets it
+  std::optional<nlohmann::json> levelFrameConfig;       // no row sets it
   bool operator==(const PackSettings&) const = default;
 };
 

@@ -168,8 +168,9 @@ void ImageCache::startNext() {
   engine::files::makeDirectories(env_.dirs.caches);
   const auto incoming = env_.dirs.caches / (kIncomingPrefix + fileName);
   const engine::HttpRequest req{.url = base + promo::encodeUriComponent(fileName), .maxBytes = kMaxImageBytes};
-  pending_[fileName] = env_.http.download(
-      req, incoming, nullptr, [this, fileName, kind](const engine::DownloadEnd& end) { finished(fileName, kind, end); });
+  pending_[fileName] =
+      env_.http.download(req, incoming, nullptr,
+                         [this, fileName, kind](const engine::DownloadEnd& end) { finished(fileName, kind, end); });
 }
 
 void ImageCache::finished(const std::string& fileName, PromoImageKind, const engine::DownloadEnd& end) {
@@ -178,10 +179,8 @@ void ImageCache::finished(const std::string& fileName, PromoImageKind, const eng
   if (end.isError) {
     // The reason tells a network error from an answer too large or a folder the
     // body could not be written to; the status alone says nothing of those.
-    if (end.tooLarge)
-      env_.logger.error(kTag, "Network error - download failed for '" + fileName + "':", end.response);
-    else
-      env_.logger.error(kTag, "Network error - download failed for '" + fileName + "'", end.status, end.response);
+    if (end.tooLarge) env_.logger.error(kTag, "Network error - download failed for '" + fileName + "':", end.response);
+    else env_.logger.error(kTag, "Network error - download failed for '" + fileName + "'", end.status, end.response);
     engine::files::removeAll(incoming);
     stored(fileName, false);
     return;
@@ -233,7 +232,8 @@ void ImageCache::fetchImages() {
       if (cut) break;
       const nlohmann::json* app = info_.getAppInfo(id);
       if (!app) {
-        env_.logger.warning(kTag, "No app info for id '" + (id.is_string() ? id.get<std::string>() : engine::dumpJson(id)) + "'");
+        env_.logger.warning(
+            kTag, "No app info for id '" + (id.is_string() ? id.get<std::string>() : engine::dumpJson(id)) + "'");
         continue;
       }
       if (auto icon = engine::jsonOpt<std::string>(*app, "icon"); icon && !icon->empty())

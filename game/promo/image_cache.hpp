@@ -15,6 +15,8 @@
 // run, never by decoding it. Call everything on the event thread; the destructor
 // waits for the decodes running.
 
+#include <atomic>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,8 +25,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-#include <atomic>
-#include <deque>
 
 #include "engine/display/bitmap.hpp"
 #include "engine/files/paths.hpp"

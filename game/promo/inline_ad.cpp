@@ -58,10 +58,8 @@ struct PanelTap {
         s.info.getValue(s.config.Market == "apple" ? "moregames.appleparentgate" : "moregames.parentgate");
     PromoLinks& links = s.links;
     auto open = [&links, t = tap] { links.openLink(t.overrideUrl, t.target, t.source); };
-    if (gate.is_number() && gate.get<double>() == 1 && s.openGate)
-      s.openGate(open);
-    else
-      open();
+    if (gate.is_number() && gate.get<double>() == 1 && s.openGate) s.openGate(open);
+    else open();
   }
 };
 }  // namespace
@@ -78,7 +76,8 @@ std::optional<nlohmann::json> InlineAd::chooseApp(const nlohmann::json& config, 
   if (appId) {
     if (const nlohmann::json* rec = s_.info.getAppInfo(*appId)) return *rec;
   }
-  if (const nlohmann::json* rec8 = s_.info.getAppInfo(8); rec8 && s_.checkAppForPromotion && s_.checkAppForPromotion(*rec8))
+  if (const nlohmann::json* rec8 = s_.info.getAppInfo(8);
+      rec8 && s_.checkAppForPromotion && s_.checkAppForPromotion(*rec8))
     return *rec8;
   return s_.getPromoAppInfo ? s_.getPromoAppInfo("random", "", "promoicon") : std::nullopt;
 }
@@ -123,7 +122,8 @@ engine::GroupPtr InlineAd::make(const nlohmann::json& config, engine::ScrollView
   TapData tap;
   tap.overrideUrl = engine::jsonGet(app, "override", "");
   if (tap.overrideUrl.empty()) {
-    const bool notOnAppStore = market == "apple" && (isZero(engine::jsonFind(app, "apple")) || isZero(engine::jsonFind(app, "appleid")));
+    const bool notOnAppStore =
+        market == "apple" && (isZero(engine::jsonFind(app, "apple")) || isZero(engine::jsonFind(app, "appleid")));
     if (!notOnAppStore) tap.target = PromoLinks::targetOf(app, market);
   }
   tap.source = packGrid && market == "google" ? "VelmoraDLCgrid" : "VelmoraInline";
@@ -150,7 +150,8 @@ engine::GroupPtr InlineAd::make(const nlohmann::json& config, engine::ScrollView
     text->name = "promoTileName";
     if (text->width() > ui->width) text->xScale = text->yScale = ui->width / (text->width() + 20);
     heading->y = -shownH / 2 - ui->headingHeight / 2;
-    auto badge = engine::Image::createRect(panel.get(), s_.dirs.resource / badgeInfo.file, badgeInfo.width, badgeInfo.height);
+    auto badge =
+        engine::Image::createRect(panel.get(), s_.dirs.resource / badgeInfo.file, badgeInfo.width, badgeInfo.height);
     badge->name = "promoTileBadge";
     badge->xScale = badge->yScale = ui->width < 120 ? 0.6 : 0.8;
     badge->y = 0.425 * shownH;
@@ -167,7 +168,8 @@ engine::GroupPtr InlineAd::make(const nlohmann::json& config, engine::ScrollView
     auto picture = engine::make<engine::Image>(tile.get(), bitmap, kIconSide, kIconSide);
     picture->name = "promoTilePicture";
     picture->y = -badgeInfo.height / 4;
-    auto badge = engine::Image::createRect(tile.get(), s_.dirs.resource / badgeInfo.file, badgeInfo.width, badgeInfo.height);
+    auto badge =
+        engine::Image::createRect(tile.get(), s_.dirs.resource / badgeInfo.file, badgeInfo.width, badgeInfo.height);
     badge->name = "promoTileBadge";
     badge->y = 0.65 * kIconSide;
     target = panel;

@@ -153,9 +153,7 @@ void MoreGamesScene::build() {
   bo.defaultFile = s_.dirs.resource / "Resource/Images/Buttons/close.png";
   bo.width = 40;
   bo.height = 40;
-  bo.onRelease = lifetime_.guard([this](engine::ButtonEvent&) {
-    close(!params_.actAsInterstitial);
-  });
+  bo.onRelease = lifetime_.guard([this](engine::ButtonEvent&) { close(!params_.actAsInterstitial); });
   auto closeButton = engine::Button::create(nullptr, s_.widgets, std::move(bo));
   closeButton->name = "moreGamesClose";
   closeButton->x = W - 40 - s_.profile.safeArea.right / 4 + 20;
@@ -203,8 +201,8 @@ void MoreGamesScene::build() {
     title->y -= 15;
     for (const auto& group : groups) {
       if (!group.is_array() || group.empty()) continue;
-      std::optional<std::string> pending = engine::jsonGet(group.front().is_object() ? group.front() : nlohmann::json::object(),
-                                                           "group", "");
+      std::optional<std::string> pending =
+          engine::jsonGet(group.front().is_object() ? group.front() : nlohmann::json::object(), "group", "");
       for (const auto& entry : group) {
         const nlohmann::json* id = entry.is_object() ? engine::jsonFind(entry, "id") : nullptr;
         const std::size_t before = items_.size();
@@ -390,7 +388,8 @@ void MoreGamesScene::addApp(const nlohmann::json& id, int n, const std::optional
   touch->attach(*label);
   for (auto& o : pops) {
     o->xScale = o->yScale = 0.001;
-    s_.tweens.to(o, {.time = 200, .delay = n * 50.0, .xScale = 1.0, .yScale = 1.0, .easing = engine::Easing("outBack")}).release();
+    s_.tweens.to(o, {.time = 200, .delay = n * 50.0, .xScale = 1.0, .yScale = 1.0, .easing = engine::Easing("outBack")})
+        .release();
     popIns_.push_back(o);
   }
   items_.push_back(Item{id, x_, y_, n, file});
@@ -411,7 +410,8 @@ void MoreGamesScene::onTapItem(const nlohmann::json& tap) {
                               engine::jsonGet(tap, "file", ""));
   if (target.empty()) return;
   const std::string overrideUrl = engine::jsonGet(tap, "override", "");
-  const nlohmann::json gate = s_.info.getValue(market == "apple" ? "moregames.appleparentgate" : "moregames.parentgate");
+  const nlohmann::json gate =
+      s_.info.getValue(market == "apple" ? "moregames.appleparentgate" : "moregames.parentgate");
   PromoLinks& links = s_.links;
   auto open = [&links, overrideUrl, target] { links.openLink(overrideUrl, target, kSource); };
   if (gate.is_number() && gate.get<double>() == 1 && s_.openGate) {

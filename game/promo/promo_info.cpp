@@ -29,8 +29,8 @@ void PromoInfo::setConfig(nlohmann::json config) {
   for (const char* path : {"apps", "moregames.apps", "mainmenu.apps", "gridinterstitial.apps"}) {
     auto* list = const_cast<nlohmann::json*>(engine::jsonPath(config_, path));
     if (!list || !list->is_array() || list->size() <= kMaxPromoListLength) continue;
-    env_.logger.warning(kTag, std::string("'") + path + "' lists " + std::to_string(list->size()) + " entries; kept the first " +
-                                  std::to_string(kMaxPromoListLength));
+    env_.logger.warning(kTag, std::string("'") + path + "' lists " + std::to_string(list->size()) +
+                                  " entries; kept the first " + std::to_string(kMaxPromoListLength));
     list->erase(list->begin() + static_cast<std::ptrdiff_t>(kMaxPromoListLength), list->end());
   }
   appIndex_.clear();
@@ -130,7 +130,8 @@ std::optional<bool> PromoInfo::getAppConfig(const std::string& key) {
 }
 
 const nlohmann::json* PromoInfo::rotationList(bool useInterstitialConfig) {
-  const nlohmann::json* list = engine::jsonPath(config_, useInterstitialConfig ? "gridinterstitial.apps" : "mainmenu.apps");
+  const nlohmann::json* list =
+      engine::jsonPath(config_, useInterstitialConfig ? "gridinterstitial.apps" : "mainmenu.apps");
   if (!list || !list->is_array() || list->empty()) {
     env_.logger.error(kTag, "'mainmenu' section not found or is empty in promo config file");
     return nullptr;
@@ -192,12 +193,13 @@ std::string PromoInfo::getConfigURL() const {
 
 std::string PromoInfo::getIconsURL(bool isExperiment) const {
   if (isExperiment)
-    return env_.config.urlBase +
-           withSlash(
-               engine::jsonGet(env_.config.promoDefaults, "experimentIconsFolder", PromoConfig::kExperimentIconsFolder));
+    return env_.config.urlBase + withSlash(engine::jsonGet(env_.config.promoDefaults, "experimentIconsFolder",
+                                                           PromoConfig::kExperimentIconsFolder));
   return env_.config.urlBase + withSlash(env_.config.iconsFolder);
 }
 
-std::string PromoInfo::getBackgroundsURL() const { return env_.config.urlBase + withSlash(env_.config.backgroundsFolder); }
+std::string PromoInfo::getBackgroundsURL() const {
+  return env_.config.urlBase + withSlash(env_.config.backgroundsFolder);
+}
 
 }  // namespace game

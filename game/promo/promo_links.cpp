@@ -13,7 +13,8 @@ namespace {
 const char* kTag = "Promo";
 
 bool allDigits(const std::string& s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+  return !s.empty() &&
+         std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
 std::string withoutTrailingSlash(std::string s) {
@@ -39,7 +40,8 @@ std::string PromoLinks::appleSuffix() const {
 }
 
 std::string PromoLinks::amazonPrefix() const {
-  return configText("moregames.amazonprefix", withoutTrailingSlash(settings_.amazonStoreHost) + "/gp/mas/dl/android?p=");
+  return configText("moregames.amazonprefix",
+                    withoutTrailingSlash(settings_.amazonStoreHost) + "/gp/mas/dl/android?p=");
 }
 
 bool PromoLinks::isValidTarget(const std::string& target, const std::string& market) {
@@ -56,7 +58,8 @@ std::string PromoLinks::targetOf(const nlohmann::json& app, const std::string& m
     const nlohmann::json* id = engine::jsonFind(app, "appleid");
     std::string text;
     if (id && id->is_number_integer()) text = std::to_string(id->get<long long>());
-    else if (id && id->is_number_float() && id->get<double>() == static_cast<double>(static_cast<long long>(id->get<double>())))
+    else if (id && id->is_number_float() &&
+             id->get<double>() == static_cast<double>(static_cast<long long>(id->get<double>())))
       text = std::to_string(static_cast<long long>(id->get<double>()));
     else if (id && id->is_string()) text = id->get<std::string>();
     return isValidTarget(text, market) ? text : "";
@@ -90,7 +93,7 @@ void PromoLinks::openLink(const std::string& overrideUrl, const std::string& tar
   const std::string source = sourceIn.empty() ? kUnspecifiedSource : sourceIn;
   const std::string store = config_.Market.empty() ? "unknown" : config_.Market;
   logger_.log(kTag, "Opening link to " + store + ", target = " + target + ", source = " + source +
-                          ", campaign = " + config_.packageName);
+                        ", campaign = " + config_.packageName);
   if (config_.Market != "google" && config_.Market != "apple" && config_.Market != "amazon")
     logger_.log(kTag, "Error: failed to identify market");
   const auto link = storeLink(target, source);

@@ -71,10 +71,8 @@ bool PromoLoader::takeCoreValues() {
   g.iconsFolder = textOf(info_.getGlobalConfig("icons"));
   g.backgroundsFolder = textOf(info_.getGlobalConfig("backgrounds"));
   const nlohmann::json* freq = info_.getGlobalConfig("frequency");
-  if (freq && freq->is_number())
-    env_.g.promoFrequency = freq->get<double>();
-  else
-    env_.g.promoFrequency.reset();
+  if (freq && freq->is_number()) env_.g.promoFrequency = freq->get<double>();
+  else env_.g.promoFrequency.reset();
   return hasAppConfig && !g.urlBase.empty() && !g.dlcUrlBase.empty() && !g.configName.empty() &&
          !g.iconsFolder.empty() && !g.backgroundsFolder.empty() && env_.g.promoFrequency.has_value();
 }
@@ -141,10 +139,8 @@ void PromoLoader::fetched(const engine::DownloadEnd& end) {
   if (end.isError) {
     // The reason tells a network error from an answer too large or a folder the
     // body could not be written to; the status alone says nothing of those.
-    if (end.tooLarge)
-      env_.logger.error(kTag, "Network error - download failed:", end.response);
-    else
-      env_.logger.error(kTag, "Network error - download failed", end.status, end.response);
+    if (end.tooLarge) env_.logger.error(kTag, "Network error - download failed:", end.response);
+    else env_.logger.error(kTag, "Network error - download failed", end.status, end.response);
     engine::files::removeAll(incoming);
     fetchEnded(false);
     return;

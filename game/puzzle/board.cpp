@@ -104,8 +104,8 @@ void BoardFace::compose(double pixelScale) {
   lastDrawn_ = now;  // the look holds: the next draw shows the image
   if (bitmap_ && now == composed_ && pw == pixelWidth_ && ph == pixelHeight_) return;
   // The same size keeps its bitmap (and the renderer its texture).
-  engine::BitmapPtr out = bitmap_ && pw == pixelWidth_ && ph == pixelHeight_ ? bitmap_
-                                                                                    : engine::Bitmap::createForOverwrite(pw, ph);
+  engine::BitmapPtr out =
+      bitmap_ && pw == pixelWidth_ && ph == pixelHeight_ ? bitmap_ : engine::Bitmap::createForOverwrite(pw, ph);
   if (!out) return;
   const engine::Color fill = square_ ? square_->fill.top : engine::Color{0, 0, 0, 0};
   // One pass: the square's fill, the picture over it, the cut lines over both.
@@ -113,8 +113,8 @@ void BoardFace::compose(double pixelScale) {
   const engine::OverLayer layers[] = {
       picture_ ? layerOf(*picture_, now.picture, pw, ph, keepPicture) : engine::OverLayer{},
       cutLines_ ? layerOf(*cutLines_, now.cutLines, pw, ph, keepCutLines) : engine::OverLayer{}};
-  engine::composeOver(*out, toByte(fill.a * now.square) << 24 | toByte(fill.r) << 16 | toByte(fill.g) << 8 | toByte(fill.b),
-                      layers);
+  engine::composeOver(
+      *out, toByte(fill.a * now.square) << 24 | toByte(fill.r) << 16 | toByte(fill.g) << 8 | toByte(fill.b), layers);
   bitmap_ = std::move(out);
   src_ = engine::PixelRect{0, 0, pw, ph};
   composed_ = now;
@@ -132,9 +132,9 @@ void BoardFace::compose(double pixelScale) {
 }
 
 void BoardFace::drawLayers(engine::Renderer& r, const engine::Affine& parentToContent, double a) {
-  for (auto* layer : {static_cast<engine::DisplayObject*>(square_.get()),
-                      static_cast<engine::DisplayObject*>(picture_.get()),
-                      static_cast<engine::DisplayObject*>(cutLines_.get())})
+  for (auto* layer :
+       {static_cast<engine::DisplayObject*>(square_.get()), static_cast<engine::DisplayObject*>(picture_.get()),
+        static_cast<engine::DisplayObject*>(cutLines_.get())})
     if (layer) layer->draw(r, parentToContent, a);
 }
 
@@ -233,8 +233,8 @@ void Manager::initPuzzle(const LevelEntry& levelConfig, const BoardParams& param
   if (!BoardModel::isPieceCount(g.gameMode)) g.gameMode = 6;
 
   // Its progress entry.
-  progress_ = PuzzleProgress(g.completionPercentages, g.highestPieces, PuzzleProgress::packKey(appId_, s_.config.packageName),
-                             levelId_);
+  progress_ = PuzzleProgress(g.completionPercentages, g.highestPieces,
+                             PuzzleProgress::packKey(appId_, s_.config.packageName), levelId_);
   progress_.open();
 
   // A fresh piece list (and no trace of a board that was not torn down).
@@ -323,8 +323,12 @@ void Manager::buildPieces(const engine::BitmapPtr& picture, int pieceCount) {
   }
   const auto entry = s_.config.pieces.find(std::to_string(pieceCount));
   PieceLayout layout = entry != s_.config.pieces.end() ? entry->second : PieceLayout{};
-  if (layout.cols <= 0) layout.cols = pieceCount == 6 || pieceCount == 9 ? 3 : pieceCount <= 16 ? 4
-                                      : pieceCount == 30 ? 6 : pieceCount == 56 ? 8 : 9;
+  if (layout.cols <= 0)
+    layout.cols = pieceCount == 6 || pieceCount == 9 ? 3
+                  : pieceCount <= 16                 ? 4
+                  : pieceCount == 30                 ? 6
+                  : pieceCount == 56                 ? 8
+                                                     : 9;
   if (layout.rows <= 0) layout.rows = pieceCount / layout.cols;
   const double left = centre_.x - BoardModel::kPictureWidth / 2, top = centre_.y - BoardModel::kPictureHeight / 2;
   const auto descs = BoardModel::descriptors(*sheet, pieceCount, layout, left, top);
@@ -350,7 +354,8 @@ void Manager::buildPieces(const engine::BitmapPtr& picture, int pieceCount) {
     art.pixelScale = std::min(1.0, s_.contentScale * BoardModel::kBoardScale);
   }
   // The looks are composed side by side; the pieces are made here, in order.
-  engine::parallelFor(descs.size(), [&](std::size_t i) { arts[i].composed = PuzzlePiece::composeLooks(descs[i], arts[i]); });
+  engine::parallelFor(descs.size(),
+                      [&](std::size_t i) { arts[i].composed = PuzzlePiece::composeLooks(descs[i], arts[i]); });
   byIndex_.reserve(descs.size());
   for (std::size_t i = 0; i < descs.size(); ++i)
     byIndex_.push_back(std::make_unique<PuzzlePiece>(*this, static_cast<int>(i), *boardGroup_, descs[i], arts[i]));
@@ -473,9 +478,8 @@ void Manager::runDropIn(const std::vector<int>& side, bool skip) {
   for (int k = 0; k < n; ++k) {
     const int index = side[n - 1 - k];
     model_.landInTray(index);  // where it is heading
-    byIndex_[index]->moveToPlaceWithDelay(s_.tweens, k * step, skip, model_.piece(index).place.y, lifetime_.guard([this] {
-      checkDropInOver();
-    }));
+    byIndex_[index]->moveToPlaceWithDelay(s_.tweens, k * step, skip, model_.piece(index).place.y,
+                                          lifetime_.guard([this] { checkDropInOver(); }));
   }
   if (skip) piecesInPlace_ = true;
   else checkDropInOver();
@@ -500,8 +504,8 @@ void Manager::initFresh(const std::shared_ptr<engine::Group>& group, const Level
   auto& g = s_.state;
   levelId_ = levelConfig.id;
   appId_ = params.appID;
-  progress_ = PuzzleProgress(g.completionPercentages, g.highestPieces, PuzzleProgress::packKey(appId_, s_.config.packageName),
-                             levelId_);
+  progress_ = PuzzleProgress(g.completionPercentages, g.highestPieces,
+                             PuzzleProgress::packKey(appId_, s_.config.packageName), levelId_);
   progress_.open();
   clearSavedBoard();
   g.gameMode = BoardModel::isPieceCount(pieces) ? pieces : 6;
@@ -516,11 +520,10 @@ void Manager::destroy() {
     if (p) p->cleanup(s_.tweens);
   byIndex_.clear();
   pieces_.clear();
-  for (auto* obj : {static_cast<engine::DisplayObject*>(colorPuzzle_.get()),
-                    static_cast<engine::DisplayObject*>(outlineImage_.get()),
-                    static_cast<engine::DisplayObject*>(bgSquare_.get()),
-                    static_cast<engine::DisplayObject*>(boardFace_.get()),
-                    static_cast<engine::DisplayObject*>(boardGroup_.get())})
+  for (auto* obj :
+       {static_cast<engine::DisplayObject*>(colorPuzzle_.get()),
+        static_cast<engine::DisplayObject*>(outlineImage_.get()), static_cast<engine::DisplayObject*>(bgSquare_.get()),
+        static_cast<engine::DisplayObject*>(boardFace_.get()), static_cast<engine::DisplayObject*>(boardGroup_.get())})
     if (obj) obj->removeSelf();
   colorPuzzle_.reset();
   outlineImage_.reset();
@@ -570,12 +573,10 @@ void Manager::slideIntoPlace(int index, bool withCallback) {
   const auto& m = model_.piece(index);
   piece.pulseStop(s_.tweens, m.scale);
   piece.view()->xScale = piece.view()->yScale = m.scale;
-  lifetime_ += s_.tweens.to(piece.view(), {.time = kSlideMs,
-                              .x = m.rightPlace.x,
-                              .y = m.rightPlace.y,
-                              .onComplete = [this, withCallback] {
-                                if (withCallback) win();
-                              }});
+  lifetime_ += s_.tweens.to(
+      piece.view(), {.time = kSlideMs, .x = m.rightPlace.x, .y = m.rightPlace.y, .onComplete = [this, withCallback] {
+                       if (withCallback) win();
+                     }});
 }
 
 void Manager::removeTouchFocus(int index) {
@@ -601,8 +602,7 @@ BoardRecordInfo Manager::recordInfo() const {
 
 void Manager::onPieceDrop(int index) {
   // Progress and the saved board wait for the end of the drop-in.
-  const DropOutcome out =
-      model_.drop(index, dropArea(), piecesInPlace_ ? std::optional(recordInfo()) : std::nullopt);
+  const DropOutcome out = model_.drop(index, dropArea(), piecesInPlace_ ? std::optional(recordInfo()) : std::nullopt);
   if (out.placed) {
     // One sound; every member slides to its own place, the dropped piece's slide
     // ends with the win check.
@@ -640,9 +640,7 @@ bool Manager::saveState() {
   return writeRecord(model_.savedPuzzle(recordInfo(), s_.screen.safe));
 }
 
-bool Manager::writeRecord(const SavedPuzzle& record) {
-  return s_.saves.save(appId_.value_or(""), levelId_, record).ok;
-}
+bool Manager::writeRecord(const SavedPuzzle& record) { return s_.saves.save(appId_.value_or(""), levelId_, record).ok; }
 
 void Manager::clearSavedBoard() {
   s_.saves.clear(appId_.value_or(""), levelId_);
@@ -705,7 +703,8 @@ void Manager::applyDifficulty(bool animate) {
   auto composeFace = [face] {
     if (auto f = face.lock()) f->compose();
   };
-  if (colorPuzzle_) s_.tweens.to(colorPuzzle_, {.time = kDifficultyFadeMs, .alpha = a.picture, .onComplete = composeFace}).release();
+  if (colorPuzzle_)
+    s_.tweens.to(colorPuzzle_, {.time = kDifficultyFadeMs, .alpha = a.picture, .onComplete = composeFace}).release();
   if (outlineImage_)
     s_.tweens.to(outlineImage_, {.time = kDifficultyFadeMs, .alpha = a.cutLines, .onComplete = composeFace}).release();
 }
@@ -731,11 +730,11 @@ void Manager::showEdges(const EdgesChange& change) {
   releaseTouches(change.released);
   for (int i : change.fades)
     lifetime_ += s_.tweens.to(byIndex_[i]->view(), {.time = kEdgesFadeMs,
-                                .alpha = model_.piece(i).alpha,
-                                .easing = engine::Easing("inQuad"),
-                                .onComplete = [this] {
-                                  if (piecesInPlace_ && model_.anyDropped()) saveState();
-                                }});
+                                                    .alpha = model_.piece(i).alpha,
+                                                    .easing = engine::Easing("inQuad"),
+                                                    .onComplete = [this] {
+                                                      if (piecesInPlace_ && model_.anyDropped()) saveState();
+                                                    }});
   if (auto t = edgesToggle_.lock()) t->isVisible = model_.edgesHidden();
 }
 

@@ -91,8 +91,8 @@ class BoardFace : public engine::Image {
   std::shared_ptr<engine::Rect> square_;
   std::shared_ptr<engine::Image> picture_, cutLines_;
   std::shared_ptr<engine::Rect> border_;
-  Look composed_;       // the look of the image
-  Look lastDrawn_;      // the look at the last draw
+  Look composed_;   // the look of the image
+  Look lastDrawn_;  // the look at the last draw
   int pixelWidth_ = 0, pixelHeight_ = 0;
   double pixelScale_ = 1;
   int compositions_ = 0;
@@ -111,9 +111,9 @@ struct BoardServices {
   std::mt19937& rng;
   SavePuzzle& saves;
   Logger* logger = nullptr;
-  double contentScale = 1;    // device pixels per content unit (pieces are composed for it)
-  bool simulator = false;     // keeps the trays in piece order, like a test device
-  std::string deviceModel;    // "iPad" centres the board a little higher
+  double contentScale = 1;  // device pixels per content unit (pieces are composed for it)
+  bool simulator = false;   // keeps the trays in piece order, like a test device
+  std::string deviceModel;  // "iPad" centres the board a little higher
   std::function<void()> saveUserData;
   // Whether this is a developer device (it keeps the trays in piece order); unset: no.
   std::function<bool()> isDebugDevice;
@@ -125,8 +125,8 @@ struct BoardServices {
 
 // Where the board's picture comes from, and the settings of its pack.
 struct BoardParams {
-  std::optional<std::string> appID;  // a pack id, "userPuzzles", or none for the app's own pictures
-  bool isBundled = true;             // a pack's files lie among the resources (else in the documents)
+  std::optional<std::string> appID;     // a pack id, "userPuzzles", or none for the app's own pictures
+  bool isBundled = true;                // a pack's files lie among the resources (else in the documents)
   std::optional<Rgb> gameSceneBgColor;  // the backing square; unset: a pale sky
   // A pack picture's win effect by its id ("random" when the list has none).
   std::optional<std::vector<LevelEntry>> winParticles;
@@ -177,7 +177,9 @@ class Manager {
   int boardsBuilt() const { return boardsBuilt_; }
   // Pieces in list order.
   std::vector<PuzzlePiece*> pieces() const;
-  PuzzlePiece* piece(int index) const { return index >= 0 && index < static_cast<int>(byIndex_.size()) ? byIndex_[index].get() : nullptr; }
+  PuzzlePiece* piece(int index) const {
+    return index >= 0 && index < static_cast<int>(byIndex_.size()) ? byIndex_[index].get() : nullptr;
+  }
   const BoardModel& model() const { return model_; }
   BoardModel& model() { return model_; }
   const std::shared_ptr<engine::Image>& colorPuzzle() const { return colorPuzzle_; }

@@ -131,8 +131,7 @@ bool BoardModel::pointInRect(const PieceModel& p) {
   const double cx = p.x + p.width * p.scale / 2;
   const double cy = p.y + p.height * p.scale / 2;
   const auto& r = p.rightPlace;
-  return cx > r.x + r.width / 4 && cx < r.x + 3 * r.width / 4 && cy > r.y + r.height / 4 &&
-         cy < r.y + 3 * r.height / 4;
+  return cx > r.x + r.width / 4 && cx < r.x + 3 * r.width / 4 && cy > r.y + r.height / 4 && cy < r.y + 3 * r.height / 4;
 }
 
 bool BoardModel::pointInRect(int index) const { return pointInRect(pieces_[index]); }
@@ -288,7 +287,8 @@ DropResult BoardModel::snapSearch(int index) {
 
   auto candidateOf = [&](int mover, int& best, BoardPoint& point) {
     const auto& m = pieces_[mover];
-    const int cells[4][2] = {{m.myCol - 1, m.myRow}, {m.myCol + 1, m.myRow}, {m.myCol, m.myRow - 1}, {m.myCol, m.myRow + 1}};
+    const int cells[4][2] = {
+        {m.myCol - 1, m.myRow}, {m.myCol + 1, m.myRow}, {m.myCol, m.myRow - 1}, {m.myCol, m.myRow + 1}};
     best = -1;
     for (const auto& cell : cells) {
       const int c = indexAt(cell[0], cell[1]);
@@ -565,8 +565,8 @@ SavedPuzzle BoardModel::savedPuzzle(int gameMode, double timePlayed, bool edgesH
     e.myCol = p.myCol;
     e.myRow = p.myRow;
     // Placed pieces lie in their places already; loose ones are recorded within reach.
-    const BoardPoint d = p.rightPlace.state ? BoardPoint{}
-                                            : clampShift(p.x, p.y, p.width * p.scale, p.height * p.scale, safe);
+    const BoardPoint d =
+        p.rightPlace.state ? BoardPoint{} : clampShift(p.x, p.y, p.width * p.scale, p.height * p.scale, safe);
     e.x = p.x + d.x;
     e.y = p.y + d.y;
     e.xScale = e.yScale = p.scale;

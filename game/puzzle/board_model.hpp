@@ -42,12 +42,12 @@ struct BoardPoint {
 
 // What the board set-up hands to each piece.
 struct PieceDescriptor {
-  BoardPoint origin;            // frame's sourceX, sourceY / 2
-  double width = 0, height = 0;  // size: frame's width, height / 2
+  BoardPoint origin;                  // frame's sourceX, sourceY / 2
+  double width = 0, height = 0;       // size: frame's width, height / 2
   double offset_x = 0, offset_y = 0;  // the picture's top-left corner on screen
-  std::string mask;             // "Resource/Images/Masks/<N>/<i>.png"
+  std::string mask;                   // "Resource/Images/Masks/<N>/<i>.png"
   int frameNum = 0;
-  double scale = 0.3;           // the count's tray entry; the tray scale is scale / 2
+  double scale = 0.3;  // the count's tray entry; the tray scale is scale / 2
   int myCol = 0, myRow = 0;
   bool isEdgePiece = false;
   // The piece's rectangle in pixels of the picture (the texture frame).
@@ -92,7 +92,7 @@ struct TrayLayout {
 
 // What the snap search of one drop found (onPieceDrop).
 struct DropResult {
-  int placed = 0;                  // P: placed pieces after the drop
+  int placed = 0;  // P: placed pieces after the drop
   bool allEdgesPlacedOrDropped = false;
   bool joined = false;             // the snap search joined two groups
   int mover = -1, candidate = -1;  // indices of the join
@@ -126,17 +126,17 @@ struct BoardRecordInfo {
 
 // Everything one drop changed.
 struct DropOutcome {
-  bool placed = false;          // it went into its place, with its whole group
-  std::vector<int> sliding;     // the pieces placed by it, the dropped one first
-  bool joined = false;          // it, or its group, joined a loose neighbour
-  bool fromGroup = false;       // it was in a group before
+  bool placed = false;                    // it went into its place, with its whole group
+  std::vector<int> sliding;               // the pieces placed by it, the dropped one first
+  bool joined = false;                    // it, or its group, joined a loose neighbour
+  bool fromGroup = false;                 // it was in a group before
   std::vector<engine::TouchId> released;  // touches that held a member of the joined group
-  bool backToTray = false;      // let go beside the board: a tray piece again where it lay
-  bool clamped = false;         // pulled back within reach
-  std::vector<int> moved;       // pieces that lie elsewhere now than where they were let go
-  std::optional<EdgesChange> edges;  // edges mode ended: the frame is laid
-  int placedCount = 0, count = 0;    // P and N after the drop
-  bool finished = false;        // every piece is placed
+  bool backToTray = false;                // let go beside the board: a tray piece again where it lay
+  bool clamped = false;                   // pulled back within reach
+  std::vector<int> moved;                 // pieces that lie elsewhere now than where they were let go
+  std::optional<EdgesChange> edges;       // edges mode ended: the frame is laid
+  int placedCount = 0, count = 0;         // P and N after the drop
+  bool finished = false;                  // every piece is placed
   // The board as the drop left it before a tray return or a clamp, when asked for.
   std::optional<SavedPuzzle> record;
 

@@ -8,9 +8,7 @@
 namespace game {
 
 Celebration::Celebration(CelebrationServices services)
-    : s_(std::move(services)),
-      catalogue_(s_.screen),
-      layer_(std::make_shared<engine::ParticleSystem>(s_.runtime)) {
+    : s_(std::move(services)), catalogue_(s_.screen), layer_(std::make_shared<engine::ParticleSystem>(s_.runtime)) {
   layer_->name = "celebration";
   layer_->setVisibleBounds({s_.screen.minX, s_.screen.minY, s_.screen.maxX, s_.screen.maxY});
   if (s_.events) layer_->pauseWhileSuspended(*s_.events);
@@ -82,9 +80,8 @@ void Celebration::prepare(const std::string& winParticle, const std::optional<st
     e1->y = place.y;
     e1->rotation = place.direction;
   }
-  layer_->setDeathListener(kMainEmitter, lifetime_.guard([this](const engine::ParticleDeathEvent& e) {
-    mainParticleDestroyed(e);
-  }));
+  layer_->setDeathListener(kMainEmitter,
+                           lifetime_.guard([this](const engine::ParticleDeathEvent& e) { mainParticleDestroyed(e); }));
   // The burst.
   if (!effect_.subParticle.name.empty()) {
     emitterName2_ = kBurstEmitter;
@@ -110,9 +107,7 @@ void Celebration::prepare(const std::string& winParticle, const std::optional<st
     } else {
       params.imagePath = imagePath(image);
     }
-    params.onTouch = lifetime_.guard([this](engine::ParticleTouchEvent& e) {
-      mainParticleTouched(e);
-    });
+    params.onTouch = lifetime_.guard([this](engine::ParticleTouchEvent& e) { mainParticleTouched(e); });
     layer_->createParticleType(image, params);
     layer_->attach(image, kMainEmitter, kMainRate, duration, delay);
     delay += kImageDelayMs;
@@ -125,9 +120,7 @@ void Celebration::start() {
   startedAt_ = s_.runtime.now();
   layer_->startUpdates();
   layer_->startEmitter(kMainEmitter);
-  frameCheck_ = s_.runtime.addEnterFrame([this](double) {
-    checkDone();
-  });
+  frameCheck_ = s_.runtime.addEnterFrame([this](double) { checkDone(); });
 }
 
 void Celebration::clear() {
@@ -174,8 +167,8 @@ void Celebration::mainParticleDestroyed(const engine::ParticleDeathEvent& event)
     if (image.size() >= 4) image.resize(image.size() - 4);
     const auto tint = catalogue_.tintFor(image);
     const Rgb c = tint ? burstColor(*tint, s_.rng) : Rgb{0, 0, 0};
-    layer_->setColorStart(subParticleName_, engine::Color{static_cast<float>(c.r), static_cast<float>(c.g),
-                                                          static_cast<float>(c.b), 1});
+    layer_->setColorStart(subParticleName_,
+                          engine::Color{static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b), 1});
     layer_->startEmitter(kBurstEmitter);
   }
   if (deathCount_ >= particleLimit_ || s_.state.LOG_LEVEL == 5) finish();

@@ -15,8 +15,8 @@
 // is played). "random" draws the effect from a bag without repeats: every effect
 // of the catalogue once before any comes again. The bag belongs to the board: a
 // restart of the same board (the reset button) clears the particles and keeps it;
-// the board's teardown (a new picture, a new piece count, leaving) empties it. The main emitter sends 15 particles (14 for a two-image effect). The run
-// ends, calling onEnd once, at the death that reaches that count, or as soon as the
+// the board's teardown (a new picture, a new piece count, leaving) empties it. The main emitter sends 15 particles (14
+// for a two-image effect). The run ends, calling onEnd once, at the death that reaches that count, or as soon as the
 // emitter has sent everything and no main particle is alive any more, whichever
 // comes first, so it always ends whatever the library did with the particles.
 
@@ -60,8 +60,8 @@ class Celebration {
  public:
   static constexpr const char* kMainEmitter = "E1";
   static constexpr const char* kBurstEmitter = "E2";
-  static constexpr double kMainRate = 3;           // particles a second
-  static constexpr std::int64_t kMainMs = 5000;    // shared among the effect's images
+  static constexpr double kMainRate = 3;         // particles a second
+  static constexpr std::int64_t kMainMs = 5000;  // shared among the effect's images
   static constexpr std::int64_t kImageDelayMs = 500;
   static constexpr double kBurstRate = 100;
   static constexpr std::int64_t kBurstMs = 100;

@@ -1,8 +1,8 @@
 #include "game/puzzle/game_scene.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
@@ -217,9 +217,7 @@ std::shared_ptr<engine::Button> GameScene::makeButton(const std::string& name, c
   o.height = h;
   o.defaultFile = p.dirs.pathFor(file);
   o.contentScale = p.stage.contentScale();
-  o.onRelease = lifetime_.guard([action = std::move(action)](engine::ButtonEvent&) {
-    action();
-  });
+  o.onRelease = lifetime_.guard([action = std::move(action)](engine::ButtonEvent&) { action(); });
   auto b = engine::Button::create(nullptr, engine::WidgetEnv{&p.runtime, &p.tweens, &input_}, std::move(o));
   b->name = name;
   b->x = x;
@@ -241,10 +239,10 @@ void GameScene::layOut() {
                       screen.maxX - insetRight / 6 - 6.4 - half, homeY_ + half, [this] { onReset(); });
   pieces_ = makeButton("piecesButton", "Resource/Images/Buttons/game_pieces.png", kButtonSize, kButtonSize,
                        screen.centerX + 50, buttonY_, [this] { openPanel(); });
-  difficulty_ = makeButton("difficultyButton", "Resource/Images/Buttons/game_difficulty.png", kButtonSize,
-                           kButtonSize, screen.centerX, buttonY_, [this] { onDifficulty(); });
-  edges_ = makeButton("edgesButton", "Resource/Images/Buttons/edge.png", kButtonSize, kButtonSize,
-                      screen.centerX - 50, buttonY_, [this] { onEdges(); });
+  difficulty_ = makeButton("difficultyButton", "Resource/Images/Buttons/game_difficulty.png", kButtonSize, kButtonSize,
+                           screen.centerX, buttonY_, [this] { onDifficulty(); });
+  edges_ = makeButton("edgesButton", "Resource/Images/Buttons/edge.png", kButtonSize, kButtonSize, screen.centerX - 50,
+                      buttonY_, [this] { onEdges(); });
   edges_->isVisible = false;
   edgesToggle_ = engine::Image::createRect(nullptr, core_.platform().dirs, "Resource/Images/Buttons/edge_enabled.png",
                                            engine::BaseDir::Resource, kButtonSize, kButtonSize,
@@ -300,9 +298,7 @@ void GameScene::buildPanel() {
     icon->x = cx - 240 + 60 * static_cast<double>(i + 1);
     icon->y = cy;
     icon->isHitTestable = true;  // the whole box takes touches
-    icon->onTouch = lifetime_.guard([this, i](engine::TouchEvent& e) {
-      return iconTouch(static_cast<int>(i), e);
-    });
+    icon->onTouch = lifetime_.guard([this, i](engine::TouchEvent& e) { return iconTouch(static_cast<int>(i), e); });
     icons_.push_back(icon);
   }
   close_ = engine::make<engine::Group>(panel_.get());
@@ -316,19 +312,15 @@ void GameScene::buildPanel() {
     if (e.phase == engine::TouchPhase::began && panelShowing()) closePanel();
     return true;
   });
-  engine::Image::createRect(close_.get(), dirs, "Resource/Images/Buttons/close.png", engine::BaseDir::Resource, 30,
-                            30, scale);
+  engine::Image::createRect(close_.get(), dirs, "Resource/Images/Buttons/close.png", engine::BaseDir::Resource, 30, 30,
+                            scale);
   close_->isVisible = core_.state().didEnterGameScene;
 }
 
 void GameScene::hookBoard() {
   board_->setEdgesToggle(edgesToggle_);
-  board_->setWinSequence(lifetime_.guard([this] {
-    winCheck_->winSequence(*board_, *celebration_);
-  }));
-  board_->setRestartHook(lifetime_.guard([this] {
-    celebration_->prepare(board_->winParticle(), board_->appId());
-  }));
+  board_->setWinSequence(lifetime_.guard([this] { winCheck_->winSequence(*board_, *celebration_); }));
+  board_->setRestartHook(lifetime_.guard([this] { celebration_->prepare(board_->winParticle(), board_->appId()); }));
 }
 
 void GameScene::buildFirstBoard(std::optional<int> freshCount) {
@@ -349,9 +341,7 @@ void GameScene::show(engine::SceneEvent& event) {
   // The level scene is built afresh on return.
   if (p.scenes.getScene(kLevelSceneName)) p.scenes.removeScene(kLevelSceneName);
   if (p.profile.isAndroid() && !keyListener_) {
-    keyListener_ = input_.addKeyListener([this](const engine::KeyEvent& k) {
-      return onKey(k);
-    });
+    keyListener_ = input_.addKeyListener([this](const engine::KeyEvent& k) { return onKey(k); });
   }
   // A board restored with every piece placed has already won during create.
   if (!puzzleCompleted_) startTimer();
@@ -467,9 +457,8 @@ void GameScene::startTimer() {
   auto& g = core_.state();
   timerListener_.cancel();
   timerBase_ = rt.now() - g.puzzleTimePlayed.value_or(0);
-  timerListener_ = rt.addEnterFrame([this](double now) {
-    core_.state().puzzleTimePlayed = std::max(0.0, now - timerBase_);
-  });
+  timerListener_ =
+      rt.addEnterFrame([this](double now) { core_.state().puzzleTimePlayed = std::max(0.0, now - timerBase_); });
 }
 
 void GameScene::stopTimer(bool reset) {
@@ -587,16 +576,16 @@ void GameScene::backToPlay() {
   fade(next_, 0);
   core_.platform().tweens.cancel(finishedTime_);
   finishedTime_->alpha = 0;
-  for (const auto& obj : std::vector<std::shared_ptr<engine::DisplayObject>>{home_, reset_, pieces_, difficulty_,
-                                                                              edges_, edgesToggle_})
+  for (const auto& obj :
+       std::vector<std::shared_ptr<engine::DisplayObject>>{home_, reset_, pieces_, difficulty_, edges_, edgesToggle_})
     fade(obj, 1, 1.0);
 }
 
 void GameScene::hideNavigation() {
   puzzleCompleted_ = true;
   stopTimer(false);
-  for (const auto& obj : std::vector<std::shared_ptr<engine::DisplayObject>>{home_, reset_, difficulty_, edges_,
-                                                                              edgesToggle_, pieces_})
+  for (const auto& obj :
+       std::vector<std::shared_ptr<engine::DisplayObject>>{home_, reset_, difficulty_, edges_, edgesToggle_, pieces_})
     fade(obj, 0);
 }
 
@@ -699,13 +688,15 @@ void GameScene::choosePieces(int count) {
   double delay = 0;
   auto fly = [&](int i, double d) {
     icons_[i]->toFront();
-    tweens.to(icons_[i], {.time = 300,
-                          .delay = d,
-                          .x = targetX,
-                          .y = buttonY_,
-                          .xScale = small,
-                          .yScale = small,
-                          .easing = engine::Easing("inOutQuad")}).release();
+    tweens
+        .to(icons_[i], {.time = 300,
+                        .delay = d,
+                        .x = targetX,
+                        .y = buttonY_,
+                        .xScale = small,
+                        .yScale = small,
+                        .easing = engine::Easing("inOutQuad")})
+        .release();
   };
   for (int i = 0; i < static_cast<int>(icons_.size()); ++i) {
     if (i == chosen) continue;
@@ -727,25 +718,26 @@ void GameScene::choosePieces(int count) {
   edgesButtonRule();
   close_->alpha = 0;
   lifetime_ += tweens.to(card_, {.time = 400,
-                    .delay = 100,
-                    .xScale = 0.001,
-                    .yScale = 0.001,
-                    .easing = engine::Easing("inBack"),
-                    .onComplete = [this] {
-                      lifetime_ += core_.platform().tweens.to(panel_, {.time = 400, .alpha = 0.0, .onComplete = [this] {
-                                                           card_->xScale = card_->yScale = 1;
-                                                           close_->alpha = 1;
-                                                           const double cx = core_.platform().stage.contentCenterX();
-                                                           const double cy = core_.platform().stage.contentCenterY();
-                                                           for (std::size_t i = 0; i < icons_.size(); ++i) {
-                                                             core_.platform().tweens.cancel(icons_[i]);
-                                                             icons_[i]->x = cx - 240 + 60 * static_cast<double>(i + 1);
-                                                             icons_[i]->y = cy;
-                                                             icons_[i]->xScale = icons_[i]->yScale = 1;
-                                                             iconEnabled_[i] = true;
-                                                           }
-                                                         }});
-                    }});
+                                 .delay = 100,
+                                 .xScale = 0.001,
+                                 .yScale = 0.001,
+                                 .easing = engine::Easing("inBack"),
+                                 .onComplete = [this] {
+                                   lifetime_ += core_.platform().tweens.to(
+                                       panel_, {.time = 400, .alpha = 0.0, .onComplete = [this] {
+                                                  card_->xScale = card_->yScale = 1;
+                                                  close_->alpha = 1;
+                                                  const double cx = core_.platform().stage.contentCenterX();
+                                                  const double cy = core_.platform().stage.contentCenterY();
+                                                  for (std::size_t i = 0; i < icons_.size(); ++i) {
+                                                    core_.platform().tweens.cancel(icons_[i]);
+                                                    icons_[i]->x = cx - 240 + 60 * static_cast<double>(i + 1);
+                                                    icons_[i]->y = cy;
+                                                    icons_[i]->xScale = icons_[i]->yScale = 1;
+                                                    iconEnabled_[i] = true;
+                                                  }
+                                                }});
+                                 }});
   startTimer();
 }
 
@@ -774,7 +766,8 @@ void openGameScene(Core& core, const GameSceneLaunch& launch) {
       for (const auto& p : g.downloadedAppIDs)
         if (p.id == *launch.pack) {
           std::vector<LevelEntry> list;
-          for (int i = 1; i <= p.pictureCount(); ++i) list.push_back(LevelEntry{i, "random", std::nullopt, std::nullopt});
+          for (int i = 1; i <= p.pictureCount(); ++i)
+            list.push_back(LevelEntry{i, "random", std::nullopt, std::nullopt});
           args.levels = p.levels ? *p.levels : list;
         }
     } else {
@@ -814,11 +807,10 @@ void registerGameSceneOptions(engine::CommandLine& cl, GameSceneLaunch& launch) 
     if (!n || *n < 1) throw std::invalid_argument("bad --level '" + v + "' (expected a picture number, 1 or more)");
     launch.level = *n;
   });
-  cl.addOption("pack", "ID", "with --level: a picture of a shipped or installed pack",
-               [&launch](const std::string& v) {
-                 if (!engine::isSafeName(v)) throw std::invalid_argument("bad --pack '" + v + "' (expected a pack id)");
-                 launch.pack = v;
-               });
+  cl.addOption("pack", "ID", "with --level: a picture of a shipped or installed pack", [&launch](const std::string& v) {
+    if (!engine::isSafeName(v)) throw std::invalid_argument("bad --pack '" + v + "' (expected a pack id)");
+    launch.pack = v;
+  });
   cl.addOption("pieces", "K", "with --level: a fresh board of K pieces (6, 9, 12, 16, 30, 56 or 72)",
                [&launch](const std::string& v) {
                  auto n = wholeNumber(v);

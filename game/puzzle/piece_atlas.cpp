@@ -101,8 +101,7 @@ std::optional<PieceAtlas> PieceAtlas::load(const engine::BaseDirs& dirs, int pie
   return atlas;
 }
 
-std::optional<PieceAtlas> PieceAtlas::loadPieceFiles(const engine::BaseDirs& dirs, int pieceCount,
-                                                     std::string* error) {
+std::optional<PieceAtlas> PieceAtlas::loadPieceFiles(const engine::BaseDirs& dirs, int pieceCount, std::string* error) {
   PieceAtlas atlas;
   atlas.pieces_.resize(pieceCount);
   for (int i = 1; i <= pieceCount; ++i) {

@@ -27,8 +27,8 @@ namespace game {
 class PieceAtlas {
  public:
   // Resource paths of a count's atlas image and its table.
-  static std::string imagePath(int pieceCount);  // "Resource/Images/PieceAtlas/<N>.png"
-  static std::string tablePath(int pieceCount);  // "Resource/Images/PieceAtlas/<N>.json"
+  static std::string imagePath(int pieceCount);     // "Resource/Images/PieceAtlas/<N>.png"
+  static std::string tablePath(int pieceCount);     // "Resource/Images/PieceAtlas/<N>.json"
   static std::string cutLinesPath(int pieceCount);  // "Resource/Images/PieceAtlas/<N>_lines.png"
 
   // The atlas of a piece count; nullopt (with the reason in *error) when the image or

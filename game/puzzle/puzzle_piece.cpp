@@ -28,11 +28,11 @@ int pixelsOf(double units, double pixelScale) { return std::max(1, static_cast<i
 engine::MaskedPair PuzzlePiece::composeLooks(const PieceDescriptor& desc, const Art& art) {
   if (!art.picture || !art.mask) return {};
   return engine::composeMaskedPair(*art.picture, art.region, art.mask, art.outline, art.outlineRgb,
-                                   pixelsOf(desc.frameWidth, art.pixelScale), pixelsOf(desc.frameHeight, art.pixelScale));
+                                   pixelsOf(desc.frameWidth, art.pixelScale),
+                                   pixelsOf(desc.frameHeight, art.pixelScale));
 }
 
-PuzzlePiece::PuzzlePiece(Manager& board, int index, engine::Group& parent, const PieceDescriptor& desc,
-                         const Art& art)
+PuzzlePiece::PuzzlePiece(Manager& board, int index, engine::Group& parent, const PieceDescriptor& desc, const Art& art)
     : board_(board), index_(index) {
   view_ = std::make_shared<engine::Group>();
   view_->name = "piece" + std::to_string(desc.frameNum);
@@ -55,9 +55,7 @@ PuzzlePiece::PuzzlePiece(Manager& board, int index, engine::Group& parent, const
   image_->anchorX = 0;
   image_->anchorY = 0;
   view_->insert(image_);
-  view_->onTouch = lifetime_.guard([this](engine::TouchEvent& event) {
-    return touch(event);
-  });
+  view_->onTouch = lifetime_.guard([this](engine::TouchEvent& event) { return touch(event); });
   parent.insert(view_);
 }
 
@@ -74,17 +72,12 @@ void PuzzlePiece::moveToPlaceWithDelay(engine::Tweens& tweens, double delay, boo
     view_->y = placeY;
     return;
   }
-  transitionId = tweens.to(view_, {.time = 250,
-                                   .delay = delay,
-                                   .y = placeY,
-                                   .onComplete = [cb = std::move(callback)] {
+  transitionId = tweens.to(view_, {.time = 250, .delay = delay, .y = placeY, .onComplete = [cb = std::move(callback)] {
                                      if (cb) cb();
                                    }});
 }
 
-void PuzzlePiece::cancelTransition(engine::Tweens& tweens) {
-  transitionId.cancel();
-}
+void PuzzlePiece::cancelTransition(engine::Tweens& tweens) { transitionId.cancel(); }
 
 void PuzzlePiece::pulse(engine::Tweens& tweens, std::mt19937& rng, double nominalScale) {
   if (isPulsing) return;
@@ -93,20 +86,19 @@ void PuzzlePiece::pulse(engine::Tweens& tweens, std::mt19937& rng, double nomina
   const double r = coin(rng) > 0.5 ? left(rng) : right(rng);
   isPulsing = true;
   auto& tw = tweens;
-  pulseTween_ = tweens.to(
-      view_, {.time = 250,
-              .xScale = nominalScale + 0.1,
-              .yScale = nominalScale + 0.1,
-              .rotation = r,
-              .easing = engine::Easing("inOutQuad"),
-              .onComplete = [this, &tw, nominalScale] {
-                pulseTween_ = tw.to(view_, {.time = 250,
-                                            .xScale = nominalScale,
-                                            .yScale = nominalScale,
-                                            .rotation = 0,
-                                            .easing = engine::Easing("inOutQuad"),
-                                            .onComplete = [this] { isPulsing = false; }});
-              }});
+  pulseTween_ = tweens.to(view_, {.time = 250,
+                                  .xScale = nominalScale + 0.1,
+                                  .yScale = nominalScale + 0.1,
+                                  .rotation = r,
+                                  .easing = engine::Easing("inOutQuad"),
+                                  .onComplete = [this, &tw, nominalScale] {
+                                    pulseTween_ = tw.to(view_, {.time = 250,
+                                                                .xScale = nominalScale,
+                                                                .yScale = nominalScale,
+                                                                .rotation = 0,
+                                                                .easing = engine::Easing("inOutQuad"),
+                                                                .onComplete = [this] { isPulsing = false; }});
+                                  }});
 }
 
 void PuzzlePiece::pulseStop(engine::Tweens& tweens, double nominalScale) {

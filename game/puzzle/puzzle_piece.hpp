@@ -35,7 +35,7 @@ class PuzzlePiece {
     engine::AlphaView mask;
     engine::AlphaView outline;
     std::uint32_t outlineRgb = 0;  // 0xRRGGBB
-    double pixelScale = 1;  // device pixels per unscaled unit of the piece
+    double pixelScale = 1;         // device pixels per unscaled unit of the piece
     // The two looks already composed (composeLooks), or empty to compose them here.
     engine::MaskedPair composed;
   };

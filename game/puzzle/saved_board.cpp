@@ -255,7 +255,9 @@ const SavedPiece* SavedPuzzle::find(int myCol, int myRow) const {
   return nullptr;
 }
 
-bool isSavedGameMode(int n) { return std::find(std::begin(kGameModes), std::end(kGameModes), n) != std::end(kGameModes); }
+bool isSavedGameMode(int n) {
+  return std::find(std::begin(kGameModes), std::end(kGameModes), n) != std::end(kGameModes);
+}
 
 Json encodeSavedPuzzle(const SavedPuzzle& record) {
   Json table = Json::array();

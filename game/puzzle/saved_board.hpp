@@ -134,8 +134,7 @@ std::optional<SavedPuzzle> decodeSavedPuzzle(std::string_view text, const SavedB
 // package id (letters, digits, '.', '_', '-').
 std::optional<std::string> savedBoardFileName(std::string_view packId, int levelId);
 // The file in the documents directory, or nullopt as above.
-std::optional<std::filesystem::path> savedBoardPath(const engine::BaseDirs& dirs, std::string_view packId,
-                                                    int levelId);
+std::optional<std::filesystem::path> savedBoardPath(const engine::BaseDirs& dirs, std::string_view packId, int levelId);
 
 // The saved-board module: one per app, on the event thread.
 class SavePuzzle {

@@ -79,18 +79,18 @@ struct SubParticle {
 };
 
 struct WinEffect {
-  std::string effectName;           // its key in the catalogue
-  std::vector<std::string> name;    // image files, one particle type each
-  std::string paramsName;           // "p_balloon"
+  std::string effectName;         // its key in the catalogue
+  std::vector<std::string> name;  // image files, one particle type each
+  std::string paramsName;         // "p_balloon"
   ParticleParams params;
   EmitterPosition position = EmitterPosition::Bottom;
-  std::string sound;                // played when a particle is tapped
+  std::string sound;  // played when a particle is tapped
   SubParticle subParticle;
-  bool isImageSheetType = false;    // images are two-frame sheets
+  bool isImageSheetType = false;  // images are two-frame sheets
   bool operator==(const WinEffect& o) const {
-    return effectName == o.effectName && name == o.name && paramsName == o.paramsName &&
-           sameMotion(params, o.params) && position == o.position && sound == o.sound &&
-           subParticle == o.subParticle && isImageSheetType == o.isImageSheetType;
+    return effectName == o.effectName && name == o.name && paramsName == o.paramsName && sameMotion(params, o.params) &&
+           position == o.position && sound == o.sound && subParticle == o.subParticle &&
+           isImageSheetType == o.isImageSheetType;
   }
 };
 

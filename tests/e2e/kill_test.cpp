@@ -92,10 +92,11 @@ std::string installPack() {
 }
 
 std::string deletePhotos() {
-  std::string s = "at 9000 tap 177 96\n"    // the own-photo tile: the photo strip
-                  "at 16000 tap 531 18\n";  // the delete toggle
+  std::string s =
+      "at 9000 tap 177 96\n"    // the own-photo tile: the photo strip
+      "at 16000 tap 531 18\n";  // the delete toggle
   for (int t = 17000; t < 17000 + 5 * 1500; t += 1500) {
-    s += "at " + std::to_string(t) + " tap 103 135\n";         // the first photo's delete button
+    s += "at " + std::to_string(t) + " tap 103 135\n";        // the first photo's delete button
     s += "at " + std::to_string(t + 700) + " tap 280 159\n";  // confirmed
   }
   return s;
@@ -139,8 +140,7 @@ class KillTest : public ::testing::Test {
       else if (req.path == "/dlc/" + std::string(kPack) + ".zip" && !archive.empty()) {
         ++archiveFetches;
         res.set_content(archive, "application/zip");
-      }
-      else res.status = 404;
+      } else res.status = 404;
     });
     port = server.bind_to_any_port("127.0.0.1");
     serverThread = std::thread([this] { server.listen_after_bind(); });
@@ -170,13 +170,21 @@ class KillTest : public ::testing::Test {
   // Starts the program; its output goes to root/out.txt.
   pid_t start(const Scenario& s, double quitAtMs) {
     engine::files::writeFile(root / "script.txt", s.script);
-    std::vector<std::string> args = {kProgram.string(), "--headless", "--loopback-only",
-                                     "--documents", (root / "documents").string(),
-                                     "--caches", (root / "caches").string(),
-                                     "--temp", (root / "temp").string(),
-                                     "--settings", (root / "settings.json").string(),
-                                     "--input-script", (root / "script.txt").string(),
-                                     "--quit-at", std::to_string(quitAtMs)};
+    std::vector<std::string> args = {kProgram.string(),
+                                     "--headless",
+                                     "--loopback-only",
+                                     "--documents",
+                                     (root / "documents").string(),
+                                     "--caches",
+                                     (root / "caches").string(),
+                                     "--temp",
+                                     (root / "temp").string(),
+                                     "--settings",
+                                     (root / "settings.json").string(),
+                                     "--input-script",
+                                     (root / "script.txt").string(),
+                                     "--quit-at",
+                                     std::to_string(quitAtMs)};
     args.insert(args.end(), s.args.begin(), s.args.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -240,7 +248,7 @@ class KillTest : public ::testing::Test {
   // The user data after the first start: each install and photo round starts
   // from it, so its taps meet the same screens every time.
   std::string firstData;
-  int fetchesBefore = 0;  // archive fetches before the round
+  int fetchesBefore = 0;   // archive fetches before the round
   std::string listBefore;  // the photo list the round starts with
 
   // The user data of the first start, with the launch count the folders have
@@ -273,8 +281,8 @@ class KillTest : public ::testing::Test {
       for (const auto& e : doc["downloadedAppIDs"])
         if (e.is_object() && e.value("id", "") == kPack) recorded = true;
     if (recorded) {
-      for (const char* file : {"Levels/1.jpg", "Levels/24.png", "Backgrounds/floor.jpg", "Sounds/music1.mp3",
-                               "Sounds/levelCompleted.mp3"})
+      for (const char* file :
+           {"Levels/1.jpg", "Levels/24.png", "Backgrounds/floor.jpg", "Sounds/music1.mp3", "Sounds/levelCompleted.mp3"})
         EXPECT_TRUE(fs::is_regular_file(folder / file)) << "a recorded pack lacks " << file;
     } else {
       EXPECT_FALSE(fs::exists(folder)) << "a pack folder without a record";
@@ -344,7 +352,8 @@ class KillTest : public ::testing::Test {
     ASSERT_TRUE(data);
     auto doc = nlohmann::json::parse(*data, nullptr, false);
     nlohmann::json progress = nlohmann::json::object();
-    if (doc.is_object() && doc.contains("completionPercentages") && doc["completionPercentages"].contains("userPuzzles"))
+    if (doc.is_object() && doc.contains("completionPercentages") &&
+        doc["completionPercentages"].contains("userPuzzles"))
       progress = doc["completionPercentages"]["userPuzzles"];
     std::vector<std::string> named, images;
     for (std::size_t k = 0; k < list.size(); ++k) {

@@ -13,19 +13,19 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/audio_backend.hpp"
-#include "game/puzzle/board.hpp"
 #include "engine/files/files.hpp"
 #include "engine/testing/harness.hpp"
 #include "engine/widgets/scroll_view.hpp"
 #include "game/ads/ad_manager.hpp"
 #include "game/ads/house_ad_manager.hpp"
-#include "game/core/parent_lock.hpp"
 #include "game/app/app.hpp"
+#include "game/core/parent_lock.hpp"
 #include "game/core/scene_args.hpp"
 #include "game/menus/menu_scene.hpp"
 #include "game/promo/image_cache.hpp"
 #include "game/promo/more_games_scene.hpp"
 #include "game/promo/promo_loader.hpp"
+#include "game/puzzle/board.hpp"
 #include "game/puzzle/game_scene.hpp"
 #include "tests/game/promo/promo_fixture.hpp"
 
@@ -54,8 +54,14 @@ class PromoE2eTest : public ::testing::Test {
     nlohmann::json config = *engine::parseJsonObject(
         engine::files::readFile(h->dirs().pathFor("Promo/Bundle/promoConfig.json"), game::PromoConfig::kMaxConfigBytes)
             .value());
-    config["apps"].push_back({{"id", 6}, {"package", "se.velmora.wordlet"}, {"appleid", 1000000466}, {"name", "Wordlet"},
-                              {"icon", "wordlet.png"}, {"override", ""}, {"pubid", 9}, {"google", 1}});
+    config["apps"].push_back({{"id", 6},
+                              {"package", "se.velmora.wordlet"},
+                              {"appleid", 1000000466},
+                              {"name", "Wordlet"},
+                              {"icon", "wordlet.png"},
+                              {"override", ""},
+                              {"pubid", 9},
+                              {"google", 1}});
     config["moregames"].erase("groups");
     config["moregames"]["apps"] = {2, 1, 6};
     config["globalconfig"]["urlBase"] = server.base();
@@ -63,7 +69,8 @@ class PromoE2eTest : public ::testing::Test {
     server.set("/promo/images/1/icons/wordlet.png", {200, promotest::pngBytes(), "image/png"});
 
     const fs::path settings = h->root() / "settings.json";
-    std::ofstream(settings) << nlohmann::json{{"promoUrlBase", server.base()}, {"dlcUrlBase", server.base() + "dlc/"}}.dump();
+    std::ofstream(settings)
+        << nlohmann::json{{"promoUrlBase", server.base()}, {"dlcUrlBase", server.base() + "dlc/"}}.dump();
     options.settingsFile = settings;
   }
   void TearDown() override {
@@ -112,7 +119,8 @@ TEST_F(PromoE2eTest, MoreGamesFromTheMenuThroughTheGateToTheStore) {
     bool opens;
   };
   const std::vector<Path> paths = {
-      {"wrong digit", [&] { ASSERT_TRUE(h->tap("gateKey" + std::to_string(gate()->res == 9 ? 8 : gate()->res + 1))); }, false},
+      {"wrong digit", [&] { ASSERT_TRUE(h->tap("gateKey" + std::to_string(gate()->res == 9 ? 8 : gate()->res + 1))); },
+       false},
       {"time-out", [&] { h->advance(7500); }, false},
       {"right answer", [&] { ASSERT_TRUE(h->tap("gateKey" + std::to_string(gate()->res))); }, true},
   };

@@ -148,7 +148,8 @@ TEST_F(SoakTest, RandomInputOnEveryScreenNeverCrashesNorSticks) {
         if (o->onTap || o->name == "levelTile" || (tile && !tile->remote)) deeper.push_back(o);
       }
       if (!deeper.empty() && std::uniform_int_distribution<int>(0, 3)(random) != 0) touchable = std::move(deeper);
-      if (!touchable.empty()) h->tap(*touchable[std::uniform_int_distribution<std::size_t>(0, touchable.size() - 1)(random)]);
+      if (!touchable.empty())
+        h->tap(*touchable[std::uniform_int_distribution<std::size_t>(0, touchable.size() - 1)(random)]);
     } else if (what < 55) {
       h->tap(uniform(0, w), uniform(0, ht));
     } else if (what < 80) {

@@ -105,9 +105,7 @@ class SolveTest : public ::testing::Test {
 };
 
 TEST_F(SolveTest, SixAndSeventyTwoPieceBoardsArePlayedToTheWin) {
-  const struct {
-    int level, pieces;
-  } cases[] = {{2, 6}, {3, 72}};
+  const struct { int level, pieces; } cases[] = {{2, 6}, {3, 72}};
   int wins = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pieces);

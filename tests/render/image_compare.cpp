@@ -94,9 +94,9 @@ ImageCheck compareWithReference(const engine::Bitmap& shot, const std::string& n
     diff->savePng(diffFile);
     check.message = name + ": " + std::to_string(check.differingPixels) + " pixels differ by more than " +
                     std::to_string(where.channelTolerance) + " (at most " + std::to_string(where.maxDifferingPixels) +
-                    " may; the largest difference is " + std::to_string(worst) + ").\n  screenshot: " +
-                    actualFile.string() + "\n  difference: " + diffFile.string() + "\n  reference:  " +
-                    reference.string() +
+                    " may; the largest difference is " + std::to_string(worst) +
+                    ").\n  screenshot: " + actualFile.string() + "\n  difference: " + diffFile.string() +
+                    "\n  reference:  " + reference.string() +
                     "\n  If the change is meant, refresh the references: "
                     "GLINTWOOD_UPDATE_REFERENCES=1 ctest -L render (see tests/render/README.md)";
   }

@@ -17,8 +17,8 @@
 #include <string>
 
 #include "engine/testing/harness.hpp"
-#include "game/core/logger.hpp"
 #include "game/app/app.hpp"
+#include "game/core/logger.hpp"
 #include "game/core/scene_args.hpp"
 #include "game/puzzle/celebration.hpp"
 #include "game/puzzle/game_scene.hpp"
@@ -104,8 +104,8 @@ TEST_F(ReferenceImageTest, ThirtyPieceBoard) {
   options.launch.level = 1;
   options.launch.pieces = 30;
   launch(options);
-  ASSERT_TRUE(h->runUntil([&] { return gameScene() && gameScene()->board() && gameScene()->board()->hasBoard(); },
-                          5000));
+  ASSERT_TRUE(
+      h->runUntil([&] { return gameScene() && gameScene()->board() && gameScene()->board()->hasBoard(); }, 5000));
   h->advance(4000);  // the drop-in of the longest tray
   ASSERT_TRUE(gameScene()->board()->piecesInPlace());
   expectLooksLikeReference("board_30");

@@ -77,8 +77,8 @@ void generate(const PieceLayout& layout, const fs::path& root, bool withReport, 
   writePieceAtlas(images_dir, cut, places, images, kOutlineColour, kCutLineColour);
   // Nothing may go missing quietly.
   std::vector<fs::path> written{images_dir / "Pieces" / n / (n + "_sheet.json"), images_dir / "Outlines" / (n + ".png"),
-                               images_dir / "PieceAtlas" / (n + ".png"), images_dir / "PieceAtlas" / (n + ".json"),
-                               images_dir / "PieceAtlas" / (n + "_lines.png")};
+                                images_dir / "PieceAtlas" / (n + ".png"), images_dir / "PieceAtlas" / (n + ".json"),
+                                images_dir / "PieceAtlas" / (n + "_lines.png")};
   for (int i = 1; i <= layout.count; ++i) {
     written.push_back(images_dir / "Masks" / n / (std::to_string(i) + ".png"));
     written.push_back(images_dir / "PieceOutlines" / n / (std::to_string(i) + ".png"));

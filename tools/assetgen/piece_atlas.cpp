@@ -19,8 +19,7 @@ void blit(Gray& atlas, const Gray& field, int x, int y) {
 }  // namespace
 
 void writePieceAtlas(const std::filesystem::path& imagesDir, const Cut& cut, const std::vector<TexturePlace>& places,
-                     const CutImages& images, Rgb outlineColour,
-                     Rgb cutLineColour) {
+                     const CutImages& images, Rgb outlineColour, Rgb cutLineColour) {
   const PieceLayout& layout = *cut.layout;
   const int half = layout.sheetContentHeight;
   Gray atlas;

@@ -27,7 +27,6 @@ namespace assetgen {
 
 // Throws CutError when a field does not fit its place or a file cannot be written.
 void writePieceAtlas(const std::filesystem::path& imagesDir, const Cut& cut, const std::vector<TexturePlace>& places,
-                     const CutImages& images, Rgb outlineColour,
-                     Rgb cutLineColour);
+                     const CutImages& images, Rgb outlineColour, Rgb cutLineColour);
 
 }  // namespace assetgen

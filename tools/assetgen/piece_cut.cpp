@@ -14,21 +14,21 @@ namespace assetgen {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kCornerMargin = 0.5;   // a curve passes every corner by at least this much
+constexpr double kCornerMargin = 0.5;    // a curve passes every corner by at least this much
 constexpr double kCounterReach = 0.065;  // corners sit this close (x cell, 4 px at least) to a fixed shoulder side
-constexpr double kTabShare = 0.12;      // a fixed side further than this (x cell) is a tab
+constexpr double kTabShare = 0.12;       // a fixed side further than this (x cell) is a tab
 constexpr int kStepsPerCurve = 64;
 
 // The classic tab on an edge from (0, 0) to (1, 0), bulging towards +f: a shoulder
 // that dips slightly the other way, a neck, a round head, then the mirror image.
 // Six cubic Bezier curves; point 0 and every third point after it lie on the edge.
 constexpr std::array<Point, 19> kTab = {{
-    {0.00, 0.000}, {0.18, -0.060}, {0.36, -0.050}, {0.41, 0.030},  //
-    {0.44, 0.078}, {0.33, 0.100},  {0.34, 0.170},                  //
-    {0.35, 0.240}, {0.43, 0.280},  {0.50, 0.280},                  //
-    {0.57, 0.280}, {0.65, 0.240},  {0.66, 0.170},                  //
-    {0.67, 0.100}, {0.56, 0.078},  {0.59, 0.030},                  //
-    {0.64, -0.050}, {0.82, -0.060}, {1.00, 0.000},                 //
+    {0.00, 0.000},  {0.18, -0.060}, {0.36, -0.050}, {0.41, 0.030},  //
+    {0.44, 0.078},  {0.33, 0.100},  {0.34, 0.170},                  //
+    {0.35, 0.240},  {0.43, 0.280},  {0.50, 0.280},                  //
+    {0.57, 0.280},  {0.65, 0.240},  {0.66, 0.170},                  //
+    {0.67, 0.100},  {0.56, 0.078},  {0.59, 0.030},                  //
+    {0.64, -0.050}, {0.82, -0.060}, {1.00, 0.000},                  //
 }};
 
 class Random {
@@ -120,7 +120,8 @@ template <class F>
 double solveRising(F f, double lo, double hi, double target) {
   for (int i = 0; i < 200 && hi - lo > 1e-12; ++i) {
     double mid = 0.5 * (lo + hi);
-    if (f(mid) >= target) hi = mid; else lo = mid;
+    if (f(mid) >= target) hi = mid;
+    else lo = mid;
   }
   return hi;
 }
@@ -171,8 +172,10 @@ void checkNoCrossings(const Cut& cut) {
   auto key = [](int gx, int gy) { return (static_cast<std::int64_t>(gx) << 32) ^ static_cast<std::uint32_t>(gy); };
   for (int s = 0; s < static_cast<int>(segs.size()); ++s) {
     const auto& g = segs[s];
-    int x0 = static_cast<int>(std::floor(std::min(g.a.x, g.b.x) / cell)), x1 = static_cast<int>(std::floor(std::max(g.a.x, g.b.x) / cell));
-    int y0 = static_cast<int>(std::floor(std::min(g.a.y, g.b.y) / cell)), y1 = static_cast<int>(std::floor(std::max(g.a.y, g.b.y) / cell));
+    int x0 = static_cast<int>(std::floor(std::min(g.a.x, g.b.x) / cell)),
+        x1 = static_cast<int>(std::floor(std::max(g.a.x, g.b.x) / cell));
+    int y0 = static_cast<int>(std::floor(std::min(g.a.y, g.b.y) / cell)),
+        y1 = static_cast<int>(std::floor(std::max(g.a.y, g.b.y) / cell));
     for (int gy = y0; gy <= y1; ++gy)
       for (int gx = x0; gx <= x1; ++gx) grid[key(gx, gy)].push_back(s);
   }
@@ -269,7 +272,8 @@ Cut makeCut(const PieceLayout& layout) {
           }
         }
         if (lo > hi)
-          throw CutError("no room for the corner at column line " + std::to_string(c) + ", row line " + std::to_string(r));
+          throw CutError("no room for the corner at column line " + std::to_string(c) + ", row line " +
+                         std::to_string(r));
         return std::clamp(nominal + jitter, lo, hi);
       };
       if (c == 0) p.x = 0;
@@ -307,10 +311,12 @@ Cut makeCut(const PieceLayout& layout) {
     else if (e.pinLo) sign = isTabPin(e, *e.pinLo) ? -1 : 1;
     else if (e.pinHi) sign = isTabPin(e, *e.pinHi) ? 1 : -1;
     else sign = coin ? 1 : -1;
-    int lo = e.pinLo ? *e.pinLo
-                     : (sign < 0 ? static_cast<int>(std::lround(mid - depth)) : static_cast<int>(std::floor(cmin - dip)));
-    int hi = e.pinHi ? *e.pinHi
-                     : (sign > 0 ? static_cast<int>(std::lround(mid + depth)) : static_cast<int>(std::ceil(cmax + dip)));
+    int lo = e.pinLo
+                 ? *e.pinLo
+                 : (sign < 0 ? static_cast<int>(std::lround(mid - depth)) : static_cast<int>(std::floor(cmin - dip)));
+    int hi = e.pinHi
+                 ? *e.pinHi
+                 : (sign > 0 ? static_cast<int>(std::lround(mid + depth)) : static_cast<int>(std::ceil(cmax + dip)));
     if (lo > cmin - kCornerMargin + 1e-9 || hi < cmax + kCornerMargin - 1e-9)
       throw CutError("the cut between " + pieceText(e.lowPiece) + " and " + pieceText(e.highPiece) +
                      " cannot reach its fixed sides");
@@ -355,16 +361,21 @@ Cut makeCut(const PieceLayout& layout) {
         minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
         minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
       }
-      cut.boxes[lat.piece(c, r) - 1] = {static_cast<int>(std::floor(minX + 1e-6)), static_cast<int>(std::floor(minY + 1e-6)),
-                                        static_cast<int>(std::ceil(maxX - 1e-6)), static_cast<int>(std::ceil(maxY - 1e-6))};
+      cut.boxes[lat.piece(c, r) - 1] = {
+          static_cast<int>(std::floor(minX + 1e-6)), static_cast<int>(std::floor(minY + 1e-6)),
+          static_cast<int>(std::ceil(maxX - 1e-6)), static_cast<int>(std::ceil(maxY - 1e-6))};
     }
 
   // Self-checks: fixed sides exact, borders, ranges, no crossing cut lines.
   for (const auto& pin : layout.pins) {
     const PieceBox& b = cut.boxes[pin.piece - 1];
-    int got = pin.side == Side::Left ? b.left : pin.side == Side::Top ? b.top : pin.side == Side::Right ? b.right : b.bottom;
+    int got = pin.side == Side::Left    ? b.left
+              : pin.side == Side::Top   ? b.top
+              : pin.side == Side::Right ? b.right
+                                        : b.bottom;
     if (got != pin.value)
-      throw CutError(pieceText(pin.piece) + ": side came out at " + std::to_string(got) + ", wanted " + std::to_string(pin.value));
+      throw CutError(pieceText(pin.piece) + ": side came out at " + std::to_string(got) + ", wanted " +
+                     std::to_string(pin.value));
   }
   for (int i = 1; i <= layout.count; ++i) {
     const PieceBox& b = cut.boxes[i - 1];
@@ -373,9 +384,8 @@ Cut makeCut(const PieceLayout& layout) {
         (b.bottom == kPictureHeight) != (r == rows) || b.left < 0 || b.top < 0 || b.right > kPictureWidth ||
         b.bottom > kPictureHeight)
       throw CutError(pieceText(i) + " touches the border where it must not, or leaves it");
-    if (i <= layout.rangeCheckedFrames &&
-        (b.width() < layout.width.min || b.width() > layout.width.max || b.height() < layout.height.min ||
-         b.height() > layout.height.max))
+    if (i <= layout.rangeCheckedFrames && (b.width() < layout.width.min || b.width() > layout.width.max ||
+                                           b.height() < layout.height.min || b.height() > layout.height.max))
       throw CutError(pieceText(i) + " is " + std::to_string(b.width()) + " x " + std::to_string(b.height()) +
                      ", outside the size ranges");
   }

@@ -40,12 +40,12 @@ struct PieceLayout {
   FrameOrder order;
   int sheetContentWidth, sheetContentHeight;
   Range width, height;
-  int rangeCheckedFrames;            // the ranges hold for pieces 1..this
-  std::vector<SidePin> pins;         // sides the table must give exactly
-  std::vector<PackedAt> packed;      // texture places; empty means "pack them"
-  unsigned seed;                     // drives tab directions, depths and shapes
-  double tabDepthMin, tabDepthMax;   // tab depth as a fraction of the cell across the cut
-  double cornerJitter;               // corner jitter as a fraction of the cell
+  int rangeCheckedFrames;           // the ranges hold for pieces 1..this
+  std::vector<SidePin> pins;        // sides the table must give exactly
+  std::vector<PackedAt> packed;     // texture places; empty means "pack them"
+  unsigned seed;                    // drives tab directions, depths and shapes
+  double tabDepthMin, tabDepthMax;  // tab depth as a fraction of the cell across the cut
+  double cornerJitter;              // corner jitter as a fraction of the cell
 };
 
 // The seven piece counts in ascending order: 6, 9, 12, 16, 30, 56, 72.

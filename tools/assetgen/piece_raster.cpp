@@ -64,8 +64,8 @@ double segmentDistance(double px, double py, const Point& a, const Point& b) {
 }
 
 // Smallest distance from each pixel centre of the area to a polyline, up to reach.
-void stampDistance(std::vector<double>& dist, int left, int top, int w, int h, const std::vector<Point>& pts, bool closed,
-                   double reach) {
+void stampDistance(std::vector<double>& dist, int left, int top, int w, int h, const std::vector<Point>& pts,
+                   bool closed, double reach) {
   const int n = static_cast<int>(pts.size());
   const int segs = closed ? n : n - 1;
   for (int i = 0; i < segs; ++i) {
@@ -107,7 +107,8 @@ CutImages renderCut(const Cut& cut) {
   out.masks.resize(n);
   for (int i = 0; i < n; ++i) {
     const PieceBox& b = cut.boxes[i];
-    out.masks[i] = {b.width(), b.height(), std::vector<std::uint8_t>(static_cast<std::size_t>(b.width()) * b.height(), 0)};
+    out.masks[i] = {b.width(), b.height(),
+                    std::vector<std::uint8_t>(static_cast<std::size_t>(b.width()) * b.height(), 0)};
   }
 
   // Share 255 among the pieces at each pixel by largest remainders, so the sum is exact.
@@ -162,7 +163,8 @@ CutImages renderCut(const Cut& cut) {
     stampDistance(dist, b.left, b.top, w, h, cut.polygons[i], true, 3.5);
     Gray g{w, h, std::vector<std::uint8_t>(dist.size(), 0)};
     for (std::size_t p = 0; p < dist.size(); ++p)
-      if (out.masks[i].pixels[p] > 0) g.pixels[p] = static_cast<std::uint8_t>(std::lround(255 * kOutlineOpacity * stroke(dist[p], 1.4, 2.9)));
+      if (out.masks[i].pixels[p] > 0)
+        g.pixels[p] = static_cast<std::uint8_t>(std::lround(255 * kOutlineOpacity * stroke(dist[p], 1.4, 2.9)));
     out.outlines[i] = std::move(g);
   }
 

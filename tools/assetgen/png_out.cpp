@@ -23,7 +23,8 @@ void writePng(const std::filesystem::path& file, const Gray& field, Fill fill) {
   if (!surface) throw CutError(std::string("cannot make an image: ") + SDL_GetError());
   for (int y = 0; y < field.height; ++y) {
     auto* row = static_cast<unsigned char*>(surface->pixels) + static_cast<std::size_t>(y) * surface->pitch;
-    for (int x = 0; x < field.width; ++x) fill(row + 4 * x, field.pixels[static_cast<std::size_t>(y) * field.width + x]);
+    for (int x = 0; x < field.width; ++x)
+      fill(row + 4 * x, field.pixels[static_cast<std::size_t>(y) * field.width + x]);
   }
   std::filesystem::create_directories(file.parent_path());
   std::filesystem::path temp = file;
@@ -73,7 +74,8 @@ void writeQuickPng(const std::filesystem::path& file, int width, int height, int
   z.avail_out = static_cast<uInt>(packed.size());
   bool ok = true;
   for (int k = 0; k < bands && ok; ++k) {
-    const std::size_t first = static_cast<std::size_t>(height) * k / bands, end = static_cast<std::size_t>(height) * (k + 1) / bands;
+    const std::size_t first = static_cast<std::size_t>(height) * k / bands,
+                      end = static_cast<std::size_t>(height) * (k + 1) / bands;
     // The zlib header is written with the first output: the first band begins after it.
     putBig32(table, static_cast<std::uint32_t>(first));
     putBig32(table, static_cast<std::uint32_t>(k == 0 ? 2 : z.total_out));

@@ -31,8 +31,8 @@ enum class Rule { ShortSide, LongSide, Area, BottomLeft };
 // Maximal-rectangles packing of the given sizes into a bin, in the given order.
 // Empty when they do not fit. With *missing given, a size that finds no room is
 // passed over and its area added to *missing, so a near miss can be scored.
-std::vector<Rect> maxRects(int binW, int binH, const std::vector<std::pair<int, int>>& sizes, const std::vector<int>& order,
-                           Rule rule, long* missing = nullptr) {
+std::vector<Rect> maxRects(int binW, int binH, const std::vector<std::pair<int, int>>& sizes,
+                           const std::vector<int>& order, Rule rule, long* missing = nullptr) {
   std::vector<Rect> freeRects{{0, 0, binW, binH}};
   std::vector<Rect> placed(sizes.size());
   if (missing) *missing = 0;
@@ -108,7 +108,8 @@ std::vector<TexturePlace> packFrames(const Cut& cut) {
       [&](int a, int b) { return sizes[a].second != sizes[b].second ? sizes[a].second > sizes[b].second : a < b; },
       [&](int a, int b) { return sizes[a].first != sizes[b].first ? sizes[a].first > sizes[b].first : a < b; },
       [&](int a, int b) {
-        long aa = static_cast<long>(sizes[a].first) * sizes[a].second, bb = static_cast<long>(sizes[b].first) * sizes[b].second;
+        long aa = static_cast<long>(sizes[a].first) * sizes[a].second,
+             bb = static_cast<long>(sizes[b].first) * sizes[b].second;
         return aa != bb ? aa > bb : a < b;
       },
       [&](int a, int b) {
@@ -173,10 +174,8 @@ std::vector<TexturePlace> packFrames(const Cut& cut) {
       long trial = 0;
       c.fit = maxRects(binW, binH, sizes, c.order, rules[c.start / sorts.size() % 4], &trial);
       if (!c.fit.empty()) return;
-      if (trial <= c.missing)
-        c.missing = trial;
-      else
-        std::swap(c.order[a], c.order[b]);
+      if (trial <= c.missing) c.missing = trial;
+      else std::swap(c.order[a], c.order[b]);
     }
   };
   std::vector<Climber> climbers(kClimbers);

@@ -82,15 +82,9 @@ void playNote(Buffer& b, Instrument inst, double start, double seconds, double m
               std::uint32_t seed) {
   const double f = midi(midiNote);
   switch (inst) {
-    case Instrument::Mallet:
-      addMallet(b, start, f, gain, std::min(1.2, 0.3 + seconds * 0.6));
-      break;
-    case Instrument::Bell:
-      addBell(b, start, f, gain * 0.8, std::min(1.4, 0.4 + seconds * 0.7));
-      break;
-    case Instrument::Pluck:
-      addPluck(b, start, f, gain * 1.1, seconds + 0.4, 0.35, seed);
-      break;
+    case Instrument::Mallet: addMallet(b, start, f, gain, std::min(1.2, 0.3 + seconds * 0.6)); break;
+    case Instrument::Bell: addBell(b, start, f, gain * 0.8, std::min(1.4, 0.4 + seconds * 0.7)); break;
+    case Instrument::Pluck: addPluck(b, start, f, gain * 1.1, seconds + 0.4, 0.35, seed); break;
     case Instrument::Flute: {
       Voice v;
       v.wave = Wave::Sine;
@@ -152,8 +146,8 @@ Buffer music(const Key& k, double bpm, int beatsPerBar, Instrument inst, std::ui
   }
   // The melody: a walk over the scale that lands on a chord tone on each bar's
   // first beat, with a rhythm picked per bar from a few patterns.
-  static const std::vector<std::vector<double>> fours = {{1, 1, 1, 1}, {1, 0.5, 0.5, 1, 1}, {2, 1, 1},
-                                                         {0.5, 0.5, 1, 2}, {1.5, 0.5, 2}};
+  static const std::vector<std::vector<double>> fours = {
+      {1, 1, 1, 1}, {1, 0.5, 0.5, 1, 1}, {2, 1, 1}, {0.5, 0.5, 1, 2}, {1.5, 0.5, 2}};
   static const std::vector<std::vector<double>> threes = {{1, 1, 1}, {2, 1}, {1, 0.5, 0.5, 1}, {3}};
   const auto& rhythms = beatsPerBar == 3 ? threes : fours;
   int pos = 7 + 2 * r.below(2);  // the third or the fifth above the tonic's octave
@@ -161,7 +155,8 @@ Buffer music(const Key& k, double bpm, int beatsPerBar, Instrument inst, std::ui
   for (int bar = 0; bar < bars; ++bar) {
     const int root = chords[static_cast<std::size_t>(bar)];
     const bool last = bar == bars - 1;
-    const auto& rhythm = last ? rhythms.back() : rhythms[static_cast<std::size_t>(r.below(static_cast<int>(rhythms.size())))];
+    const auto& rhythm =
+        last ? rhythms.back() : rhythms[static_cast<std::size_t>(r.below(static_cast<int>(rhythms.size())))];
     for (std::size_t i = 0; i < rhythm.size(); ++i) {
       if (i == 0) {
         // Nearest tone of the bar's chord.
@@ -200,8 +195,7 @@ Buffer completion(const Key& k, Instrument inst, std::uint32_t seed) {
   const double chord = 6 * step + 0.08;
   for (int d : {7, 9, 11, 14}) addBell(b, chord, midi(degree(k, d)), 0.24, 1.5);
   for (int d : {0, 4, 2}) addPad(b, chord, 1.0, midi(degree(k, d) - 12), 0.15);
-  for (int i = 0; i < 8; ++i)
-    addBell(b, chord + 0.15 + i * 0.07, midi(degree(k, 14 + r.below(5))), 0.05, 0.6);
+  for (int i = 0; i < 8; ++i) addBell(b, chord + 0.15 + i * 0.07, midi(degree(k, 14 + r.below(5))), 0.05, 0.6);
   echo(b, 0.19, 0.3, 0.3);
   normalize(b, 0.9);
   return b;

@@ -122,8 +122,7 @@ void addMallet(Buffer& b, double start, double freq, double gain, double decay) 
   addVoice(b, start, decay * 0.18, overtone);
 }
 
-void addPluck(Buffer& b, double start, double freq, double gain, double seconds, double damping,
-              std::uint32_t seed) {
+void addPluck(Buffer& b, double start, double freq, double gain, double seconds, double damping, std::uint32_t seed) {
   std::size_t s0 = toSample(start);
   std::size_t n = toSample(seconds);
   b.ensure(s0 + n);

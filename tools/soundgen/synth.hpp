@@ -36,12 +36,12 @@ enum class Wave { Sine, Triangle, Square, Saw };
 // One voice: a carrier with optional FM modulator, a pitch glide and an envelope.
 struct Voice {
   Wave wave = Wave::Sine;
-  double freq = 440;       // Hz at the start
-  double freqEnd = 0;      // Hz at the end of the hold (0: no glide)
-  double glideCurve = 1;   // >1 bends the glide towards its end
-  double fmRatio = 0;      // modulator frequency / carrier frequency (0: no FM)
-  double fmIndex = 0;      // modulation index at the start
-  double fmIndexEnd = 0;   // modulation index at the end of the note
+  double freq = 440;      // Hz at the start
+  double freqEnd = 0;     // Hz at the end of the hold (0: no glide)
+  double glideCurve = 1;  // >1 bends the glide towards its end
+  double fmRatio = 0;     // modulator frequency / carrier frequency (0: no FM)
+  double fmIndex = 0;     // modulation index at the start
+  double fmIndexEnd = 0;  // modulation index at the end of the note
   double vibratoHz = 0;
   double vibratoDepth = 0;  // fraction of the frequency
   Envelope env;

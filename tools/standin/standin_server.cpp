@@ -69,7 +69,8 @@ json parseForm(std::string_view body) {
 
 std::string contentTypeFor(const fs::path& p) {
   std::string ext = p.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (ext == ".json") return "application/json";
   if (ext == ".png") return "image/png";
   if (ext == ".jpg" || ext == ".jpeg") return "image/jpeg";
@@ -225,7 +226,8 @@ struct Server::Impl {
 
   void record(const httplib::Request& req, const std::string& endpoint, int status, const std::optional<Fault>& fault) {
     json line = {
-        {"time", std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count()},
+        {"time",
+         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count()},
         {"method", req.method},
         {"path", req.path},
         {"endpoint", endpoint},
@@ -259,21 +261,24 @@ struct Server::Impl {
     if (fault && fault->kind == "slow") {
       auto data = std::make_shared<std::string>(std::move(body));
       const Fault f = *fault;
-      res.set_content_provider(data->size(), type, [this, data, f](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-        const std::size_t n = std::min({f.chunkBytes, length, data->size() - offset});
-        if (!sink.write(data->data() + offset, n)) return false;
-        return offset + n >= data->size() || pause(f.intervalMs);
-      });
+      res.set_content_provider(data->size(), type,
+                               [this, data, f](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                 const std::size_t n = std::min({f.chunkBytes, length, data->size() - offset});
+                                 if (!sink.write(data->data() + offset, n)) return false;
+                                 return offset + n >= data->size() || pause(f.intervalMs);
+                               });
       return;
     }
     if (fault && fault->kind == "truncate") {
       auto data = std::make_shared<std::string>(std::move(body));
       const std::size_t sent = std::min(data->size(), fault->bytes.value_or(data->size() / 2));
-      res.set_content_provider(data->size(), type, [data, sent](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-        if (offset >= sent) return false;  // closes the connection short of the declared length
-        const std::size_t n = std::min(length, sent - offset);
-        return sink.write(data->data() + offset, n);
-      });
+      res.set_content_provider(data->size(), type,
+                               [data, sent](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                 if (offset >= sent)
+                                   return false;  // closes the connection short of the declared length
+                                 const std::size_t n = std::min(length, sent - offset);
+                                 return sink.write(data->data() + offset, n);
+                               });
       return;
     }
     res.set_content(std::move(body), type);
@@ -299,9 +304,10 @@ struct Server::Impl {
       }
       if (fault->kind == "html") {
         res.status = 200;
-        res.set_content("<!DOCTYPE html><html><head><title>Sign in</title></head><body><p>Please sign in to use this "
-                        "network.</p></body></html>",
-                        "text/html; charset=utf-8");
+        res.set_content(
+            "<!DOCTYPE html><html><head><title>Sign in</title></head><body><p>Please sign in to use this "
+            "network.</p></body></html>",
+            "text/html; charset=utf-8");
         record(req, endpoint, 200, fault);
         return;
       }
@@ -332,10 +338,10 @@ struct Server::Impl {
       }
       record(req, endpoint, 200, fault);
       // A 1x1 transparent GIF, as analytics collectors answer.
-      static const unsigned char gif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00,
-                                          0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x21, 0xf9, 0x04, 0x01, 0x00, 0x00, 0x00,
-                                          0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02,
-                                          0x44, 0x01, 0x00, 0x3b};
+      static const unsigned char gif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80,
+                                          0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x21, 0xf9, 0x04,
+                                          0x01, 0x00, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x01,
+                                          0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3b};
       sendBody(res, std::string(reinterpret_cast<const char*>(gif), sizeof gif), "image/gif", fault);
       return;
     }
@@ -414,7 +420,8 @@ void Server::loadFaults(const fs::path& file) {
   }
   std::map<std::string, Fault> loaded;
   for (const auto& [path, spec] : doc.items()) {
-    if (path.empty() || path[0] != '/') throw std::runtime_error(file.string() + ": \"" + path + "\" must start with /");
+    if (path.empty() || path[0] != '/')
+      throw std::runtime_error(file.string() + ": \"" + path + "\" must start with /");
     std::string error;
     auto f = faultFromJson(spec, &error);
     if (!f) throw std::runtime_error(file.string() + ": " + path + ": " + error);

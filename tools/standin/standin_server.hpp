@@ -38,7 +38,7 @@
 namespace standin {
 
 struct Fault {
-  std::string kind;          // "404", "500", "html", "slow", "truncate", "noanswer"
+  std::string kind;  // "404", "500", "html", "slow", "truncate", "noanswer"
   std::size_t chunkBytes = 256;
   double intervalMs = 50;
   std::optional<std::size_t> bytes = std::nullopt;  // truncate: bytes sent
@@ -51,8 +51,8 @@ struct Fault {
 
 struct Options {
   std::filesystem::path root;
-  int port = 0;                  // 0 picks a free port
-  std::filesystem::path logFile; // empty: no log
+  int port = 0;                   // 0 picks a free port
+  std::filesystem::path logFile;  // empty: no log
   std::filesystem::path faultsFile;
 };
 

@@ -39,8 +39,7 @@ class UiFonts : public ::testing::Test {
   static std::string gameFontName() {
     std::ifstream in(assets::sourceDir() / "resources/tree/Configs/settings.json");
     auto j = nlohmann::json::parse(in, nullptr, false);
-    return j.is_object() && j.contains("gameFont") && j["gameFont"].is_string() ? j["gameFont"].get<std::string>()
-                                                                                : "";
+    return j.is_object() && j.contains("gameFont") && j["gameFont"].is_string() ? j["gameFont"].get<std::string>() : "";
   }
 };
 
@@ -51,16 +50,26 @@ struct Language {
   bool latin;  // set in the rounded game font itself
 };
 const Language kLanguages[] = {
-    {"en", "Well done! Puzzle", true},          {"ja", "よくできました パズル", false},
-    {"es", "¡Muy bien! Niño año", true},        {"ko", "잘했어요 퍼즐", false},
-    {"de", "Großartig! Rätsel Übung", true},    {"ru", "Молодец! Пазл ёж", false},
-    {"zh_tw", "做得好 拼圖遊戲", false},        {"fr", "Très bien ! Œuf Ça", true},
-    {"pt", "Muito bem! Ação ônibus", true},     {"br", "Parabéns! Quebra-cabeça", true},
-    {"ar", "أحسنت! لغز", false},                {"it", "Ben fatto! Perché città", true},
-    {"nl", "Goed gedaan! Puzzel één", true},    {"tr", "Aferin! Yapboz ğüşıöçİ", true},
-    {"da", "Godt klaret! Æble øre å", true},    {"cs", "Výborně! Skládačka ěščřžýáíéůú", true},
-    {"zh_cn", "做得好 拼图游戏", false},        {"pl", "Brawo! Układanka ąćęłńóśźż", true},
-    {"sv", "Bra gjort! Pussel åäö", true},      {"id", "Bagus sekali! Teka-teki", true},
+    {"en", "Well done! Puzzle", true},
+    {"ja", "よくできました パズル", false},
+    {"es", "¡Muy bien! Niño año", true},
+    {"ko", "잘했어요 퍼즐", false},
+    {"de", "Großartig! Rätsel Übung", true},
+    {"ru", "Молодец! Пазл ёж", false},
+    {"zh_tw", "做得好 拼圖遊戲", false},
+    {"fr", "Très bien ! Œuf Ça", true},
+    {"pt", "Muito bem! Ação ônibus", true},
+    {"br", "Parabéns! Quebra-cabeça", true},
+    {"ar", "أحسنت! لغز", false},
+    {"it", "Ben fatto! Perché città", true},
+    {"nl", "Goed gedaan! Puzzel één", true},
+    {"tr", "Aferin! Yapboz ğüşıöçİ", true},
+    {"da", "Godt klaret! Æble øre å", true},
+    {"cs", "Výborně! Skládačka ěščřžýáíéůú", true},
+    {"zh_cn", "做得好 拼图游戏", false},
+    {"pl", "Brawo! Układanka ąćęłńóśźż", true},
+    {"sv", "Bra gjort! Pussel åäö", true},
+    {"id", "Bagus sekali! Teka-teki", true},
 };
 
 TEST_F(UiFonts, GameFontShipsUnderItsSettingsName) {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -84,7 +84,8 @@ TEST_F(UiImages, EveryRenderedFileDecodesAtItsListedSize) {
   ASSERT_GT(list.size(), 100u);
   for (const auto& r : list) {
     std::vector<std::pair<std::string, int>> files = {{r.file, 1}};
-    if (r.variants) files.insert(files.end(), {{assets::variantName(r.file, 2), 2}, {assets::variantName(r.file, 4), 4}});
+    if (r.variants)
+      files.insert(files.end(), {{assets::variantName(r.file, 2), 2}, {assets::variantName(r.file, 4), 4}});
     for (const auto& [file, k] : files) {
       SCOPED_TRACE(file);
       auto img = load(resourceDir() / file);
@@ -248,8 +249,7 @@ namespace {
 // The SVG files are written by tools/uiart/make_art.py; a drawing edited by hand would be
 // lost the next time the script runs.
 TEST(UiDrawings, MatchTheScriptThatDrawsThem) {
-  std::string cmd = "python3 -B \"" + (assets::sourceDir() / "tools/uiart/make_art.py").string() +
-                    "\" --check 2>&1";
+  std::string cmd = "python3 -B \"" + (assets::sourceDir() / "tools/uiart/make_art.py").string() + "\" --check 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   ASSERT_NE(p, nullptr);
   std::string out;

@@ -2,9 +2,9 @@
 // brace forms, passes when every file is there and fails naming what is missing.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <array>
 #include <cstdio>
-#include <unistd.h>
 #include <fstream>
 #include <string>
 
@@ -20,9 +20,9 @@ struct CheckRun {
 };
 
 CheckRun runCheck(const fs::path& manifest, const fs::path& resources) {
-  std::string cmd = std::string("\"") + GLINTWOOD_CMAKE + "\" -DMANIFEST=\"" + manifest.string() + "\" -DRESOURCE_DIR=\"" +
-                    resources.string() + "\" -P \"" + (assets::sourceDir() / "resources/manifest.cmake").string() +
-                    "\" 2>&1";
+  std::string cmd = std::string("\"") + GLINTWOOD_CMAKE + "\" -DMANIFEST=\"" + manifest.string() +
+                    "\" -DRESOURCE_DIR=\"" + resources.string() + "\" -P \"" +
+                    (assets::sourceDir() / "resources/manifest.cmake").string() + "\" 2>&1";
   CheckRun r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -54,7 +54,8 @@ class ManifestCheck : public ::testing::Test {
 };
 
 TEST_F(ManifestCheck, PassesWhenEveryExpandedFileExists) {
-  auto m = writeManifest("# comment\n\nfont.ttf\nMasks/{N:2,3}/{1..N}.png\nSounds/{a,b}.mp3\nLevels/{1..3}.{jpg,png}\n");
+  auto m =
+      writeManifest("# comment\n\nfont.ttf\nMasks/{N:2,3}/{1..N}.png\nSounds/{a,b}.mp3\nLevels/{1..3}.{jpg,png}\n");
   for (const char* f : {"font.ttf", "Masks/2/1.png", "Masks/2/2.png", "Masks/3/1.png", "Masks/3/2.png", "Masks/3/3.png",
                         "Sounds/a.mp3", "Sounds/b.mp3"})
     touch(f);
@@ -74,7 +75,8 @@ TEST_F(ManifestCheck, FailsNamingEachMissingFile) {
   CheckRun r = runCheck(m, dir / "res");
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.output.find("3 of 7 named assets are missing"), std::string::npos) << r.output;
-  for (const char* f : {"Masks/3/2.png", "Masks/3/3.png", "Sounds/b.mp3"}) EXPECT_NE(r.output.find(f), std::string::npos) << f;
+  for (const char* f : {"Masks/3/2.png", "Masks/3/3.png", "Sounds/b.mp3"})
+    EXPECT_NE(r.output.find(f), std::string::npos) << f;
   EXPECT_EQ(r.output.find("Masks/2/1.png"), std::string::npos);
 }
 

@@ -24,7 +24,9 @@ bool headerMatches(const std::filesystem::path& file, const std::string& ext) {
   if (in.gcount() < 12) return false;
   if (ext == "mp3") return (b[0] == 'I' && b[1] == 'D' && b[2] == '3') || (b[0] == 0xFF && (b[1] & 0xE0) == 0xE0);
   if (ext == "ogg") return std::string(reinterpret_cast<char*>(b), 4) == "OggS";
-  if (ext == "wav") return std::string(reinterpret_cast<char*>(b), 4) == "RIFF" && std::string(reinterpret_cast<char*>(b + 8), 4) == "WAVE";
+  if (ext == "wav")
+    return std::string(reinterpret_cast<char*>(b), 4) == "RIFF" &&
+           std::string(reinterpret_cast<char*>(b + 8), 4) == "WAVE";
   return false;
 }
 

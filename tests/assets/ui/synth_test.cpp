@@ -10,8 +10,8 @@
 
 #include <unistd.h>
 
-#include "tools/soundgen/synth.hpp"
 #include "tests/engine/files/scratch_dir.hpp"
+#include "tools/soundgen/synth.hpp"
 
 namespace {
 
@@ -26,8 +26,8 @@ std::uint32_t u32(const std::vector<unsigned char>& b, std::size_t at) {
 }
 
 TEST(Synth, WritesA16BitMonoWavWithExactSizes) {
-  Buffer b(0.01);  // 441 samples
-  b.samples[0] = 1.5f;   // clipped to full scale
+  Buffer b(0.01);       // 441 samples
+  b.samples[0] = 1.5f;  // clipped to full scale
   b.samples[1] = -1.0f;
   b.samples[2] = 0.5f;
   testsupport::ScratchDir dir;

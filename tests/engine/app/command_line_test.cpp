@@ -19,9 +19,9 @@ CommandLine::Result parse(CommandLine& cl, std::vector<std::string> args) {
 
 class CommandLineTest : public ::testing::Test {
  protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("glintwood-cl-" + std::to_string(::getpid()) + "-" +
-                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("glintwood-cl-" + std::to_string(::getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
   void SetUp() override { std::filesystem::create_directories(dir); }
   void TearDown() override { std::filesystem::remove_all(dir); }
   std::filesystem::path write(const std::string& name, const std::string& text) {
@@ -33,10 +33,29 @@ class CommandLineTest : public ::testing::Test {
 TEST_F(CommandLineTest, EngineOptionsAreParsed) {
   CommandLine cl;
   auto script = write("in.txt", "at 100 tap 10 20\nat 200 key back\n");
-  auto r = parse(cl, {"--headless", "--screenshot", "a.png", "--at", "1000", "--screenshot=b.png", "--at=2500",
-                      "--input-script", script.string(), "--quit-at", "30000", "--window", "1280x800",
-                      "--documents", "/d", "--caches", "/c", "--temp", "/t", "--resources", dir.string(),
-                      "--frame-log", "frames.txt"});
+  auto r = parse(cl, {"--headless",
+                      "--screenshot",
+                      "a.png",
+                      "--at",
+                      "1000",
+                      "--screenshot=b.png",
+                      "--at=2500",
+                      "--input-script",
+                      script.string(),
+                      "--quit-at",
+                      "30000",
+                      "--window",
+                      "1280x800",
+                      "--documents",
+                      "/d",
+                      "--caches",
+                      "/c",
+                      "--temp",
+                      "/t",
+                      "--resources",
+                      dir.string(),
+                      "--frame-log",
+                      "frames.txt"});
   ASSERT_TRUE(r.run) << r.message;
   const EngineOptions& o = cl.options();
   EXPECT_TRUE(o.headless);
@@ -60,8 +79,8 @@ TEST_F(CommandLineTest, EngineOptionsAreParsed) {
 
 TEST_F(CommandLineTest, DeviceFlagsGoToTheProfile) {
   CommandLine cl;
-  auto r = parse(cl, {"--platform", "android", "--store", "amazon", "--simulator", "--locale", "pt_BR",
-                      "--api-level", "27"});
+  auto r = parse(
+      cl, {"--platform", "android", "--store", "amazon", "--simulator", "--locale", "pt_BR", "--api-level", "27"});
   ASSERT_TRUE(r.run) << r.message;
   const DeviceProfile& p = cl.options().profile;
   EXPECT_EQ(p.targetStore, "amazon");
@@ -140,7 +159,8 @@ TEST_F(CommandLineTest, TheGameRegistersItsOwnOptions) {
   EXPECT_TRUE(offline);
 
   CommandLine bad;
-  bad.addOption("level", "N", "open picture N", [](const std::string&) { throw std::invalid_argument("--level must be 1 or more"); });
+  bad.addOption("level", "N", "open picture N",
+                [](const std::string&) { throw std::invalid_argument("--level must be 1 or more"); });
   r = parse(bad, {"--level", "0"});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.message.find("--level must be 1 or more"), std::string::npos);
@@ -150,9 +170,9 @@ TEST_F(CommandLineTest, TheGameRegistersItsOwnOptions) {
   r = parse(help, {"--help"});
   EXPECT_FALSE(r.run);
   EXPECT_EQ(r.exitCode, 0);
-  for (const char* text : {"--headless", "--screenshot FILE", "--input-script FILE", "--quit-at MS", "--window WxH",
-                           "--documents DIR", "--profile FILE", "--api-level N", "Game options:",
-                           "--settings FILE", "read the settings from FILE"}) {
+  for (const char* text :
+       {"--headless", "--screenshot FILE", "--input-script FILE", "--quit-at MS", "--window WxH", "--documents DIR",
+        "--profile FILE", "--api-level N", "Game options:", "--settings FILE", "read the settings from FILE"}) {
     EXPECT_NE(r.message.find(text), std::string::npos) << text;
   }
 }
@@ -175,9 +195,12 @@ TEST_F(CommandLineTest, TheHelpNamesEveryActionAnInputScriptTakes) {
     const char* verb;
     const char* scriptLine;
   } cases[] = {
-      {"tap", "at 1 tap 10 20"},           {"drag", "at 1 drag 10 20 30 40 500"},
-      {"key", "at 1 key back"},            {"suspend", "at 1 suspend"},
-      {"resume", "at 1 resume"},           {"memorywarning", "at 1 memorywarning"},
+      {"tap", "at 1 tap 10 20"},
+      {"drag", "at 1 drag 10 20 30 40 500"},
+      {"key", "at 1 key back"},
+      {"suspend", "at 1 suspend"},
+      {"resume", "at 1 resume"},
+      {"memorywarning", "at 1 memorywarning"},
       {"dropfile", "at 1 dropfile /tmp/cat.jpg"},
   };
   for (const auto& c : cases) {

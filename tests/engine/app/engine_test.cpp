@@ -20,9 +20,9 @@ namespace {
 
 class EngineRun : public ::testing::Test {
  protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("glintwood-engine-" + std::to_string(::getpid()) + "-" +
-                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("glintwood-engine-" + std::to_string(::getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
   void SetUp() override { std::filesystem::create_directories(dir); }
   void TearDown() override { std::filesystem::remove_all(dir); }
 
@@ -69,10 +69,12 @@ struct TestApp {
       };
       return s;
     });
-    e.systemEvents().addListener([this, &e](const SystemEvent& ev) {
-      log.push_back(ev.name() + "@" + std::to_string(static_cast<int>(e.runtime().now())));
-      if (ev.type == SystemEventType::applicationStart) e.scenes().gotoScene("Main");
-    }).release();
+    e.systemEvents()
+        .addListener([this, &e](const SystemEvent& ev) {
+          log.push_back(ev.name() + "@" + std::to_string(static_cast<int>(e.runtime().now())));
+          if (ev.type == SystemEventType::applicationStart) e.scenes().gotoScene("Main");
+        })
+        .release();
   }
 };
 
@@ -89,16 +91,18 @@ TEST_F(EngineRun, AnInputScriptIsReplayedHeadless) {
   Engine engine(o);
   TestApp app(engine);
   int backs = 0;
-  engine.input().addKeyListener([&](const KeyEvent& k) {
-    if (k.keyName == "back" && k.phase == KeyPhase::down) ++backs;
-    return true;  // handled: no exit
-  }).release();
+  engine.input()
+      .addKeyListener([&](const KeyEvent& k) {
+        if (k.keyName == "back" && k.phase == KeyPhase::down) ++backs;
+        return true;  // handled: no exit
+      })
+      .release();
   EXPECT_EQ(engine.run(), 0);
   EXPECT_EQ(backs, 1);
-  EXPECT_EQ(app.log, (std::vector<std::string>{"applicationStart@16", "tap 100", "began 300", "ended 420",
-                                               "applicationSuspend@2000", "applicationResume@2500",
-                                               "memoryWarning@2600", "applicationSuspend@30000",
-                                               "applicationExit@30000"}));
+  EXPECT_EQ(app.log,
+            (std::vector<std::string>{"applicationStart@16", "tap 100", "began 300", "ended 420",
+                                      "applicationSuspend@2000", "applicationResume@2500", "memoryWarning@2600",
+                                      "applicationSuspend@30000", "applicationExit@30000"}));
   EXPECT_NEAR(engine.runtime().now(), 30000, 17);
   EXPECT_EQ(engine.runtime().wallSeconds(), 1030);  // the wall clock moved with it
   EXPECT_TRUE(std::filesystem::exists(dir / "shots" / "one.png"));
@@ -136,33 +140,41 @@ TEST_F(EngineRun, AScriptedRunWaitsForDownloadsAndUnpacking) {
   Engine engine(o);
   std::vector<std::string> seen;
   bool downloaded = false, unpacked = false;
-  engine.systemEvents().addListener([&](const SystemEvent& ev) {
-    if (ev.type != SystemEventType::applicationStart) return;
-    engine.scenes().registerScene("Main", [&] {
-      auto s = std::make_unique<FunctionScene>();
-      s->onCreate = [&](Scene& scene, SceneEvent&) {
-        auto button = make<Rect>(scene.view().get(), 100, 100);
-        button->x = 100;
-        button->y = 160;
-        button->onTouch = [&](TouchEvent& t) {
-          if (t.phase == TouchPhase::ended)
-            seen.push_back(std::string(downloaded ? "downloaded" : "waiting") + (unpacked ? " unpacked" : ""));
-          return true;
-        };
-      };
-      return s;
-    });
-    engine.scenes().gotoScene("Main");
-    engine.http().download(server.url("/pack.zip"), dir / "tmp" / "pack.zip", nullptr, [&](const DownloadEnd& end) {
-      ASSERT_FALSE(end.isError) << end.response;
-      downloaded = true;
-      // Unpacking starts at once after the download and runs on its own thread.
-      engine.zip().extract(end.path, dir / "docs" / "packs", [&](const ZipResult& r) {
-        EXPECT_FALSE(r.isError) << r.error;
-        unpacked = true;
-      }).release();
-    }).release();
-  }).release();
+  engine.systemEvents()
+      .addListener([&](const SystemEvent& ev) {
+        if (ev.type != SystemEventType::applicationStart) return;
+        engine.scenes().registerScene("Main", [&] {
+          auto s = std::make_unique<FunctionScene>();
+          s->onCreate = [&](Scene& scene, SceneEvent&) {
+            auto button = make<Rect>(scene.view().get(), 100, 100);
+            button->x = 100;
+            button->y = 160;
+            button->onTouch = [&](TouchEvent& t) {
+              if (t.phase == TouchPhase::ended)
+                seen.push_back(std::string(downloaded ? "downloaded" : "waiting") + (unpacked ? " unpacked" : ""));
+              return true;
+            };
+          };
+          return s;
+        });
+        engine.scenes().gotoScene("Main");
+        engine.http()
+            .download(server.url("/pack.zip"), dir / "tmp" / "pack.zip", nullptr,
+                      [&](const DownloadEnd& end) {
+                        ASSERT_FALSE(end.isError) << end.response;
+                        downloaded = true;
+                        // Unpacking starts at once after the download and runs on its own thread.
+                        engine.zip()
+                            .extract(end.path, dir / "docs" / "packs",
+                                     [&](const ZipResult& r) {
+                                       EXPECT_FALSE(r.isError) << r.error;
+                                       unpacked = true;
+                                     })
+                            .release();
+                      })
+            .release();
+      })
+      .release();
   EXPECT_EQ(engine.run(), 0);
   EXPECT_EQ(seen, (std::vector<std::string>{"downloaded unpacked", "downloaded unpacked"}));
   EXPECT_TRUE(std::filesystem::exists(dir / "docs" / "packs" / "pack" / "1.png"));
@@ -275,7 +287,8 @@ TEST_F(EngineRun, AnUnhandledBackKeyLeavesTheApp) {
   Engine engine(o);
   TestApp app(engine);
   engine.run();
-  EXPECT_EQ(app.log, (std::vector<std::string>{"applicationStart@16", "applicationSuspend@1016", "applicationExit@1016"}));
+  EXPECT_EQ(app.log,
+            (std::vector<std::string>{"applicationStart@16", "applicationSuspend@1016", "applicationExit@1016"}));
   EXPECT_LT(engine.runtime().now(), 1100);
 }
 
@@ -412,7 +425,8 @@ TEST_F(WindowLoop, AStillWindowStepsEveryFrameAndDrawsOnlyWhatChanged) {
   engine.start();
   showSquare(engine);
   int ticks = 0;
-  Handle ticker = engine.runtime().timer(100, [&](int) { ++ticks; }, 0);
+  Handle ticker = engine.runtime().timer(
+      100, [&](int) { ++ticks; }, 0);
   FramePacer pacer(engine.runtime().frameMs());
   auto run = [&](int turns) {
     int frames = 0, drawn = 0;

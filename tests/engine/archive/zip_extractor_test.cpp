@@ -29,11 +29,8 @@ const std::string kPng2 = testsupport::pictureBytes(90000, 2);
 
 std::vector<ZipEntry> goodPack() {
   return {
-      {"Levels/", "", ZipEntry::Dir},
-      {"Levels/1.png", kPng1},
-      {"Levels/2.png", kPng2},
-      {"Sounds/music1.mp3", "ID3 not really"},
-      {"readme.tmp", "x"},
+      {"Levels/", "", ZipEntry::Dir},          {"Levels/1.png", kPng1}, {"Levels/2.png", kPng2},
+      {"Sounds/music1.mp3", "ID3 not really"}, {"readme.tmp", "x"},
   };
 }
 
@@ -44,8 +41,8 @@ class ZipTest : public ::testing::Test {
     makeZip(p, entries);
     return p;
   }
-  ScratchDir work_;   // archives live here
-  ScratchDir root_;   // the destination's parent, to see that nothing escapes
+  ScratchDir work_;  // archives live here
+  ScratchDir root_;  // the destination's parent, to see that nothing escapes
   std::filesystem::path dest_ = root_ / "dest";
 };
 
@@ -53,7 +50,7 @@ TEST_F(ZipTest, AGoodArchiveIsUnpackedWhole) {
   ZipResult r = extractZip(archive(goodPack()), dest_);
   ASSERT_FALSE(r.isError) << r.error;
   EXPECT_EQ(treeOf(dest_), (std::vector<std::string>{"Levels", "Levels/1.png", "Levels/2.png", "Sounds",
-                                                      "Sounds/music1.mp3", "readme.tmp"}));
+                                                     "Sounds/music1.mp3", "readme.tmp"}));
   EXPECT_EQ(files::readFile(dest_ / "Levels" / "1.png", kReadLimit), kPng1);
   EXPECT_EQ(files::readFile(dest_ / "Levels" / "2.png", kReadLimit), kPng2);
   EXPECT_EQ(r.files, (std::vector<std::string>{"Levels/1.png", "Levels/2.png", "Sounds/music1.mp3", "readme.tmp"}));
@@ -223,7 +220,8 @@ TEST_F(ZipTest, TheDefaultLimitsFitAPackOfPictures) {
     const char* error = "";
   } cases[] = {
       {"an entry at the limit", [&] { return oneEntry(limits.maxEntryBytes); }, false},
-      {"an entry one byte over", [&] {
+      {"an entry one byte over",
+       [&] {
          static const std::string over(limits.maxEntryBytes + 1, '\0');
          int err = 0;
          const auto path = work_.path() / "over.zip";
@@ -231,14 +229,16 @@ TEST_F(ZipTest, TheDefaultLimitsFitAPackOfPictures) {
          zip_file_add(za, "1.png", zip_source_buffer(za, over.data(), over.size(), 0), 0);
          zip_close(za);
          return path;
-       }, true, "entry too large"},
+       },
+       true, "entry too large"},
       {"entries at the count limit", [&] { return many(limits.maxEntries, 1, "count.zip"); }, false},
       {"one entry over the count", [&] { return many(limits.maxEntries + 1, 1, "count1.zip"); }, true,
        "too many entries"},
       // Sixteen full entries make the total; one byte more is refused before anything
       // is written. The sizes are those the archive's directory declares: written
       // small and declared large, as a hostile archive would.
-      {"one byte over the total", [&] {
+      {"one byte over the total",
+       [&] {
          int err = 0;
          const auto path = work_.path() / "total.zip";
          zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
@@ -263,7 +263,8 @@ TEST_F(ZipTest, TheDefaultLimitsFitAPackOfPictures) {
          EXPECT_EQ(declare("PK\x01\x02", 24), 17);
          files::writeFile(path, bytes);
          return path;
-       }, true, "archive too large"},
+       },
+       true, "archive too large"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -297,13 +298,15 @@ TEST_F(ZipTest, ExtractorDeliversOnTheEventThreadAndHonoursCancel) {
 
   // A refused archive reports through the same listener.
   got.reset();
-  auto refused = extractor.extract(archive({{"../x", "x"}}, "bad.zip"), root_ / "other", [&](const ZipResult& r) { got = r; });
+  auto refused =
+      extractor.extract(archive({{"../x", "x"}}, "bad.zip"), root_ / "other", [&](const ZipResult& r) { got = r; });
   ASSERT_TRUE(runtime.runUntil([&] { return got.has_value(); }, 1e6));
   EXPECT_TRUE(got->isError);
 
   // A cancelled job delivers nothing; a later one still does.
   bool cancelledCalled = false;
-  auto cancelled = extractor.extract(archive(goodPack()), root_ / "c", [&](const ZipResult&) { cancelledCalled = true; });
+  auto cancelled =
+      extractor.extract(archive(goodPack()), root_ / "c", [&](const ZipResult&) { cancelledCalled = true; });
   EXPECT_TRUE(extractor.cancel(cancelled.id()));
   EXPECT_FALSE(extractor.cancel(cancelled.id()));
   EXPECT_FALSE(cancelled.active());

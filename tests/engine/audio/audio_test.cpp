@@ -23,8 +23,12 @@ std::string toneWav(int ms) {
   const int rate = 22050;
   const int samples = rate * ms / 1000;
   std::string d;
-  auto put32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) d.push_back(static_cast<char>(v >> (8 * i))); };
-  auto put16 = [&](std::uint16_t v) { for (int i = 0; i < 2; ++i) d.push_back(static_cast<char>(v >> (8 * i))); };
+  auto put32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) d.push_back(static_cast<char>(v >> (8 * i)));
+  };
+  auto put16 = [&](std::uint16_t v) {
+    for (int i = 0; i < 2; ++i) d.push_back(static_cast<char>(v >> (8 * i)));
+  };
   d += "RIFF";
   put32(36 + samples * 2);
   d += "WAVEfmt ";
@@ -37,7 +41,8 @@ std::string toneWav(int ms) {
   put16(16);
   d += "data";
   put32(samples * 2);
-  for (int i = 0; i < samples; ++i) put16(static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 0.1))));
+  for (int i = 0; i < samples; ++i)
+    put16(static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 0.1))));
   return d;
 }
 
@@ -138,8 +143,8 @@ TEST_F(AudioTest, StoppedSoundsCompleteAtOnceAsNotCompleted) {
   EXPECT_TRUE(audio_->isPlaying(2));
 
   // A natural end that the device reported before the stop is not taken for the new sound.
-  null_->finish(2);     // the end of the second sound is on its way...
-  audio_->stop(2);      // ...when it is stopped and a third one starts
+  null_->finish(2);  // the end of the second sound is on its way...
+  audio_->stop(2);   // ...when it is stopped and a third one starts
   std::vector<AudioCompletion> third;
   playTap(2, &third);
   runtime_.step();

@@ -24,10 +24,12 @@ struct AdBackKey : ::testing::Test {
     s.consentStatus = "required";
     sdk = std::make_unique<engine::AdSdkStandin>(runtime, s);
     sdk->setInput(&input);
-    input.addKeyListener([this](const engine::KeyEvent& k) {
-      below.push_back(std::string(k.phaseName()) + " " + k.keyName);
-      return false;  // the app leaves it to the platform
-    }).release();
+    input
+        .addKeyListener([this](const engine::KeyEvent& k) {
+          below.push_back(std::string(k.phaseName()) + " " + k.keyName);
+          return false;  // the app leaves it to the platform
+        })
+        .release();
     input.setDefaultKeyHandler([this](const engine::KeyEvent& k) { leftApp = leftApp || k.keyName == "back"; });
     sdk->init([this](const engine::AdEvent& e) { heard.push_back(e.phase + " " + e.type); }, false).release();
     runtime.advance(400);

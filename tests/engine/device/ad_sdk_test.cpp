@@ -26,12 +26,14 @@ struct Ads : ::testing::Test {
 
   void make(AdSdkSettings s = {}) {
     sdk = std::make_unique<AdSdkStandin>(runtime, s);
-    sdk->init([this](const AdEvent& e) { heard.emplace_back(runtime.now(), e.phase + " " + e.type + (e.isError ? " !" : "")); },
-              true).release();
+    sdk->init(
+           [this](const AdEvent& e) {
+             heard.emplace_back(runtime.now(), e.phase + " " + e.type + (e.isError ? " !" : ""));
+           },
+           true)
+        .release();
   }
-  AdLoadRequest unit(const char* id = "ca-app-pub-0000000000000000/1111111111") {
-    return {id, true, true, false};
-  }
+  AdLoadRequest unit(const char* id = "ca-app-pub-0000000000000000/1111111111") { return {id, true, true, false}; }
   std::vector<std::string> phases() const {
     std::vector<std::string> out;
     for (auto& [t, p] : heard) out.push_back(p);
@@ -138,7 +140,8 @@ TEST_F(Ads, BadLoadsFail) {
   sdk->load("banner", unit());
   sdk->load("interstitial", unit(""));
   runtime.advance(50);
-  EXPECT_EQ(phases(), (std::vector<std::string>{"failed interstitial !", "init ", "failed banner !", "failed interstitial !"}));
+  EXPECT_EQ(phases(),
+            (std::vector<std::string>{"failed interstitial !", "init ", "failed banner !", "failed interstitial !"}));
   ASSERT_EQ(sdk->callsOf("load").size(), 3u);
 }
 
@@ -205,7 +208,8 @@ TEST_F(Ads, InterstitialClosesBySettingAndCannotBeShownTwice) {
   sdk->show("interstitial");
   sdk->show("interstitial");  // already on screen
   runtime.advance(3100);
-  EXPECT_EQ(phases(), (std::vector<std::string>{"displayed interstitial", "failed interstitial !", "closed interstitial"}));
+  EXPECT_EQ(phases(),
+            (std::vector<std::string>{"displayed interstitial", "failed interstitial !", "closed interstitial"}));
   heard.clear();
   sdk->show("interstitial");  // spent: load again first
   runtime.advance(20);
@@ -347,9 +351,7 @@ TEST_F(Ads, AConsentDecisionIsKeptForTheNextRun) {
   EXPECT_EQ(sdk->getConsentFormStatus().consentStatus, "obtained");
 
   // A damaged file is no decision.
-  {
-    std::ofstream(file) << "{not json";
-  }
+  { std::ofstream(file) << "{not json"; }
   make(s);
   sdk->rememberConsentIn(file);
   EXPECT_EQ(sdk->getConsentFormStatus().consentStatus, "required");

@@ -49,8 +49,8 @@ TEST(DeviceProfileDefaults, LocaleComesFromPosixValues) {
     const char* value;
     const char* locale;
   } cases[] = {
-      {"de_DE.UTF-8", "de_DE"}, {"pt_BR", "pt_BR"},       {"sr_RS@latin", "sr_RS"}, {"C", "en_US"},
-      {"POSIX", "en_US"},       {"", "en_US"},            {"C.UTF-8", "en_US"},     {"uk_UA.KOI8-U", "uk_UA"},
+      {"de_DE.UTF-8", "de_DE"},     {"pt_BR", "pt_BR"},     {"sr_RS@latin", "sr_RS"}, {"C", "en_US"},
+      {"POSIX", "en_US"},           {"", "en_US"},          {"C.UTF-8", "en_US"},     {"uk_UA.KOI8-U", "uk_UA"},
       {"zh_Hant_TW", "zh_Hant_TW"}, {"../../etc", "en_US"},
   };
   for (const auto& c : cases) EXPECT_EQ(engine::localeFromPosixValue(c.value), c.locale) << c.value;
@@ -82,7 +82,7 @@ TEST_F(ProfileFile, OverlaysOnlyTheKeysItHolds) {
   EXPECT_TRUE(p.canOpenScheme("se.velmora.companion://"));
   EXPECT_FALSE(p.canOpenScheme("other://"));
   EXPECT_TRUE(p.companionAppPresent);
-  EXPECT_EQ(p.appName, "Kept");                 // absent keys keep the base
+  EXPECT_EQ(p.appName, "Kept");  // absent keys keep the base
   EXPECT_EQ(p.appVersionString, "33.1");
 }
 
@@ -166,11 +166,11 @@ TEST(DeviceProfileFlags, ValuesAreAppliedOrRefused) {
     const char* value;
     bool ok;
   } cases[] = {
-      {"--store", "amazon", true},  {"store", "SAMSUNG", true}, {"--store", "none", true},
-      {"--store", "ebay", false},   {"--api-level", "27", true}, {"--api-level", "27x", false},
-      {"--api-level", "0", false},  {"--api-level", "", false},  {"--locale", "uk_UA", true},
+      {"--store", "amazon", true},      {"store", "SAMSUNG", true},      {"--store", "none", true},
+      {"--store", "ebay", false},       {"--api-level", "27", true},     {"--api-level", "27x", false},
+      {"--api-level", "0", false},      {"--api-level", "", false},      {"--locale", "uk_UA", true},
       {"--locale", "zh-Hant-TW", true}, {"--locale", "en_US;rm", false}, {"--simulator", "", true},
-      {"--simulator", "maybe", false}, {"--platform", "ios", true}, {"--platform", "symbian", false},
+      {"--simulator", "maybe", false},  {"--platform", "ios", true},     {"--platform", "symbian", false},
   };
   for (const auto& c : cases) {
     DeviceProfile p;

@@ -58,9 +58,14 @@ TEST(NativeAlerts, NewestIsOnTopAndAnsweredByLabel) {
   Runtime runtime;
   NativeAlerts alerts(runtime);
   std::vector<std::string> heard;
-  alerts.showAlert("first", "", {"OK"}, [&](const AlertResult& r) { heard.push_back("first:" + std::to_string(r.index)); }).release();
-  alerts.showAlert("second", "", {"Allow", "Deny"},
-                   [&](const AlertResult& r) { heard.push_back("second:" + std::to_string(r.index)); }).release();
+  alerts
+      .showAlert("first", "", {"OK"},
+                 [&](const AlertResult& r) { heard.push_back("first:" + std::to_string(r.index)); })
+      .release();
+  alerts
+      .showAlert("second", "", {"Allow", "Deny"},
+                 [&](const AlertResult& r) { heard.push_back("second:" + std::to_string(r.index)); })
+      .release();
   EXPECT_FALSE(alerts.answer(std::string("Maybe")));
   EXPECT_TRUE(alerts.answer(std::string("Deny")));
   EXPECT_TRUE(alerts.answer(std::string("OK")));

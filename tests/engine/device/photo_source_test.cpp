@@ -19,9 +19,8 @@ struct Photos : ::testing::Test {
   std::vector<PhotoResult> results;
 
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("glintwood-photos-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() / ("glintwood-photos-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir / "Pictures");
     for (const char* name : {"b.jpg", "a.PNG", "notes.txt", ".hidden.jpg.part"}) touch(dir / "Pictures" / name);
     fs::create_directories(dir / "Pictures" / "folder.png");  // a folder, not a picture

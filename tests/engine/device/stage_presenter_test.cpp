@@ -95,8 +95,10 @@ TEST_F(Presenting, RewardedAdCoversTheScreenCountsDownAndCloses) {
 TEST_F(Presenting, AlertButtonsAnswerTheAlert) {
   NativeAlerts alerts(runtime, &presenter);
   AlertResult result;
-  alerts.showAlert("Download this pack?", "Watch a short video first.", {"Yes", "No"},
-                   [&](const AlertResult& r) { result = r; }).release();
+  alerts
+      .showAlert("Download this pack?", "Watch a short video first.", {"Yes", "No"},
+                 [&](const AlertResult& r) { result = r; })
+      .release();
   ASSERT_NE(find("standinAlert"), nullptr);
   tapAt(20, 20);  // outside the dialog: nothing below is reached, the alert stays
   EXPECT_EQ(tapsBelow, 0);

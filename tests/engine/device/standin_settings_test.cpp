@@ -88,7 +88,8 @@ TEST(StandinSettings, ASectionGoesOverTheSettingsInForceAndKeepsWhatItDoesNotNam
   base.photos.cameraPermission = "granted";
   base.warnings = {"an old warning"};
   const auto s = StandinSettings::fromJson(
-      json::parse(R"({"ads": {"interstitial": {"fill": "fail"}, "formStatus": 3}, "native": {"opener": "open"}})"), base);
+      json::parse(R"({"ads": {"interstitial": {"fill": "fail"}, "formStatus": 3}, "native": {"opener": "open"}})"),
+      base);
   EXPECT_EQ(s.ads.interstitial.fill, "fail");
   EXPECT_DOUBLE_EQ(s.ads.interstitial.loadDelayMs, 5) << "a key the section leaves out";
   EXPECT_EQ(s.ads.consentStatus, "obtained");

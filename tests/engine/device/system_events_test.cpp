@@ -38,9 +38,9 @@ struct Events : ::testing::Test {
 }  // namespace
 
 TEST(SystemEventNames, RoundTrip) {
-  for (auto t : {SystemEventType::applicationStart, SystemEventType::applicationSuspend,
-                 SystemEventType::applicationResume, SystemEventType::applicationExit, SystemEventType::memoryWarning,
-                 SystemEventType::resize}) {
+  for (auto t :
+       {SystemEventType::applicationStart, SystemEventType::applicationSuspend, SystemEventType::applicationResume,
+        SystemEventType::applicationExit, SystemEventType::memoryWarning, SystemEventType::resize}) {
     auto back = engine::systemEventTypeFromName(engine::systemEventName(t));
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(*back, t);
@@ -62,7 +62,10 @@ TEST_F(Events, ApplicationStartArrivesOnTheFirstFrameAfterStartUp) {
 TEST_F(Events, PostedFromAnotherThreadIsDeliveredOnTheEventThread) {
   const auto mainThread = std::this_thread::get_id();
   std::thread::id deliveredOn;
-  events.addListener(SystemEventType::memoryWarning, [&](const SystemEvent&) { deliveredOn = std::this_thread::get_id(); }).release();
+  events
+      .addListener(SystemEventType::memoryWarning,
+                   [&](const SystemEvent&) { deliveredOn = std::this_thread::get_id(); })
+      .release();
   std::thread([&] { events.post(SystemEventType::memoryWarning); }).join();
   runtime.step();
   EXPECT_EQ(deliveredOn, mainThread);
@@ -70,9 +73,12 @@ TEST_F(Events, PostedFromAnotherThreadIsDeliveredOnTheEventThread) {
 
 TEST_F(Events, ListenersRunInOrderAndByType) {
   record("all");
-  events.addListener(SystemEventType::resize, [this](const SystemEvent& e) {
-    heard.push_back("resize:" + std::to_string(e.width) + "x" + std::to_string(e.height));
-  }).release();
+  events
+      .addListener(SystemEventType::resize,
+                   [this](const SystemEvent& e) {
+                     heard.push_back("resize:" + std::to_string(e.width) + "x" + std::to_string(e.height));
+                   })
+      .release();
   events.dispatch(SystemEvent{SystemEventType::resize, 1280, 800});
   events.dispatch(SystemEventType::memoryWarning);
   EXPECT_EQ(heard, (std::vector<std::string>{"all:resize", "resize:1280x800", "all:memoryWarning"}));
@@ -80,13 +86,15 @@ TEST_F(Events, ListenersRunInOrderAndByType) {
 
 TEST_F(Events, RemovalAndAdditionDuringDispatch) {
   engine::Handle second;
-  events.addListener([&](const SystemEvent& e) {
-    heard.push_back("first:" + e.name());
-    if (second) {
-      second.cancel();  // removed before its turn
-      record("added");  // hears only the next event
-    }
-  }).release();
+  events
+      .addListener([&](const SystemEvent& e) {
+        heard.push_back("first:" + e.name());
+        if (second) {
+          second.cancel();  // removed before its turn
+          record("added");  // hears only the next event
+        }
+      })
+      .release();
   second = listener("second");
   events.dispatch(SystemEventType::applicationSuspend);
   events.dispatch(SystemEventType::applicationResume);

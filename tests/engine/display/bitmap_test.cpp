@@ -73,8 +73,8 @@ TEST(ComposeOver, EqualsAFillAndEachLayerDrawnOverInTurn) {
       for (int x = 0; x < 256; ++x) {
         const std::uint32_t a = (x * 7 + y * 31 + seed * 13) & 255;
         const std::uint32_t rgb = (x * 2654435761u + y * 40503u + seed * 97u) & 0xffffffu;
-        reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(b->surface()->pixels) + y * b->surface()->pitch)[x] =
-            a << 24 | rgb;
+        reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(b->surface()->pixels) +
+                                         y * b->surface()->pitch)[x] = a << 24 | rgb;
       }
     return b;
   };

@@ -25,8 +25,8 @@ BitmapPtr gradient(int w, int h) {
   for (int y = 0; y < h; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
     for (int x = 0; x < w; ++x)
-      row[x] = 0xff000000u | static_cast<std::uint32_t>(x * 255 / w) << 16 | static_cast<std::uint32_t>(y * 255 / h) << 8 |
-               static_cast<std::uint32_t>((x ^ y) & 255);
+      row[x] = 0xff000000u | static_cast<std::uint32_t>(x * 255 / w) << 16 |
+               static_cast<std::uint32_t>(y * 255 / h) << 8 | static_cast<std::uint32_t>((x ^ y) & 255);
   }
   return b;
 }
@@ -36,7 +36,8 @@ std::vector<std::uint32_t> pixelsOf(const BitmapPtr& b) {
   if (!b) return out;
   SDL_Surface* s = b->surface();
   for (int y = 0; y < s->h; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
     out.insert(out.end(), row, row + s->w);
   }
   return out;
@@ -64,7 +65,9 @@ TEST(ComposeThreads, PiecesComposedSideBySideMatchPiecesComposedInTurn) {
       inTurn[i] = engine::composeMaskedPair(*picture, regions[i], m, o, 0x402010, out, out);
     engine::parallelFor(
         regions.size(),
-        [&](std::size_t i) { sideBySide[i] = engine::composeMaskedPair(*picture, regions[i], m, o, 0x402010, out, out); },
+        [&](std::size_t i) {
+          sideBySide[i] = engine::composeMaskedPair(*picture, regions[i], m, o, 0x402010, out, out);
+        },
         8);
     for (std::size_t i = 0; i < regions.size(); ++i) {
       ASSERT_TRUE(sideBySide[i].plain && sideBySide[i].outlined) << "piece " << i;

@@ -69,10 +69,10 @@ inline png_byte pngPaletteAlpha(int k) { return static_cast<png_byte>(k * 50); }
 inline unsigned pngTransparentAt(const PngLayout& l, int c) { return pngSample(l, 1, 0, c); }
 
 inline std::string writePng(int w, int h, const PngLayout& l) {
-  const int channels = l.colourType == PNG_COLOR_TYPE_RGB ? 3
+  const int channels = l.colourType == PNG_COLOR_TYPE_RGB    ? 3
                        : l.colourType == PNG_COLOR_TYPE_RGBA ? 4
-                       : l.colourType == PNG_COLOR_TYPE_GA ? 2
-                                                            : 1;
+                       : l.colourType == PNG_COLOR_TYPE_GA   ? 2
+                                                             : 1;
   const std::size_t rowBytes = (static_cast<std::size_t>(w) * channels * l.depth + 7) / 8;
   std::vector<png_byte> pixels(rowBytes * h, 0);
   std::vector<png_bytep> rows(h);
@@ -150,12 +150,11 @@ inline std::uint32_t pngExpected(const PngLayout& l, int x, int y) {
       const std::uint32_t a = l.transparency && v == pngTransparentAt(l, 0) ? 0 : 255;
       return a << 24 | eight(v) * 0x010101u;
     }
-    case PNG_COLOR_TYPE_GA:
-      return eight(pngSample(l, x, y, 1)) << 24 | eight(pngSample(l, x, y, 0)) * 0x010101u;
+    case PNG_COLOR_TYPE_GA: return eight(pngSample(l, x, y, 1)) << 24 | eight(pngSample(l, x, y, 0)) * 0x010101u;
     case PNG_COLOR_TYPE_RGB: {
       const unsigned r = pngSample(l, x, y, 0), g = pngSample(l, x, y, 1), b = pngSample(l, x, y, 2);
-      const bool key = l.transparency && r == pngTransparentAt(l, 0) && g == pngTransparentAt(l, 1) &&
-                       b == pngTransparentAt(l, 2);
+      const bool key =
+          l.transparency && r == pngTransparentAt(l, 0) && g == pngTransparentAt(l, 1) && b == pngTransparentAt(l, 2);
       return (key ? 0u : 255u) << 24 | eight(r) << 16 | eight(g) << 8 | eight(b);
     }
     default:
@@ -166,7 +165,7 @@ inline std::uint32_t pngExpected(const PngLayout& l, int x, int y) {
 
 struct JpegOptions {
   bool progressive = false;
-  J_COLOR_SPACE space = JCS_RGB;  // JCS_GRAYSCALE, JCS_RGB or JCS_CMYK
+  J_COLOR_SPACE space = JCS_RGB;              // JCS_GRAYSCALE, JCS_RGB or JCS_CMYK
   unsigned char fill[4] = {48, 128, 192, 0};  // every pixel's samples
   int quality = 90;
 };

@@ -179,7 +179,8 @@ std::vector<std::uint32_t> sdlImagePixels(const std::string& file) {
   std::vector<std::uint32_t> out;
   for (int y = 0; y < argb->h; ++y)
     for (int x = 0; x < argb->w; ++x)
-      out.push_back(reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(argb->pixels) + y * argb->pitch)[x]);
+      out.push_back(
+          reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(argb->pixels) + y * argb->pitch)[x]);
   SDL_FreeSurface(argb);
   return out;
 }

@@ -15,9 +15,7 @@
 namespace engine {
 namespace {
 
-std::string be32(std::uint32_t v) {
-  return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-}
+std::string be32(std::uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
 
 std::string pngChunk(const std::string& type, const std::string& data) {
   std::string body = type + data;
@@ -108,11 +106,10 @@ TEST(ImageHeader, ALargePhotoIsScaledDownWhileItIsDecoded) {
   struct Case {
     int fitW, fitH, w, h;
   } cases[] = {
-      {768, 512, 1200, 900},   // 1/4: the most that still covers 768 by 512
-      {1200, 900, 1200, 900},  // exactly a quarter
-      {1201, 900, 2400, 1800},
-      {100, 100, 600, 450},      // never below 1/8
-      {4800, 3600, 2400, 1800},  // held to the general limit even when asked for all
+      {768, 512, 1200, 900},                           // 1/4: the most that still covers 768 by 512
+      {1200, 900, 1200, 900},                          // exactly a quarter
+      {1201, 900, 2400, 1800},  {100, 100, 600, 450},  // never below 1/8
+      {4800, 3600, 2400, 1800},                        // held to the general limit even when asked for all
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.fitW) + "x" + std::to_string(c.fitH));

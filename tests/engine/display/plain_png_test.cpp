@@ -7,8 +7,8 @@
 #include <SDL_image.h>
 #include <zlib.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -75,8 +75,11 @@ std::string encode(int w, int h, int channels, const Bytes& pixels, int shift, c
   const int bands = std::max(1, o.bands);
   if (o.bands > 0) table.push_back(static_cast<std::uint32_t>(bands));
   for (int k = 0; k < bands; ++k) {
-    const std::size_t first = static_cast<std::size_t>(h) * k / bands, end = static_cast<std::size_t>(h) * (k + 1) / bands;
-    if (o.bands > 0) table.insert(table.end(), {static_cast<std::uint32_t>(first), k == 0 ? 2u : static_cast<std::uint32_t>(z.total_out)});
+    const std::size_t first = static_cast<std::size_t>(h) * k / bands,
+                      end = static_cast<std::size_t>(h) * (k + 1) / bands;
+    if (o.bands > 0)
+      table.insert(table.end(),
+                   {static_cast<std::uint32_t>(first), k == 0 ? 2u : static_cast<std::uint32_t>(z.total_out)});
     z.next_in = raw.data() + first * (rb + 1);
     z.avail_in = static_cast<uInt>((end - first) * (rb + 1));
     deflate(&z, k + 1 == bands ? Z_FINISH : Z_FULL_FLUSH);
@@ -124,7 +127,8 @@ std::vector<std::uint32_t> generalDecode(const std::string& file) {
   std::vector<std::uint32_t> out;
   for (int y = 0; y < argb->h; ++y)
     for (int x = 0; x < argb->w; ++x)
-      out.push_back(reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(argb->pixels) + y * argb->pitch)[x]);
+      out.push_back(
+          reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(argb->pixels) + y * argb->pitch)[x]);
   SDL_FreeSurface(argb);
   return out;
 }
@@ -134,8 +138,14 @@ TEST(PlainPng, ReadsEveryFilterAndLayoutAsTheGeneralDecoder) {
   struct Case {
     int colourType, channels, w, h, parts;
     int bands = 0;
-  } cases[] = {{0, 1, 37, 11, 1},     {4, 2, 13, 10, 3},     {2, 3, 20, 7, 1}, {6, 4, 31, 12, 4}, {0, 1, 1, 1, 1},
-               {0, 1, 37, 40, 1, 4},  {6, 4, 31, 48, 1, 3},  {2, 3, 9, 5, 1, 5},
+  } cases[] = {{0, 1, 37, 11, 1},
+               {4, 2, 13, 10, 3},
+               {2, 3, 20, 7, 1},
+               {6, 4, 31, 12, 4},
+               {0, 1, 1, 1, 1},
+               {0, 1, 37, 40, 1, 4},
+               {6, 4, 31, 48, 1, 3},
+               {2, 3, 9, 5, 1, 5},
                // Banded, but over several IDAT chunks: read in order.
                {0, 1, 20, 30, 3, 4}};
   for (const auto& c : cases)
@@ -143,8 +153,8 @@ TEST(PlainPng, ReadsEveryFilterAndLayoutAsTheGeneralDecoder) {
       SCOPED_TRACE("colour type " + std::to_string(c.colourType) + ", shift " + std::to_string(shift) + ", " +
                    std::to_string(c.bands) + " bands");
       const Bytes pixels = pattern(c.w, c.h, c.channels);
-      const std::string file =
-          encode(c.w, c.h, c.channels, pixels, shift, {.colourType = c.colourType, .idatParts = c.parts, .bands = c.bands});
+      const std::string file = encode(c.w, c.h, c.channels, pixels, shift,
+                                      {.colourType = c.colourType, .idatParts = c.parts, .bands = c.bands});
       auto png = readPlainPng(file);
       ASSERT_TRUE(png);
       EXPECT_EQ(png->width, c.w);
@@ -172,12 +182,9 @@ TEST(PlainPng, LeavesOtherFilesToTheGeneralDecoder) {
     const char* what;
     Options options;
   } cases[] = {
-      {"a palette", {.colourType = 3}},
-      {"16-bit samples", {.depth = 16}},
-      {"interlaced rows", {.interlace = 1}},
-      {"a transparent colour", {.extraChunk = "tRNS"}},
-      {"a gamma", {.extraChunk = "gAMA"}},
-      {"an unknown critical chunk", {.extraChunk = "QQQQ"}},
+      {"a palette", {.colourType = 3}},      {"16-bit samples", {.depth = 16}},
+      {"interlaced rows", {.interlace = 1}}, {"a transparent colour", {.extraChunk = "tRNS"}},
+      {"a gamma", {.extraChunk = "gAMA"}},   {"an unknown critical chunk", {.extraChunk = "QQQQ"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -35,7 +35,8 @@ struct StillStage {
   StillStage() {
     rect->x = 100;
     rect->y = 80;
-    auto sheet = std::make_shared<ImageSheet>(Bitmap::create(20, 10), std::vector<SheetFrame>{{0, 0, 10, 10}, {10, 0, 10, 10}});
+    auto sheet =
+        std::make_shared<ImageSheet>(Bitmap::create(20, 10), std::vector<SheetFrame>{{0, 0, 10, 10}, {10, 0, 10, 10}});
     SpriteSequence seq;
     seq.name = "blink";
     seq.count = 2;
@@ -92,7 +93,8 @@ TEST(StageChanges, EveryChangeThatShowsMarksTheStage) {
       {"a text changed", [](StillStage& s) { s.text->setText("Puzzles"); }},
       {"a text's colour", [](StillStage& s) { s.text->setFillColor(Color::rgb(0, 0, 1)); }},
       {"an image's tint", [](StillStage& s) { s.image->tint = Color::rgb(0.5f, 0.5f, 0.5f); }},
-      {"a bitmap's pixels", [](StillStage& s) {
+      {"a bitmap's pixels",
+       [](StillStage& s) {
          s.pixels->fill(0xffff0000);
          s.pixels->touch();
        }},

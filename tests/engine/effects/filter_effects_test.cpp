@@ -79,7 +79,8 @@ TEST_F(BlurEffects, RejectsBadDefinitionsAndLeavesTheRegistryAsItWas) {
   EXPECT_EQ(effects.names().size(), 3u);
   EXPECT_EQ(effects.apply("sharpen", *image(2, 2, 0xff000000)), nullptr);
   // A graph may use another graph.
-  EXPECT_TRUE(effects.defineGraph({"filter", "blur2", {{"once", "blur", "paint1"}, {"twice", "blur", "once"}}, "twice"}));
+  EXPECT_TRUE(
+      effects.defineGraph({"filter", "blur2", {{"once", "blur", "paint1"}, {"twice", "blur", "once"}}, "twice"}));
   EXPECT_NE(effects.apply("blur2", *image(3, 3, 0xff808080)), nullptr);
 }
 

@@ -26,7 +26,7 @@ struct GatedWrites {
   std::mutex m;
   std::condition_variable cv;
   bool open = true;
-  int entered = 0;  // writes that have reached the gate
+  int entered = 0;                                           // writes that have reached the gate
   std::vector<std::pair<std::string, std::string>> written;  // file name, content
   std::function<Result(const std::filesystem::path&, std::string_view)> failWith;
 
@@ -203,8 +203,8 @@ TEST(FileWriter, SyncsRunOnTheWorkerNeverOnTheCaller) {
     EXPECT_NE(thread, caller) << what << " ran on the thread that saved";
     steps.push_back(what);
   }
-  EXPECT_EQ(steps, (std::vector<std::string>{"fsync file", "rename", "fsync folder", "fsync file", "rename",
-                                             "fsync folder"}));
+  EXPECT_EQ(steps,
+            (std::vector<std::string>{"fsync file", "rename", "fsync folder", "fsync file", "rename", "fsync folder"}));
   EXPECT_EQ(readFile(dir.path() / "data.json", kReadLimit), "{\"n\":1}");
 }
 

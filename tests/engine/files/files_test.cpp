@@ -283,9 +283,15 @@ TEST(Files, EachFailingStepOfAnAtomicWriteKeepsTheOldFile) {
           return -1;
         };
       } else if (step == Step::fsync) {
-        sys.fsync = [&](int) { errno = err; return -1; };
+        sys.fsync = [&](int) {
+          errno = err;
+          return -1;
+        };
       } else {
-        sys.rename = [&](const char*, const char*) { errno = err; return -1; };
+        sys.rename = [&](const char*, const char*) {
+          errno = err;
+          return -1;
+        };
       }
       auto r = files::writeFileAtomic(target, "the new content", sys);
       EXPECT_FALSE(r);

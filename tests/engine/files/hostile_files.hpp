@@ -56,12 +56,8 @@ inline void plantHostile(Hostile h, const std::filesystem::path& path) {
     case Hostile::fifo:
       if (::mkfifo(path.c_str(), 0644) != 0) fail("cannot make a FIFO at");
       break;
-    case Hostile::linkToDevZero:
-      std::filesystem::create_symlink("/dev/zero", path);
-      break;
-    case Hostile::danglingLink:
-      std::filesystem::create_symlink(path.parent_path() / ".nothing-here", path);
-      break;
+    case Hostile::linkToDevZero: std::filesystem::create_symlink("/dev/zero", path); break;
+    case Hostile::danglingLink: std::filesystem::create_symlink(path.parent_path() / ".nothing-here", path); break;
   }
 }
 

@@ -36,8 +36,8 @@ TEST(SafeNames, JoinRefusesWhatWouldLeaveTheDirectory) {
 
   EXPECT_EQ(safeJoinRelative(dir, "Levels/1.png"), dir / "Levels" / "1.png");
   EXPECT_EQ(safeJoinRelative(dir, "a"), dir / "a");
-  for (const char* bad : {"", "/etc/passwd", "../x", "Levels/../../x", "Levels/..", "a\\b", "a//b", "a/", "./a",
-                          "Levels/.hidden"})
+  for (const char* bad :
+       {"", "/etc/passwd", "../x", "Levels/../../x", "Levels/..", "a\\b", "a//b", "a/", "./a", "Levels/.hidden"})
     EXPECT_FALSE(safeJoinRelative(dir, bad)) << bad;
 }
 

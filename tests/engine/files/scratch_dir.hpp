@@ -17,7 +17,8 @@ class ScratchDir {
     std::random_device rd;
     std::error_code ec;
     for (;;) {
-      path_ = std::filesystem::temp_directory_path() / ("glintwood-test-" + std::to_string(rd()) + std::to_string(rd()));
+      path_ =
+          std::filesystem::temp_directory_path() / ("glintwood-test-" + std::to_string(rd()) + std::to_string(rd()));
       if (std::filesystem::create_directory(path_, ec)) break;
     }
   }

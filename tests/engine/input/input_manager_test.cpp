@@ -48,11 +48,20 @@ TEST_F(InputTest, TouchesGoTopDownUntilOneAnswersTrue) {
   auto below = box(50, 50, false, group.get());
   auto above = box(60, 60, false, group.get());
   auto top = box(55, 55, true);  // above the group, consumes
-  below->onTouch = [&](TouchEvent&) { order.push_back("below"); return false; };
-  above->onTouch = [&](TouchEvent&) { order.push_back("above"); return false; };
+  below->onTouch = [&](TouchEvent&) {
+    order.push_back("below");
+    return false;
+  };
+  above->onTouch = [&](TouchEvent&) {
+    order.push_back("above");
+    return false;
+  };
   top->answer = false;
   auto topFn = top->onTouch;
-  top->onTouch = [&, topFn](TouchEvent& e) { order.push_back("top"); return topFn(e); };
+  top->onTouch = [&, topFn](TouchEvent& e) {
+    order.push_back("top");
+    return topFn(e);
+  };
 
   input.touchBegan(1, 55, 55);
   EXPECT_EQ(order, (std::vector<std::string>{"top", "above", "below", "group"}));
@@ -269,10 +278,12 @@ TEST_F(InputTest, EveryKeyListenerHearsAndTheDefaultRunsForAnUnhandledPress) {
     ++defaults;
   });
   bool firstAnswer = false, secondAnswer = false;
-  input.addKeyListener([&](const KeyEvent& e) {
-    log.push_back("first " + e.keyName + " " + std::string(e.phaseName()));
-    return firstAnswer;
-  }).release();
+  input
+      .addKeyListener([&](const KeyEvent& e) {
+        log.push_back("first " + e.keyName + " " + std::string(e.phaseName()));
+        return firstAnswer;
+      })
+      .release();
   Handle second = input.addKeyListener([&](const KeyEvent& e) {
     log.push_back("second " + e.keyName + " " + std::string(e.phaseName()));
     return secondAnswer;
@@ -300,10 +311,12 @@ TEST_F(InputTest, EveryKeyListenerHearsAndTheDefaultRunsForAnUnhandledPress) {
 
   // A listener that removes another during a dispatch: the other is not called again.
   log.clear();
-  input.addKeyListener([&](const KeyEvent&) {
-    second.cancel();
-    return true;
-  }).release();
+  input
+      .addKeyListener([&](const KeyEvent&) {
+        second.cancel();
+        return true;
+      })
+      .release();
   input.keyDown("deleteBack");
   input.keyDown("deleteBack");
   EXPECT_EQ(std::count(log.begin(), log.end(), "second deleteBack down"), 1);
@@ -314,10 +327,12 @@ TEST_F(InputTest, AKeyACaptureHandlesReachesNothingBelowIt) {
   std::vector<std::string> log;
   int defaults = 0;
   input.setDefaultKeyHandler([&](const KeyEvent&) { ++defaults; });
-  input.addKeyListener([&](const KeyEvent& e) {
-    log.push_back("scene " + std::string(e.phaseName()));
-    return false;
-  }).release();
+  input
+      .addKeyListener([&](const KeyEvent& e) {
+        log.push_back("scene " + std::string(e.phaseName()));
+        return false;
+      })
+      .release();
   bool outerTakes = true, innerTakes = true;
   Handle outer = input.captureKeys([&](const KeyEvent& e) {
     log.push_back("outer " + std::string(e.phaseName()));
@@ -339,8 +354,8 @@ TEST_F(InputTest, AKeyACaptureHandlesReachesNothingBelowIt) {
   innerTakes = outerTakes = false;
   EXPECT_FALSE(input.keyDown("back"));
   EXPECT_FALSE(input.keyUp("back"));
-  EXPECT_EQ(log, (std::vector<std::string>{"inner down", "outer down", "scene down", "inner up", "outer up",
-                                           "scene up"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"inner down", "outer down", "scene down", "inner up", "outer up", "scene up"}));
   EXPECT_EQ(defaults, 1);
 
   // Once the captures are gone the scene hears keys again.

@@ -114,36 +114,39 @@ class HttpClientTest : public ::testing::Test {
     auto endless = [this](int status) {
       return [this, status](const httplib::Request&, httplib::Response& res) {
         res.status = status;
-        res.set_chunked_content_provider("application/octet-stream", [this](std::size_t offset, httplib::DataSink& sink) {
-          if (offset >= kEndlessBound) {
-            sink.done();
-            return true;
-          }
-          if (!sink.write(kBig.data(), 64 * 1024)) return false;
-          endlessSent_ += 64 * 1024;
-          return true;
-        });
+        res.set_chunked_content_provider("application/octet-stream",
+                                         [this](std::size_t offset, httplib::DataSink& sink) {
+                                           if (offset >= kEndlessBound) {
+                                             sink.done();
+                                             return true;
+                                           }
+                                           if (!sink.write(kBig.data(), 64 * 1024)) return false;
+                                           endlessSent_ += 64 * 1024;
+                                           return true;
+                                         });
       };
     };
     s.Get("/endless", endless(200));
     s.Get("/endless404", endless(404));
     // Announces ten gigabytes.
     s.Get("/huge", [this](const httplib::Request&, httplib::Response& res) {
-      res.set_content_provider(10ull << 30, "application/zip", [this](std::size_t, std::size_t, httplib::DataSink& sink) {
-        if (endlessSent_ >= kEndlessBound || !sink.write(kBig.data(), 64 * 1024)) return false;
-        endlessSent_ += 64 * 1024;
-        return true;
-      });
+      res.set_content_provider(10ull << 30, "application/zip",
+                               [this](std::size_t, std::size_t, httplib::DataSink& sink) {
+                                 if (endlessSent_ >= kEndlessBound || !sink.write(kBig.data(), 64 * 1024)) return false;
+                                 endlessSent_ += 64 * 1024;
+                                 return true;
+                               });
     });
     s.Get("/hang", [this](const httplib::Request&, httplib::Response& res) {
       hangGate_.wait();
       res.set_content("late", "text/plain");
     });
     s.Get("/big", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content_provider(kBig.size(), "application/zip", [](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-        sink.write(kBig.data() + offset, std::min<std::size_t>(length, 64 * 1024));
-        return true;
-      });
+      res.set_content_provider(kBig.size(), "application/zip",
+                               [](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                 sink.write(kBig.data() + offset, std::min<std::size_t>(length, 64 * 1024));
+                                 return true;
+                               });
     });
     s.Get("/chunked", [](const httplib::Request&, httplib::Response& res) {
       res.set_chunked_content_provider("application/zip", [](std::size_t offset, httplib::DataSink& sink) {
@@ -157,11 +160,12 @@ class HttpClientTest : public ::testing::Test {
     });
     // Promises a megabyte and hangs up after 100 KB.
     s.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content_provider(kBig.size(), "application/zip", [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-        if (offset >= 100 * 1024) return false;
-        sink.write(kBig.data() + offset, 50 * 1024);
-        return true;
-      });
+      res.set_content_provider(kBig.size(), "application/zip",
+                               [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                 if (offset >= 100 * 1024) return false;
+                                 sink.write(kBig.data() + offset, 50 * 1024);
+                                 return true;
+                               });
     });
     // Sends a first part, then waits for the test before sending the rest.
     s.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
@@ -195,8 +199,10 @@ class HttpClientTest : public ::testing::Test {
 
   HttpResponse get(const std::string& path, double timeout = 10) {
     std::optional<HttpResponse> got;
-    http_->request({.method = "GET", .url = server_.url(path), .timeoutSeconds = timeout},
-                  [&](const HttpResponse& r) { got = r; }).release();
+    http_
+        ->request({.method = "GET", .url = server_.url(path), .timeoutSeconds = timeout},
+                  [&](const HttpResponse& r) { got = r; })
+        .release();
     EXPECT_TRUE(waitFor([&] { return got.has_value(); }));
     return got.value_or(HttpResponse{});
   }
@@ -248,8 +254,8 @@ TEST_F(HttpClientTest, NoAnswerIsAnError) {
     deadPort = ntohs(addr.sin_port);
     ::close(fd);  // bound, never listened: connections are refused
   }
-  for (std::string url : {"http://127.0.0.1:" + std::to_string(deadPort) + "/x", std::string("ftp://127.0.0.1/x"),
-                          std::string("")}) {
+  for (std::string url :
+       {"http://127.0.0.1:" + std::to_string(deadPort) + "/x", std::string("ftp://127.0.0.1/x"), std::string("")}) {
     std::optional<HttpResponse> got;
     http_->request({.url = url}, [&](const HttpResponse& r) { got = r; }).release();
     ASSERT_TRUE(waitFor([&] { return got.has_value(); })) << url;
@@ -268,11 +274,13 @@ TEST_F(HttpClientTest, TimeOutGivesAnError) {
 
 TEST_F(HttpClientTest, PostSendsBodyAndHeaders) {
   std::optional<HttpResponse> got;
-  http_->request({.method = "POST",
+  http_
+      ->request({.method = "POST",
                  .url = server_.url("/echo"),
                  .headers = {{"X-Test", "yes"}, {"Content-Type", "application/x-www-form-urlencoded"}},
                  .body = "v=1&tid=UA-1&cid=abc"},
-                [&](const HttpResponse& r) { got = r; }).release();
+                [&](const HttpResponse& r) { got = r; })
+      .release();
   ASSERT_TRUE(waitFor([&] { return got.has_value(); }));
   EXPECT_EQ(got->status, 200);
   EXPECT_EQ(got->response, "POST|yes|application/x-www-form-urlencoded|v=1&tid=UA-1&cid=abc");
@@ -280,8 +288,10 @@ TEST_F(HttpClientTest, PostSendsBodyAndHeaders) {
 
 TEST_F(HttpClientTest, HeadersThatWouldSplitTheRequestAreRefused) {
   std::optional<HttpResponse> got;
-  http_->request({.method = "POST", .url = server_.url("/echo"), .headers = {{"X-Test", "a\r\nX-Evil: 1"}}},
-                [&](const HttpResponse& r) { got = r; }).release();
+  http_
+      ->request({.method = "POST", .url = server_.url("/echo"), .headers = {{"X-Test", "a\r\nX-Evil: 1"}}},
+                [&](const HttpResponse& r) { got = r; })
+      .release();
   ASSERT_TRUE(waitFor([&] { return got.has_value(); }));
   EXPECT_TRUE(got->isError);
 }
@@ -291,15 +301,23 @@ TEST(HttpClientLoopback, LoopbackAddressesAreRecognised) {
     const char* url;
     bool loopback;
   } cases[] = {
-      {"http://127.0.0.1:8080/x", true},      {"http://127.1.2.3/", true},
-      {"http://localhost/a", true},           {"https://LOCALHOST:1/", true},
-      {"http://[::1]:9/", true},              {"https://promo.example.com/x", false},
-      {"http://127.0.0.1.example.com/", false}, {"http://10.0.0.1/", false},
-      {"not a url", false},                   {"", false},
+      {"http://127.0.0.1:8080/x", true},
+      {"http://127.1.2.3/", true},
+      {"http://localhost/a", true},
+      {"https://LOCALHOST:1/", true},
+      {"http://[::1]:9/", true},
+      {"https://promo.example.com/x", false},
+      {"http://127.0.0.1.example.com/", false},
+      {"http://10.0.0.1/", false},
+      {"not a url", false},
+      {"", false},
       // Names other than "localhost" itself would be looked up.
-      {"http://foo.localhost/", false},       {"http://localhost./", false},
-      {"http://127.0.0.1@example.com/", false}, {"http://user@127.0.0.1/", true},
-      {"http://[::2]/", false},               {"http://[::ffff:127.0.0.1]/", false},
+      {"http://foo.localhost/", false},
+      {"http://localhost./", false},
+      {"http://127.0.0.1@example.com/", false},
+      {"http://user@127.0.0.1/", true},
+      {"http://[::2]/", false},
+      {"http://[::ffff:127.0.0.1]/", false},
   };
   for (const auto& c : cases) EXPECT_EQ(HttpClient::isLoopbackUrl(c.url), c.loopback) << c.url;
 }
@@ -312,15 +330,19 @@ TEST_F(HttpClientTest, ALoopbackOnlyClientRefusesOtherHostsAndFollowsNoRedirectO
   EXPECT_EQ(get("/redirect").response, "hi");
 
   std::optional<HttpResponse> got;
-  http_->request({.method = "GET", .url = "http://promo.example.com/config.json"},
-                 [&](const HttpResponse& r) { got = r; }).release();
+  http_
+      ->request({.method = "GET", .url = "http://promo.example.com/config.json"},
+                [&](const HttpResponse& r) { got = r; })
+      .release();
   ASSERT_TRUE(waitFor([&] { return got.has_value(); }));
   EXPECT_TRUE(got->isError);
   EXPECT_EQ(got->status, 0);
 
   std::optional<DownloadEnd> end;
-  http_->download("http://content.example.com/pack.zip", dir_.path() / "pack.zip", nullptr,
-                  [&](const DownloadEnd& e) { end = e; }).release();
+  http_
+      ->download("http://content.example.com/pack.zip", dir_.path() / "pack.zip", nullptr,
+                 [&](const DownloadEnd& e) { end = e; })
+      .release();
   ASSERT_TRUE(waitFor([&] { return end.has_value(); }));
   EXPECT_TRUE(end->isError);
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "pack.zip"));
@@ -407,8 +429,11 @@ TEST_F(HttpClientTest, RedirectsAreFollowedHopByHop) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.method) + " " + c.path);
     std::optional<HttpResponse> got;
-    http_->request({.method = c.method, .url = server_.url(c.path), .body = std::string(c.method) == "POST" ? "v=1" : ""},
-                   [&](const HttpResponse& r) { got = r; }).release();
+    http_
+        ->request(
+            {.method = c.method, .url = server_.url(c.path), .body = std::string(c.method) == "POST" ? "v=1" : ""},
+            [&](const HttpResponse& r) { got = r; })
+        .release();
     ASSERT_TRUE(waitFor([&] { return got.has_value(); }));
     EXPECT_FALSE(got->isError) << got->response;
     EXPECT_EQ(got->status, 200);
@@ -422,7 +447,10 @@ TEST_F(HttpClientTest, RedirectsAreFollowedHopByHop) {
 
   // A download's file holds the last answer only.
   DownloadLog log;
-  http_->download(server_.url("/to?code=302&url=/big"), dir_ / "pack.zip", nullptr, [&](const DownloadEnd& e) { log.end = e; }).release();
+  http_
+      ->download(server_.url("/to?code=302&url=/big"), dir_ / "pack.zip", nullptr,
+                 [&](const DownloadEnd& e) { log.end = e; })
+      .release();
   ASSERT_TRUE(waitFor([&] { return log.end.has_value(); }));
   EXPECT_FALSE(log.end->isError) << log.end->response;
   EXPECT_EQ(engine::files::readFile(dir_ / "pack.zip", kBig.size()), kBig);
@@ -441,9 +469,9 @@ TEST_F(HttpClientTest, ALoopbackOnlyClientRefusesARedirectToANameBeforeLookingIt
   http_.emplace(runtime_, options);
   const std::string port = std::to_string(server_.port());
   struct Case {
-    std::string url;       // where the loopback server redirects to
+    std::string url;  // where the loopback server redirects to
     bool refused;
-    std::string host;      // named in the refusal
+    std::string host;  // named in the refusal
   } cases[] = {
       {"http://example.invalid/pack.zip", true, "example.invalid"},
       {"http://some-name:" + port + "/hello", true, "some-name"},
@@ -467,19 +495,25 @@ TEST_F(HttpClientTest, ALoopbackOnlyClientRefusesARedirectToANameBeforeLookingIt
       std::string response;
       bool ended = false;
       if (download) {
-        http_->download(first, dir_ / "pack.zip", nullptr, [&](const DownloadEnd& e) {
-          ended = true;
-          isError = e.isError;
-          status = e.status;
-          response = e.response;
-        }).release();
+        http_
+            ->download(first, dir_ / "pack.zip", nullptr,
+                       [&](const DownloadEnd& e) {
+                         ended = true;
+                         isError = e.isError;
+                         status = e.status;
+                         response = e.response;
+                       })
+            .release();
       } else {
-        http_->request({.url = first}, [&](const HttpResponse& r) {
-          ended = true;
-          isError = r.isError;
-          status = r.status;
-          response = r.response;
-        }).release();
+        http_
+            ->request({.url = first},
+                      [&](const HttpResponse& r) {
+                        ended = true;
+                        isError = r.isError;
+                        status = r.status;
+                        response = r.response;
+                      })
+            .release();
       }
       ASSERT_TRUE(waitFor([&] { return ended; }));
       std::vector<std::string> urls;
@@ -528,8 +562,11 @@ TEST_F(HttpClientTest, DownloadsReportProgressAndWriteTheFile) {
     SCOPED_TRACE(c.path);
     DownloadLog log;
     auto target = dir_ / "pack.zip";
-    http_->download(server_.url(c.path), target, [&](const DownloadProgress& p) { log.progress.push_back(p); },
-                   [&](const DownloadEnd& e) { log.end = e; }).release();
+    http_
+        ->download(
+            server_.url(c.path), target, [&](const DownloadProgress& p) { log.progress.push_back(p); },
+            [&](const DownloadEnd& e) { log.end = e; })
+        .release();
     ASSERT_TRUE(waitFor([&] { return log.end.has_value(); }));
     EXPECT_FALSE(log.end->isError) << log.end->response;
     EXPECT_EQ(log.end->status, 200);
@@ -552,8 +589,11 @@ TEST_F(HttpClientTest, DownloadOfAFailedAnswerIsAFailureAndLeavesNoFile) {
   for (const char* path : {"/status/404", "/status/500", "/status/403"}) {
     SCOPED_TRACE(path);
     DownloadLog log;
-    http_->download(server_.url(path), dir_ / "fresh.zip", [&](const DownloadProgress& p) { log.progress.push_back(p); },
-                   [&](const DownloadEnd& e) { log.end = e; }).release();
+    http_
+        ->download(
+            server_.url(path), dir_ / "fresh.zip", [&](const DownloadProgress& p) { log.progress.push_back(p); },
+            [&](const DownloadEnd& e) { log.end = e; })
+        .release();
     ASSERT_TRUE(waitFor([&] { return log.end.has_value(); }));
     EXPECT_TRUE(log.end->isError);
     EXPECT_EQ(log.end->status, std::atoi(path + 8));
@@ -564,7 +604,8 @@ TEST_F(HttpClientTest, DownloadOfAFailedAnswerIsAFailureAndLeavesNoFile) {
   // A file already in place (a cached image) stays as it was.
   ASSERT_TRUE(engine::files::writeFile(dir_ / "icon.png", "old"));
   DownloadLog log;
-  http_->download(server_.url("/status/404"), dir_ / "icon.png", nullptr, [&](const DownloadEnd& e) { log.end = e; }).release();
+  http_->download(server_.url("/status/404"), dir_ / "icon.png", nullptr, [&](const DownloadEnd& e) { log.end = e; })
+      .release();
   ASSERT_TRUE(waitFor([&] { return log.end.has_value(); }));
   EXPECT_TRUE(log.end->isError);
   EXPECT_EQ(engine::files::readFile(dir_ / "icon.png", 1024), "old");
@@ -573,8 +614,11 @@ TEST_F(HttpClientTest, DownloadOfAFailedAnswerIsAFailureAndLeavesNoFile) {
 
 TEST_F(HttpClientTest, ABodyCutShortIsAFailureAndLeavesNoFile) {
   DownloadLog log;
-  http_->download(server_.url("/cut"), dir_ / "pack.zip", [&](const DownloadProgress& p) { log.progress.push_back(p); },
-                  [&](const DownloadEnd& e) { log.end = e; }).release();
+  http_
+      ->download(
+          server_.url("/cut"), dir_ / "pack.zip", [&](const DownloadProgress& p) { log.progress.push_back(p); },
+          [&](const DownloadEnd& e) { log.end = e; })
+      .release();
   ASSERT_TRUE(waitFor([&] { return log.end.has_value(); }));
   EXPECT_TRUE(log.end->isError);
   EXPECT_EQ(log.end->status, 200);  // the answer began well
@@ -585,8 +629,9 @@ TEST_F(HttpClientTest, ABodyCutShortIsAFailureAndLeavesNoFile) {
 TEST_F(HttpClientTest, CancelInTheMiddleOfADownloadLeavesNothing) {
   DownloadLog log;
   auto target = dir_ / "pack.zip";
-  auto download = http_->download(server_.url("/stall"), target, [&](const DownloadProgress& p) { log.progress.push_back(p); },
-                                 [&](const DownloadEnd& e) { log.end = e; });
+  auto download = http_->download(
+      server_.url("/stall"), target, [&](const DownloadProgress& p) { log.progress.push_back(p); },
+      [&](const DownloadEnd& e) { log.end = e; });
   const engine::RequestId id = download.id();
   ASSERT_TRUE(waitFor([&] { return !log.progress.empty(); }));
   EXPECT_EQ(log.progress.back().bytesEstimated, -1);
@@ -606,12 +651,13 @@ TEST_F(HttpClientTest, CancelInTheMiddleOfADownloadLeavesNothing) {
 TEST_F(HttpClientTest, ProgressListenerMayCancelItsOwnDownload) {
   DownloadLog log;
   engine::Handle download;
-  download = http_->download(server_.url("/chunked"), dir_ / "pack.zip",
-                             [&](const DownloadProgress& p) {
-                               log.progress.push_back(p);
-                               download.cancel();
-                             },
-                             [&](const DownloadEnd& e) { log.end = e; });
+  download = http_->download(
+      server_.url("/chunked"), dir_ / "pack.zip",
+      [&](const DownloadProgress& p) {
+        log.progress.push_back(p);
+        download.cancel();
+      },
+      [&](const DownloadEnd& e) { log.end = e; });
   ASSERT_TRUE(waitFor([&] { return !log.progress.empty(); }));
   HttpResponse later = get("/hello");
   runtime_.advance(200);
@@ -624,8 +670,11 @@ TEST_F(HttpClientTest, DestroyingTheClientMidDownloadLeavesNothing) {
   DownloadLog log;
   {
     HttpClient client(runtime_);
-    client.download(server_.url("/stall"), dir_ / "pack.zip", [&](const DownloadProgress& p) { log.progress.push_back(p); },
-                    [&](const DownloadEnd& e) { log.end = e; }).release();
+    client
+        .download(
+            server_.url("/stall"), dir_ / "pack.zip", [&](const DownloadProgress& p) { log.progress.push_back(p); },
+            [&](const DownloadEnd& e) { log.end = e; })
+        .release();
     ASSERT_TRUE(waitFor([&] { return !log.progress.empty(); }));
   }
   const std::size_t seen = log.progress.size();
@@ -644,7 +693,8 @@ TEST_F(HttpClientTest, AFailedWriteIsReportedAndLeavesNoFile) {
   lim.rlim_cur = 100 * 1024;  // the "disk" fills after 100 KB
   setrlimit(RLIMIT_FSIZE, &lim);
   DownloadLog log;
-  http_->download(server_.url("/big"), dir_ / "pack.zip", nullptr, [&](const DownloadEnd& e) { log.end = e; }).release();
+  http_->download(server_.url("/big"), dir_ / "pack.zip", nullptr, [&](const DownloadEnd& e) { log.end = e; })
+      .release();
   bool ended = waitFor([&] { return log.end.has_value(); });
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
@@ -682,22 +732,28 @@ TEST_F(HttpClientTest, AnAnswerPastItsLimitIsStoppedWhileItStreams) {
     std::int64_t mostOnDisk = 0;
     const auto target = dir_ / "pack.zip";
     if (c.download) {
-      http_->download(engine::HttpRequest{.url = server_.url(c.path), .maxBytes = c.limit}, target,
-                      [&](const DownloadProgress& p) { mostOnDisk = std::max(mostOnDisk, p.bytesTransferred); },
-                      [&](const DownloadEnd& e) {
-                        ended = true;
-                        isError = e.isError;
-                        tooLarge = e.tooLarge;
-                        response = e.response;
-                        mostOnDisk = std::max(mostOnDisk, e.bytesTransferred);
-                      }).release();
+      http_
+          ->download(
+              engine::HttpRequest{.url = server_.url(c.path), .maxBytes = c.limit}, target,
+              [&](const DownloadProgress& p) { mostOnDisk = std::max(mostOnDisk, p.bytesTransferred); },
+              [&](const DownloadEnd& e) {
+                ended = true;
+                isError = e.isError;
+                tooLarge = e.tooLarge;
+                response = e.response;
+                mostOnDisk = std::max(mostOnDisk, e.bytesTransferred);
+              })
+          .release();
     } else {
-      http_->request({.url = server_.url(c.path), .maxBytes = c.limit}, [&](const HttpResponse& r) {
-        ended = true;
-        isError = r.isError;
-        tooLarge = r.tooLarge;
-        response = r.isError ? r.response : std::string();
-      }).release();
+      http_
+          ->request({.url = server_.url(c.path), .maxBytes = c.limit},
+                    [&](const HttpResponse& r) {
+                      ended = true;
+                      isError = r.isError;
+                      tooLarge = r.tooLarge;
+                      response = r.isError ? r.response : std::string();
+                    })
+          .release();
     }
     ASSERT_TRUE(waitFor([&] { return ended; }));
     EXPECT_EQ(isError, c.tooLarge) << response;
@@ -721,7 +777,8 @@ TEST_F(HttpClientTest, WithoutALimitOfItsOwnTheClientsDefaultHolds) {
   options.maxResponseBytes = 100 * 1024;
   http_.emplace(runtime_, options);
   DownloadLog log;
-  http_->download(server_.url("/endless"), dir_ / "pack.zip", nullptr, [&](const DownloadEnd& e) { log.end = e; }).release();
+  http_->download(server_.url("/endless"), dir_ / "pack.zip", nullptr, [&](const DownloadEnd& e) { log.end = e; })
+      .release();
   ASSERT_TRUE(waitFor([&] { return log.end.has_value(); }));
   EXPECT_TRUE(log.end->tooLarge);
   EXPECT_TRUE(treeOf(dir_.path()).empty());
@@ -732,7 +789,8 @@ TEST_F(HttpClientTest, WithoutALimitOfItsOwnTheClientsDefaultHolds) {
 
 TEST_F(HttpClientTest, AFailedAnswerThatNeverEndsIsCutAndKeepsItsStatus) {
   DownloadLog log;
-  http_->download(server_.url("/endless404"), dir_ / "icon.png", nullptr, [&](const DownloadEnd& e) { log.end = e; }).release();
+  http_->download(server_.url("/endless404"), dir_ / "icon.png", nullptr, [&](const DownloadEnd& e) { log.end = e; })
+      .release();
   ASSERT_TRUE(waitFor([&] { return log.end.has_value(); }));
   EXPECT_TRUE(log.end->isError);
   EXPECT_FALSE(log.end->tooLarge);
@@ -744,7 +802,9 @@ TEST_F(HttpClientTest, AFailedAnswerThatNeverEndsIsCutAndKeepsItsStatus) {
 
 TEST_F(HttpClientTest, DownloadIntoAMissingFolderFails) {
   DownloadLog log;
-  http_->download(server_.url("/hello"), dir_ / "no" / "such" / "f", nullptr, [&](const DownloadEnd& e) { log.end = e; }).release();
+  http_
+      ->download(server_.url("/hello"), dir_ / "no" / "such" / "f", nullptr, [&](const DownloadEnd& e) { log.end = e; })
+      .release();
   ASSERT_TRUE(waitFor([&] { return log.end.has_value(); }));
   EXPECT_TRUE(log.end->isError);
   EXPECT_TRUE(treeOf(dir_.path()).empty());
@@ -807,10 +867,13 @@ TEST_F(HttpClientLifetime, ManyClientsComeAndGo) {
         runtime_.waitForPost(10);
       EXPECT_GE(runtime_.pendingPosts(), postsBefore + 2);
       client.request({.url = refusing.url()}, nullptr).release();  // under way as the client goes
-      http_->request({.url = server_.url("/hello")}, [&fromStaying, i](const HttpResponse& r) {
-        EXPECT_EQ(r.status, 200);
-        ++fromStaying[static_cast<std::size_t>(i)];
-      }).release();
+      http_
+          ->request({.url = server_.url("/hello")},
+                    [&fromStaying, i](const HttpResponse& r) {
+                      EXPECT_EQ(r.status, 200);
+                      ++fromStaying[static_cast<std::size_t>(i)];
+                    })
+          .release();
     }
     ASSERT_TRUE(waitFor([&] { return fromStaying[static_cast<std::size_t>(i)] > 0; }));
   }

@@ -127,17 +127,17 @@ TEST_P(EmissionCounts, EachStartEmitsFloorOfRateTimesDurationAfterTheDelay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EmissionCounts,
-                         ::testing::Values(EmissionCase{3, 5000, 0, 15},      // one image
-                                           EmissionCase{3, 2500, 500, 7},     // two images, the second
-                                           EmissionCase{3, 1666, 1000, 4},    // three images: 4.998 is 4
-                                           EmissionCase{3, 1000, 2000, 3},    // five images, the last
-                                           EmissionCase{100, 100, 0, 10},     // a burst
-                                           EmissionCase{0.3, 10000, 0, 3},    // 2.9999... is not 2
-                                           EmissionCase{7, 300, 0, 2},        // 2.1
-                                           EmissionCase{1000, 50, 0, 50},     // several in one frame
-                                           EmissionCase{3, 0, 0, 0},          // no duration
-                                           EmissionCase{0, 1000, 0, 0},       // no rate
-                                           EmissionCase{-5, 1000, 0, 0}));    // a negative rate emits nothing
+                         ::testing::Values(EmissionCase{3, 5000, 0, 15},    // one image
+                                           EmissionCase{3, 2500, 500, 7},   // two images, the second
+                                           EmissionCase{3, 1666, 1000, 4},  // three images: 4.998 is 4
+                                           EmissionCase{3, 1000, 2000, 3},  // five images, the last
+                                           EmissionCase{100, 100, 0, 10},   // a burst
+                                           EmissionCase{0.3, 10000, 0, 3},  // 2.9999... is not 2
+                                           EmissionCase{7, 300, 0, 2},      // 2.1
+                                           EmissionCase{1000, 50, 0, 50},   // several in one frame
+                                           EmissionCase{3, 0, 0, 0},        // no duration
+                                           EmissionCase{0, 1000, 0, 0},     // no rate
+                                           EmissionCase{-5, 1000, 0, 0}));  // a negative rate emits nothing
 
 TEST_F(ParticlesTest, EmissionIsSpreadOverTheDurationFromTheStartFrame) {
   oneEmitter(still(), 3, 5000, 500);
@@ -270,24 +270,25 @@ TEST_P(Deaths, EachDeathReachesTheEmittersListenerWithPlaceAndTypeName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Deaths,
-    ::testing::Values(
-        DeathCase{"life end", [](ParticleParams& p) { p.lifespan = 500; }, 0,
-                  [](ParticleSystem&, InputManager&) {}, ParticleDeath::lifeEnded, 480, 500},
-        DeathCase{"off the top", [](ParticleParams& p) { p.diesOffScreen = true, p.startSpeed = 600; }, 0,
-                  [](ParticleSystem&, InputManager&) {}, ParticleDeath::offScreen, 250, 290},
-        DeathCase{"off the right", [](ParticleParams& p) { p.diesOffScreen = true, p.startSpeed = 600; }, 90,
-                  [](ParticleSystem&, InputManager&) {}, ParticleDeath::offScreen, 380, 420},
-        DeathCase{"faded out",
-                  [](ParticleParams& p) { p.startOpacity = 1, p.opacitySpread = 0.3, p.fadeDelay = 500, p.fadeOutRate = -1; },
-                  0, [](ParticleSystem&, InputManager&) {}, ParticleDeath::fadedOut, 1480, 1520},
-        DeathCase{"tapped", [](ParticleParams&) {}, 0,
-                  [](ParticleSystem&, InputManager& in) { in.touchBegan(1, 241, 159); },
-                  ParticleDeath::deathTime, 0, 17},
-        DeathCase{"death time", [](ParticleParams&) {}, 0,
-                  [](ParticleSystem& layer, InputManager&) {
-                    layer.particles()[0].handle.setDeathTime(layer.now() + 300);
-                  },
-                  ParticleDeath::deathTime, 300, 317}),
+    ::testing::Values(DeathCase{"life end", [](ParticleParams& p) { p.lifespan = 500; }, 0,
+                                [](ParticleSystem&, InputManager&) {}, ParticleDeath::lifeEnded, 480, 500},
+                      DeathCase{"off the top", [](ParticleParams& p) { p.diesOffScreen = true, p.startSpeed = 600; }, 0,
+                                [](ParticleSystem&, InputManager&) {}, ParticleDeath::offScreen, 250, 290},
+                      DeathCase{"off the right", [](ParticleParams& p) { p.diesOffScreen = true, p.startSpeed = 600; },
+                                90, [](ParticleSystem&, InputManager&) {}, ParticleDeath::offScreen, 380, 420},
+                      DeathCase{"faded out",
+                                [](ParticleParams& p) {
+                                  p.startOpacity = 1, p.opacitySpread = 0.3, p.fadeDelay = 500, p.fadeOutRate = -1;
+                                },
+                                0, [](ParticleSystem&, InputManager&) {}, ParticleDeath::fadedOut, 1480, 1520},
+                      DeathCase{"tapped", [](ParticleParams&) {}, 0,
+                                [](ParticleSystem&, InputManager& in) { in.touchBegan(1, 241, 159); },
+                                ParticleDeath::deathTime, 0, 17},
+                      DeathCase{"death time", [](ParticleParams&) {}, 0,
+                                [](ParticleSystem& layer, InputManager&) {
+                                  layer.particles()[0].handle.setDeathTime(layer.now() + 300);
+                                },
+                                ParticleDeath::deathTime, 300, 317}),
     [](const auto& row) {
       std::string n = row.param.label;
       for (char& ch : n)
@@ -476,9 +477,8 @@ TEST_F(ParticlesTest, MotionFollowsTheParameters) {
          EXPECT_NEAR(q.vx, 100 * std::exp(-1.7), 0.01);
          EXPECT_NEAR(q.x - 240, 100 * (1 - std::exp(-1.7)) / 1.7, 0.01);
        }},
-      {"gravity with damping settles at a steady speed",
-       [](ParticleParams& p) { p.gravity = 0.1, p.speedRate = -1.7; }, 0, 6000,
-       [](const ParticleInfo& q) { EXPECT_NEAR(q.vy, 98 / 1.7, 0.01); }},
+      {"gravity with damping settles at a steady speed", [](ParticleParams& p) { p.gravity = 0.1, p.speedRate = -1.7; },
+       0, 6000, [](const ParticleInfo& q) { EXPECT_NEAR(q.vy, 98 / 1.7, 0.01); }},
       {"negative gravity lifts", [](ParticleParams& p) { p.gravity = -0.1; }, 0, 500,
        [](const ParticleInfo& q) { EXPECT_NEAR(q.y, 160 - 0.5 * 98 * 0.25, 0.01); }},
       {"direction clockwise from up: 180 is down", [](ParticleParams& p) { p.startSpeed = 100; }, 180, 500,
@@ -486,15 +486,15 @@ TEST_F(ParticlesTest, MotionFollowsTheParameters) {
          EXPECT_NEAR(q.x, 240, 1e-6);
          EXPECT_NEAR(q.y, 210, 0.5);
        }},
-      {"fade in stops at full opacity", [](ParticleParams& p) { p.startOpacity = 0, p.fadeInRate = 2, p.fadeDelay = 500, p.fadeOutRate = 0.01; },
-       0, 2000, [](const ParticleInfo& q) { EXPECT_DOUBLE_EQ(q.opacity, 1); }},
+      {"fade in stops at full opacity",
+       [](ParticleParams& p) { p.startOpacity = 0, p.fadeInRate = 2, p.fadeDelay = 500, p.fadeOutRate = 0.01; }, 0,
+       2000, [](const ParticleInfo& q) { EXPECT_DOUBLE_EQ(q.opacity, 1); }},
       {"fade in half way", [](ParticleParams& p) { p.startOpacity = 0, p.fadeInRate = 2; }, 0, 250,
        [](const ParticleInfo& q) { EXPECT_NEAR(q.opacity, 0.5, 0.04); }},
-      {"start scale 0 grows to its bound", [](ParticleParams& p) { p.startScale = 0, p.growRate = 5, p.maxScale = 1; }, 0,
-       500, [](const ParticleInfo& q) { EXPECT_DOUBLE_EQ(q.scale, 1); }},
-      {"spin turns clockwise from the start rotation",
-       [](ParticleParams& p) { p.startRotation = 120, p.spin = 35; }, 90, 1000,
-       [](const ParticleInfo& q) { EXPECT_NEAR(q.rotation, 90 + 120 + 35, 0.7); }},
+      {"start scale 0 grows to its bound", [](ParticleParams& p) { p.startScale = 0, p.growRate = 5, p.maxScale = 1; },
+       0, 500, [](const ParticleInfo& q) { EXPECT_DOUBLE_EQ(q.scale, 1); }},
+      {"spin turns clockwise from the start rotation", [](ParticleParams& p) { p.startRotation = 120, p.spin = 35; },
+       90, 1000, [](const ParticleInfo& q) { EXPECT_NEAR(q.rotation, 90 + 120 + 35, 0.7); }},
       {"facing the motion", [](ParticleParams& p) { p.startSpeed = 200, p.facesMotion = true, p.spin = 500; }, 40, 100,
        [](const ParticleInfo& q) { EXPECT_NEAR(q.rotation, 40, 1e-6); }},
   };

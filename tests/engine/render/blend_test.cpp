@@ -28,8 +28,8 @@ TEST(BitmapBlending, OpaqueCopiesAndTranslucentBlendsLookTheSame) {
   struct Case {
     const char* what;
     double alpha, rotation, scale;
-    std::uint32_t fill;             // of the red bitmap
-    std::uint32_t centre, corner;   // on screen: the image's centre, just inside its box corner
+    std::uint32_t fill;            // of the red bitmap
+    std::uint32_t centre, corner;  // on screen: the image's centre, just inside its box corner
   } cases[] = {
       {"opaque at its size", 1, 0, 1, 0xffff0000, 0xffff0000, 0xffff0000},
       {"opaque scaled up", 1, 0, 3, 0xffff0000, 0xffff0000, 0xffff0000},

@@ -41,9 +41,9 @@ Shot compare(const Bitmap& a, const Bitmap& b) {
   long total = 0, n = 0, far = 0;
   for (int y = 0; y < a.height(); ++y) {
     const auto* ra = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(a.surface()->pixels) +
-                                                             y * a.surface()->pitch);
+                                                            y * a.surface()->pitch);
     const auto* rb = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(b.surface()->pixels) +
-                                                             y * b.surface()->pitch);
+                                                            y * b.surface()->pitch);
     for (int x = 0; x < a.width(); ++x) {
       for (int sh = 0; sh < 24; sh += 8) {
         const int d = std::abs(static_cast<int>((ra[x] >> sh) & 0xff) - static_cast<int>((rb[x] >> sh) & 0xff));

@@ -85,9 +85,9 @@ std::vector<SourceCase> sourceCases() {
        [](Sources& s) { ASSERT_TRUE(s.laterRequestDelivered()); }},
       {"http download",
        [](Sources& s, int& n) {
-         return s.http.download(s.server.url("/hello"), s.dir / "hello.txt",
-                                [&n](const engine::DownloadProgress&) { ++n; },
-                                [&n](const engine::DownloadEnd&) { ++n; });
+         return s.http.download(
+             s.server.url("/hello"), s.dir / "hello.txt", [&n](const engine::DownloadProgress&) { ++n; },
+             [&n](const engine::DownloadEnd&) { ++n; });
        },
        [](Sources& s) { ASSERT_TRUE(s.laterRequestDelivered()); },
        [](Sources& s) {
@@ -138,8 +138,7 @@ std::vector<SourceCase> sourceCases() {
        },
        [](Sources& s) { s.photos.answerPermission(true); },
        [](Sources& s) { EXPECT_FALSE(s.photos.isPermissionPending()); }},
-      {"ad SDK listener",
-       [](Sources& s, int& n) { return s.ads.init([&n](const engine::AdEvent&) { ++n; }, true); },
+      {"ad SDK listener", [](Sources& s, int& n) { return s.ads.init([&n](const engine::AdEvent&) { ++n; }, true); },
        [](Sources& s) { s.runtime.advance(1000); },
        [](Sources& s) { EXPECT_EQ(s.ads.eventTrace(), (std::vector<std::string>{"init "})) << "the SDK still starts"; },
        false},
@@ -150,9 +149,8 @@ class DroppedSources : public ::testing::Test {
  public:
   static void SetUpTestSuite() {
     gServer = new testsupport::LoopbackServer;
-    gServer->server().Get("/hello", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content("hello", "text/plain");
-    });
+    gServer->server().Get(
+        "/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
     gServer->start();
   }
   static void TearDownTestSuite() {

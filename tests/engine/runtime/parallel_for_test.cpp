@@ -21,7 +21,8 @@ TEST(ParallelFor, EveryStepRunsOnce) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.steps) + " steps on up to " + std::to_string(c.threads) + " threads");
     std::vector<std::atomic<int>> runs(c.steps);
-    engine::parallelFor(c.steps, [&](std::size_t i) { ++runs[i]; }, c.threads);
+    engine::parallelFor(
+        c.steps, [&](std::size_t i) { ++runs[i]; }, c.threads);
     for (std::size_t i = 0; i < c.steps; ++i) EXPECT_EQ(runs[i].load(), 1) << "step " << i;
   }
 }

@@ -52,12 +52,15 @@ TEST(Runtime, OneShotFiresOnTheFirstFrameAtOrAfterItsDelay) {
 TEST(Runtime, RepeatingTimersCountAndStop) {
   Runtime rt(virtualClock());
   std::vector<int> counts;
-  rt.timer(100, [&](int n) { counts.push_back(n); }, 3).release();
+  rt.timer(
+        100, [&](int n) { counts.push_back(n); }, 3)
+      .release();
   rt.advance(1000);
   EXPECT_EQ(counts, (std::vector<int>{1, 2, 3}));
 
   int forever = 0;
-  Handle id = rt.timer(100, [&](int) { ++forever; }, 0);
+  Handle id = rt.timer(
+      100, [&](int) { ++forever; }, 0);
   rt.advance(1000);
   EXPECT_EQ(forever, 10);
   EXPECT_TRUE(id.active());
@@ -67,7 +70,8 @@ TEST(Runtime, RepeatingTimersCountAndStop) {
   EXPECT_EQ(forever, 10);
 
   int negative = 0;
-  Handle neg = rt.timer(100, [&](int) { ++negative; }, -1);  // negative repeats too
+  Handle neg = rt.timer(
+      100, [&](int) { ++negative; }, -1);  // negative repeats too
   rt.advance(300);
   EXPECT_EQ(negative, 3);
   neg.cancel();
@@ -76,7 +80,9 @@ TEST(Runtime, RepeatingTimersCountAndStop) {
 TEST(Runtime, AShortRepeatingTimerFiresAtMostOncePerFrame) {
   Runtime rt(virtualClock());
   int n = 0;
-  rt.timer(1, [&](int) { ++n; }, 0).release();
+  rt.timer(
+        1, [&](int) { ++n; }, 0)
+      .release();
   rt.advance(1000);
   EXPECT_EQ(n, 60);
 }
@@ -85,9 +91,9 @@ TEST(Runtime, TimerMadeInACallbackWaitsForTheNextFrame) {
   Runtime rt(virtualClock());
   std::vector<std::uint64_t> frames;
   rt.after(0, [&] {
-    frames.push_back(rt.frameCount());
-    rt.after(0, [&] { frames.push_back(rt.frameCount()); }).release();
-  }).release();
+      frames.push_back(rt.frameCount());
+      rt.after(0, [&] { frames.push_back(rt.frameCount()); }).release();
+    }).release();
   rt.advance(100);
   ASSERT_EQ(frames.size(), 2u);
   EXPECT_EQ(frames[1], frames[0] + 1);
@@ -98,14 +104,17 @@ TEST(Runtime, CancelAndPauseFromInsideCallbacks) {
   int a = 0, b = 0;
   Handle second;
   rt.after(10, [&] {
-    ++a;
-    second.cancel();  // due in the same frame, later in the order
-  }).release();
+      ++a;
+      second.cancel();  // due in the same frame, later in the order
+    }).release();
   second = rt.after(15, [&] { ++b; });
   Handle self;
-  self = rt.timer(10, [&](int n) {
-    if (n == 2) self.cancel();
-  }, 0);
+  self = rt.timer(
+      10,
+      [&](int n) {
+        if (n == 2) self.cancel();
+      },
+      0);
   rt.advance(200);
   EXPECT_EQ(a, 1);
   EXPECT_EQ(b, 0);
@@ -140,9 +149,9 @@ TEST(Runtime, EnterFrameListenersCanBeRemovedWhileRunning) {
   int a = 0, b = 0;
   Handle second;
   rt.addEnterFrame([&](double) {
-    ++a;
-    second.cancel();
-  }).release();
+      ++a;
+      second.cancel();
+    }).release();
   second = rt.addEnterFrame([&](double) { ++b; });
   rt.advance(100);
   EXPECT_EQ(a, 6);
@@ -199,8 +208,8 @@ TEST(Runtime, AnExceptionInAnyCallbackBecomesTheUnhandledErrorEvent) {
   rt.after(0, [] { throw std::runtime_error("timer broke"); }).release();
   rt.after(0, [&] { ++after; }).release();  // later callbacks still run
   rt.addEnterFrame([&](double) {
-    if (rt.frameCount() == 2) throw std::logic_error("frame broke");
-  }).release();
+      if (rt.frameCount() == 2) throw std::logic_error("frame broke");
+    }).release();
   rt.post([] { throw 42; });
   rt.advance(50);
   ASSERT_EQ(errors.size(), 3u);
@@ -228,14 +237,14 @@ TEST(Runtime, ExitRequestIsRecorded) {
   EXPECT_TRUE(rt.exitRequested());
 }
 
-
 // What a handle holds ends with it, whichever source it came from and whichever
 // of the two goes first.
 TEST(RuntimeHandles, DroppingAHandleEndsWhatItHolds) {
   Runtime rt(virtualClock());
   int timer = 0, frames = 0, hooks = 0;
   {
-    Handle t = rt.timer(10, [&](int) { ++timer; }, 0);
+    Handle t = rt.timer(
+        10, [&](int) { ++timer; }, 0);
     Handle f = rt.addEnterFrame([&](double) { ++frames; });
     Handle h = rt.addFrameStartHook([&] { ++hooks; });
     rt.advance(50);

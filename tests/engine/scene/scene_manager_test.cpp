@@ -93,11 +93,8 @@ TEST_F(SceneTest, TransitionsDelayTheDidEventsAndBlockTouches) {
     double midAlphaOld, midAlphaNew;  // at half time
     bool moves;
   } cases[] = {
-      {"crossFade", 0.5, 0.5, false},
-      {"fade", 0.0, 0.0, false},
-      {"fromBottom", 1, 1, true},
-      {"slideUp", 1, 1, true},
-      {"slideDown", 1, 1, true},
+      {"crossFade", 0.5, 0.5, false}, {"fade", 0.0, 0.0, false}, {"fromBottom", 1, 1, true},
+      {"slideUp", 1, 1, true},        {"slideDown", 1, 1, true},
   };
   std::string from = "A", to = "B";
   h.scenes().gotoScene(to);  // both exist before the first transition
@@ -168,12 +165,11 @@ TEST_F(SceneTest, ArgumentsAreAValueOfEachChange) {
   h.scenes().gotoScene("B", {.args = Params{"pack2", true}});
   h.scenes().gotoScene("C");  // no arguments
   ASSERT_TRUE(h.scenes().showOverlay("Over1", {.args = Params{"over", false}}));
-  EXPECT_EQ(seen, (std::vector<std::string>{"A.create:pack1:menu", "A.show.will:pack1:menu", "A.show.did:pack1:menu",
-                                            "B.create:pack2:menu", "A.hide.will:none", "B.show.will:pack2:menu",
-                                            "A.hide.did:none", "B.show.did:pack2:menu", "C.create:none",
-                                            "B.hide.will:none", "C.show.will:none", "B.hide.did:none",
-                                            "C.show.did:none", "Over1.create:over", "Over1.show.will:over",
-                                            "Over1.show.did:over"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "A.create:pack1:menu", "A.show.will:pack1:menu", "A.show.did:pack1:menu", "B.create:pack2:menu",
+                      "A.hide.will:none", "B.show.will:pack2:menu", "A.hide.did:none", "B.show.did:pack2:menu",
+                      "C.create:none", "B.hide.will:none", "C.show.will:none", "B.hide.did:none", "C.show.did:none",
+                      "Over1.create:over", "Over1.show.will:over", "Over1.show.did:over"}));
   EXPECT_EQ(sent.appID, "changed after the call");
 
   SceneEvent other;

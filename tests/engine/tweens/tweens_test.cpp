@@ -58,17 +58,16 @@ TEST_F(TweensTest, TimersRunBeforeTweensAndTweensInCreationOrder) {
   tweens.to(other, {.time = 100, .x = 1.0, .onComplete = [&] { log.push_back("tween2"); }}).release();
   rt.after(100, [&] { log.push_back("timer"); }).release();
   rt.addEnterFrame([&](double) {
-    if (!log.empty() && log.back() != "enterFrame") log.push_back("enterFrame");
-  }).release();
+      if (!log.empty() && log.back() != "enterFrame") log.push_back("enterFrame");
+    }).release();
   rt.advance(100);
   EXPECT_EQ(log, (std::vector<std::string>{"timer", "tween1", "tween2", "enterFrame"}));
 }
 
 TEST_F(TweensTest, ChainedTweenStartsFromWhereTheFirstEnded) {
   std::vector<double> frames;
-  tweens.to(obj, {.time = 100, .x = 100.0, .onComplete = [&] {
-                    tweens.to(obj, {.time = 100, .x = 0.0}).release();
-                  }}).release();
+  tweens.to(obj, {.time = 100, .x = 100.0, .onComplete = [&] { tweens.to(obj, {.time = 100, .x = 0.0}).release(); }})
+      .release();
   rt.advance(100);
   EXPECT_EQ(obj->x, 100);  // the second one has not moved yet in this frame
   rt.advance(50);
@@ -82,8 +81,8 @@ TEST_F(TweensTest, CancelByHandleObjectTagAndAll) {
   auto b = make<DisplayObject>(root.get());
   int completes = 0, cancels = 0;
   auto params = [&](const char* tag) {
-    return TweenParams{.time = 100, .x = 10.0, .onComplete = [&] { ++completes; }, .tag = tag,
-                       .onCancel = [&] { ++cancels; }};
+    return TweenParams{
+        .time = 100, .x = 10.0, .onComplete = [&] { ++completes; }, .tag = tag, .onCancel = [&] { ++cancels; }};
   };
   TweenHandle h1 = tweens.to(a, params("menu"));
   tweens.to(a, params("menu")).release();
@@ -112,11 +111,16 @@ TEST_F(TweensTest, CancellingAnObjectsTweensToleratesCallbacksThatChangeThem) {
   int cancels = 0, completes = 0;
   TweenHandle second;
   TweenHandle replacement;
-  tweens.to(a, {.time = 100, .x = 10.0, .onCancel = [&] {
-                  ++cancels;
-                  tweens.cancel(second);
-                  replacement = tweens.to(a, {.time = 50, .y = 5.0, .onComplete = [&] { ++completes; }});
-                }}).release();
+  tweens
+      .to(a, {.time = 100,
+              .x = 10.0,
+              .onCancel =
+                  [&] {
+                    ++cancels;
+                    tweens.cancel(second);
+                    replacement = tweens.to(a, {.time = 50, .y = 5.0, .onComplete = [&] { ++completes; }});
+                  }})
+      .release();
   second = tweens.to(a, {.time = 100, .alpha = 0.0, .onCancel = [&] { ++cancels; }});
   EXPECT_EQ(tweens.cancel(a.get()), 1u);
   EXPECT_EQ(cancels, 2);

@@ -24,10 +24,10 @@ TEST(JsonGet, IntegersTakeOnlyNumbersThatFit) {
     const char* key;
     int expected;
   } cases[] = {
-      {"int", 6},         {"neg", -3},     {"whole", 12},  // an integral float is a number like any other
-      {"big", -1},        // does not fit an int
-      {"float", -1},      // 2.5 is not an integer
-      {"text", -1},       {"yes", -1},     {"nothing", -1}, {"list", -1}, {"obj", -1}, {"missing", -1},
+      {"int", 6},    {"neg", -3}, {"whole", 12},  // an integral float is a number like any other
+      {"big", -1},                                // does not fit an int
+      {"float", -1},                              // 2.5 is not an integer
+      {"text", -1},  {"yes", -1}, {"nothing", -1}, {"list", -1}, {"obj", -1}, {"missing", -1},
   };
   for (const auto& c : cases) EXPECT_EQ(jsonGet(kDoc, c.key, -1), c.expected) << c.key;
   EXPECT_EQ(jsonGet<std::int64_t>(kDoc, "big", 0), 5000000000);
@@ -38,9 +38,9 @@ TEST(JsonGet, IntegersTakeOnlyNumbersThatFit) {
 TEST(JsonGet, OtherTypesAreStrict) {
   EXPECT_EQ(jsonGet(kDoc, "text", "fallback"), "hello");
   EXPECT_EQ(jsonGet(kDoc, "emptyText", "fallback"), "");
-  EXPECT_EQ(jsonGet(kDoc, "int", "fallback"), "fallback");   // a number is not text
+  EXPECT_EQ(jsonGet(kDoc, "int", "fallback"), "fallback");  // a number is not text
   EXPECT_EQ(jsonGet(kDoc, "yes", false), true);
-  EXPECT_EQ(jsonGet(kDoc, "int", false), false);             // 6 is not a boolean
+  EXPECT_EQ(jsonGet(kDoc, "int", false), false);  // 6 is not a boolean
   EXPECT_EQ(jsonGet(kDoc, "text", true), true);
   EXPECT_DOUBLE_EQ(jsonGet(kDoc, "float", 0.0), 2.5);
   EXPECT_DOUBLE_EQ(jsonGet(kDoc, "int", 0.0), 6.0);
@@ -90,7 +90,8 @@ TEST(DumpJson, InvalidUtf8IsReplacedNotThrown) {
 }  // namespace
 
 static std::string nested(int depth, char open, char close, const std::string& inner = "1") {
-  return std::string(static_cast<std::size_t>(depth), open) + inner + std::string(static_cast<std::size_t>(depth), close);
+  return std::string(static_cast<std::size_t>(depth), open) + inner +
+         std::string(static_cast<std::size_t>(depth), close);
 }
 
 TEST(ParseJson, RefusesNestingBeyondTheBoundAtAnyDepth) {

@@ -11,7 +11,7 @@ TEST(Uuid, IsRandomVersion4InCanonicalForm) {
   for (int i = 0; i < 200; ++i) {
     std::string id = engine::makeUuid();
     ASSERT_TRUE(engine::isUuid(id)) << id;
-    EXPECT_EQ(id[14], '4') << id;                           // version 4 (random)
+    EXPECT_EQ(id[14], '4') << id;                                          // version 4 (random)
     EXPECT_NE(std::string("89ab").find(id[19]), std::string::npos) << id;  // RFC 4122 variant
     EXPECT_EQ(id.find_first_of("ABCDEF"), std::string::npos);
     seen.insert(id);

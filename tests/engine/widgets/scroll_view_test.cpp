@@ -193,7 +193,11 @@ TEST_F(ScrollViewTest, ScrollToAlwaysCallsItsOnCompleteOnce) {
     const char* interruption;
     std::function<void()> act;
   } cases[] = {
-      {"a finger", [&] { h.touchBegin(7, 240, 160); h.touchEnd(7, 240, 160); }},
+      {"a finger",
+       [&] {
+         h.touchBegin(7, 240, 160);
+         h.touchEnd(7, 240, 160);
+       }},
       {"a jump", [&] { view->setContentPosition(0, 0); }},
       {"another scroll", [&] { view->scrollToPosition({.x = -10.0, .time = 100}); }},
       {"no time", [] {}},
@@ -247,7 +251,7 @@ TEST_F(ScrollViewTest, ALockedViewIgnoresTouchesAndItsAnimationRunsOn) {
 TEST_F(ScrollViewTest, ContentOutsideTheViewTakesNoTouches) {
   int outside = 0;
   tiles[9]->onTouch = [&](TouchEvent&) { return ++outside > 0; };  // at 1040: off the view
-  tiles[9]->x = 500;  // just right of the 480 wide view
+  tiles[9]->x = 500;                                               // just right of the 480 wide view
   h.tap(520, 160);
   EXPECT_EQ(outside, 0);
   view->setContentPosition(-100, 0);

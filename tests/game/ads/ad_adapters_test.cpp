@@ -15,8 +15,9 @@ class AdMobTest : public AdsTest {
   std::optional<bool> start(double advanceMs = 1000) {
     adapter_ = std::make_unique<game::AdMobAdManager>(h_.runtime(), sdk(), g_, config_, logger_);
     std::optional<bool> result;
-    adapter_->init({gameConfig_.admobAppID, gameConfig_.admobInsterstitialID, gameConfig_.admobRewardedVideoID},
-                   [this](bool ok) { started_.push_back(ok); }, true);
+    adapter_->init(
+        {gameConfig_.admobAppID, gameConfig_.admobInsterstitialID, gameConfig_.admobRewardedVideoID},
+        [this](bool ok) { started_.push_back(ok); }, true);
     h_.advance(advanceMs);
     if (!started_.empty()) result = started_.back();
     return result;

@@ -18,9 +18,9 @@
 #include "game/core/global_state.hpp"
 #include "game/core/logger.hpp"
 #include "game/core/settings.hpp"
-#include "game/promo/promo_data.hpp"
 #include "game/promo/image_cache.hpp"
 #include "game/promo/more_games_scene.hpp"
+#include "game/promo/promo_data.hpp"
 #include "game/promo/promo_info.hpp"
 #include "game/promo/promo_links.hpp"
 #include "tests/game/core/console_lines.hpp"
@@ -79,8 +79,8 @@ class AdsTest : public ::testing::Test {
   }
 
   game::AdManager& makeManager() {
-    game::AdsEnv env{g_,      config_, logger_, h_.runtime(), profile_, h_.engine().native(), gameConfig_,
-                     random_, &promo_, {},      {}};
+    game::AdsEnv env{g_,          config_, logger_, h_.runtime(), profile_, h_.engine().native(),
+                     gameConfig_, random_, &promo_, {},           {}};
     env.makeAdapter = [this](const std::string& network) -> std::unique_ptr<game::AdService> {
       if (network == "admob")
         return std::make_unique<game::AdMobAdManager>(h_.runtime(), h_.engine().ads(), g_, config_, logger_);

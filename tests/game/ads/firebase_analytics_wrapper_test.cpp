@@ -24,7 +24,10 @@ TEST(FirebaseAnalyticsWrapper, EachCallLogsWhatItWouldSendUnderAnalytics) {
   };
   const std::vector<Case> cases = {
       {"init", [](FirebaseAnalyticsWrapper& w) { w.init(); }, "Firebase init"},
-      {"logEvent", [](FirebaseAnalyticsWrapper& w) { w.logEvent("level_start", {{"level", 3}}); },
+      {"logEvent",
+       [](FirebaseAnalyticsWrapper& w) {
+         w.logEvent("level_start", {{"level", 3}});
+       },
        "Firebase log eventId: level_start"},
       {"setUserProperties", [](FirebaseAnalyticsWrapper& w) { w.setUserProperties("store", "google"); },
        "Firebase set user property: store = google"},

@@ -86,10 +86,13 @@ TEST_F(PromoChoiceTest, AChoiceChangesNothing) {
       {"the focus app", "current", false, {}, 1, std::nullopt},
       {"the rotation's app", "current", true, {}, 2, std::nullopt},
       {"past an installed app", "current", true, {"se.velmora.stompadon"}, 3, 3},
-      {"focus app installed, past the next", "current", false,
-       {"se.velmora.critterly", "se.velmora.stompadon"}, 3, 3},
-      {"nothing left", "current", true, {"se.velmora.critterly", "se.velmora.stompadon", "se.velmora.motorby"},
-       std::nullopt, 2},
+      {"focus app installed, past the next", "current", false, {"se.velmora.critterly", "se.velmora.stompadon"}, 3, 3},
+      {"nothing left",
+       "current",
+       true,
+       {"se.velmora.critterly", "se.velmora.stompadon", "se.velmora.motorby"},
+       std::nullopt,
+       2},
       {"a random app", "random", true, {"se.velmora.critterly", "se.velmora.stompadon"}, 3, std::nullopt},
   };
   for (const auto& c : cases) {
@@ -179,8 +182,8 @@ TEST_F(PromoChoiceTest, TheRotationCarriesOnAfterARestart) {
   game::AppConfig freshConfig;
   freshConfig.Market = "google";
   freshConfig.packageName = config_.packageName;
-  game::PromoEnv env{fresh, freshConfig, logger_, h_.runtime(), h_.engine().http(), h_.dirs(), profile_, settings_,
-                     random_};
+  game::PromoEnv env{fresh,     freshConfig, logger_,   h_.runtime(), h_.engine().http(),
+                     h_.dirs(), profile_,    settings_, random_};
   game::PromoData data(env);
   data.init();
   EXPECT_EQ(fresh.promoLastGame, 2);
@@ -194,8 +197,8 @@ TEST_F(PromoChoiceTest, ARuleForThisAppComesFirstAndIsMarked) {
   auto& m = makeManager();
   EXPECT_FALSE(m.getPromoAppInfo("current", true).choice->appSpecificPromo);  // no rule for this app
   manager_.reset();
-  game::AdsEnv env{g_,      config_, logger_, h_.runtime(), profile_, h_.engine().native(), gameConfig_,
-                   random_, &promo_, {},      {}};
+  game::AdsEnv env{g_,          config_, logger_, h_.runtime(), profile_, h_.engine().native(),
+                   gameConfig_, random_, &promo_, {},           {}};
   env.appSpecificPromotions[config_.packageName] = {"se.velmora.nowhere", "se.velmora.motorby", "se.velmora.stompadon"};
   env.currentSceneName = [] { return std::string("MenuScene"); };
   game::AdManager ruled(std::move(env));

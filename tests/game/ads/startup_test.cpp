@@ -9,8 +9,8 @@
 #include "engine/testing/harness.hpp"
 #include "game/ads/ad_manager.hpp"
 #include "game/ads/house_ad_manager.hpp"
-#include "game/promo/more_games_scene.hpp"
 #include "game/app/app.hpp"
+#include "game/promo/more_games_scene.hpp"
 #include "game/promo/promo_loader.hpp"
 #include "tests/game/promo/promo_fixture.hpp"
 
@@ -38,9 +38,8 @@ TEST(PromoAndAdsStartUp, LoaderAtTheEndOfTheIntroAndTheManagerAfterIt) {
   promotest::PromoServer server;
   const fs::path root = fs::temp_directory_path() / ("promo_ads_startup_" + std::to_string(::getpid()));
   const fs::path res = makeResources(root);
-  nlohmann::json remote =
-      *engine::parseJsonObject(engine::files::readFile(res / "Promo/Bundle/promoConfig.json",
-                                                       game::PromoConfig::kMaxConfigBytes).value_or(""));
+  nlohmann::json remote = *engine::parseJsonObject(
+      engine::files::readFile(res / "Promo/Bundle/promoConfig.json", game::PromoConfig::kMaxConfigBytes).value_or(""));
   remote["mainmenu"]["heading"] = "Fetched";
   server.set("/promo/promoConfig_glintwood.json", {200, remote.dump()});
 
@@ -139,8 +138,11 @@ TEST(PromoAndAdsStartUp, ThePromoTilesAskWhicheverAdManagerTheRootHolds) {
     game::Settings settings = game::Core::loadSettings(res, std::nullopt);
     settings.promoUrlBase = server.base();
     std::vector<std::string> asked;
-    const nlohmann::json app = {{"id", 2}, {"package", "se.velmora.stompadon"}, {"name", "Stompadon"},
-                                {"icon", "stompadon.png"}, {"promoicon", "stompadon.png"}};
+    const nlohmann::json app = {{"id", 2},
+                                {"package", "se.velmora.stompadon"},
+                                {"name", "Stompadon"},
+                                {"icon", "stompadon.png"},
+                                {"promoicon", "stompadon.png"}};
     game::AppSeams seams;
     seams.console = [](const std::string&) {};
     seams.makeAdManager = [&]() -> std::unique_ptr<game::AdManagerApi> {
@@ -162,8 +164,10 @@ TEST(PromoAndAdsStartUp, ThePromoTilesAskWhicheverAdManagerTheRootHolds) {
     };
     const std::vector<Case> cases = {
         {"the level strip's tile", {{"enabled", true}}, std::nullopt, "random|LevelScene|"},
-        {"the pack grid's tile without its own app", {{"enabled", true}, {"appId", 4711}},
-         game::InlineAdUi{110, 24, {0, 0, 0, 0.5f}}, "random||promoicon"},
+        {"the pack grid's tile without its own app",
+         {{"enabled", true}, {"appId", 4711}},
+         game::InlineAdUi{110, 24, {0, 0, 0, 0.5f}},
+         "random||promoicon"},
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(c.what);

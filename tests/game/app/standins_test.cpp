@@ -67,8 +67,9 @@ struct ComposedApp : ::testing::Test {
   }
 
   bool logged(const std::string& level, const std::string& part) const {
-    return std::any_of(lines.begin(), lines.end(),
-                       [&](const std::string& l) { return l.rfind(level, 0) == 0 && l.find(part) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+      return l.rfind(level, 0) == 0 && l.find(part) != std::string::npos;
+    });
   }
   bool hasEvent(const std::string& trace) const {
     const auto events = h->engine().ads().eventTrace();
@@ -107,9 +108,18 @@ TEST_F(ComposedApp, TheDeviceSectionOfTheSettingsFileSteersTheStandinsFromTheSta
        {{"ads", {{"consentStatus", "notRequired"}, {"interstitial", {{"fill", "fail"}}}}},
         {"native", {{"immersiveFails", true}}},
         {"photos", {{"hasPhotoLibrary", false}}}},
-       false, "failed interstitial error", true, false, ""},
-      {"keys of the wrong type", {{"ads", {{"consentStatus", 1}, {"interstitial", {{"fill", false}}}}}}, true,
-       "loaded interstitial", false, true, "ads.consentStatus must be"},
+       false,
+       "failed interstitial error",
+       true,
+       false,
+       ""},
+      {"keys of the wrong type",
+       {{"ads", {{"consentStatus", 1}, {"interstitial", {{"fill", false}}}}}},
+       true,
+       "loaded interstitial",
+       false,
+       true,
+       "ads.consentStatus must be"},
       {"a section of the wrong type", "skip the consent form", true, "loaded interstitial", false, true,
        "device settings must be an object"},
       {"an ads entry of the wrong type", {{"ads", {1, 2}}}, true, "loaded interstitial", false, true, "ads must be"},
@@ -118,15 +128,15 @@ TEST_F(ComposedApp, TheDeviceSectionOfTheSettingsFileSteersTheStandinsFromTheSta
     SCOPED_TRACE(c.name);
     ASSERT_NO_FATAL_FAILURE(start(c.device.is_null() ? json::object() : json{{"device", c.device}}));
     if (IsSkipped()) return;
-    ASSERT_TRUE(h->runUntil(
-        [&] { return hasEvent("loaded interstitial") || hasEvent("failed interstitial error"); }, 8000));
+    ASSERT_TRUE(
+        h->runUntil([&] { return hasEvent("loaded interstitial") || hasEvent("failed interstitial error"); }, 8000));
     h->advance(1500);  // the consent step has read the status and loaded the form it needs
     EXPECT_TRUE(hasEvent(c.interstitial)) << ::testing::PrintToString(h->engine().ads().eventTrace());
     EXPECT_EQ(h->engine().ads().isConsentFormShowing(), c.consentForm);
     EXPECT_EQ(h->findByName("standinConsent") != nullptr, c.consentForm);
     const auto& calls = h->engine().native().calls();
-    const auto immersive = std::find_if(calls.begin(), calls.end(),
-                                        [](const auto& call) { return call.op == "setAndroidImmersive"; });
+    const auto immersive =
+        std::find_if(calls.begin(), calls.end(), [](const auto& call) { return call.op == "setAndroidImmersive"; });
     ASSERT_NE(immersive, calls.end()) << "the start-up asks for the immersive mode";
     EXPECT_EQ(immersive->result, !c.immersiveFails) << "the section is in force before the start-up runs";
     EXPECT_EQ(h->engine().photos().settings().hasPhotoLibrary, c.photoLibrary);

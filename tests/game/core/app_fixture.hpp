@@ -18,8 +18,8 @@
 namespace game::coretest {
 
 namespace fs = std::filesystem;
-using ::testing::HasSubstr;
 using nlohmann::json;
+using ::testing::HasSubstr;
 
 // A resource directory with the shipped configuration files and the two splash sounds.
 inline fs::path makeResources(const fs::path& root) {
@@ -112,8 +112,8 @@ struct AppFixture : ::testing::Test {
 
   static Platform platformOf(engine::testing::Harness& hh) {
     auto& e = hh.engine();
-    return Platform{e.runtime(), e.stage(), e.tweens(), e.scenes(), e.audio(), e.http(), e.profile(),
-                    e.systemEvents(), e.native(), e.dirs()};
+    return Platform{e.runtime(), e.stage(),   e.tweens(),       e.scenes(), e.audio(),
+                    e.http(),    e.profile(), e.systemEvents(), e.native(), e.dirs()};
   }
 
   json dataFile() const {
@@ -132,16 +132,17 @@ struct AppFixture : ::testing::Test {
   // Starts the app and answers the frame time at which applicationStart arrived.
   double start() {
     double t0 = -1;
-    h->engine().systemEvents().addListener(engine::SystemEventType::applicationStart,
-                                           [&](const engine::SystemEvent&) { t0 = h->runtime().now(); }).release();
+    h->engine()
+        .systemEvents()
+        .addListener(engine::SystemEventType::applicationStart,
+                     [&](const engine::SystemEvent&) { t0 = h->runtime().now(); })
+        .release();
     h->start();
     h->step();
     EXPECT_GE(t0, 0);
     return t0;
   }
-  std::vector<engine::NullAudioBackend::Call> audioCalls() {
-    return h->engine().audio().nullBackend()->calls();
-  }
+  std::vector<engine::NullAudioBackend::Call> audioCalls() { return h->engine().audio().nullBackend()->calls(); }
   int countAudio(const std::string& op) {
     int n = 0;
     for (const auto& c : audioCalls()) n += c.op == op;

@@ -49,8 +49,8 @@ TEST_F(AppFixture, AShippedSettingsFileThatDoesNotDecodeIsLoggedAsAnError) {
     EXPECT_TRUE(logged) << "no error line among " << ::testing::PrintToString(rec.lines);
   }
   // The shipped file as it is: no such line.
-  fs::copy_file(fs::path(GLINTWOOD_SOURCE_DIR) / "resources/tree" / Core::kSettingsFile, resources / Core::kSettingsFile,
-                fs::copy_options::overwrite_existing);
+  fs::copy_file(fs::path(GLINTWOOD_SOURCE_DIR) / "resources/tree" / Core::kSettingsFile,
+                resources / Core::kSettingsFile, fs::copy_options::overwrite_existing);
   rec.lines.clear();
   build(profile(), Core::loadSettings(resources, std::nullopt));
   for (const auto& line : rec.lines) EXPECT_EQ(line.find("shipped settings"), std::string::npos) << line;
@@ -165,10 +165,19 @@ TEST_F(AppFixture, LogLevelAndMarketByDevice) {
       {"phone", [](engine::DeviceProfile&) {}, 2, "google"},
       {"simulator", [](engine::DeviceProfile& p) { p.environment = "simulator"; }, 3, "google"},
       {"companion", [](engine::DeviceProfile& p) { p.companionAppPresent = true; }, 4, "google"},
-      {"ios none", [](engine::DeviceProfile& p) { p.platform = "ios"; p.targetStore = "none"; p.androidApiLevel = 0; },
+      {"ios none",
+       [](engine::DeviceProfile& p) {
+         p.platform = "ios";
+         p.targetStore = "none";
+         p.androidApiLevel = 0;
+       },
        2, "apple"},
       {"android none", [](engine::DeviceProfile& p) { p.targetStore = "none"; }, 2, "google"},
-      {"samsung companion", [](engine::DeviceProfile& p) { p.targetStore = "samsung"; p.companionAppPresent = true; },
+      {"samsung companion",
+       [](engine::DeviceProfile& p) {
+         p.targetStore = "samsung";
+         p.companionAppPresent = true;
+       },
        2, "samsung"},
   };
   for (const auto& c : cases) {

@@ -79,8 +79,8 @@ TEST_F(ReportsFixture, ErrorsAABAGiveThreeReports) {
   build(profile(), settings());
   core->logger().setLogLevel(LogLevel::Debug);
   auto& rt = h->runtime();
-  for (const char* m : {"/src/game/core/a.cpp:1: A", "/other/game/core/a.cpp:1: A", "C:\\x\\b.cpp:2: B",
-                        "/src/game/core/a.cpp:1: A"}) {
+  for (const char* m :
+       {"/src/game/core/a.cpp:1: A", "/other/game/core/a.cpp:1: A", "C:\\x\\b.cpp:2: B", "/src/game/core/a.cpp:1: A"}) {
     rt.raiseError({m, "stack traceback:\n\tsomewhere"});
   }
   ASSERT_TRUE(h->runUntil([&] { return server.errors() >= 3; }, 5000));
@@ -101,9 +101,9 @@ TEST_F(ReportsFixture, ErrorsAABAGiveThreeReports) {
   EXPECT_EQ(first.find("a")->second, "arm64-v8a");
   EXPECT_THAT(first.find("s")->second, ::testing::StartsWith("stack traceback:\r\n\tsomewhere"));
   // The query keys in their order.
-  EXPECT_THAT(server.targets.at(0), ::testing::MatchesRegex(
-                                     R"(/xp/errorhandler\.php\?m=[^&]*&pn=[^&]*&en=[^&]*&v=[^&]*&e=[^&]*&s=[^&]*)"
-                                     R"(&md=[^&]*&pln=[^&]*&plv=[^&]*&cv=[^&]*&a=[^&]*)"));
+  EXPECT_THAT(server.targets.at(0),
+              ::testing::MatchesRegex(R"(/xp/errorhandler\.php\?m=[^&]*&pn=[^&]*&en=[^&]*&v=[^&]*&e=[^&]*&s=[^&]*)"
+                                      R"(&md=[^&]*&pln=[^&]*&plv=[^&]*&cv=[^&]*&a=[^&]*)"));
   EXPECT_TRUE(anyLine("[Analytics] Logged error: a.cpp:1: A"));
   EXPECT_TRUE(h->runUntil([&] { return anyLine("[System] Error reporting done"); }, 5000));
   EXPECT_EQ(core->state().logMessage, "a.cpp:1: A");
@@ -341,8 +341,18 @@ TEST_F(AppFixture, NoOverlayInTheSimulatorOrWithoutTheCompanionApp) {
     std::function<void(engine::DeviceProfile&)> edit;
     bool reporting;
   } cases[] = {
-      {"simulator", [](engine::DeviceProfile& p) { p.environment = "simulator"; p.companionAppPresent = true; }, false},
-      {"samsung", [](engine::DeviceProfile& p) { p.targetStore = "samsung"; p.companionAppPresent = true; }, true},
+      {"simulator",
+       [](engine::DeviceProfile& p) {
+         p.environment = "simulator";
+         p.companionAppPresent = true;
+       },
+       false},
+      {"samsung",
+       [](engine::DeviceProfile& p) {
+         p.targetStore = "samsung";
+         p.companionAppPresent = true;
+       },
+       true},
       {"plain phone", [](engine::DeviceProfile&) {}, true},
   };
   for (const auto& c : cases) {

@@ -195,8 +195,8 @@ TEST(LoggerPaths, DebugShortening) {
       const int line = __LINE__ + 1;
       logger.log("T", "here");
       ASSERT_FALSE(console.empty());
-      EXPECT_THAT(console.back(), ::testing::EndsWith("[tests/game/core/logger_test.cpp:TestBody:" +
-                                                      std::to_string(line) + "]"));
+      EXPECT_THAT(console.back(),
+                  ::testing::EndsWith("[tests/game/core/logger_test.cpp:TestBody:" + std::to_string(line) + "]"));
       Translation texts(logger, nlohmann::json::object(), "sv_SE");  // logs its language
       const auto fromModule = std::find_if(console.begin(), console.end(), [](const std::string& l) {
         return l.find("[System] Language: sv") != std::string::npos;

@@ -27,16 +27,14 @@ TEST_P(LocaleTable, ChoosesTheLanguageCode) {
   EXPECT_EQ(Translation::chooseLanguage(GetParam().identifier), GetParam().code) << GetParam().identifier;
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, LocaleTable,
-                         ::testing::Values(LocaleCase{"pt_BR", "br"}, LocaleCase{"pt_PT", "pt"},
-                                           LocaleCase{"zh_TW", "zh_tw"}, LocaleCase{"zh_CN", "zh_cn"},
-                                           LocaleCase{"zh_HK", "en"}, LocaleCase{"zh-Hant_TW", "en"},
-                                           LocaleCase{"in_ID", "id"}, LocaleCase{"id_ID", "id"},
-                                           LocaleCase{"nb_NO", "en"}, LocaleCase{"en_GB", "en"},
-                                           LocaleCase{"de_AT", "de"}, LocaleCase{"fr_CA", "fr"},
-                                           LocaleCase{"ja_JP", "ja"}, LocaleCase{"ar_EG", "ar"},
-                                           LocaleCase{"", "en"}, LocaleCase{"d", "en"},
-                                           LocaleCase{"sv_SE.UTF-8", "sv"}, LocaleCase{"pt_BR.UTF-8", "br"}));
+INSTANTIATE_TEST_SUITE_P(
+    Locales, LocaleTable,
+    ::testing::Values(LocaleCase{"pt_BR", "br"}, LocaleCase{"pt_PT", "pt"}, LocaleCase{"zh_TW", "zh_tw"},
+                      LocaleCase{"zh_CN", "zh_cn"}, LocaleCase{"zh_HK", "en"}, LocaleCase{"zh-Hant_TW", "en"},
+                      LocaleCase{"in_ID", "id"}, LocaleCase{"id_ID", "id"}, LocaleCase{"nb_NO", "en"},
+                      LocaleCase{"en_GB", "en"}, LocaleCase{"de_AT", "de"}, LocaleCase{"fr_CA", "fr"},
+                      LocaleCase{"ja_JP", "ja"}, LocaleCase{"ar_EG", "ar"}, LocaleCase{"", "en"}, LocaleCase{"d", "en"},
+                      LocaleCase{"sv_SE.UTF-8", "sv"}, LocaleCase{"pt_BR.UTF-8", "br"}));
 
 struct TranslationFixture : ::testing::Test {
   Logger logger;
@@ -154,14 +152,25 @@ TEST(ShippedTexts, EveryIdAndPackIsTranslatedInEveryLanguage) {
   }
   std::ifstream in(file);
   auto j = nlohmann::json::parse(in);
-  const std::vector<std::string> packs = {
-      "se.velmora.puzzle.critterly.free", "se.velmora.puzzle.cubbling.free",  "se.velmora.puzzle.stompadon.free",
-      "se.velmora.puzzle.duskmoor.free",  "se.velmora.puzzle.glintwood.free", "se.velmora.puzzle.buzzleaf.free",
-      "se.velmora.puzzle.barkwell.free",  "se.velmora.puzzle.barkwell2.free", "se.velmora.puzzle.hornglow.free",
-      "se.velmora.puzzle.gallopry.free",  "se.velmora.puzzle.gallopry2.free", "se.velmora.puzzle.motorby.free",
-      "se.velmora.puzzle.whiskerly.free", "se.velmora.puzzle.whiskerly2.free", "se.velmora.puzzle.gearlet.free",
-      "se.velmora.puzzle.turretine.free", "se.velmora.puzzle.vistaloom.free", "com.quorvane.plimbo",
-      "userPuzzles"};
+  const std::vector<std::string> packs = {"se.velmora.puzzle.critterly.free",
+                                          "se.velmora.puzzle.cubbling.free",
+                                          "se.velmora.puzzle.stompadon.free",
+                                          "se.velmora.puzzle.duskmoor.free",
+                                          "se.velmora.puzzle.glintwood.free",
+                                          "se.velmora.puzzle.buzzleaf.free",
+                                          "se.velmora.puzzle.barkwell.free",
+                                          "se.velmora.puzzle.barkwell2.free",
+                                          "se.velmora.puzzle.hornglow.free",
+                                          "se.velmora.puzzle.gallopry.free",
+                                          "se.velmora.puzzle.gallopry2.free",
+                                          "se.velmora.puzzle.motorby.free",
+                                          "se.velmora.puzzle.whiskerly.free",
+                                          "se.velmora.puzzle.whiskerly2.free",
+                                          "se.velmora.puzzle.gearlet.free",
+                                          "se.velmora.puzzle.turretine.free",
+                                          "se.velmora.puzzle.vistaloom.free",
+                                          "com.quorvane.plimbo",
+                                          "userPuzzles"};
   for (const auto& p : packs) {
     ASSERT_TRUE(j["packs"].contains(p)) << p;
     for (const auto& code : Translation::supportedLocales()) {

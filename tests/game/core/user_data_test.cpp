@@ -5,9 +5,9 @@
 
 #include <csignal>
 #include <filesystem>
-#include <limits>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -84,7 +84,8 @@ TEST_F(UserDataFixture, RoundTripKeepsEveryPersistedField) {
   {
     auto u = make();
     u.init();
-    g.levels = {LevelEntry{1, "fireworks", std::nullopt, std::nullopt}, LevelEntry{2, "random", std::string("1700.jpg"), std::nullopt}};
+    g.levels = {LevelEntry{1, "fireworks", std::nullopt, std::nullopt},
+                LevelEntry{2, "random", std::string("1700.jpg"), std::nullopt}};
     g.rateApp = true;
     g.gameMode = 56;
     g.difficulty = 3;
@@ -163,13 +164,43 @@ TEST_F(UserDataFixture, RoundTripKeepsEveryPersistedField) {
 // The keys of data.json that earlier versions wrote and read: the table holds each
 // of them once, and no other.
 TEST(UserDataFields, TheTableHoldsEveryKeyOfTheFileOnce) {
-  const std::set<std::string> keys = {
-      "levels", "rateApp", "gameMode", "difficulty", "numberOfLaunches", "sessions", "cumulativeSecondsPlayed",
-      "noRatingSecondsPlayed", "devDeviceType", "rewardSetting", "musicSetting", "soundSetting", "uuid",
-      "didEnterGameScene", "completionPercentages", "highestPieces", "downloadedAppIDs", "abExperiments",
-      "cviSetting", "speedSetting", "sizeSetting", "vibrateSetting", "cardFlipDelaySetting", "levelToggle",
-      "audioLocale", "puzzlesCompleted", "userConsent", "fillData", "drawData", "dinosCollected", "cardsCollected",
-      "dinoTrophies", "dropTrophies", "lastDino", "lastDrop1", "lastDrop2", "playedLevels"};
+  const std::set<std::string> keys = {"levels",
+                                      "rateApp",
+                                      "gameMode",
+                                      "difficulty",
+                                      "numberOfLaunches",
+                                      "sessions",
+                                      "cumulativeSecondsPlayed",
+                                      "noRatingSecondsPlayed",
+                                      "devDeviceType",
+                                      "rewardSetting",
+                                      "musicSetting",
+                                      "soundSetting",
+                                      "uuid",
+                                      "didEnterGameScene",
+                                      "completionPercentages",
+                                      "highestPieces",
+                                      "downloadedAppIDs",
+                                      "abExperiments",
+                                      "cviSetting",
+                                      "speedSetting",
+                                      "sizeSetting",
+                                      "vibrateSetting",
+                                      "cardFlipDelaySetting",
+                                      "levelToggle",
+                                      "audioLocale",
+                                      "puzzlesCompleted",
+                                      "userConsent",
+                                      "fillData",
+                                      "drawData",
+                                      "dinosCollected",
+                                      "cardsCollected",
+                                      "dinoTrophies",
+                                      "dropTrophies",
+                                      "lastDino",
+                                      "lastDrop1",
+                                      "lastDrop2",
+                                      "playedLevels"};
   std::multiset<std::string> inTable;
   for (const auto& f : UserData::fields()) inTable.insert(f.key);
   EXPECT_EQ(std::set<std::string>(inTable.begin(), inTable.end()), keys);
@@ -196,12 +227,13 @@ TEST_F(UserDataFixture, UnreadableFileIsKeptAsideNotOverwritten) {
   struct Case {
     const char* name;
     std::string content;
-  } cases[] = {{"not json", "this is {not json"},
-               {"empty", ""},
-               {"array", "[1,2,3]"},
-               {"string", "\"text\""},
-               // Deep enough to overflow the stack of any recursive copy or dump of it.
-               {"nested deep", R"({"gameMode":9,"fillData":)" + std::string(60000, '[') + std::string(60000, ']') + "}"}};
+  } cases[] = {
+      {"not json", "this is {not json"},
+      {"empty", ""},
+      {"array", "[1,2,3]"},
+      {"string", "\"text\""},
+      // Deep enough to overflow the stack of any recursive copy or dump of it.
+      {"nested deep", R"({"gameMode":9,"fillData":)" + std::string(60000, '[') + std::string(60000, ']') + "}"}};
   for (const auto& c : cases) {
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -468,7 +500,8 @@ TEST_F(UserDataFixture, ResetRemovesTheFile) {
 TEST(UserDataIds, SafeNames) {
   EXPECT_TRUE(UserData::isSafePackageId("se.velmora.puzzle.glintwood.free"));
   EXPECT_TRUE(UserData::isSafePackageId("userPuzzles"));
-  for (const char* bad : {"", ".hidden", "a/b", "a..b", "a b", "a\\b", "ä"}) EXPECT_FALSE(UserData::isSafePackageId(bad)) << bad;
+  for (const char* bad : {"", ".hidden", "a/b", "a..b", "a b", "a\\b", "ä"})
+    EXPECT_FALSE(UserData::isSafePackageId(bad)) << bad;
   EXPECT_TRUE(UserData::isSafeFileName("1700000000.jpg"));
   for (const char* bad : {"", ".x", "a/b", "..", "a\\b", "a\nb"}) EXPECT_FALSE(UserData::isSafeFileName(bad)) << bad;
   const std::string a = UserData::randomUuid(), b = UserData::randomUuid();

@@ -17,8 +17,8 @@ TEST(GetTimerString, Formats) {
     bool high;
     const char* text;
   } cases[] = {
-      {5030, false, " 5.03"},   {65230, false, "1:05.23"},  {3600000, false, "60:00.00"}, {5007, true, " 5.007"},
-      {9999, false, " 9.99"},   {59990, false, "59.99"},    {0, false, " 0.00"},          {60000, false, "1:00.00"},
+      {5030, false, " 5.03"},    {65230, false, "1:05.23"}, {3600000, false, "60:00.00"}, {5007, true, " 5.007"},
+      {9999, false, " 9.99"},    {59990, false, "59.99"},   {0, false, " 0.00"},          {60000, false, "1:00.00"},
       {61005, true, "1:01.005"}, {10000, false, "10.00"},   {999, false, " 0.99"},
   };
   for (const auto& c : cases) EXPECT_EQ(Utils::getTimerString(c.ms, c.high), c.text) << c.ms;

@@ -93,12 +93,14 @@ TEST_F(ContentHandlerTest, ProgressMovesTheBarWhileTheEventThreadKeepsRunning) {
   ASSERT_TRUE(download("pack.zip"));
   std::vector<std::string> seen;
   const double start = h->now();
-  h->runUntil([&] {
-    if (auto t = overlay->progText()) {
-      if (seen.empty() || seen.back() != t->text()) seen.push_back(t->text());
-    }
-    return !outcomes.empty();
-  }, 60000);
+  h->runUntil(
+      [&] {
+        if (auto t = overlay->progText()) {
+          if (seen.empty() || seen.back() != t->text()) seen.push_back(t->text());
+        }
+        return !outcomes.empty();
+      },
+      60000);
   ASSERT_EQ(outcomes.size(), 1u);
   EXPECT_TRUE(outcomes[0].ok.value_or(false));
   EXPECT_GT(seen.size(), 3u) << "the percentage should move during the download";
@@ -110,22 +112,36 @@ TEST_F(ContentHandlerTest, FailuresLoseNothing) {
   struct Case {
     std::string name;
     std::function<void(PackFixture&)> arrange;
-    bool downloadFails;          // ok == false
+    bool downloadFails;  // ok == false
     bool outOfSpace;
-    std::string toast;           // after the prefix, for install failures
+    std::string toast;  // after the prefix, for install failures
   };
   const std::string prefix = core->getString(19) + ": ";
   auto zipOf = [](std::vector<ZipEntry> e) { return e; };
   std::vector<Case> cases = {
-      {"404", [](PackFixture& f) { f.serve("p.zip", packEntries(3)); f.server->setFault("/p.zip", {.kind = "404"}); },
+      {"404",
+       [](PackFixture& f) {
+         f.serve("p.zip", packEntries(3));
+         f.server->setFault("/p.zip", {.kind = "404"});
+       },
        true, false, ""},
-      {"500", [](PackFixture& f) { f.serve("p.zip", packEntries(3)); f.server->setFault("/p.zip", {.kind = "500"}); },
+      {"500",
+       [](PackFixture& f) {
+         f.serve("p.zip", packEntries(3));
+         f.server->setFault("/p.zip", {.kind = "500"});
+       },
        true, false, ""},
       {"html with 200",
-       [](PackFixture& f) { f.serve("p.zip", packEntries(3)); f.server->setFault("/p.zip", {.kind = "html"}); },
+       [](PackFixture& f) {
+         f.serve("p.zip", packEntries(3));
+         f.server->setFault("/p.zip", {.kind = "html"});
+       },
        false, false, "Unzip failed"},
       {"body cut off",
-       [](PackFixture& f) { f.serve("p.zip", packEntries(3)); f.server->setFault("/p.zip", {.kind = "truncate"}); },
+       [](PackFixture& f) {
+         f.serve("p.zip", packEntries(3));
+         f.server->setFault("/p.zip", {.kind = "truncate"});
+       },
        true, false, ""},
       {"truncated archive",
        [](PackFixture& f) {
@@ -134,10 +150,16 @@ TEST_F(ContentHandlerTest, FailuresLoseNothing) {
          f.serveBytes("p.zip", bytes.substr(0, bytes.size() * 2 / 3));
        },
        false, false, "Unzip failed"},
-      {"no pictures", [zipOf](PackFixture& f) { f.serve("p.zip", zipOf({{"Backgrounds/floor.jpg", "x"}, {"a/b/c.txt", "y"}})); },
+      {"no pictures",
+       [zipOf](PackFixture& f) {
+         f.serve("p.zip", zipOf({{"Backgrounds/floor.jpg", "x"}, {"a/b/c.txt", "y"}}));
+       },
        false, false, "Error setting up new content. Please try again."},
-      {"pictures outside Levels", [](PackFixture& f) { f.serve("p.zip", {{"Other/1.png", "x"}}); }, false, false,
-       "Error setting up new content. Please try again."},
+      {"pictures outside Levels",
+       [](PackFixture& f) {
+         f.serve("p.zip", {{"Other/1.png", "x"}});
+       },
+       false, false, "Error setting up new content. Please try again."},
       {"zip-slip",
        [](PackFixture& f) {
          auto e = packEntries(2);
@@ -276,7 +298,8 @@ TEST_F(ContentHandlerTest, ASecondDownloadWhileOneRunsIsRefused) {
 
 TEST_F(ContentHandlerTest, NotADownloadAddressOrPackageIdIsRefused) {
   EXPECT_FALSE(content->downloadRemoteContent(url("p.zip"), "../evil", [](const DownloadOutcome&) {}));
-  downloadHandle = content->downloadRemoteContent("p.zip", kPack, [this](const DownloadOutcome& o) { outcomes.push_back(o); });
+  downloadHandle =
+      content->downloadRemoteContent("p.zip", kPack, [this](const DownloadOutcome& o) { outcomes.push_back(o); });
   ASSERT_TRUE(downloadHandle.active());
   EXPECT_TRUE(outcomes.empty()) << "never inside the call";
   ASSERT_TRUE(waitOutcome());

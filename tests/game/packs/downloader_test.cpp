@@ -19,9 +19,9 @@ TEST_F(DownloaderTest, PercentAndBarFollowTheFraction) {
   ASSERT_TRUE(overlay->isShown());
   EXPECT_EQ(overlay->progText()->text(), "0%");
   EXPECT_NE(h->findText(core->getString(91)), nullptr);
-  const std::vector<std::tuple<double, std::string, double>> cases = {
-      {0.999, "99%", 149.85}, {1, "100%", 150}, {0.25, "25%", 37.5}, {0.29, "29%", 43.5}, {1.7, "100%", 150},
-      {-1, "0%", 0}};
+  const std::vector<std::tuple<double, std::string, double>> cases = {{0.999, "99%", 149.85}, {1, "100%", 150},
+                                                                      {0.25, "25%", 37.5},    {0.29, "29%", 43.5},
+                                                                      {1.7, "100%", 150},     {-1, "0%", 0}};
   for (const auto& [pc, text, width] : cases) {
     SCOPED_TRACE(pc);
     overlay->updateProgress(pc);
@@ -43,8 +43,7 @@ TEST_F(DownloaderTest, TouchesBelowNeverArriveAndCloseCancelsOnce) {
   };
   h->stage().scenes()->insert(target);
   overlay->show([&] { ++cancels; });
-  for (auto [x, y] : std::vector<std::pair<double, double>>{{10, 10}, {240, 160}, {470, 300}, {240, 140}})
-    h->tap(x, y);
+  for (auto [x, y] : std::vector<std::pair<double, double>>{{10, 10}, {240, 160}, {470, 300}, {240, 140}}) h->tap(x, y);
   EXPECT_EQ(below, 0);
   EXPECT_EQ(cancels, 0);
   auto* close = h->findByName("downloadClose");

@@ -34,7 +34,7 @@ inline const char* kPack = "se.velmora.puzzle.critterly.free";
 
 // A file layer that fails on demand.
 struct FailingFiles : PackFileSystem {
-  int moveFailsAt = -1;          // the n-th move (from 0) fails with a full disk
+  int moveFailsAt = -1;           // the n-th move (from 0) fails with a full disk
   bool downloadDiskFull = false;  // the download's body goes to a full device
   int moves = 0;
   engine::files::Result moveFile(const fs::path& from, const fs::path& to) override {
@@ -112,8 +112,8 @@ struct PackFixture : ::testing::Test {
     core->attachInput(h->input());
     analytics.reset();
     if (withAnalytics) {
-      analytics = std::make_unique<WebAnalytics>(WebAnalyticsServices{
-          e.runtime(), e.http(), e.systemEvents(), e.profile(), core->logger(), server->baseUrl()});
+      analytics = std::make_unique<WebAnalytics>(WebAnalyticsServices{e.runtime(), e.http(), e.systemEvents(),
+                                                                      e.profile(), core->logger(), server->baseUrl()});
       analytics->init({{"isLive", true},
                        {"testTrackingID", "UA-TEST-1"},
                        {"productionTrackingID", "UA-LIVE-77"},
@@ -186,7 +186,8 @@ struct PackFixture : ::testing::Test {
   // Nothing of a download is left in the temporary directory or the documents.
   void expectNothingLeft(const std::string& id = kPack) {
     EXPECT_TRUE(engine::files::list(h->dirs().temporary).empty())
-        << "left: " << (engine::files::list(h->dirs().temporary).empty() ? "" : engine::files::list(h->dirs().temporary)[0]);
+        << "left: "
+        << (engine::files::list(h->dirs().temporary).empty() ? "" : engine::files::list(h->dirs().temporary)[0]);
     for (const auto& name : engine::files::list(h->dirs().documents / "Resource"))
       EXPECT_TRUE(name == "Icons") << "pack folder left: " << name;
     EXPECT_FALSE(fs::exists(h->dirs().documents / "Resource" / id));

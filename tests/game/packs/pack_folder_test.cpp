@@ -40,8 +40,8 @@ TEST(PackFolder, PicturesAreCountedByTheirThumbnails) {
   TempDirs t;
   auto pack = PackFolder::make("se.velmora.puzzle.critterly.free", false);
   auto levels = pack->root(t.dirs) / "Levels";
-  for (const char* name : {"1.png", "2.png", "10.png", "1@2x.png", "1@4x.png", "1.jpg", "x.png", ".png", "3.PNG",
-                           "4.png.bak"})
+  for (const char* name :
+       {"1.png", "2.png", "10.png", "1@2x.png", "1@4x.png", "1.jpg", "x.png", ".png", "3.PNG", "4.png.bak"})
     TempDirs::write(levels / name, "x");
   std::filesystem::create_directories(levels / "5.png");  // a folder is no picture
   EXPECT_EQ(pack->pictureCount(t.dirs), 3);

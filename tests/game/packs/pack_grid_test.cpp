@@ -51,10 +51,10 @@ struct ListResources {
 };
 
 nlohmann::json appsOf(int n, int promoAt = -1) {
-  const std::vector<std::string> ids = {
-      "se.velmora.puzzle.glintwood.free", "userPuzzles",           "se.velmora.puzzle.critterly.free",
-      "se.velmora.puzzle.stompadon.free", "se.velmora.puzzle.motorby.free", "se.velmora.puzzle.whiskerly.free",
-      "se.velmora.puzzle.barkwell.free",  "se.velmora.puzzle.buzzleaf.free"};
+  const std::vector<std::string> ids = {"se.velmora.puzzle.glintwood.free", "userPuzzles",
+                                        "se.velmora.puzzle.critterly.free", "se.velmora.puzzle.stompadon.free",
+                                        "se.velmora.puzzle.motorby.free",   "se.velmora.puzzle.whiskerly.free",
+                                        "se.velmora.puzzle.barkwell.free",  "se.velmora.puzzle.buzzleaf.free"};
   nlohmann::json apps = nlohmann::json::array();
   for (int i = 0; i < n; ++i) {
     if (i == promoAt) {
@@ -96,7 +96,8 @@ struct PackGridTest : PackFixture {
     auto& g = core->state();
     core->startUpConfig().dlcUrlBase = server->baseUrl() + "/";
     PackGridServices s;
-    s.newPromoTile = [this](const nlohmann::json&, engine::ScrollView&, const PromoTileLook& look) -> engine::DisplayPtr {
+    s.newPromoTile = [this](const nlohmann::json&, engine::ScrollView&,
+                            const PromoTileLook& look) -> engine::DisplayPtr {
       ++promoAsked;
       if (!givePromo) return nullptr;
       auto r = std::make_shared<engine::Rect>(look.width, 100);
@@ -106,15 +107,26 @@ struct PackGridTest : PackFixture {
     s.adManager = [this]() -> AdManagerApi* { return &ads; };
     s.gotoLevelScene = [this](const LevelSceneArgs& r) { opened.push_back(r); };
     auto& e = h->engine();
-    grid = std::make_unique<DlcView>(
-        DlcView::Deps{.runtime = e.runtime(), .stage = e.stage(), .tweens = e.tweens(), .audio = e.audio(),
-                      .input = &e.input(), .alerts = e.alerts(), .http = e.http(), .dirs = e.dirs(),
-                      .profile = e.profile(), .state = g, .config = core->config(), .logger = core->logger(),
-                      .translation = core->translation(), .toasts = core->toasts(), .screen = core->screen(),
-                      .content = *content,
-                      .fontPath = core->gameFontPath(), .connectivityProbeUrl = server->baseUrl() + "/ping",
-                      .analytics = analytics.get()},
-        s);
+    grid = std::make_unique<DlcView>(DlcView::Deps{.runtime = e.runtime(),
+                                                   .stage = e.stage(),
+                                                   .tweens = e.tweens(),
+                                                   .audio = e.audio(),
+                                                   .input = &e.input(),
+                                                   .alerts = e.alerts(),
+                                                   .http = e.http(),
+                                                   .dirs = e.dirs(),
+                                                   .profile = e.profile(),
+                                                   .state = g,
+                                                   .config = core->config(),
+                                                   .logger = core->logger(),
+                                                   .translation = core->translation(),
+                                                   .toasts = core->toasts(),
+                                                   .screen = core->screen(),
+                                                   .content = *content,
+                                                   .fontPath = core->gameFontPath(),
+                                                   .connectivityProbeUrl = server->baseUrl() + "/ping",
+                                                   .analytics = analytics.get()},
+                                     s);
     group = grid->create();
     h->stage().scenes()->insert(group);
   }
@@ -320,9 +332,9 @@ TEST_F(PackGridTest, AdStepWithEachKindOfAdAndTheWaitRule) {
   struct Case {
     std::string name;
     std::optional<std::string> rewarded, interstitial;
-    double afterMs;     // time since the start of the run
+    double afterMs;  // time since the start of the run
     bool simulator;
-    bool skipReward;    // the rewarded video closes before its reward
+    bool skipReward;  // the rewarded video closes before its reward
     bool downloads;
     std::string shown;  // the ad shown
   };
@@ -421,15 +433,25 @@ TEST_F(PackGridTest, FailedDownloadsShowTheirToastAndStayRemote) {
   group->removeSelf();
   grid.reset();
   auto& e = h->engine();
-  grid = std::make_unique<DlcView>(
-      DlcView::Deps{.runtime = e.runtime(), .stage = e.stage(), .tweens = e.tweens(), .audio = e.audio(),
-                    .input = &e.input(), .alerts = e.alerts(), .http = e.http(), .dirs = e.dirs(),
-                    .profile = e.profile(), .state = core->state(), .config = core->config(),
-                    .logger = core->logger(),
-                    .translation = core->translation(), .toasts = core->toasts(), .screen = core->screen(),
-                    .content = *content, .fontPath = core->gameFontPath(),
-                    .connectivityProbeUrl = "http://127.0.0.1:1/ping"},
-      PackGridServices{});
+  grid = std::make_unique<DlcView>(DlcView::Deps{.runtime = e.runtime(),
+                                                 .stage = e.stage(),
+                                                 .tweens = e.tweens(),
+                                                 .audio = e.audio(),
+                                                 .input = &e.input(),
+                                                 .alerts = e.alerts(),
+                                                 .http = e.http(),
+                                                 .dirs = e.dirs(),
+                                                 .profile = e.profile(),
+                                                 .state = core->state(),
+                                                 .config = core->config(),
+                                                 .logger = core->logger(),
+                                                 .translation = core->translation(),
+                                                 .toasts = core->toasts(),
+                                                 .screen = core->screen(),
+                                                 .content = *content,
+                                                 .fontPath = core->gameFontPath(),
+                                                 .connectivityProbeUrl = "http://127.0.0.1:1/ping"},
+                                   PackGridServices{});
   group = grid->create();
   h->stage().scenes()->insert(group);
   ASSERT_TRUE(h->tap(*tileOf("se.velmora.puzzle.critterly.free")->icon));
@@ -472,10 +494,10 @@ TEST_F(PackGridTest, AfterADownloadIsCancelledEveryTileAnswersAsBefore) {
   const std::string cancelled = "se.velmora.puzzle.critterly.free";
   struct Case {
     std::string name;
-    std::string tapped;    // the tile tapped after the cancel
-    bool downloads;        // it asks the server for its archive
+    std::string tapped;  // the tile tapped after the cancel
+    bool downloads;      // it asks the server for its archive
     std::optional<bool> isBundled;
-    std::size_t levels;    // in the level list handed over (0: none)
+    std::size_t levels;  // in the level list handed over (0: none)
   };
   const std::vector<Case> cases = {
       {"the cancelled pack again", cancelled, true, std::nullopt, 3},
@@ -548,20 +570,43 @@ TEST_F(PackGridTest, AdsShownAndDownloadsEndingAreReportedToAnalytics) {
   };
   const auto none = [](PackGridTest&) {};
   const std::vector<Case> cases = {
-      {"rewarded video, installed", "AdMob", std::nullopt, false, none,
-       {"PackAdTypeShown rewardedVideo", "PackDownload " + pack}, true},
+      {"rewarded video, installed",
+       "AdMob",
+       std::nullopt,
+       false,
+       none,
+       {"PackAdTypeShown rewardedVideo", "PackDownload " + pack},
+       true},
       {"rewarded video skipped", "AdMob", std::nullopt, true, none, {"PackAdTypeShown rewardedVideo"}, false},
-      {"interstitial, installed", std::nullopt, "AdMob", false, none,
-       {"PackAdTypeShown interstitial", "PackDownload " + pack}, true},
+      {"interstitial, installed",
+       std::nullopt,
+       "AdMob",
+       false,
+       none,
+       {"PackAdTypeShown interstitial", "PackDownload " + pack},
+       true},
       {"no ad, installed", std::nullopt, std::nullopt, false, none, {"PackDownload " + pack}, true},
-      {"no ad, the server answers 404", std::nullopt, std::nullopt, false,
+      {"no ad, the server answers 404",
+       std::nullopt,
+       std::nullopt,
+       false,
        [pack](PackGridTest& f) { f.server->setFault("/" + pack + ".zip", {.kind = "404"}); },
-       {"PackDownloadFailed " + pack}, false},
-      {"no ad, the disk is full", std::nullopt, std::nullopt, false,
-       [](PackGridTest& f) { f.files.downloadDiskFull = true; }, {"PackDownloadFailed " + pack}, false},
-      {"interstitial, the archive does not unpack", std::nullopt, "AdMob", false,
+       {"PackDownloadFailed " + pack},
+       false},
+      {"no ad, the disk is full",
+       std::nullopt,
+       std::nullopt,
+       false,
+       [](PackGridTest& f) { f.files.downloadDiskFull = true; },
+       {"PackDownloadFailed " + pack},
+       false},
+      {"interstitial, the archive does not unpack",
+       std::nullopt,
+       "AdMob",
+       false,
        [pack](PackGridTest& f) { f.serveBytes(pack + ".zip", "this is not a zip archive"); },
-       {"PackAdTypeShown interstitial", "PackDownloadFailed " + pack}, false},
+       {"PackAdTypeShown interstitial", "PackDownloadFailed " + pack},
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -139,9 +139,9 @@ TEST_F(PackInstallEndToEnd, DownloadInstallAndPlayWithThePacksOwnLookAndSoundThe
   EXPECT_EQ(levels->strip().tiles().size(), 24u);
   ASSERT_EQ(app->state().downloadedAppIDs.size(), 1u);
   EXPECT_EQ(app->state().downloadedAppIDs[0].levelCount, 24);
-  for (const char* file : {"Levels/1.jpg", "Levels/24.png", "Backgrounds/floor_levelscene.jpg",
-                           "Backgrounds/overlay.png", "Backgrounds/floor.jpg", "Sounds/music1.mp3",
-                           "Sounds/levelCompleted.mp3"})
+  for (const char* file :
+       {"Levels/1.jpg", "Levels/24.png", "Backgrounds/floor_levelscene.jpg", "Backgrounds/overlay.png",
+        "Backgrounds/floor.jpg", "Sounds/music1.mp3", "Sounds/levelCompleted.mp3"})
     EXPECT_TRUE(fs::is_regular_file(installed(file))) << file;
   // The strip plays the pack's own music.
   const auto music = loaded(installed("Sounds/music1.mp3"));

@@ -28,12 +28,9 @@ TEST(PackList, DecodesEntriesAndSkipsMalformedOnes) {
     {"package": "com.quorvane.plimbo"}
   ]})");
   std::vector<PackEntry> want = {
-      {"se.velmora.puzzle.glintwood.free", PackSource::Bundled},
-      {"userPuzzles", PackSource::Bundled},
-      {"se.velmora.puzzle.critterly.free", PackSource::Download},
-      {"", PackSource::Advertisement},
-      {"com.example.promo", PackSource::Advertisement},
-      {"com.quorvane.plimbo", PackSource::Download},
+      {"se.velmora.puzzle.glintwood.free", PackSource::Bundled},  {"userPuzzles", PackSource::Bundled},
+      {"se.velmora.puzzle.critterly.free", PackSource::Download}, {"", PackSource::Advertisement},
+      {"com.example.promo", PackSource::Advertisement},           {"com.quorvane.plimbo", PackSource::Download},
   };
   EXPECT_EQ(PackList::decode(doc), want);
 }

@@ -198,8 +198,7 @@ TEST_F(ImageCacheTest, ACachedImageThatDoesNotDecodeIsRemovedAndFetchedAgain) {
     const char* name;
     std::string cached;
   } cases[] = {
-      {"not an image", "garbage"},
-      {"a cut image", promotest::pngBytes().substr(0, 40)},  // a header, but no pixels
+      {"not an image", "garbage"}, {"a cut image", promotest::pngBytes().substr(0, 40)},  // a header, but no pixels
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -231,16 +230,17 @@ TEST_F(ImageCacheTest, EveryIconFileCountsTowardsThePrefetchCap) {
        [] {
          nlohmann::json experiment = {{"name", "five thousand faces"}};
          for (int i = 1; i <= 5000; ++i) experiment["icon" + std::to_string(i)] = "v" + std::to_string(i) + ".png";
-         return nlohmann::json::array({{{"id", 1}, {"icon", "a.png"}, {"experiment", experiment}},
-                                       {{"id", 2}, {"icon", "b.png"}}});
+         return nlohmann::json::array(
+             {{{"id", 1}, {"icon", "a.png"}, {"experiment", experiment}}, {{"id", 2}, {"icon", "b.png"}}});
        }(),
        "v499.png", "v500.png"},
       {"icons and wide pictures",
        [] {
          nlohmann::json apps = nlohmann::json::array();
          for (int i = 1; i <= 400; ++i)
-           apps.push_back(
-               {{"id", i}, {"icon", "i" + std::to_string(i) + ".png"}, {"promoicon", "w" + std::to_string(i) + ".jpg"}});
+           apps.push_back({{"id", i},
+                           {"icon", "i" + std::to_string(i) + ".png"},
+                           {"promoicon", "w" + std::to_string(i) + ".jpg"}});
          return apps;
        }(),
        "w250.jpg", "i251.png"},

@@ -20,8 +20,8 @@ using screenstest::ScreensTest;
 class InlineAdTest : public ScreensTest {
  protected:
   InlineAdTest() {
-    game::AdsEnv env{g_,      config_, logger_, h_.runtime(), profile(), h_.engine().native(), gameConfig_,
-                     random_, &info_,  {},      {}};
+    game::AdsEnv env{g_,          config_, logger_, h_.runtime(), profile(), h_.engine().native(),
+                     gameConfig_, random_, &info_,  {},           {}};
     manager_ = std::make_unique<game::AdManager>(std::move(env));
     engine::ScrollViewOptions o;
     o.width = 480;
@@ -34,8 +34,19 @@ class InlineAdTest : public ScreensTest {
   }
 
   game::InlineAd inlineAd() {
-    game::InlineAdServices s{g_, config_, logger_, info_, images_, links_, h_.dirs(), h_.engine().widgetEnv(),
-                             h_.engine().audio(), {}, {}, {}, engine::kSystemFont};
+    game::InlineAdServices s{g_,
+                             config_,
+                             logger_,
+                             info_,
+                             images_,
+                             links_,
+                             h_.dirs(),
+                             h_.engine().widgetEnv(),
+                             h_.engine().audio(),
+                             {},
+                             {},
+                             {},
+                             engine::kSystemFont};
     s.getPromoAppInfo = [this](const std::string& t, const std::string& scene,
                                const std::string& key) -> std::optional<nlohmann::json> {
       // The promo button in grid mode, as the menu leaves it once it has shown an app.
@@ -54,9 +65,7 @@ class InlineAdTest : public ScreensTest {
     scroll_->insert(tile);
     return tile;
   }
-  engine::Image* picture(engine::Group& tile) {
-    return dynamic_cast<engine::Image*>(findIn(tile, "promoTilePicture"));
-  }
+  engine::Image* picture(engine::Group& tile) { return dynamic_cast<engine::Image*>(findIn(tile, "promoTilePicture")); }
   static engine::DisplayObject* findIn(engine::DisplayObject& obj, const std::string& name) {
     if (obj.name == name) return &obj;
     if (auto* g = dynamic_cast<engine::Group*>(&obj))
@@ -86,9 +95,14 @@ TEST_F(InlineAdTest, PackGridTileTakesItsConfiguredAppAndFallsBack) {
       {"configured app installed", {{"enabled", true}, {"appId", 9}}, {"se.velmora.wordlet"}, "se.velmora.wordlet"},
       {"no such record: 8 when acceptable", {{"enabled", true}, {"appId", 77}}, {}, "se.velmora.eightfold"},
       // 8 installed: a random acceptable app with a wide picture (1 or 2).
-      {"8 installed, 1 installed", {{"enabled", true}, {"appId", 77}}, {"se.velmora.eightfold", "se.velmora.critterly"},
+      {"8 installed, 1 installed",
+       {{"enabled", true}, {"appId", 77}},
+       {"se.velmora.eightfold", "se.velmora.critterly"},
        "se.velmora.stompadon"},
-      {"nothing left", {{"enabled", true}}, {"se.velmora.eightfold", "se.velmora.critterly", "se.velmora.stompadon"}, ""},
+      {"nothing left",
+       {{"enabled", true}},
+       {"se.velmora.eightfold", "se.velmora.critterly", "se.velmora.stompadon"},
+       ""},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
@@ -180,8 +194,9 @@ TEST_F(InlineAdTest, ATapOpensTheStorePageWithItsSourceBehindTheGate) {
   ASSERT_EQ(gates_.size(), 1u);
   EXPECT_EQ(opened().size(), 1u);  // only after the right answer
   gates_[0]();
-  EXPECT_EQ(opened().back(), "market://details?id=se.velmora.critterly&referrer=utm_source%3DVelmoraDLCgrid%26utm_"
-                             "campaign%3Dse.velmora.puzzle.glintwood.free");
+  EXPECT_EQ(opened().back(),
+            "market://details?id=se.velmora.critterly&referrer=utm_source%3DVelmoraDLCgrid%26utm_"
+            "campaign%3Dse.velmora.puzzle.glintwood.free");
 }
 
 TEST_F(InlineAdTest, OnAppleAnAppWithoutAnAppStoreIdOpensNothingEvenWithTheGate) {

@@ -91,7 +91,7 @@ TEST_F(ScreensTest, StoreAndInstalledFiltersPerStore) {
   const std::vector<Case> cases = {
       {"google", "android", {"se.velmora.critterly"}, {}, {"2", "3", "4", "9"}, 1},
       {"amazon", "android", {"se.velmora.stompadon"}, {}, {"1", "4", "9"}, 1},  // 3 is not on amazon
-      {"apple", "ios", {}, {"se.velmora.wordlet"}, {"2", "1", "3"}, 1},          // 4 has no App Store id
+      {"apple", "ios", {}, {"se.velmora.wordlet"}, {"2", "1", "3"}, 1},         // 4 has no App Store id
       // No store flag counts on samsung; this app itself is still left out.
       {"samsung", "android", {"se.velmora.critterly"}, {"se.velmora.motorby"}, {"2", "1", "4", "9"}, 1},
   };
@@ -244,10 +244,11 @@ TEST_F(ScreensTest, TheGateSwitchPerStore) {
       gates_[0]();  // the right answer
       ASSERT_EQ(opened().size(), before + 1);
     }
-    const std::string expected = std::string(c.store) == "apple"
-                                     ? "https://apps.apple.com/app/id1000000402?mt=8&ct=xp&at=" + settings_.affiliateToken
-                                     : "market://details?id=se.velmora.stompadon&referrer=utm_source%3DVelmora%26utm_"
-                                       "campaign%3Dse.velmora.puzzle.glintwood.free";
+    const std::string expected =
+        std::string(c.store) == "apple"
+            ? "https://apps.apple.com/app/id1000000402?mt=8&ct=xp&at=" + settings_.affiliateToken
+            : "market://details?id=se.velmora.stompadon&referrer=utm_source%3DVelmora%26utm_"
+              "campaign%3Dse.velmora.puzzle.glintwood.free";
     EXPECT_EQ(opened().back(), expected);
     h_.scenes().gotoScene("Below");
     h_.scenes().removeScene(game::MoreGamesScene::kSceneName);
@@ -276,10 +277,8 @@ TEST_F(ScreensTest, SceneModeGoesBackByTheCloseButtonOrTheBackKey) {
   for (const bool byKey : {false, true}) {
     SCOPED_TRACE(byKey ? "back key" : "close button");
     openScene();
-    if (byKey)
-      EXPECT_TRUE(h_.pressKey("back"));
-    else
-      ASSERT_TRUE(h_.tap("moreGamesClose"));
+    if (byKey) EXPECT_TRUE(h_.pressKey("back"));
+    else ASSERT_TRUE(h_.tap("moreGamesClose"));
     h_.advance(100);
     EXPECT_EQ(h_.scenes().currentSceneName(), "Below");
     EXPECT_TRUE(belowPresses_.empty());
@@ -294,10 +293,10 @@ TEST_F(ScreensTest, TheHouseInterstitialCallsItsCallbackOnceHoweverItGoes) {
     const char* name;
     Way way;
   };
-  for (const Case& c : {Case{"close button", Way::closeButton}, Case{"back key", Way::backKey},
-                        Case{"back key, then close button", Way::backThenClose},
-                        Case{"close button, then back key", Way::closeThenBack},
-                        Case{"another scene takes over", Way::sceneChange}}) {
+  for (const Case& c :
+       {Case{"close button", Way::closeButton}, Case{"back key", Way::backKey},
+        Case{"back key, then close button", Way::backThenClose},
+        Case{"close button, then back key", Way::closeThenBack}, Case{"another scene takes over", Way::sceneChange}}) {
     SCOPED_TRACE(c.name);
     callbacks_ = 0;
     belowPresses_.clear();

@@ -58,16 +58,16 @@ class PromoServer {
         res.set_content(it->second.body, it->second.type.c_str());
         return;
       }
-      res.set_chunked_content_provider(it->second.type, [this, body = it->second.body](std::size_t offset,
-                                                                                       httplib::DataSink& sink) {
-        if (offset >= kEndlessBound) {
-          sink.done();
-          return true;
-        }
-        if (!sink.write(body.data(), body.size())) return false;
-        endlessSent_ += body.size();
-        return true;
-      });
+      res.set_chunked_content_provider(it->second.type,
+                                       [this, body = it->second.body](std::size_t offset, httplib::DataSink& sink) {
+                                         if (offset >= kEndlessBound) {
+                                           sink.done();
+                                           return true;
+                                         }
+                                         if (!sink.write(body.data(), body.size())) return false;
+                                         endlessSent_ += body.size();
+                                         return true;
+                                       });
     });
     server_.start();
   }
@@ -124,9 +124,9 @@ class PromoTest : public ::testing::Test {
     dirs_.temporary = root_ / "tmp";
     dirs_.ensureWritable();
     std::filesystem::create_directories(dirs_.resource / "Promo/Bundle/Images");
-    bundled_ = engine::files::readFile(std::filesystem::path(GLINTWOOD_SOURCE_DIR) /
-                                           "resources/tree/Promo/Bundle/promoConfig.json",
-                                       game::PromoConfig::kMaxConfigBytes)
+    bundled_ = engine::files::readFile(
+                   std::filesystem::path(GLINTWOOD_SOURCE_DIR) / "resources/tree/Promo/Bundle/promoConfig.json",
+                   game::PromoConfig::kMaxConfigBytes)
                    .value_or("");
     writeBundled(bundled_);
     for (const char* name : {"critterly.png", "stompadon.png", "defaulticon.png"})

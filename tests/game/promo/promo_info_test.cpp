@@ -34,7 +34,8 @@ TEST_F(PromoInfoTest, GetValueGivesPresentValuesAndRemembersThemUntilTheNextConf
 }
 
 TEST_F(PromoInfoTest, AppRecordsAreFoundByNumericId) {
-  info_.setConfig(nlohmann::json::parse(R"({"apps": [{"id": 1, "name": "A"}, {"id": 2.0, "name": "B"}, {"id": "3"}]})"));
+  info_.setConfig(
+      nlohmann::json::parse(R"({"apps": [{"id": 1, "name": "A"}, {"id": 2.0, "name": "B"}, {"id": "3"}]})"));
   ASSERT_NE(info_.getAppInfo(1), nullptr);
   EXPECT_EQ((*info_.getAppInfo(1))["name"], "A");
   EXPECT_EQ(info_.getAppInfo(1), info_.getAppInfo(1));  // the record itself, not a copy

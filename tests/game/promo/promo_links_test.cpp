@@ -46,7 +46,8 @@ TEST_F(LinksTest, TheLinkOfEachStore) {
     EXPECT_EQ(open("", c.target, c.source), std::vector<std::string>{c.link});
   }
   EXPECT_TRUE(logged("Error: failed to identify market"));
-  EXPECT_TRUE(logged("Opening link to google, target = se.velmora.critterly, source = unspecified, campaign = " + kOwn));
+  EXPECT_TRUE(
+      logged("Opening link to google, target = se.velmora.critterly, source = unspecified, campaign = " + kOwn));
 }
 
 TEST_F(LinksTest, TheStoreHostsAndTheTokenAreSettings) {
@@ -70,14 +71,17 @@ TEST_F(LinksTest, PrefixesFromTheConfiguration) {
   config_.Market = "google";
   EXPECT_EQ(open("", "se.velmora.critterly", "Velmora"),
             std::vector<std::string>{"https://play.example.test/store/apps/details?id=se.velmora.critterly&referrer="
-                                     "utm_source%3DVelmora%26utm_campaign%3D" + kOwn});
+                                     "utm_source%3DVelmora%26utm_campaign%3D" +
+                                     kOwn});
   config_.Market = "samsung";
   EXPECT_EQ(open("", "se.velmora.critterly", "Velmora"),
             std::vector<std::string>{"https://play.example.test/store/apps/details?id=se.velmora.critterly"});
   config_.Market = "apple";
-  EXPECT_EQ(open("", "1000000412", ""), std::vector<std::string>{"itms-apps://itunes.example.test/app/id1000000412?mt=8"});
+  EXPECT_EQ(open("", "1000000412", ""),
+            std::vector<std::string>{"itms-apps://itunes.example.test/app/id1000000412?mt=8"});
   config_.Market = "amazon";
-  EXPECT_EQ(open("", "se.velmora.critterly", ""), std::vector<std::string>{"amzn://apps/android?p=se.velmora.critterly"});
+  EXPECT_EQ(open("", "se.velmora.critterly", ""),
+            std::vector<std::string>{"amzn://apps/android?p=se.velmora.critterly"});
 }
 
 TEST_F(LinksTest, OverridesAndTargetsThatMakeNoLink) {

@@ -50,20 +50,18 @@ struct RefreshCase {
 
 TEST(PromoRefreshRule, ComparesDaysOfTheMonthOnly) {
   const RefreshCase cases[] = {
-      {2, 1, 1, false, true},     // first start ever, any day but the 1st
-      {1, 1, 1, false, false},    // ... and on the 1st
-      {14, 14, 1, false, false},  // fetched today already
-      {15, 14, 1, false, true},   // the next day
-      {1, 31, 1, false, true},    // the day went back
-      {9, 3, 7, false, false},    // six days after, F = 7
-      {10, 3, 7, false, true},    // seven days after
-      {2, 28, 7, false, true},    // next month, the day went back
-      {6, 5, 7, false, false},    // next month, one day later: not yet
-      {5, 5, 0, false, true},     // F <= 0 fetches every start
-      {5, 5, -3, false, true},
-      {20, 100, 1, false, true},  // after a recovery
-      {20, 100, 30, false, true},
-      {5, 5, 7, true, true},      // live configuration
+      {2, 1, 1, false, true},                                 // first start ever, any day but the 1st
+      {1, 1, 1, false, false},                                // ... and on the 1st
+      {14, 14, 1, false, false},                              // fetched today already
+      {15, 14, 1, false, true},                               // the next day
+      {1, 31, 1, false, true},                                // the day went back
+      {9, 3, 7, false, false},                                // six days after, F = 7
+      {10, 3, 7, false, true},                                // seven days after
+      {2, 28, 7, false, true},                                // next month, the day went back
+      {6, 5, 7, false, false},                                // next month, one day later: not yet
+      {5, 5, 0, false, true},                                 // F <= 0 fetches every start
+      {5, 5, -3, false, true},    {20, 100, 1, false, true},  // after a recovery
+      {20, 100, 30, false, true}, {5, 5, 7, true, true},      // live configuration
   };
   for (const auto& c : cases)
     EXPECT_EQ(PromoLoader::isOutOfDate(c.today, c.lastLaunch, c.frequency, c.live), c.fetches)
@@ -180,12 +178,15 @@ TEST_F(PromoLoaderTest, AFailedFetchLeavesTheCacheAndTheDayAsTheyWere) {
       {"a JSON list", {200, "[1,2,3]"}},
       {"no core values", {200, noCore.dump()}},
       {"an empty rotation", {200, emptyRotation.dump()}},
-      {"larger than any configuration", {200, [&] {
-         nlohmann::json huge = *engine::parseJsonObject(remoteConfig());
-         huge["padding"] = std::string(game::PromoConfig::kMaxConfigBytes, ' ');
-         return huge.dump();
-       }()}},
-      {"nested 100,000 deep", {200, R"({"moregames":{"apps":)" + std::string(100000, '[') + std::string(100000, ']') + "}}"}},
+      {"larger than any configuration",
+       {200,
+        [&] {
+          nlohmann::json huge = *engine::parseJsonObject(remoteConfig());
+          huge["padding"] = std::string(game::PromoConfig::kMaxConfigBytes, ' ');
+          return huge.dump();
+        }()}},
+      {"nested 100,000 deep",
+       {200, R"({"moregames":{"apps":)" + std::string(100000, '[') + std::string(100000, ']') + "}}"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

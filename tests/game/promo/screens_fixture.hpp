@@ -30,9 +30,10 @@ namespace screenstest {
 
 inline nlohmann::json app(int id, const std::string& package, const std::string& name, const std::string& icon,
                           nlohmann::json extra = nlohmann::json::object()) {
-  nlohmann::json a = {{"id", id},     {"package", package}, {"appleid", 1000000400 + id}, {"name", name},
-                      {"icon", icon}, {"override", ""},     {"pubid", 1},                  {"google", 1},
-                      {"amazon", 1},  {"apple", 1}};
+  nlohmann::json a = {{"id", id},     {"package", package}, {"appleid", 1000000400 + id},
+                      {"name", name}, {"icon", icon},       {"override", ""},
+                      {"pubid", 1},   {"google", 1},        {"amazon", 1},
+                      {"apple", 1}};
   for (auto it = extra.begin(); it != extra.end(); ++it) a[it.key()] = it.value();
   return a;
 }
@@ -89,35 +90,34 @@ class ScreensTest : public ::testing::Test {
     h_.start();
     h_.scenes().gotoScene("Below");
   }
-  ~ScreensTest() override {
-    belowKeys_.cancel();
-  }
+  ~ScreensTest() override { belowKeys_.cancel(); }
 
   game::PromoEnv env() {
-    return game::PromoEnv{g_,           config_,   logger_, h_.runtime(), h_.engine().http(),
-                          h_.dirs(),    profile(), settings_, random_};
+    return game::PromoEnv{g_,        config_,   logger_,   h_.runtime(), h_.engine().http(),
+                          h_.dirs(), profile(), settings_, random_};
   }
   engine::DeviceProfile& profile() { return h_.engine().profile(); }
 
   game::MoreGamesServices gridServices() {
-    return game::MoreGamesServices{g_,
-                                   config_,
-                                   logger_,
-                                   info_,
-                                   images_,
-                                   links_,
-                                   screen_,
-                                   h_.stage(),
-                                   h_.dirs(),
-                                   profile(),
-                                   h_.engine().native(),
-                                   h_.tweens(),
-                                   h_.engine().widgetEnv(),
-                                   h_.engine().audio(),
-                                   [](int id) { return id == 40 ? std::string("More games") : std::string("Ad"); },
-                                   [this](std::function<void()> action) { gates_.push_back(std::move(action)); },
-                                   [this](const std::string& k, const std::string& v) { trail_.push_back(k + "=" + v); },
-                                   engine::kSystemFont};
+    return game::MoreGamesServices{
+        g_,
+        config_,
+        logger_,
+        info_,
+        images_,
+        links_,
+        screen_,
+        h_.stage(),
+        h_.dirs(),
+        profile(),
+        h_.engine().native(),
+        h_.tweens(),
+        h_.engine().widgetEnv(),
+        h_.engine().audio(),
+        [](int id) { return id == 40 ? std::string("More games") : std::string("Ad"); },
+        [this](std::function<void()> action) { gates_.push_back(std::move(action)); },
+        [this](const std::string& k, const std::string& v) { trail_.push_back(k + "=" + v); },
+        engine::kSystemFont};
   }
 
   game::MoreGamesScene* grid() {

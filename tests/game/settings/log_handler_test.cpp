@@ -2,8 +2,8 @@
 // report server on 127.0.0.1: the exact addresses, the cut to 2000 characters, the
 // trail of screens, and servers that fail or answer slowly.
 
-#include <httplib.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <atomic>
 #include <chrono>
@@ -69,7 +69,9 @@ struct LogHandlerTest : SettingsFixture {
     options.profile.model = "";
     options.profile.platformVersion = "";
   }
-  bool received(std::size_t n) { return waitForServer([&] { return reports.count() >= n; }); }
+  bool received(std::size_t n) {
+    return waitForServer([&] { return reports.count() >= n; });
+  }
 };
 
 TEST_F(LogHandlerTest, TheSubmissionAddressHasItsKeysInOrderAndEncodesWhatItShould) {

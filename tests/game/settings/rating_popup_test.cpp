@@ -51,11 +51,24 @@ struct RatingTest : SettingsFixture {
   }
   RatingPopupServices services(WebAnalyticsApi* analytics = nullptr) {
     auto& e = h->engine();
-    return RatingPopupServices{e.runtime(),     e.tweens(),  e.audio(),         e.input(),
-                               e.native(),      e.alerts(),  e.storeReview(),   e.profile(),
-                               e.dirs(),        app->state(), core().config(),  app->logger(),
-                               core().translation(), core().screen(), core().gameFontPath(), std::string("levelScene"),
-                               nlohmann::json(), analytics};
+    return RatingPopupServices{e.runtime(),
+                               e.tweens(),
+                               e.audio(),
+                               e.input(),
+                               e.native(),
+                               e.alerts(),
+                               e.storeReview(),
+                               e.profile(),
+                               e.dirs(),
+                               app->state(),
+                               core().config(),
+                               app->logger(),
+                               core().translation(),
+                               core().screen(),
+                               core().gameFontPath(),
+                               std::string("levelScene"),
+                               nlohmann::json(),
+                               analytics};
   }
   // The scenes' rating prompt tracks its answers in `analytics`.
   RecordingAnalytics analytics;

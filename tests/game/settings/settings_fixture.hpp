@@ -7,19 +7,19 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/testing/harness.hpp"
 #include "engine/widgets/button.hpp"
 #include "game/app/app.hpp"
 #include "game/core/parent_lock.hpp"
+#include "game/core/scene_args.hpp"
 #include "game/menus/level_scene.hpp"
 #include "game/menus/menu_scene.hpp"
-#include "game/core/scene_args.hpp"
 #include "game/menus/settings_scene.hpp"
 
 namespace game::settingstest {
@@ -61,8 +61,8 @@ struct SettingsFixture : ::testing::Test {
 
   void build() {
     h = std::make_unique<engine::testing::Harness>(options);
-    if (!keptDocuments.empty()) fs::copy(keptDocuments, h->dirs().documents, fs::copy_options::recursive |
-                                                                                 fs::copy_options::overwrite_existing);
+    if (!keptDocuments.empty())
+      fs::copy(keptDocuments, h->dirs().documents, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     AppSeams seams;
     seams.console = [this](const std::string& s) { lines.push_back(s); };
     seams.promoLoader = false;
@@ -125,9 +125,7 @@ struct SettingsFixture : ::testing::Test {
   LevelScene* levelScene() { return h->scenes().getSceneAs<LevelScene>(kLevelSceneName); }
 
   // The parts of a switch by the switch's name.
-  engine::Group* switchGroup(const std::string& name) {
-    return dynamic_cast<engine::Group*>(h->findByName(name));
-  }
+  engine::Group* switchGroup(const std::string& name) { return dynamic_cast<engine::Group*>(h->findByName(name)); }
   engine::DisplayObject* part(const std::string& switchName, const std::string& partName) {
     auto* g = switchGroup(switchName);
     if (!g) return nullptr;

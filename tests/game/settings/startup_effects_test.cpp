@@ -1,8 +1,8 @@
 // What the program's start-up puts in place: the blur filter effects, and the
 // web-analytics client only when a production tracking id is configured.
 
-#include <httplib.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <SDL.h>
 

@@ -3,8 +3,8 @@
 // after four failed resends, session hits around suspend and resume, screen names,
 // the init errors and iOS, which never sends.
 
-#include <httplib.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <atomic>
 #include <chrono>
@@ -125,7 +125,9 @@ struct AnalyticsFixture : ::testing::Test {
   bool deliveredAll(std::size_t n) {
     return waitFor([&] { return server.count() >= n && h->engine().http().activeCount() == 0; });
   }
-  void settle() { waitFor([&] { return h->engine().http().activeCount() == 0; }); }
+  void settle() {
+    waitFor([&] { return h->engine().http().activeCount() == 0; });
+  }
 };
 
 TEST_F(AnalyticsFixture, BodyEncodingLeavesOutFalseAndEmptyKeepsZeroAndEndsEveryPair) {

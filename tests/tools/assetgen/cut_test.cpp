@@ -66,7 +66,8 @@ TEST(Cut, MasksOfASmallCutAddUpEverywhere) {
     ASSERT_EQ(im.masks[i].height, b.height());
     for (int v = 0; v < b.height(); ++v)
       for (int u = 0; u < b.width(); ++u)
-        sum[static_cast<std::size_t>(b.top + v) * kPictureWidth + b.left + u] += im.masks[i].pixels[static_cast<std::size_t>(v) * b.width() + u];
+        sum[static_cast<std::size_t>(b.top + v) * kPictureWidth + b.left + u] +=
+            im.masks[i].pixels[static_cast<std::size_t>(v) * b.width() + u];
   }
   for (int s : sum) ASSERT_EQ(s, 255);
 }
@@ -95,32 +96,47 @@ TEST_P(CutRefuses, LayoutItCannotHonour) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CutRefuses,
-    testing::Values(
-        Broken{"grid_not_the_count", [](PieceLayout& l) { l.cols = 3; }, "grid"},
-        Broken{"border_side_moved", [](PieceLayout& l) { l.pins.push_back({1, Side::Left, 3}); }, "border"},
-        Broken{"one_side_twice", [](PieceLayout& l) { l.pins.push_back({1, Side::Right, 460}); }, "two values"},
-        Broken{"missing_piece", [](PieceLayout& l) { l.pins.push_back({5, Side::Top, 0}); }, "missing"},
-        // Shoulder sides 380 and 420 on the one column line leave its middle corner nowhere.
-        Broken{"corner_squeezed",
-               [](PieceLayout& l) {
-                 l.pins = {{1, Side::Right, 380}, {3, Side::Right, 420}};
-               },
-               "no room"},
-        Broken{"outside_the_ranges", [](PieceLayout& l) { l.width = {300, 310}; }, "size ranges"},
-        // Piece 1's head deep into piece 3 and piece 4's deep into piece 3 meet.
-        Broken{"tabs_cross",
-               [](PieceLayout& l) {
-                 l.pins = {{1, Side::Bottom, 480}, {4, Side::Left, 40}};
-                 l.width = {1, kPictureWidth};
-                 l.height = {1, kPictureHeight};
-               },
-               "cross"},
-        Broken{"texture_too_small",
-               [](PieceLayout& l) {
-                 l.sheetContentWidth = 300;
-                 l.sheetContentHeight = 300;
-               },
-               "do not fit"}),
+    testing::Values(Broken{"grid_not_the_count", [](PieceLayout& l) { l.cols = 3; }, "grid"},
+                    Broken{"border_side_moved",
+                           [](PieceLayout& l) {
+                             l.pins.push_back({1, Side::Left, 3});
+                           },
+                           "border"},
+                    Broken{"one_side_twice",
+                           [](PieceLayout& l) {
+                             l.pins.push_back({1, Side::Right, 460});
+                           },
+                           "two values"},
+                    Broken{"missing_piece",
+                           [](PieceLayout& l) {
+                             l.pins.push_back({5, Side::Top, 0});
+                           },
+                           "missing"},
+                    // Shoulder sides 380 and 420 on the one column line leave its middle corner nowhere.
+                    Broken{"corner_squeezed",
+                           [](PieceLayout& l) {
+                             l.pins = {{1, Side::Right, 380}, {3, Side::Right, 420}};
+                           },
+                           "no room"},
+                    Broken{"outside_the_ranges",
+                           [](PieceLayout& l) {
+                             l.width = {300, 310};
+                           },
+                           "size ranges"},
+                    // Piece 1's head deep into piece 3 and piece 4's deep into piece 3 meet.
+                    Broken{"tabs_cross",
+                           [](PieceLayout& l) {
+                             l.pins = {{1, Side::Bottom, 480}, {4, Side::Left, 40}};
+                             l.width = {1, kPictureWidth};
+                             l.height = {1, kPictureHeight};
+                           },
+                           "cross"},
+                    Broken{"texture_too_small",
+                           [](PieceLayout& l) {
+                             l.sheetContentWidth = 300;
+                             l.sheetContentHeight = 300;
+                           },
+                           "do not fit"}),
     [](const testing::TestParamInfo<Broken>& p) { return std::string(p.param.what); });
 
 TEST(Cut, TextOrderStoresNamesAsText) {

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -90,7 +90,8 @@ TEST_F(Standin, SymbolicLinksLeavingTheRootAreNotFollowed) {
 
 TEST_F(Standin, ReportEndpointsAreLoggedOneJsonLineEach) {
   start();
-  auto e = client->Get("/xp/errorhandler.php?m=google&pn=se.velmora.puzzle.glintwood.free&v=331&e=main.cpp%3A12%20boom");
+  auto e =
+      client->Get("/xp/errorhandler.php?m=google&pn=se.velmora.puzzle.glintwood.free&v=331&e=main.cpp%3A12%20boom");
   ASSERT_TRUE(e);
   EXPECT_EQ(e->status, 200);
   auto l = client->Get("/xp//loghandler.php?m=google&t=MenuScene%20-%20scene&d=1&s=a%20b");
@@ -228,8 +229,9 @@ TEST_F(Standin, ControlEndpointSteersFaultsAtRunTime) {
   client->Post("/_standin/fault", R"({"clear": true})", "application/json");
   EXPECT_FALSE(server->faultFor("/Promo/promoConfig.json"));
 
-  for (const char* bad : {"not json", R"({"fault": "404"})", R"({"path": "/x", "fault": "teapot"})",
-                          R"({"path": "x", "fault": "404"})", R"({"path": "/x", "fault": "slow", "chunkBytes": "a"})"}) {
+  for (const char* bad :
+       {"not json", R"({"fault": "404"})", R"({"path": "/x", "fault": "teapot"})", R"({"path": "x", "fault": "404"})",
+        R"({"path": "/x", "fault": "slow", "chunkBytes": "a"})"}) {
     auto b = client->Post("/_standin/fault", bad, "application/json");
     ASSERT_TRUE(b) << bad;
     EXPECT_EQ(b->status, 400) << bad;

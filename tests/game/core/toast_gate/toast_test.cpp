@@ -285,8 +285,8 @@ TEST_F(ToastTest, EveryToastTextFitsOnOneLineInEveryLanguage) {
   const struct {
     int id;
     const char* suffix;
-  } texts[] = {{19, ": unknown error"}, {23, ""}, {27, ""}, {29, "?"}, {33, "?"},
-               {34, ""},                {98, ""}, {120, ""}, {121, ""}};
+  } texts[] = {
+      {19, ": unknown error"}, {23, ""}, {27, ""}, {29, "?"}, {33, "?"}, {34, ""}, {98, ""}, {120, ""}, {121, ""}};
   ASSERT_DOUBLE_EQ(core->screen().width, 480);
   for (const auto& language : Translation::supportedLocales()) {
     for (const auto& t : texts) {

@@ -26,7 +26,9 @@ nlohmann::json fileOf(const TempDirs& t) {
 
 class OwnPhotoListTest : public ::testing::Test {
  protected:
-  OwnPhotoList makeList() { return OwnPhotoList(t_.dirs, "se.velmora.free", nullptr, [] { return 1700000000; }); }
+  OwnPhotoList makeList() {
+    return OwnPhotoList(t_.dirs, "se.velmora.free", nullptr, [] { return 1700000000; });
+  }
   void writeList(const std::string& text) { TempDirs::write(t_.dirs.documents / OwnPhotoList::kFileName, text); }
   void writePhoto(const std::string& name) { TempDirs::write(t_.dirs.documents / name, "jpeg"); }
   TempDirs t_;
@@ -75,14 +77,14 @@ TEST_F(OwnPhotoListTest, AListWithoutItsAddSlotOrWithWrongIdsIsMended) {
 
 TEST_F(OwnPhotoListTest, ACorruptListIsKeptAsideAndRebuiltFromThePhotos) {
   const std::string cases[] = {
-      "[{\"id\":1,\"image\":\"1700000001.jpg\"},",         // truncated
-      "\x89garbage",                                        // not JSON
-      "{\"id\":1,\"image\":\"empty\"}",                     // an object, not a list
-      "[]",                                                 // no add slot at all
-      "[{\"id\":\"1\",\"image\":\"1700000001.jpg\"}]",      // id of the wrong type
-      "[{\"id\":1,\"image\":7}]",                           // image of the wrong type
+      "[{\"id\":1,\"image\":\"1700000001.jpg\"},",                                  // truncated
+      "\x89garbage",                                                                // not JSON
+      "{\"id\":1,\"image\":\"empty\"}",                                             // an object, not a list
+      "[]",                                                                         // no add slot at all
+      "[{\"id\":\"1\",\"image\":\"1700000001.jpg\"}]",                              // id of the wrong type
+      "[{\"id\":1,\"image\":7}]",                                                   // image of the wrong type
       "[{\"id\":1,\"image\":\"../../data.json\"},{\"id\":2,\"image\":\"empty\"}]",  // unsafe name
-      "[{\"id\":1,\"image\":\"photo.png\"}]",               // not a photo name
+      "[{\"id\":1,\"image\":\"photo.png\"}]",                                       // not a photo name
       "[1, 2]",
   };
   for (const auto& text : cases) {
@@ -96,8 +98,8 @@ TEST_F(OwnPhotoListTest, ACorruptListIsKeptAsideAndRebuiltFromThePhotos) {
         {1, "999.jpg"}, {2, "1700000100.jpg"}, {3, "1700000100_1.jpg"}, {4, "empty"}};
     EXPECT_EQ(records(list.load()), want);
     EXPECT_EQ(TempDirs::read(t.dirs.documents / "userPuzzles.json.bad-1700000200"), text);
-    EXPECT_EQ(records(*OwnPhotoList::decode(nlohmann::json::parse(
-                  TempDirs::read(t.dirs.documents / OwnPhotoList::kFileName)))),
+    EXPECT_EQ(records(*OwnPhotoList::decode(
+                  nlohmann::json::parse(TempDirs::read(t.dirs.documents / OwnPhotoList::kFileName)))),
               want);
   }
 }
@@ -114,8 +116,8 @@ TEST_F(OwnPhotoListTest, AnUnreadableListIsRebuiltFromThePhotos) {
     const auto want =
         std::vector<std::pair<int, std::string>>{{1, "1700000100.jpg"}, {2, "1700000101.jpg"}, {3, "empty"}};
     EXPECT_EQ(records(list.load()), want);
-    EXPECT_TRUE(std::filesystem::exists(
-        std::filesystem::symlink_status(t.dirs.documents / "userPuzzles.json.bad-1700000200")));
+    EXPECT_TRUE(
+        std::filesystem::exists(std::filesystem::symlink_status(t.dirs.documents / "userPuzzles.json.bad-1700000200")));
     EXPECT_EQ(records(*OwnPhotoList::decode(fileOf(t))), want) << "the rebuilt list is written";
   }
 }
@@ -160,11 +162,21 @@ TEST(OwnPhotoNames, TheNameCheck) {
     const char* name;
     bool record, photo;
   } cases[] = {
-      {"1700000000.jpg", true, true}, {"17_2.jpg", true, true},    {"empty", true, false},
-      {"_2.jpg", false, false},       {"17_.jpg", false, false},   {"17_2_3.jpg", false, false},
-      {".jpg", false, false},         {"17.jpeg", false, false},   {"17.JPG", false, false},
-      {"../17.jpg", false, false},    {"a/17.jpg", false, false},  {"17.jpg/..", false, false},
-      {"", false, false},             {"Empty", false, false},     {"-17.jpg", false, false},
+      {"1700000000.jpg", true, true},
+      {"17_2.jpg", true, true},
+      {"empty", true, false},
+      {"_2.jpg", false, false},
+      {"17_.jpg", false, false},
+      {"17_2_3.jpg", false, false},
+      {".jpg", false, false},
+      {"17.jpeg", false, false},
+      {"17.JPG", false, false},
+      {"../17.jpg", false, false},
+      {"a/17.jpg", false, false},
+      {"17.jpg/..", false, false},
+      {"", false, false},
+      {"Empty", false, false},
+      {"-17.jpg", false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -246,7 +258,8 @@ TEST(OwnPhotoDelete, RecordsProgressAndBoardsMoveTogether) {
     EXPECT_EQ(d.imageToRemove, c.imageToRemove);
 
     std::vector<std::string> after;
-    for (const auto& e : list.levels()) after.push_back(*e.image == "empty" ? "-" : e.image->substr(0, e.image->size() - 4));
+    for (const auto& e : list.levels())
+      after.push_back(*e.image == "empty" ? "-" : e.image->substr(0, e.image->size() - 4));
     after.back() = after.back() == "-" ? "+" : after.back();
     EXPECT_EQ(after, c.after);
     EXPECT_EQ(records(*OwnPhotoList::decode(fileOf(t))), records(list.levels())) << "written";
@@ -320,8 +333,7 @@ TEST(OwnPhotoDelete, TheAddSlotAndUnknownIdsAreNotDeleted) {
 TEST(OwnPhotoDelete, APhotoIsRemovedOnlyWhenNoRecordNamesIt) {
   TempDirs t;
   for (const char* name : {"5.jpg", "6.jpg"}) TempDirs::write(t.dirs.documents / name, "jpeg");
-  TempDirs::write(t.dirs.documents / OwnPhotoList::kFileName,
-                  R"([{"id":1,"image":"5.jpg"},{"id":2,"image":"empty"}])");
+  TempDirs::write(t.dirs.documents / OwnPhotoList::kFileName, R"([{"id":1,"image":"5.jpg"},{"id":2,"image":"empty"}])");
   OwnPhotoList list(t.dirs, "se.velmora.free");
   list.load();
   EXPECT_FALSE(list.removePhoto("5.jpg"));

@@ -132,8 +132,8 @@ TEST_F(OwnPhotosTest, ALargePhotoIsDecodedAtTheEditorsSizeWhileTheEditorWaitsVis
   EXPECT_GE(bitmap->height(), needH);
   EXPECT_LT(std::int64_t{bitmap->width()} * bitmap->height() * 4, std::int64_t{15} << 20);
   // Still framed to cover the frame, and saved at exactly 768 by 512.
-  EXPECT_DOUBLE_EQ(editor->photo().width(), std::ceil(4000 * std::max(OwnPhotoEditor::kFrameWidth / 4000,
-                                                                       OwnPhotoEditor::kFrameHeight / 3000)));
+  EXPECT_DOUBLE_EQ(editor->photo().width(),
+                   std::ceil(4000 * std::max(OwnPhotoEditor::kFrameWidth / 4000, OwnPhotoEditor::kFrameHeight / 3000)));
   const std::string expected = std::to_string(h->runtime().wallSeconds()) + ".jpg";
   acceptAndReload();
   auto shot = engine::Bitmap::load(docs() / expected);
@@ -271,17 +271,7 @@ TEST_F(OwnPhotosTest, DeletingMovesOrClearsProgressAndSavedBoards) {
        {{"2", "12"}, {"3", "16"}},
        {{1, "b1"}, {2, "b3"}, {3, "b4"}, {4, ""}},
        true},
-      {"the only photo",
-       {"101.jpg"},
-       {{"1", "50"}},
-       {{"1", "6"}},
-       {{1, "b1"}},
-       1,
-       {"empty"},
-       {},
-       {},
-       {{1, ""}},
-       false},
+      {"the only photo", {"101.jpg"}, {{"1", "50"}}, {{"1", "6"}}, {{1, "b1"}}, 1, {"empty"}, {}, {}, {{1, ""}}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -491,8 +481,8 @@ TEST_F(OwnPhotosTest, APhotoThatCannotBeReadGivesTheAlertAndChangesNothing) {
   }
   {
     // A PNG whose header says 12000 by 9000.
-    const unsigned char head[] = {0x89, 'P',  'N',  'G',  '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                  0,    0,    0x2E, 0xE0, 0,    0,    0x23, 0x28, 8, 6, 0, 0,  0};
+    const unsigned char head[] = {0x89, 'P', 'N', 'G',  '\r', '\n', 0x1A, '\n', 0,    0, 0, 13, 'I', 'H', 'D',
+                                  'R',  0,   0,   0x2E, 0xE0, 0,    0,    0x23, 0x28, 8, 6, 0,  0,   0};
     std::ofstream(bad / "huge.png", std::ios::binary).write(reinterpret_cast<const char*>(head), sizeof head);
   }
   openOwnPhotos();

@@ -77,8 +77,8 @@ TEST_F(PhotoDecoderTest, WhatIsNotAWholePictureIsRefused) {
     const char* name;
     std::string content;
   };
-  const unsigned char pngHead[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D',
-                                   'R',  0,   0,   0x2E, 0xE0, 0,    0,    0x23, 0x28, 8, 6, 0, 0, 0};
+  const unsigned char pngHead[] = {0x89, 'P', 'N', 'G',  '\r', '\n', 0x1A, '\n', 0,    0, 0, 13, 'I', 'H', 'D',
+                                   'R',  0,   0,   0x2E, 0xE0, 0,    0,    0x23, 0x28, 8, 6, 0,  0,   0};
   const std::vector<Case> cases = {
       {"empty.jpg", ""},
       {"text.jpg", "just some words, long enough to have a header"},

@@ -92,7 +92,8 @@ TEST_F(LevelSceneTest, TheGameGetsThePackSettingsInForce) {
     const char* settingsPack;  // whose row the game gets
   } cases[] = {
       {"the app's own pictures", {}, kPack},
-      {"a shipped pack", {.appID = "se.velmora.puzzle.stompadon.free", .isBundled = true},
+      {"a shipped pack",
+       {.appID = "se.velmora.puzzle.stompadon.free", .isBundled = true},
        "se.velmora.puzzle.stompadon.free"},
       {"the partner's pack", {.appID = "com.quorvane.plimbo", .isBundled = true}, "com.quorvane.plimbo"},
       {"a pack without a row", {.appID = "se.velmora.puzzle.no.row", .isBundled = true}, "default"},

@@ -68,10 +68,8 @@ TEST_P(StripOrder, BuildsPagesTopThenBottomWithThePromoTileInTheMiddle) {
   double before = 0, after = 1e9;
   for (const auto& s : l.slots) {
     if (s.position == kPromoSlot) continue;
-    if (s.column <= c.promoAfterColumn)
-      before = std::max(before, s.x + 162);
-    else
-      after = std::min(after, s.x);
+    if (s.column <= c.promoAfterColumn) before = std::max(before, s.x + 162);
+    else after = std::min(after, s.x);
   }
   EXPECT_DOUBLE_EQ(promo.x, before + 20);
   EXPECT_DOUBLE_EQ(after, promo.x + kPromo + 20);

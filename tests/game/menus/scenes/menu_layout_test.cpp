@@ -27,8 +27,8 @@ struct WindowShape {
 
 // 4:3 and 16:10 tablets, 16:9 to 21:9 phones, in landscape and in portrait.
 constexpr WindowShape kShapes[] = {
-    {"4:3", 800, 600},   {"16:10", 1280, 800}, {"16:9", 1280, 720},  {"19.5:9", 1560, 720}, {"21:9", 1680, 720},
-    {"3:4", 600, 800},   {"10:16", 800, 1280}, {"9:16", 720, 1280},  {"9:19.5", 720, 1560}, {"9:21", 720, 1680},
+    {"4:3", 800, 600}, {"16:10", 1280, 800}, {"16:9", 1280, 720}, {"19.5:9", 1560, 720}, {"21:9", 1680, 720},
+    {"3:4", 600, 800}, {"10:16", 800, 1280}, {"9:16", 720, 1280}, {"9:19.5", 720, 1560}, {"9:21", 720, 1680},
 };
 
 struct Device {
@@ -121,9 +121,7 @@ struct MenuLayoutTest : ::testing::Test {
     const auto& s = app->core().screen();
     return {s.minX, s.minY, s.maxX, s.maxY};
   }
-  engine::ScrollView* grid() const {
-    return dynamic_cast<engine::ScrollView*>(h->findByName("packGridScroll"));
-  }
+  engine::ScrollView* grid() const { return dynamic_cast<engine::ScrollView*>(h->findByName("packGridScroll")); }
 
   void expectNothingCovered(const std::string& state) {
     SCOPED_TRACE(state);
@@ -140,8 +138,8 @@ struct MenuLayoutTest : ::testing::Test {
     for (std::size_t i = 0; i < things.size(); ++i) {
       for (std::size_t j = i + 1; j < things.size(); ++j) {
         const auto both = intersect(things[i].bounds, things[j].bounds);
-        EXPECT_TRUE(isEmpty(both)) << things[i].name << " " << describe(things[i].bounds) << " and "
-                                   << things[j].name << " " << describe(things[j].bounds) << " overlap";
+        EXPECT_TRUE(isEmpty(both)) << things[i].name << " " << describe(things[i].bounds) << " and " << things[j].name
+                                   << " " << describe(things[j].bounds) << " overlap";
       }
     }
   }

@@ -229,7 +229,8 @@ TEST_F(MenuSceneTest, TheHiddenCornerStepsTheLogLevelAndSwallowsTouches) {
     EXPECT_EQ(countLines(shown), 1) << shown;
   EXPECT_EQ(countLines("SET LOG LEVEL: 2"), 0);  // from ERROR; the last 3 from WARNING is silent too
   // A drag that starts there reaches nothing beneath either.
-  h->drag(app->core().screen().minX + 10, app->core().screen().minY + 10, app->core().screen().minX + 30, app->core().screen().minY + 30);
+  h->drag(app->core().screen().minX + 10, app->core().screen().minY + 10, app->core().screen().minX + 30,
+          app->core().screen().minY + 30);
   EXPECT_EQ(g.LOG_LEVEL, 4);
   EXPECT_EQ(h->scenes().currentSceneName(), kMenuSceneName);
 }

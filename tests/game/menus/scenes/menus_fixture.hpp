@@ -16,9 +16,9 @@
 #include "engine/widgets/button.hpp"
 #include "engine/widgets/scroll_view.hpp"
 #include "game/app/app.hpp"
+#include "game/core/scene_args.hpp"
 #include "game/menus/level_scene.hpp"
 #include "game/menus/menu_scene.hpp"
-#include "game/core/scene_args.hpp"
 
 namespace game::menustest {
 
@@ -100,8 +100,8 @@ struct MenusFixture : ::testing::Test {
     }
     m.menus = s;
     auto& e = h->engine();
-    app = std::make_unique<App>(e, Core::loadSettings(e.dirs().resource, std::nullopt), GameSceneLaunch{},
-                                std::move(m));
+    app =
+        std::make_unique<App>(e, Core::loadSettings(e.dirs().resource, std::nullopt), GameSceneLaunch{}, std::move(m));
     // A stand-in for the game scene that records its visits.
     e.scenes().registerScene(kGameSceneName, [this] {
       auto scene = std::make_unique<engine::FunctionScene>();

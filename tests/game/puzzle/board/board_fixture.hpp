@@ -20,8 +20,14 @@ inline SheetInfo gridSheet(int cols, int rows) {
     for (int c = 0; c < cols; ++c) {
       const int x0 = 768 * c / cols, x1 = 768 * (c + 1) / cols;
       const int y0 = 512 * r / rows, y1 = 512 * (r + 1) / rows;
-      frames.push_back({{"x", 0}, {"y", 0}, {"width", x1 - x0}, {"height", y1 - y0}, {"sourceX", x0},
-                        {"sourceY", y0}, {"sourceWidth", 768}, {"sourceHeight", 512}});
+      frames.push_back({{"x", 0},
+                        {"y", 0},
+                        {"width", x1 - x0},
+                        {"height", y1 - y0},
+                        {"sourceX", x0},
+                        {"sourceY", y0},
+                        {"sourceWidth", 768},
+                        {"sourceHeight", 512}});
       const int i = r * cols + c + 1;
       index[std::to_string(i)] = i;
     }

@@ -63,8 +63,14 @@ class BoardLookTest : public testing::BoardHarnessFixture {
     const engine::Point to{r.x + r.width / 2, r.y + r.height / 2};
     const auto start = centre();
     auto send = [&](engine::TouchPhase phase, engine::Point at) {
-      engine::TouchEvent e{.phase = phase, .id = id, .x = at.x, .y = at.y, .xStart = start.x, .yStart = start.y,
-                           .time = h->now(), .target = piece.view().get()};
+      engine::TouchEvent e{.phase = phase,
+                           .id = id,
+                           .x = at.x,
+                           .y = at.y,
+                           .xStart = start.x,
+                           .yStart = start.y,
+                           .time = h->now(),
+                           .target = piece.view().get()};
       piece.touch(e);
     };
     send(engine::TouchPhase::began, start);
@@ -125,8 +131,8 @@ TEST_F(BoardLookTest, TheComposedBoardShowsEachDifficultyStep) {
     const auto& b = *face.bitmap();
     const std::uint32_t open = over(picture.pixel(openX, openY), bg, s.picture);
     EXPECT_TRUE(near(b.pixel(openX, openY), open)) << "between the lines at step " << s.difficulty;
-    const std::uint32_t line = over(cuts.pixel(lineX, lineY), over(picture.pixel(lineX, lineY), bg, s.picture),
-                                    s.cutLines);
+    const std::uint32_t line =
+        over(cuts.pixel(lineX, lineY), over(picture.pixel(lineX, lineY), bg, s.picture), s.cutLines);
     EXPECT_TRUE(near(b.pixel(lineX, lineY), line)) << "on a line at step " << s.difficulty;
     for (int y = 0; y < b.height(); y += 37)
       for (int x = 0; x < b.width(); x += 41) ASSERT_EQ(b.pixel(x, y) >> 24, 255u) << "opaque at " << x << "," << y;
@@ -223,8 +229,7 @@ TEST_F(BoardLookTest, EachPieceCarriesItsOutlineUntilItIsHidden) {
     const auto& plain = *piece.withoutOutline();
     ASSERT_EQ(with.width(), plain.width());
     ASSERT_EQ(piece.image()->bitmap(), piece.withOutline()) << "shown at the start";
-    auto outline = engine::Bitmap::load(
-        h->dirs().pathFor(SheetInfo::outlinePath(9, board->model().piece(i).frameNum)));
+    auto outline = engine::Bitmap::load(h->dirs().pathFor(SheetInfo::outlinePath(9, board->model().piece(i).frameNum)));
     ASSERT_TRUE(outline);
     ASSERT_EQ(outline->width(), with.width()) << "the fixture compares pixels one to one";
     // Where the outline lies over the piece it is laid over it; elsewhere the piece is unchanged.

@@ -135,8 +135,13 @@ TEST(Placement, TheMiddleHalfOfThePlaceCountsEndsExcluded) {
   struct Case {
     double dx, dy;
     bool placed;
-  } cases[] = {{0, 0, true},           {w / 4 - 0.01, 0, true}, {w / 4, 0, false}, {-w / 4, 0, false},
-               {0, h / 4, false},      {0, -h / 4 + 0.01, true}, {w / 4 - 0.01, h / 4 - 0.01, true},
+  } cases[] = {{0, 0, true},
+               {w / 4 - 0.01, 0, true},
+               {w / 4, 0, false},
+               {-w / 4, 0, false},
+               {0, h / 4, false},
+               {0, -h / 4 + 0.01, true},
+               {w / 4 - 0.01, h / 4 - 0.01, true},
                {w, 0, false}};
   for (const auto& c : cases) {
     lay(board, 0, c.dx, c.dy);
@@ -173,8 +178,13 @@ TEST(Snapping, JoinsBelowTwentyUnitsAndNeverDiagonally) {
     double dx, dy;  // how far the dropped piece lies from the snap point
     bool joins;
   } cases[] = {
-      {1, 19.9, 0, true},   {1, 20, 0, false}, {1, 0, -19.9, true},       {1, 14, 14, true},
-      {1, 14.2, 14.2, false}, {3, 0, 19.9, true}, {4, 0, 0, false} /* diagonal */,
+      {1, 19.9, 0, true},
+      {1, 20, 0, false},
+      {1, 0, -19.9, true},
+      {1, 14, 14, true},
+      {1, 14.2, 14.2, false},
+      {3, 0, 19.9, true},
+      {4, 0, 0, false} /* diagonal */,
   };
   for (const auto& c : cases) {
     auto board = gridBoard(3, 3);
@@ -259,7 +269,8 @@ TEST(Snapping, GroupsStayCliquesWithOneOffsetOverRandomDrops) {
       // Drop next to a random neighbour's offset most of the time, anywhere else otherwise.
       const int j = std::clamp(i + (drop % 2 ? 1 : 9), 0, 71);
       const auto& q = board.piece(j);
-      const double ox = q.isDropped ? q.x - q.rightPlace.x : far(rng), oy = q.isDropped ? q.y - q.rightPlace.y : far(rng);
+      const double ox = q.isDropped ? q.x - q.rightPlace.x : far(rng),
+                   oy = q.isDropped ? q.y - q.rightPlace.y : far(rng);
       const double dx = ox + near(rng) - (p.x - p.rightPlace.x), dy = oy + near(rng) - (p.y - p.rightPlace.y);
       if (!p.isDropped) lay(board, i, p.x - p.rightPlace.x, p.y - p.rightPlace.y);
       board.moveGroupBy(i, dx, dy);
@@ -298,11 +309,11 @@ TEST(TrayReturn, ALonePieceLetGoBesideTheBoardShrinksWhereItLies) {
     bool grouped;
     bool returns;
   } cases[] = {
-      {area.xMin - 70, area.yMin + 40, false, true},   // left of the board, within its height
-      {area.xMax + 2, area.yMin + 40, false, true},    // right of it
-      {area.xMin + 100, area.yMin + 40, false, false}, // over the board
-      {area.xMin - 70, area.yMin - 60, false, false},  // above it
-      {area.xMin - 70, area.yMin + 40, true, false},   // a piece in a group never does
+      {area.xMin - 70, area.yMin + 40, false, true},    // left of the board, within its height
+      {area.xMax + 2, area.yMin + 40, false, true},     // right of it
+      {area.xMin + 100, area.yMin + 40, false, false},  // over the board
+      {area.xMin - 70, area.yMin - 60, false, false},   // above it
+      {area.xMin - 70, area.yMin + 40, true, false},    // a piece in a group never does
   };
   for (const auto& c : cases) {
     auto b = board;
@@ -372,29 +383,74 @@ TEST(Drop, AnswersEverythingOneDropChanged) {
          lay(b, 1, 40, 150);
          lay(b, 0, -60, 150);
        },
-       0, false, false, false, false, false, false, 0, {}, {}},
+       0,
+       false,
+       false,
+       false,
+       false,
+       false,
+       false,
+       0,
+       {},
+       {}},
       {"near its place",
        [](BoardModel& b) { lay(b, 0, 5, -3); },
-       0, true, false, false, false, false, false, 1, {0}, {}},
+       0,
+       true,
+       false,
+       false,
+       false,
+       false,
+       false,
+       1,
+       {0},
+       {}},
       {"a group near one member's place",
        [](BoardModel& b) {
          lay(b, 0, 4, 4);
          lay(b, 1, 4, 4);
          b.updateSnapTable(0, 1);
        },
-       1, true, false, false, false, false, false, 2, {1, 0}, {}},
+       1,
+       true,
+       false,
+       false,
+       false,
+       false,
+       false,
+       2,
+       {1, 0},
+       {}},
       {"near its place beside a loose neighbour: placed, never joined",
        [](BoardModel& b) {
          lay(b, 1, 0, 0);
          lay(b, 0, 2, 1);
        },
-       0, true, false, false, false, false, false, 1, {0}, {}},
+       0,
+       true,
+       false,
+       false,
+       false,
+       false,
+       false,
+       1,
+       {0},
+       {}},
       {"beside a loose neighbour",
        [](BoardModel& b) {
          lay(b, 1, 40, 150);
          lay(b, 0, 52, 141);
        },
-       0, false, true, false, false, false, false, 0, {}, {0}},
+       0,
+       false,
+       true,
+       false,
+       false,
+       false,
+       false,
+       0,
+       {},
+       {0}},
       {"a lone piece beside a group",
        [](BoardModel& b) {
          lay(b, 1, 40, 150);
@@ -402,7 +458,16 @@ TEST(Drop, AnswersEverythingOneDropChanged) {
          b.updateSnapTable(1, 2);
          lay(b, 0, 45, 150);
        },
-       0, false, true, false, false, false, false, 0, {}, {0}},
+       0,
+       false,
+       true,
+       false,
+       false,
+       false,
+       false,
+       0,
+       {},
+       {0}},
       {"a group whose member fits a loose piece",
        [](BoardModel& b) {
          lay(b, 0, 50, 150);
@@ -410,7 +475,16 @@ TEST(Drop, AnswersEverythingOneDropChanged) {
          b.updateSnapTable(0, 1);
          lay(b, 2, 58, 144);
        },
-       0, false, true, true, false, false, false, 0, {}, {0, 1}},
+       0,
+       false,
+       true,
+       true,
+       false,
+       false,
+       false,
+       0,
+       {},
+       {0, 1}},
       {"the last piece",
        [](BoardModel& b) {
          for (int i = 0; i < 8; ++i) {
@@ -419,27 +493,63 @@ TEST(Drop, AnswersEverythingOneDropChanged) {
          }
          lay(b, 8, -3, 2);
        },
-       8, true, false, false, false, false, true, 9, {8}, {}},
+       8,
+       true,
+       false,
+       false,
+       false,
+       false,
+       true,
+       9,
+       {8},
+       {}},
       {"beside the board, within its height",
        [](BoardModel& b) {
          lay(b, 0, 0, 40);
          b.piece(0).x = b.boardLeft() - 90;
        },
-       0, false, false, false, true, false, false, 0, {}, {0}},
+       0,
+       false,
+       false,
+       false,
+       true,
+       false,
+       false,
+       0,
+       {},
+       {0}},
       {"outside the reachable area",
        [screen](BoardModel& b) {
          lay(b, 0, 0, 0);
          b.piece(0).x = screen.safe.maxX + 300;
          b.piece(0).y = screen.safe.minY - 400;
        },
-       0, false, false, false, false, true, false, 0, {}, {0}},
+       0,
+       false,
+       false,
+       false,
+       false,
+       true,
+       false,
+       0,
+       {},
+       {0}},
       {"a group dragged off the screen comes back whole",
        [](BoardModel& b) {
          lay(b, 0, -900, 150);
          lay(b, 1, -900, 150);
          b.updateSnapTable(0, 1);
        },
-       1, false, false, false, false, true, false, 0, {}, {1, 0}},
+       1,
+       false,
+       false,
+       false,
+       false,
+       true,
+       false,
+       0,
+       {},
+       {1, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -523,8 +633,8 @@ TEST(Drag, ATouchIsRefusedWhereAnotherHoldsThePieceOrItsGroup) {
   const struct {
     Setup setup;
     bool accepts;
-  } cases[] = {{free, true}, {heldByThis, true}, {heldByOther, false}, {memberHeld, false}, {placed, false},
-               {hidden, false}};
+  } cases[] = {{free, true},        {heldByThis, true}, {heldByOther, false},
+               {memberHeld, false}, {placed, false},    {hidden, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.setup);
     auto board = gridBoard(3, 3);
@@ -677,9 +787,9 @@ TEST(SavedBoard, RoundTripKeepsAGroupOfThreeAndEveryPiece) {
   for (int i : {0, 1, 5}) lay(board, i, 20, 12);  // 1, 2 and 6: an L of three
   board.updateSnapTable(0, 1);
   board.updateSnapTable(1, 5);
-  lay(board, 11, -30, 5);                         // a loose piece
+  lay(board, 11, -30, 5);  // a loose piece
   lay(board, 3, 0, 0);
-  board.letGo(3);                                 // a placed piece
+  board.letGo(3);  // a placed piece
   const auto record = board.saveRecord(12, 4321, false, 2, screen.safe);
   EXPECT_EQ(record["gameMode"], 12);
   EXPECT_EQ(record["difficulty"], 2);
@@ -714,22 +824,50 @@ TEST(SavedBoard, RestoreNormalisesWhatTheFileSays) {
   const auto& p1 = board.piece(0);
   auto rp = [&](int i, bool state, double shift = 0) {
     const auto& p = board.piece(i);
-    return nlohmann::json{{"x", p.rightPlace.x + shift}, {"y", p.rightPlace.y}, {"width", 1}, {"height", 1},
-                          {"state", state}};
+    return nlohmann::json{
+        {"x", p.rightPlace.x + shift}, {"y", p.rightPlace.y}, {"width", 1}, {"height", 1}, {"state", state}};
   };
   nlohmann::json table = nlohmann::json::array({
       // piece 1: on the table, mid-pulse scale, claims to be grouped with 2 (loose) and 5 (diagonal)
-      {{"myCol", 1}, {"myRow", 1}, {"x", p1.rightPlace.x + 30}, {"y", p1.rightPlace.y + 5}, {"xScale", 0.6},
-       {"yScale", 0.6}, {"alpha", 1}, {"isDropped", true}, {"isTouched", false}, {"rightPlace", rp(0, false)},
+      {{"myCol", 1},
+       {"myRow", 1},
+       {"x", p1.rightPlace.x + 30},
+       {"y", p1.rightPlace.y + 5},
+       {"xScale", 0.6},
+       {"yScale", 0.6},
+       {"alpha", 1},
+       {"isDropped", true},
+       {"isTouched", false},
+       {"rightPlace", rp(0, false)},
        {"snapPieces", {{{"myCol", 2}, {"myRow", 1}}, {{"myCol", 2}, {"myRow", 2}}}}},
       // piece 2: lists nobody but is listed by 1; lies at another offset
-      {{"myCol", 2}, {"myRow", 1}, {"x", board.piece(1).rightPlace.x + 31}, {"y", board.piece(1).rightPlace.y + 4},
-       {"xScale", 0.5}, {"yScale", 0.5}, {"isDropped", true}, {"writePlace", rp(1, false)}},
+      {{"myCol", 2},
+       {"myRow", 1},
+       {"x", board.piece(1).rightPlace.x + 31},
+       {"y", board.piece(1).rightPlace.y + 4},
+       {"xScale", 0.5},
+       {"yScale", 0.5},
+       {"isDropped", true},
+       {"writePlace", rp(1, false)}},
       // piece 5: placed, lists 1; isTouched wrongly true
-      {{"myCol", 2}, {"myRow", 2}, {"x", 0}, {"y", 0}, {"xScale", 0.25}, {"yScale", 0.25}, {"isDropped", false},
-       {"isTouched", true}, {"rightPlace", rp(4, true)}, {"snapPieces", {{{"myCol", 1}, {"myRow", 1}}}}},
+      {{"myCol", 2},
+       {"myRow", 2},
+       {"x", 0},
+       {"y", 0},
+       {"xScale", 0.25},
+       {"yScale", 0.25},
+       {"isDropped", false},
+       {"isTouched", true},
+       {"rightPlace", rp(4, true)},
+       {"snapPieces", {{{"myCol", 1}, {"myRow", 1}}}}},
       // piece 9: far off the screen; the board lay 10 units further left when it was saved
-      {{"myCol", 3}, {"myRow", 3}, {"x", 5000}, {"y", -5000}, {"xScale", 0.5}, {"yScale", 0.5}, {"isDropped", true},
+      {{"myCol", 3},
+       {"myRow", 3},
+       {"x", 5000},
+       {"y", -5000},
+       {"xScale", 0.5},
+       {"yScale", 0.5},
+       {"isDropped", true},
        {"rightPlace", rp(8, false, -10)}},
       // garbage: no such cell, wrong types, a repeated cell
       {{"myCol", 7}, {"myRow", 1}},

@@ -117,11 +117,21 @@ TEST_F(BoardTest, PicturesComeFromThePackTheOwnPhotosOrTheApp) {
     g.gameMode = 9;
     auto level = levelEntry(c.level);
     level.image = c.image;
-    board = std::make_unique<Manager>(BoardServices{.runtime = h->runtime(), .tweens = h->tweens(),
-                                                    .input = h->input(), .audio = nullptr, .dirs = h->dirs(),
-                                                    .state = g, .config = config, .screen = screen, .rng = rng,
-                                                    .saves = *saves, .logger = &logger, .contentScale = 2,
-                                                    .simulator = true, .deviceModel = "", .saveUserData = {}});
+    board = std::make_unique<Manager>(BoardServices{.runtime = h->runtime(),
+                                                    .tweens = h->tweens(),
+                                                    .input = h->input(),
+                                                    .audio = nullptr,
+                                                    .dirs = h->dirs(),
+                                                    .state = g,
+                                                    .config = config,
+                                                    .screen = screen,
+                                                    .rng = rng,
+                                                    .saves = *saves,
+                                                    .logger = &logger,
+                                                    .contentScale = 2,
+                                                    .simulator = true,
+                                                    .deviceModel = "",
+                                                    .saveUserData = {}});
     board->initWithLevelConfig(host, level, params);
     const std::string what = c.appID.value_or("app") + " " + c.image.value_or("");
     EXPECT_EQ(board->colorPuzzle()->isLoaded(), c.loads) << what;
@@ -333,10 +343,20 @@ TEST_F(BoardTest, ASavedBoardComesBackWithoutDropInAndItsGroupOfThree) {
   board->destroy();
   g.gameMode = 6;  // the saved board's count wins
 
-  board = std::make_unique<Manager>(BoardServices{.runtime = h->runtime(), .tweens = h->tweens(), .input = h->input(),
-                                                  .audio = nullptr, .dirs = h->dirs(), .state = g, .config = config,
-                                                  .screen = screen, .rng = rng, .saves = *saves, .logger = nullptr,
-                                                  .contentScale = 2, .simulator = false, .deviceModel = "",
+  board = std::make_unique<Manager>(BoardServices{.runtime = h->runtime(),
+                                                  .tweens = h->tweens(),
+                                                  .input = h->input(),
+                                                  .audio = nullptr,
+                                                  .dirs = h->dirs(),
+                                                  .state = g,
+                                                  .config = config,
+                                                  .screen = screen,
+                                                  .rng = rng,
+                                                  .saves = *saves,
+                                                  .logger = nullptr,
+                                                  .contentScale = 2,
+                                                  .simulator = false,
+                                                  .deviceModel = "",
                                                   .saveUserData = {}});
   board->initWithLevelConfig(host, levelEntry(1), params);
   EXPECT_EQ(g.gameMode, 12);

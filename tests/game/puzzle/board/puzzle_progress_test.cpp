@@ -28,8 +28,13 @@ TEST(PuzzleProgress, TheBestCountOnlyRises) {
     const char* stored;  // nullptr: no entry
     int pieceCount;
     const char* expected;
-  } cases[] = {{nullptr, 30, "30"}, {"56", 30, "56"}, {"30", 56, "56"}, {"72", 72, "72"}, {"junk", 9, "9"},
-               {"", 6, "6"}, {"99999999999999999999", 12, "12"}};
+  } cases[] = {{nullptr, 30, "30"},
+               {"56", 30, "56"},
+               {"30", 56, "56"},
+               {"72", 72, "72"},
+               {"junk", 9, "9"},
+               {"", 6, "6"},
+               {"99999999999999999999", 12, "12"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored ? c.stored : "none");
     ProgressMap completion, highest;

@@ -1,11 +1,11 @@
 #include "game/puzzle/saved_board.hpp"
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <optional>
 #include <string>
-#include <csignal>
 #include <vector>
 
 #include <sys/resource.h>
@@ -189,7 +189,8 @@ TEST_F(SavedBoardTest, WhatASaveWritesIsWhatAReadGivesBack) {
   }
   SavePuzzle module(dirs_);
   ASSERT_TRUE(module.save("", 5, board));
-  const auto raw = nlohmann::json::parse(engine::files::readFile(dirs_.documents / "puzzle_data_5.json", SavePuzzle::kMaxFileBytes).value());
+  const auto raw = nlohmann::json::parse(
+      engine::files::readFile(dirs_.documents / "puzzle_data_5.json", SavePuzzle::kMaxFileBytes).value());
   const auto read = module.read("", 5);
   ASSERT_TRUE(read);
   ASSERT_EQ(read->pieceTable.size(), std::size(cases));
@@ -391,7 +392,10 @@ TEST(SavedBoardDecode, CountsOutsideTheSevenAreRefusedOrReplaced) {
   auto entries = [](int n) {
     nlohmann::json t = nlohmann::json::array();
     for (int i = 1; i <= n; ++i)
-      t.push_back({{"myCol", i}, {"myRow", 1}, {"x", 0}, {"y", 0},
+      t.push_back({{"myCol", i},
+                   {"myRow", 1},
+                   {"x", 0},
+                   {"y", 0},
                    {"rightPlace", {{"x", 0}, {"y", 0}, {"width", 10}, {"height", 10}, {"state", false}}}});
     return t;
   };
@@ -400,10 +404,20 @@ TEST(SavedBoardDecode, CountsOutsideTheSevenAreRefusedOrReplaced) {
     int entries;
     std::optional<int> want;
   } cases[] = {
-      {72, 3, 72}, {9, 9, 9}, {10, 9, 9}, {10, 8, std::nullopt}, {-6, 12, 12}, {nullptr, 16, 16}, {6.0, 2, 6},
+      {72, 3, 72},
+      {9, 9, 9},
+      {10, 9, 9},
+      {10, 8, std::nullopt},
+      {-6, 12, 12},
+      {nullptr, 16, 16},
+      {6.0, 2, 6},
       // A board has at most the pieces of its count; without a count, more
       // entries than the largest board are none.
-      {6, 2000, 6}, {72, 100, 72}, {nullptr, 72, 72}, {nullptr, 73, std::nullopt}, {nullptr, 2000, std::nullopt},
+      {6, 2000, 6},
+      {72, 100, 72},
+      {nullptr, 72, 72},
+      {nullptr, 73, std::nullopt},
+      {nullptr, 2000, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.gameMode << " with " << c.entries);
@@ -432,10 +446,7 @@ TEST(SavedBoardDecode, GroupsAreRebuiltFromConnectedUnplacedNeighbours) {
       {"a link named one way only", {}, {{{1, 1}, {1, 2}}}, {{{1, 1}, {1, 2}}}},
       {"not neighbours", {}, {{{1, 1}, {3, 1}}, {{1, 1}, {2, 2}}}, {}},
       {"a chain through the middle", {}, {{{1, 1}, {2, 1}}, {{3, 1}, {2, 1}}}, {{{1, 1}, {2, 1}, {3, 1}}}},
-      {"a placed middle splits the chain",
-       {{2, 1}},
-       {{{1, 1}, {2, 1}}, {{2, 1}, {3, 1}}, {{1, 1}, {3, 1}}},
-       {}},
+      {"a placed middle splits the chain", {{2, 1}}, {{{1, 1}, {2, 1}}, {{2, 1}, {3, 1}}, {{1, 1}, {3, 1}}}, {}},
       {"a group named across a gap keeps only its connected parts",
        {},
        {{{1, 1}, {2, 1}}, {{1, 1}, {3, 2}}, {{3, 2}, {1, 1}}},
@@ -462,7 +473,8 @@ TEST(SavedBoardDecode, GroupsAreRebuiltFromConnectedUnplacedNeighbours) {
       if (p.snapPieces.empty()) continue;
       std::vector<SavedCell> g = p.snapPieces;
       g.push_back({p.myCol, p.myRow});
-      std::sort(g.begin(), g.end(), [](auto a, auto b) { return std::pair(a.myRow, a.myCol) < std::pair(b.myRow, b.myCol); });
+      std::sort(g.begin(), g.end(),
+                [](auto a, auto b) { return std::pair(a.myRow, a.myCol) < std::pair(b.myRow, b.myCol); });
       if (std::find(groups.begin(), groups.end(), g) == groups.end()) groups.push_back(g);
       // Every member of a group shares the offset of the group's first member.
       const SavedPiece* first = r->find(g.front().myCol, g.front().myRow);

@@ -34,9 +34,8 @@ std::set<std::string> effectNames(const ParticleConfigGlobal& c) {
   return out;
 }
 
-const std::set<std::string> kDefaultEffects = {"heartBalloon", "mixedBalloons", "bubbles",  "mixedFruit",
-                                               "starDrop",     "snowDrop",      "leafDrop", "firework",
-                                               "flowerDrop",   "giftup"};
+const std::set<std::string> kDefaultEffects = {"heartBalloon", "mixedBalloons", "bubbles",  "mixedFruit", "starDrop",
+                                               "snowDrop",     "leafDrop",      "firework", "flowerDrop", "giftup"};
 
 TEST(WinEffects, EachPackageGetsItsSet) {
   struct Case {
@@ -94,7 +93,8 @@ TEST(WinEffects, EveryImageHasATintAndOnlyImagesDo) {
 TEST(WinEffects, TintsComeFromTheNamedColours) {
   ParticleConfigGlobal catalogue(testScreen());
   catalogue.getParticleConfig("com.quorvane.plimbo");
-  EXPECT_EQ(catalogue.tintFor("Scene_09_particle_1.png"), (ParticleTint{false, {227 / 255.0, 133 / 255.0, 14 / 255.0}}));
+  EXPECT_EQ(catalogue.tintFor("Scene_09_particle_1.png"),
+            (ParticleTint{false, {227 / 255.0, 133 / 255.0, 14 / 255.0}}));
   EXPECT_EQ(catalogue.tintFor("Scene_18_particles"), (ParticleTint{false, {1, 28 / 255.0, 111 / 255.0}}));
   EXPECT_TRUE(catalogue.tintFor("Scene_04_particle")->random);
   catalogue.getParticleConfig("userPuzzles");
@@ -157,12 +157,15 @@ TEST(WinEffects, OwnPackChangesOfSharedSetsDoNotLeak) {
 TEST(WinEffects, PartnerPictureNamesAreEffectsOfItsSet) {
   ParticleConfigGlobal catalogue(testScreen());
   catalogue.getParticleConfig("com.quorvane.plimbo");
-  const char* names[] = {"Scene_01_05_particle",       "Scene_02_03_07_08_15_particle", "Scene_03_07_08_15_particle",
-                         "Scene_04_particle",          "Scene_05_particle",             "Scene_06_particle",
-                         "Scene_07_08_15_particle",    "Scene_08_15_particle",          "Scene_09_particle",
-                         "Scene_10_11_13_14_particle", "Scene_11_13_14_particle",       "Scene_12_particle",
-                         "Scene_13_14_particle",       "Scene_14_particle",             "Scene_15_particle",
-                         "Scene_16_particle",          "Scene_17_particle",             "Scene_18_particle"};
+  const char* names[] = {"Scene_01_05_particle",       "Scene_02_03_07_08_15_particle",
+                         "Scene_03_07_08_15_particle", "Scene_04_particle",
+                         "Scene_05_particle",          "Scene_06_particle",
+                         "Scene_07_08_15_particle",    "Scene_08_15_particle",
+                         "Scene_09_particle",          "Scene_10_11_13_14_particle",
+                         "Scene_11_13_14_particle",    "Scene_12_particle",
+                         "Scene_13_14_particle",       "Scene_14_particle",
+                         "Scene_15_particle",          "Scene_16_particle",
+                         "Scene_17_particle",          "Scene_18_particle"};
   std::mt19937 rng(1);
   for (const char* n : names) EXPECT_EQ(catalogue.effectFor(n, rng).effectName, n);
 }
@@ -185,9 +188,8 @@ TEST(WinEffects, EmittersStandWhereTheirPositionSays) {
     const char* name;
     EmitterPlacement want;
   } cases[] = {
-      {"bottom", {240, 320, 0}},         {"top", {240, 0, 180}},
-      {"left", {-40, 160, 90}},          {"right", {520, 160, 270}},
-      {"bottomleft", {-39, 288, 40}},    {"bottomright", {519, 288, 320}},
+      {"bottom", {240, 320, 0}},  {"top", {240, 0, 180}},         {"left", {-40, 160, 90}},
+      {"right", {520, 160, 270}}, {"bottomleft", {-39, 288, 40}}, {"bottomright", {519, 288, 320}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

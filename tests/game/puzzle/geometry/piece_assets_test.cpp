@@ -9,8 +9,8 @@
 #include <array>
 #include <filesystem>
 #include <map>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,9 +34,9 @@ struct CountSpec {
 
 const std::vector<CountSpec>& counts() {
   static const std::vector<CountSpec> v = {
-      {6, 3, 2, false, 264, 336, 258, 336, 6, 1860, 340},     {9, 3, 3, false, 240, 394, 168, 314, 9, 1422, 498},
-      {12, 4, 3, true, 176, 318, 164, 296, 12, 1428, 512},    {16, 4, 4, true, 188, 328, 116, 220, 16, 1994, 350},
-      {30, 6, 5, true, 114, 226, 96, 186, 30, 1996, 352},     {56, 8, 7, true, 82, 170, 68, 134, 56, 1961, 366},
+      {6, 3, 2, false, 264, 336, 258, 336, 6, 1860, 340},  {9, 3, 3, false, 240, 394, 168, 314, 9, 1422, 498},
+      {12, 4, 3, true, 176, 318, 164, 296, 12, 1428, 512}, {16, 4, 4, true, 188, 328, 116, 220, 16, 1994, 350},
+      {30, 6, 5, true, 114, 226, 96, 186, 30, 1996, 352},  {56, 8, 7, true, 82, 170, 68, 134, 56, 1961, 366},
       {72, 9, 8, false, 78, 152, 64, 118, 18, 508, 1530},
   };
   return v;
@@ -74,13 +74,14 @@ Rgba readPng(const std::string& relative) {
     return out;
   }
   std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> s(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGBA32, 0),
-                                                       SDL_FreeSurface);
+                                                         SDL_FreeSurface);
   out.width = s->w;
   out.height = s->h;
   out.px.resize(static_cast<std::size_t>(s->w) * s->h);
   for (int y = 0; y < s->h; ++y) {
     const auto* row = static_cast<const unsigned char*>(s->pixels) + static_cast<std::size_t>(y) * s->pitch;
-    for (int x = 0; x < s->w; ++x) std::copy(row + 4 * x, row + 4 * x + 4, out.px[static_cast<std::size_t>(y) * s->w + x].begin());
+    for (int x = 0; x < s->w; ++x)
+      std::copy(row + 4 * x, row + 4 * x + 4, out.px[static_cast<std::size_t>(y) * s->w + x].begin());
   }
   return out;
 }
@@ -186,16 +187,21 @@ struct Row {
 
 TEST(PieceTableRows, GivenRowsComeOutExactly) {
   const std::vector<Row> rows = {
-      {6, 1, 0, 0, 332, 258, 1, 1526, 2},     {6, 2, 245, 0, 268, 326, 2, 582, 2},    {6, 3, 434, 0, 334, 264, 3, 852, 2},
-      {6, 4, 0, 176, 264, 336, 4, 2, 2},      {6, 5, 181, 252, 336, 260, 5, 1188, 2}, {6, 6, 456, 178, 312, 334, 6, 268, 2},
-      {9, 1, 0, 0, 332, 172, 1, 352, 2},      {9, 2, 242, 0, 290, 236, 2, 594, 180},  {9, 3, 448, 0, 320, 178, 3, 1082, 2},
-      {9, 4, 0, 105, 268, 314, 4, 1152, 182}, {9, 5, 193, 169, 394, 176, 5, 686, 2},  {9, 6, 504, 120, 264, 284, 6, 886, 182},
-      {9, 7, 0, 344, 348, 168, 7, 2, 2},      {9, 8, 266, 280, 240, 232, 8, 352, 176}, {9, 9, 420, 336, 348, 176, 9, 2, 172},
-      {12, 1, 0, 0, 250, 178, 1, -1, -1},     {12, 4, 564, 0, 204, 240, 7, -1, -1},   {12, 12, 592, 280, 176, 232, 4, -1, -1},
-      {16, 1, 0, 0, 250, 116, 1, -1, -1},     {16, 4, 526, 0, 242, 168, 11, -1, -1},  {16, 16, 502, 370, 266, 142, 8, -1, -1},
-      {30, 1, 0, 0, 132, 100, 1, -1, -1},     {30, 6, 612, 0, 156, 100, 27, -1, -1},  {30, 30, 614, 402, 154, 110, 24, -1, -1},
-      {56, 1, 0, 0, 100, 102, 1, -1, -1},     {56, 8, 646, 0, 122, 72, 55, -1, -1},   {56, 56, 656, 436, 112, 76, 52, -1, -1},
-      {72, 1, 0, 0, 82, 94, 1, -1, -1},       {72, 9, 688, 0, 80, 86, 9, -1, -1},     {72, 10, 0, 66, 104, 68, 10, -1, -1},
+      {6, 1, 0, 0, 332, 258, 1, 1526, 2},      {6, 2, 245, 0, 268, 326, 2, 582, 2},
+      {6, 3, 434, 0, 334, 264, 3, 852, 2},     {6, 4, 0, 176, 264, 336, 4, 2, 2},
+      {6, 5, 181, 252, 336, 260, 5, 1188, 2},  {6, 6, 456, 178, 312, 334, 6, 268, 2},
+      {9, 1, 0, 0, 332, 172, 1, 352, 2},       {9, 2, 242, 0, 290, 236, 2, 594, 180},
+      {9, 3, 448, 0, 320, 178, 3, 1082, 2},    {9, 4, 0, 105, 268, 314, 4, 1152, 182},
+      {9, 5, 193, 169, 394, 176, 5, 686, 2},   {9, 6, 504, 120, 264, 284, 6, 886, 182},
+      {9, 7, 0, 344, 348, 168, 7, 2, 2},       {9, 8, 266, 280, 240, 232, 8, 352, 176},
+      {9, 9, 420, 336, 348, 176, 9, 2, 172},   {12, 1, 0, 0, 250, 178, 1, -1, -1},
+      {12, 4, 564, 0, 204, 240, 7, -1, -1},    {12, 12, 592, 280, 176, 232, 4, -1, -1},
+      {16, 1, 0, 0, 250, 116, 1, -1, -1},      {16, 4, 526, 0, 242, 168, 11, -1, -1},
+      {16, 16, 502, 370, 266, 142, 8, -1, -1}, {30, 1, 0, 0, 132, 100, 1, -1, -1},
+      {30, 6, 612, 0, 156, 100, 27, -1, -1},   {30, 30, 614, 402, 154, 110, 24, -1, -1},
+      {56, 1, 0, 0, 100, 102, 1, -1, -1},      {56, 8, 646, 0, 122, 72, 55, -1, -1},
+      {56, 56, 656, 436, 112, 76, 52, -1, -1}, {72, 1, 0, 0, 82, 94, 1, -1, -1},
+      {72, 9, 688, 0, 80, 86, 9, -1, -1},      {72, 10, 0, 66, 104, 68, 10, -1, -1},
       {72, 18, 670, 60, 98, 74, 18, -1, -1},
   };
   std::map<int, SheetInfo> tables;
@@ -233,7 +239,8 @@ TEST(PieceTableRows, TwelvePiecesAreStoredInTextOrder) {
 
 TEST(PieceTableRows, FiftySixPiecesAreStoredInTextOrder) {
   SheetInfo t = loadTable(56);
-  const std::vector<std::pair<const char*, int>> places = {{"2", 12}, {"3", 23}, {"4", 34}, {"5", 45}, {"6", 53}, {"9", 56}};
+  const std::vector<std::pair<const char*, int>> places = {{"2", 12}, {"3", 23}, {"4", 34},
+                                                           {"5", 45}, {"6", 53}, {"9", 56}};
   for (const auto& [name, pos] : places) EXPECT_EQ(t.getFrameIndex(name), pos) << name;
 }
 
@@ -327,7 +334,8 @@ TEST_P(PieceImagesTest, MasksTileThePictureWithoutSeamOrGap) {
     const Rgba& m = im.masks[i - 1];
     ASSERT_EQ(m.width, f->width);
     for (int v = 0; v < m.height; ++v)
-      for (int u = 0; u < m.width; ++u) sum[static_cast<std::size_t>(f->sourceY + v) * kW + f->sourceX + u] += m.alpha(u, v);
+      for (int u = 0; u < m.width; ++u)
+        sum[static_cast<std::size_t>(f->sourceY + v) * kW + f->sourceX + u] += m.alpha(u, v);
   }
   int wrong = 0, firstX = -1, firstY = -1;
   for (int y = 0; y < kH; ++y)

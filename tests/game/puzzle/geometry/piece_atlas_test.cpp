@@ -37,8 +37,7 @@ std::string firstDifference(const engine::Bitmap& a, const engine::Bitmap& b) {
 class PieceAtlasTest : public testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    if (!fs::exists(dirs.pathFor(PieceAtlas::tablePath(GetParam()))))
-      GTEST_SKIP() << "piece assets not built";
+    if (!fs::exists(dirs.pathFor(PieceAtlas::tablePath(GetParam())))) GTEST_SKIP() << "piece assets not built";
   }
   engine::BaseDirs dirs = resources();
 };
@@ -121,8 +120,8 @@ TEST_P(PieceAtlasTest, PiecesLookAsWhenComposedFromTheirFiles) {
       auto outlined = engine::scaleBitmap(*plain, nullptr, w, h);
       engine::drawOver(*outlined, *outline);
 
-      auto looks = engine::composeMaskedPair(*picture, region, atlas->mask(i), atlas->outline(i),
-                                             atlas->outlineColour(), w, h);
+      auto looks =
+          engine::composeMaskedPair(*picture, region, atlas->mask(i), atlas->outline(i), atlas->outlineColour(), w, h);
       ASSERT_TRUE(looks.plain && looks.outlined);
       EXPECT_EQ(firstDifference(*looks.plain, *plain), "") << "without the outline";
       EXPECT_EQ(firstDifference(*looks.outlined, *outlined), "") << "with the outline";
@@ -154,7 +153,8 @@ TEST(PieceAtlas, MissingOrMalformedAtlasIsRefused) {
       {"not JSON", "{", "malformed"},
       {"no pieces", R"({"width": 4})", "malformed"},
       {"a piece missing", R"({"pieces": {"1": {"mask": [0, 0], "outline": [0, 2], "size": [2, 2]}}})", "missing"},
-      {"a field outside", R"({"pieces": {"1": {"mask": [3, 3], "outline": [0, 2], "size": [2, 2]}, "2": {}, "3": {}, "4": {}, "5": {}, "6": {}}})",
+      {"a field outside",
+       R"({"pieces": {"1": {"mask": [3, 3], "outline": [0, 2], "size": [2, 2]}, "2": {}, "3": {}, "4": {}, "5": {}, "6": {}}})",
        "outside"},
   };
   for (const auto& c : cases) {

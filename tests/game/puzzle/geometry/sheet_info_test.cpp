@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <cctype>
 #include <string>
 
 #include <unistd.h>
@@ -89,19 +89,34 @@ INSTANTIATE_TEST_SUITE_P(
         BadTable{"frames not a list", R"({"sheet": {"frames": {}}, "frameIndex": {}})"},
         BadTable{"no frames", R"({"sheet": {"frames": []}, "frameIndex": {}})"},
         BadTable{"frame not an object", R"({"sheet": {"frames": [7]}, "frameIndex": {"1": 1}})"},
-        BadTable{"width missing", R"({"sheet": {"frames": [{"height": 1, "sourceX": 0, "sourceY": 0}]}, "frameIndex": {"1": 1}})"},
-        BadTable{"width as text", R"({"sheet": {"frames": [{"width": "10", "height": 1, "sourceX": 0, "sourceY": 0}]}, "frameIndex": {"1": 1}})"},
-        BadTable{"width fractional", R"({"sheet": {"frames": [{"width": 10.5, "height": 1, "sourceX": 0, "sourceY": 0}]}, "frameIndex": {"1": 1}})"},
-        BadTable{"height zero", R"({"sheet": {"frames": [{"width": 10, "height": 0, "sourceX": 0, "sourceY": 0}]}, "frameIndex": {"1": 1}})"},
-        BadTable{"sourceX negative", R"({"sheet": {"frames": [{"width": 10, "height": 1, "sourceX": -2, "sourceY": 0}]}, "frameIndex": {"1": 1}})"},
-        BadTable{"sourceY huge", R"({"sheet": {"frames": [{"width": 10, "height": 1, "sourceX": 0, "sourceY": 1e20}]}, "frameIndex": {"1": 1}})"},
+        BadTable{"width missing",
+                 R"({"sheet": {"frames": [{"height": 1, "sourceX": 0, "sourceY": 0}]}, "frameIndex": {"1": 1}})"},
+        BadTable{
+            "width as text",
+            R"({"sheet": {"frames": [{"width": "10", "height": 1, "sourceX": 0, "sourceY": 0}]}, "frameIndex": {"1": 1}})"},
+        BadTable{
+            "width fractional",
+            R"({"sheet": {"frames": [{"width": 10.5, "height": 1, "sourceX": 0, "sourceY": 0}]}, "frameIndex": {"1": 1}})"},
+        BadTable{
+            "height zero",
+            R"({"sheet": {"frames": [{"width": 10, "height": 0, "sourceX": 0, "sourceY": 0}]}, "frameIndex": {"1": 1}})"},
+        BadTable{
+            "sourceX negative",
+            R"({"sheet": {"frames": [{"width": 10, "height": 1, "sourceX": -2, "sourceY": 0}]}, "frameIndex": {"1": 1}})"},
+        BadTable{
+            "sourceY huge",
+            R"({"sheet": {"frames": [{"width": 10, "height": 1, "sourceX": 0, "sourceY": 1e20}]}, "frameIndex": {"1": 1}})"},
         BadTable{"no frameIndex", R"({"sheet": {"frames": [)" FRAME R"(]}})"},
         BadTable{"frameIndex not an object", R"({"sheet": {"frames": [)" FRAME R"(]}, "frameIndex": [1]})"},
-        BadTable{"a piece without a frame", R"({"sheet": {"frames": [)" FRAME "," FRAME R"(]}, "frameIndex": {"1": 1}})"},
-        BadTable{"a name beyond the count", R"({"sheet": {"frames": [)" FRAME "," FRAME R"(]}, "frameIndex": {"1": 1, "3": 2}})"},
-        BadTable{"position out of range", R"({"sheet": {"frames": [)" FRAME "," FRAME R"(]}, "frameIndex": {"1": 1, "2": 3}})"},
+        BadTable{"a piece without a frame",
+                 R"({"sheet": {"frames": [)" FRAME "," FRAME R"(]}, "frameIndex": {"1": 1}})"},
+        BadTable{"a name beyond the count",
+                 R"({"sheet": {"frames": [)" FRAME "," FRAME R"(]}, "frameIndex": {"1": 1, "3": 2}})"},
+        BadTable{"position out of range",
+                 R"({"sheet": {"frames": [)" FRAME "," FRAME R"(]}, "frameIndex": {"1": 1, "2": 3}})"},
         BadTable{"position zero", R"({"sheet": {"frames": [)" FRAME R"(]}, "frameIndex": {"1": 0}})"},
-        BadTable{"two pieces on one frame", R"({"sheet": {"frames": [)" FRAME "," FRAME R"(]}, "frameIndex": {"1": 2, "2": 2}})"},
+        BadTable{"two pieces on one frame",
+                 R"({"sheet": {"frames": [)" FRAME "," FRAME R"(]}, "frameIndex": {"1": 2, "2": 2}})"},
         BadTable{"position as text", R"({"sheet": {"frames": [)" FRAME R"(]}, "frameIndex": {"1": "1"}})"}),
     [](const testing::TestParamInfo<BadTable>& p) {
       std::string name;

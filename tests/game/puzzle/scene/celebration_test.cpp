@@ -144,13 +144,13 @@ TEST_F(CelebrationTest, ATappedParticlePlaysTheEffectSoundAndBursts) {
   ASSERT_TRUE(target);
   auto* null = h->engine().audio().nullBackend();
   ASSERT_NE(null, nullptr);
-  const auto playsBefore = std::count_if(null->calls().begin(), null->calls().end(),
-                                         [](const auto& c) { return c.op == "play"; });
+  const auto playsBefore =
+      std::count_if(null->calls().begin(), null->calls().end(), [](const auto& c) { return c.op == "play"; });
   engine::ParticleTouchEvent touch;
   touch.target = target->handle;
   fx->mainParticleTouched(touch);
-  const auto playsAfter = std::count_if(null->calls().begin(), null->calls().end(),
-                                        [](const auto& c) { return c.op == "play"; });
+  const auto playsAfter =
+      std::count_if(null->calls().begin(), null->calls().end(), [](const auto& c) { return c.op == "play"; });
   EXPECT_EQ(playsAfter, playsBefore + 1);
   const int deaths = fx->deathCount();
   h->step();
@@ -185,8 +185,8 @@ TEST(HighestPieces, RaisesOnlyToALargerCount) {
     const char* stored;  // nullptr: no entry
     int gameMode;
     const char* expected;
-  } cases[] = {{nullptr, 30, "30"}, {"56", 30, "56"}, {"30", 56, "56"}, {"72", 72, "72"}, {"junk", 9, "9"},
-               {"", 6, "6"}};
+  } cases[] = {{nullptr, 30, "30"}, {"56", 30, "56"}, {"30", 56, "56"},
+               {"72", 72, "72"},    {"junk", 9, "9"}, {"", 6, "6"}};
   for (const auto& c : cases) {
     ProgressMap m;
     if (c.stored) m["pack"]["4"] = c.stored;

@@ -21,8 +21,8 @@ TEST(GameSceneTime, FinishedTimeIsMinutesAndTwoDigitSeconds) {
   const struct {
     double ms;
     const char* text;
-  } cases[] = {{0, "0:00"},        {5200, "0:05"},     {9990, "0:09"},  {25000, "0:25"}, {60000, "1:00"},
-               {65000, "1:05"},    {725000, "12:05"},  {-40, "0:00"},   {3600000, "60:00"}};
+  } cases[] = {{0, "0:00"},     {5200, "0:05"},    {9990, "0:09"}, {25000, "0:25"},   {60000, "1:00"},
+               {65000, "1:05"}, {725000, "12:05"}, {-40, "0:00"},  {3600000, "60:00"}};
   for (const auto& c : cases) EXPECT_EQ(GameScene::formatTime(c.ms), c.text) << c.ms;
 }
 
@@ -156,7 +156,8 @@ TEST_F(GameSceneTest, TheNextVisitShowsTheKeptBackgroundWithoutDecodingItAgain) 
   const auto first = backgroundPixels();
   ASSERT_NE(first, nullptr);
   const double px = core->platform().stage.contentScale();
-  EXPECT_EQ(first->width(), static_cast<int>(std::lround(core->screen().width * px))) << "composed at the size it shows";
+  EXPECT_EQ(first->width(), static_cast<int>(std::lround(core->screen().width * px)))
+      << "composed at the size it shows";
   leave();
   ASSERT_EQ(levelSceneShows, 1);
   play(6, 2);
@@ -287,7 +288,8 @@ TEST_F(GameSceneTest, ClosingTheWindowDuringTheLastSlideKeepsTheFinishedPicture)
   const auto data = readJson(h->dirs().documents / "data.json");
   ASSERT_TRUE(data.is_object()) << (h->dirs().documents / "data.json");
   const std::string pack = config().packageName;
-  EXPECT_EQ(data.value(nlohmann::json::json_pointer("/highestPieces") / pack / "1", std::string()), "6") << "the best count reached the disk";
+  EXPECT_EQ(data.value(nlohmann::json::json_pointer("/highestPieces") / pack / "1", std::string()), "6")
+      << "the best count reached the disk";
   EXPECT_EQ(data.value(nlohmann::json::json_pointer("/completionPercentages") / pack / "1", std::string()), "0");
 }
 
@@ -366,8 +368,8 @@ TEST_F(GameSceneTest, HomeHandsTheLevelSceneItsPackBackWithThePicture) {
     GameSceneArgs args;
   } cases[] = {
       {"the app's own pictures", {}},
-      {"a shipped pack", {.appID = "se.velmora.puzzle.glintwood.free", .isBundled = true,
-                          .levels = randomLevelList(30)}},
+      {"a shipped pack",
+       {.appID = "se.velmora.puzzle.glintwood.free", .isBundled = true, .levels = randomLevelList(30)}},
       {"an installed pack", {.appID = "pack.installed", .isBundled = false, .levels = installedList}},
   };
   g().didEnterGameScene = true;
@@ -403,8 +405,10 @@ TEST_F(GameSceneTest, TheBoardTakesThePacksSettingsFromTheArguments) {
     const char* effect;  // of picture 2
   } cases[] = {
       {"none given: the game's own colour", {}, pink, "random"},
-      {"a pack's", {.appID = "pack.shipped", .isBundled = true, .gameSceneBgColor = olive, .winParticles = effects},
-       olive, "Scene_02_03_07_08_15_particle"},
+      {"a pack's",
+       {.appID = "pack.shipped", .isBundled = true, .gameSceneBgColor = olive, .winParticles = effects},
+       olive,
+       "Scene_02_03_07_08_15_particle"},
   };
   g().didEnterGameScene = true;
   g().gameMode = 6;
@@ -539,9 +543,8 @@ TEST_F(GameSceneTest, AfterAWinOnAnOwnPhotoTheAddSlotIsNoNextPicture) {
                                    {2, "random", std::string("1700000002.jpg"), std::nullopt},
                                    {3, "random", std::string("empty"), std::nullopt}};
   };
-  h->scenes().registerScene(kGameSceneName, [this, services] {
-    return std::make_unique<GameScene>(*core, h->input(), services);
-  });
+  h->scenes().registerScene(kGameSceneName,
+                            [this, services] { return std::make_unique<GameScene>(*core, h->input(), services); });
   g().didEnterGameScene = true;
   g().gameMode = 6;
   enter(2, {.appID = std::string(kUserPuzzles), .isBundled = true});

@@ -18,9 +18,8 @@ namespace fs = std::filesystem;
 class KeptBackgroundTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("kept_background_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() / ("kept_background_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -51,7 +50,8 @@ TEST_F(KeptBackgroundTest, ComposesOnceAndAgainOnlyWhenTheFileOrSizeChanges) {
     fs::path file;
     int w, h;
   };
-  for (const Case& c : {Case{"another size", a, 24, 16}, Case{"another file", b, 24, 16}, Case{"back to the first", a, 12, 8}}) {
+  for (const Case& c :
+       {Case{"another size", a, 24, 16}, Case{"another file", b, 24, 16}, Case{"back to the first", a, 12, 8}}) {
     SCOPED_TRACE(c.what);
     const int before = kept.decodes();
     const auto pixels = kept.compose(c.file, c.w, c.h);

@@ -42,8 +42,8 @@ class GameSceneFixture : public ::testing::Test {
     CoreHooks hooks;
     hooks.console = [](const std::string&) {};
     hooks.startAds = [this] { ads = std::make_unique<RecordingAds>(); };
-    core = std::make_unique<Core>(platformOf(*h), Core::loadSettings(h->dirs().resource, std::nullopt),
-                                  std::move(hooks));
+    core =
+        std::make_unique<Core>(platformOf(*h), Core::loadSettings(h->dirs().resource, std::nullopt), std::move(hooks));
     core->attachInput(h->input());
     h->scenes().registerScene(kLevelSceneName, [this] {
       auto s = std::make_unique<engine::FunctionScene>();
@@ -60,9 +60,8 @@ class GameSceneFixture : public ::testing::Test {
     });
     GameSceneServices services;
     services.adManager = [this] { return ads.get(); };
-    h->scenes().registerScene(kGameSceneName, [this, services] {
-      return std::make_unique<GameScene>(*core, h->input(), services);
-    });
+    h->scenes().registerScene(kGameSceneName,
+                              [this, services] { return std::make_unique<GameScene>(*core, h->input(), services); });
     h->start();
     h->advance(2500);  // the intro ends (no main menu is registered here)
   }
@@ -80,8 +79,8 @@ class GameSceneFixture : public ::testing::Test {
 
   static Platform platformOf(engine::testing::Harness& hh) {
     auto& e = hh.engine();
-    return Platform{e.runtime(), e.stage(), e.tweens(), e.scenes(), e.audio(), e.http(), e.profile(),
-                    e.systemEvents(), e.native(), e.dirs()};
+    return Platform{e.runtime(), e.stage(),   e.tweens(),       e.scenes(), e.audio(),
+                    e.http(),    e.profile(), e.systemEvents(), e.native(), e.dirs()};
   }
 
   GlobalState& g() { return core->state(); }
@@ -165,9 +164,8 @@ class GameSceneFixture : public ::testing::Test {
   }
 
   fs::path savedFile(int level, const std::string& pack = "") const {
-    return h->dirs().documents /
-           (pack.empty() ? "puzzle_data_" + std::to_string(level) + ".json"
-                         : "puzzle_data_" + pack + "_" + std::to_string(level) + ".json");
+    return h->dirs().documents / (pack.empty() ? "puzzle_data_" + std::to_string(level) + ".json"
+                                               : "puzzle_data_" + pack + "_" + std::to_string(level) + ".json");
   }
   // What is on disk once every save handed over has been written.
   nlohmann::json readJson(const fs::path& file) const {
