@@ -9,12 +9,29 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <png.h>
 #include <zlib.h>
 
 #include <jpeglib.h>
 
 namespace engine::testing {
+
+// 0xAARRGGBB of every pixel as SDL_image reads the file.
+inline std::vector<std::uint32_t> sdlImagePixels(const std::string& file) {
+  SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1);
+  if (!s) return {};
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(s);
+  std::vector<std::uint32_t> out;
+  for (int y = 0; y < argb->h; ++y)
+    for (int x = 0; x < argb->w; ++x)
+      out.push_back(
+          reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(argb->pixels) + y * argb->pitch)[x]);
+  SDL_FreeSurface(argb);
+  return out;
+}
 
 inline std::string be32(std::uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
 inline std::string le16(unsigned v) { return {char(v & 0xff), char(v >> 8)}; }

@@ -170,21 +170,6 @@ TEST(PngDecoding, AChunkClaimingGigabytesIsNotAllocated) {
   EXPECT_LT(peakResident() - before, std::int64_t{256} << 20);
 }
 
-// 0xAARRGGBB of every pixel as SDL_image reads the file.
-std::vector<std::uint32_t> sdlImagePixels(const std::string& file) {
-  SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1);
-  if (!s) return {};
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(s);
-  std::vector<std::uint32_t> out;
-  for (int y = 0; y < argb->h; ++y)
-    for (int x = 0; x < argb->w; ++x)
-      out.push_back(
-          reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(argb->pixels) + y * argb->pitch)[x]);
-  SDL_FreeSurface(argb);
-  return out;
-}
-
 std::vector<std::uint32_t> pixelsOf(const Bitmap& b) {
   std::vector<std::uint32_t> out;
   for (int y = 0; y < b.height(); ++y)

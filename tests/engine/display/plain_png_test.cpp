@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/display/plain_png.hpp"
+#include "tests/engine/display/crafted_images.hpp"
 
 namespace {
 
@@ -118,21 +119,6 @@ Bytes pattern(int w, int h, int channels) {
   return p;
 }
 
-// 0xAARRGGBB of every pixel as SDL_image reads the file.
-std::vector<std::uint32_t> generalDecode(const std::string& file) {
-  SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1);
-  if (!s) return {};
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(s);
-  std::vector<std::uint32_t> out;
-  for (int y = 0; y < argb->h; ++y)
-    for (int x = 0; x < argb->w; ++x)
-      out.push_back(
-          reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(argb->pixels) + y * argb->pitch)[x]);
-  SDL_FreeSurface(argb);
-  return out;
-}
-
 TEST(PlainPng, ReadsEveryFilterAndLayoutAsTheGeneralDecoder) {
   IMG_Init(IMG_INIT_PNG);
   struct Case {
@@ -162,7 +148,7 @@ TEST(PlainPng, ReadsEveryFilterAndLayoutAsTheGeneralDecoder) {
       EXPECT_EQ(png->channels, c.channels);
       EXPECT_EQ(png->pixels, pixels);
       // The same samples the general decoder finds.
-      const auto general = generalDecode(file);
+      const auto general = engine::testing::sdlImagePixels(file);
       ASSERT_EQ(general.size(), static_cast<std::size_t>(c.w) * c.h);
       int differ = 0;
       for (std::size_t i = 0; i < general.size(); ++i) {
