@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 #include "engine/files/files.hpp"
@@ -73,6 +74,7 @@ SdlRenderer::~SdlRenderer() {
   for (auto& [id, t] : textures_)
     if (t.texture) SDL_DestroyTexture(t.texture);
   dropTurnedCopies();
+  dropScaledCopies();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
 }
@@ -126,6 +128,15 @@ void SdlRenderer::drawFrame(Stage& stage, double nowMs) {
 }
 
 void SdlRenderer::purgeTextures() {
+  for (auto it = scaled_.begin(); it != scaled_.end();) {
+    auto owner = it->second.owner.lock();
+    if (!owner || owner->version() != it->second.version) {
+      for (auto& c : it->second.copies) dropScaledCopy(c);
+      it = scaled_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   for (auto it = turned_.begin(); it != turned_.end();) {
     auto owner = it->second.owner.lock();
     if (!owner || owner->version() != it->second.version) {
@@ -199,8 +210,6 @@ void SdlRenderer::drawTriangles(const Vertex* v, int n, const int* idx, int ni) 
 void SdlRenderer::drawBitmap(const std::shared_ptr<Bitmap>& bitmap, const PixelRect& src, const Affine& toContent,
                              double w, double h, Color tint) {
   if (!bitmap || !bitmap->surface() || src.w <= 0 || src.h <= 0 || w == 0 || h == 0 || tint.a <= 0) return;
-  SDL_Texture* tex = textureFor(bitmap);
-  if (!tex) return;
   ++stats_.bitmapDraws;
   Affine m = view_ * toContent;
   double exx = m.a * w, exy = m.b * w, eyx = m.c * h, eyy = m.d * h;
@@ -208,13 +217,16 @@ void SdlRenderer::drawBitmap(const std::shared_ptr<Bitmap>& bitmap, const PixelR
   Uint8 cr = toByte(tint.r), cg = toByte(tint.g), cb = toByte(tint.b), ca = toByte(tint.a);
   constexpr double eps = 1e-9;
   if (std::abs(exy) < eps && std::abs(eyx) < eps) {
+    SDL_FRect dr{static_cast<float>(std::min(m.tx, m.tx + exx)), static_cast<float>(std::min(m.ty, m.ty + eyy)),
+                 static_cast<float>(std::abs(exx)), static_cast<float>(std::abs(eyy))};
+    int flip = (exx < 0 ? SDL_FLIP_HORIZONTAL : 0) | (eyy < 0 ? SDL_FLIP_VERTICAL : 0);
+    if (flip == 0 && drawDirect(bitmap, src, dr, cr, cg, cb, ca)) return;
+    SDL_Texture* tex = textureFor(bitmap);
+    if (!tex) return;
     SDL_SetTextureColorMod(tex, cr, cg, cb);
     SDL_SetTextureAlphaMod(tex, ca);
     // An opaque bitmap drawn at full alpha covers what lies under it: a plain copy.
     setBlend(bitmap, tex, ca == 255 && !bitmap->hasTranslucency() ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_FRect dr{static_cast<float>(std::min(m.tx, m.tx + exx)), static_cast<float>(std::min(m.ty, m.ty + eyy)),
-                 static_cast<float>(std::abs(exx)), static_cast<float>(std::abs(eyy))};
-    int flip = (exx < 0 ? SDL_FLIP_HORIZONTAL : 0) | (eyy < 0 ? SDL_FLIP_VERTICAL : 0);
     if (flip == 0) {
       SDL_RenderCopyF(renderer_, tex, &sr, &dr);
     } else {
@@ -222,6 +234,8 @@ void SdlRenderer::drawBitmap(const std::shared_ptr<Bitmap>& bitmap, const PixelR
     }
     return;
   }
+  SDL_Texture* tex = textureFor(bitmap);
+  if (!tex) return;
   double lenX = std::hypot(exx, exy), lenY = std::hypot(eyx, eyy);
   double det = exx * eyy - exy * eyx;
   setBlend(bitmap, tex, SDL_BLENDMODE_BLEND);  // turned copies have transparent corners
@@ -385,6 +399,197 @@ bool SdlRenderer::drawTurned(const std::shared_ptr<Bitmap>& bitmap, const PixelR
   SDL_FRect dr{static_cast<float>(m.tx - t->originX * sx), static_cast<float>(m.ty - t->originY * sx),
                static_cast<float>(t->w * sx), static_cast<float>(t->h * sx)};
   SDL_RenderCopyF(renderer_, t->texture, nullptr, &dr);
+  return true;
+}
+
+// ---------------------------------------------------------------- direct draws
+
+namespace {
+// Smaller scaled draws cost SDL little, and particles in their hundreds would
+// only churn the copies.
+constexpr long kMinScaledArea = 96L * 96L;
+constexpr long kMaxScaledArea = 4096L * 4096L;
+constexpr std::size_t kScaledSizesPerSource = 2;
+std::size_t bytesOf(int w, int h) { return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u; }
+
+// x / 255, truncated as SDL's blits do it, for x up to 255 * 255.
+inline std::uint32_t div255(std::uint32_t x) { return (x * 32897u) >> 23; }
+
+std::uint32_t* rowOf(SDL_Surface* s, int y) {
+  return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
+}
+
+// One row of straight-alpha pixels over another, with SDL's modulation and blend
+// arithmetic (SDL_blit_auto's ARGB8888 blend): colour and alpha modulated, the
+// colour weighted by its alpha, then over what is there.
+void blendRow(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint32_t mr, std::uint32_t mg,
+              std::uint32_t mb, std::uint32_t ma) {
+  const bool tinted = (mr & mg & mb) != 255;
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t p = src[i];
+    std::uint32_t sa = p >> 24;
+    if (ma != 255) sa = div255(sa * ma);
+    if (sa == 0) continue;
+    std::uint32_t sr = p >> 16 & 255, sg = p >> 8 & 255, sb = p & 255;
+    if (tinted) {
+      sr = div255(sr * mr);
+      sg = div255(sg * mg);
+      sb = div255(sb * mb);
+    }
+    if (sa == 255) {
+      dst[i] = 0xff000000u | sr << 16 | sg << 8 | sb;
+      continue;
+    }
+    sr = div255(sr * sa);
+    sg = div255(sg * sa);
+    sb = div255(sb * sa);
+    const std::uint32_t q = dst[i], inv = 255 - sa;
+    dst[i] = (sa + div255(inv * (q >> 24))) << 24 | (sr + div255(inv * (q >> 16 & 255))) << 16 |
+             (sg + div255(inv * (q >> 8 & 255))) << 8 | (sb + div255(inv * (q & 255)));
+  }
+}
+
+// One row copied over what is there (an opaque bitmap at full alpha), tinted.
+void copyRow(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint32_t mr, std::uint32_t mg,
+             std::uint32_t mb) {
+  if ((mr & mg & mb) == 255) {
+    std::memcpy(dst, src, static_cast<std::size_t>(n) * 4u);
+    return;
+  }
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t p = src[i];
+    dst[i] = (p & 0xff000000u) | div255((p >> 16 & 255) * mr) << 16 | div255((p >> 8 & 255) * mg) << 8 |
+             div255((p & 255) * mb);
+  }
+}
+}  // namespace
+
+void SdlRenderer::setDirectDraws(bool on) {
+  directDraws_ = on;
+  if (!on) dropScaledCopies();
+}
+
+std::size_t SdlRenderer::cachedScaledCopies() const {
+  std::size_t n = 0;
+  for (const auto& [key, source] : scaled_) n += source.copies.size();
+  return n;
+}
+
+void SdlRenderer::dropScaledCopy(ScaledCopy& c) {
+  if (c.surface) SDL_FreeSurface(c.surface);
+  c.surface = nullptr;
+  scaledBytes_ -= std::min(scaledBytes_, bytesOf(c.w, c.h));
+}
+
+void SdlRenderer::dropScaledCopies() {
+  for (auto& [key, source] : scaled_)
+    for (auto& c : source.copies) dropScaledCopy(c);
+  scaled_.clear();
+  scaledBytes_ = 0;
+}
+
+// Makes room for a copy of `incoming` bytes: the least recently drawn copies go.
+void SdlRenderer::trimScaledCopies(std::size_t incoming) {
+  while (scaledBytes_ + incoming > kMaxScaledBytes && scaledBytes_ > 0) {
+    ScaledSource* oldestSource = nullptr;
+    std::size_t oldestIndex = 0;
+    for (auto& [key, source] : scaled_)
+      for (std::size_t i = 0; i < source.copies.size(); ++i)
+        if (!oldestSource || source.copies[i].lastDrawn < oldestSource->copies[oldestIndex].lastDrawn) {
+          oldestSource = &source;
+          oldestIndex = i;
+        }
+    if (!oldestSource) break;
+    dropScaledCopy(oldestSource->copies[oldestIndex]);
+    oldestSource->copies.erase(oldestSource->copies.begin() + static_cast<std::ptrdiff_t>(oldestIndex));
+  }
+}
+
+// The src rectangle of the bitmap scaled to w by h as SDL scales a draw
+// (bilinear, straight alpha), kept; nullptr while its size is still changing or
+// when no copy can be made.
+SDL_Surface* SdlRenderer::scaledCopy(const std::shared_ptr<Bitmap>& bitmap, const PixelRect& src, int w, int h) {
+  ScaledSource& source = scaled_[ScaledKey{bitmap->id(), src.x, src.y, src.w, src.h}];
+  if (source.version != bitmap->version() || source.owner.expired()) {
+    for (auto& c : source.copies) dropScaledCopy(c);
+    source.copies.clear();
+    source.version = bitmap->version();
+    source.owner = bitmap;
+    source.seen = false;
+  }
+  auto copy = std::find_if(source.copies.begin(), source.copies.end(),
+                           [&](const ScaledCopy& c) { return c.w == w && c.h == h; });
+  if (copy == source.copies.end()) {
+    // A copy is made at first sight, and later for a size asked for twice in a
+    // row: a size that changes on every frame is an animation, whose copies
+    // would be made and dropped frame after frame.
+    const bool firstSight = !source.seen;
+    const bool askedAgain = source.missW == w && source.missH == h;
+    source.seen = true;
+    source.missW = w;
+    source.missH = h;
+    if (!firstSight && !askedAgain) return nullptr;
+    trimScaledCopies(bytesOf(w, h));
+    if (source.copies.size() >= kScaledSizesPerSource) {
+      auto oldest = std::min_element(source.copies.begin(), source.copies.end(),
+                                     [](const ScaledCopy& x, const ScaledCopy& y) { return x.lastDrawn < y.lastDrawn; });
+      dropScaledCopy(*oldest);
+      source.copies.erase(oldest);
+    }
+    SDL_Surface* made = newSurface(w, h);
+    SDL_Rect sr{src.x, src.y, src.w, src.h};
+    if (!made || SDL_SoftStretchLinear(bitmap->surface(), &sr, made, nullptr) != 0) {
+      if (made) SDL_FreeSurface(made);
+      return nullptr;
+    }
+    ++stats_.scaledCopiesMade;
+    scaledBytes_ += bytesOf(w, h);
+    source.copies.push_back(ScaledCopy{made, w, h, 0});
+    copy = source.copies.end() - 1;
+  }
+  copy->lastDrawn = frames_ + 1;
+  return copy->surface;
+}
+
+// An upright, unmirrored draw onto the renderer's own surface, done here. False
+// when it does not apply (on a window, another pixel format, a small or huge
+// scaled draw, a size still changing): the caller has SDL draw it.
+bool SdlRenderer::drawDirect(const std::shared_ptr<Bitmap>& bitmap, const PixelRect& src, const SDL_FRect& dr, Uint8 r,
+                             Uint8 g, Uint8 b, Uint8 a) {
+  if (!surface_ || !directDraws_ || surface_->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+  SDL_Surface* from = bitmap->surface();
+  if (from->format->format != SDL_PIXELFORMAT_ARGB8888 || src.x < 0 || src.y < 0 || src.x + src.w > from->w ||
+      src.y + src.h > from->h)
+    return false;
+  // SDL's software copy takes the rectangle's whole pixels, truncated.
+  const int w = std::max(static_cast<int>(dr.w), 1), h = std::max(static_cast<int>(dr.h), 1);
+  const int x = static_cast<int>(dr.x), y = static_cast<int>(dr.y);
+  SDL_Surface* pixels = from;
+  int sx = src.x, sy = src.y;
+  if (w != src.w || h != src.h) {
+    const long area = static_cast<long>(w) * h;
+    if (area < kMinScaledArea || area > kMaxScaledArea) return false;
+    pixels = scaledCopy(bitmap, src, w, h);
+    if (!pixels) return false;
+    sx = sy = 0;
+  }
+  SDL_Rect clip{0, 0, surface_->w, surface_->h};
+  if (!clips_.empty() && !SDL_IntersectRect(&clips_.back(), &clip, &clip)) return true;
+  const SDL_Rect at{x, y, w, h};
+  SDL_Rect shown;
+  if (!SDL_IntersectRect(&at, &clip, &shown)) return true;
+  // What SDL has queued lands first.
+  SDL_RenderFlush(renderer_);
+  const bool cover = a == 255 && !bitmap->hasTranslucency();
+  for (int row = 0; row < shown.h; ++row) {
+    const std::uint32_t* in = rowOf(pixels, sy + shown.y - y + row) + sx + (shown.x - x);
+    std::uint32_t* out = rowOf(surface_, shown.y + row) + shown.x;
+    if (cover) {
+      copyRow(in, out, shown.w, r, g, b);
+    } else {
+      blendRow(in, out, shown.w, r, g, b, a);
+    }
+  }
   return true;
 }
 

@@ -59,6 +59,7 @@ class SdlRenderer : public Renderer {
     std::uint64_t bitmapDraws = 0;
     std::uint64_t triangleDraws = 0;
     std::uint64_t offscreenDraws = 0;
+    std::uint64_t scaledCopiesMade = 0;
   };
   const Stats& stats() const { return stats_; }
   std::size_t cachedTextures() const { return textures_.size(); }
@@ -81,6 +82,19 @@ class SdlRenderer : public Renderer {
   // bitmap anew. A full set of copies is dropped and made again as drawn.
   void setTurnedCopies(bool on) { turnedCopies_ = on; }
   std::size_t cachedTurnedCopies() const { return turned_.size(); }
+  // On its own surface (offscreen), the renderer draws upright bitmaps itself,
+  // straight from their pixels: SDL's software blits of a faded or tinted bitmap
+  // take a slow general path, and SDL scales a scaled draw into a temporary image
+  // on every frame. A large bitmap drawn scaled is drawn from a copy scaled once
+  // to that size: made the first time it is drawn and later for a size asked for
+  // twice in a row (a size that changes on every frame is an animation, drawn by
+  // SDL as before); at most two sizes are kept per bitmap and kMaxScaledBytes in
+  // all, the least recently drawn going first. Off (or on a window), SDL draws
+  // them; what lands on the surface is the same within a unit of rounding.
+  void setDirectDraws(bool on);
+  std::size_t cachedScaledCopies() const;
+  std::size_t scaledCopyBytes() const { return scaledBytes_; }
+  static constexpr std::size_t kMaxScaledBytes = 64u << 20;
   void setView(const Affine& contentToPixels) { view_ = contentToPixels; }
 
  private:
@@ -112,6 +126,31 @@ class SdlRenderer : public Renderer {
   bool drawTurned(const std::shared_ptr<Bitmap>& bitmap, const PixelRect& src, const Affine& m, double lenX,
                   double lenY, double angleDeg, Uint8 r, Uint8 g, Uint8 b, Uint8 a);
 
+  // Copies of one source rectangle of one bitmap at the sizes it is drawn at.
+  struct ScaledKey {
+    std::uint64_t bitmap;
+    int x, y, w, h;
+    auto operator<=>(const ScaledKey&) const = default;
+  };
+  struct ScaledCopy {
+    SDL_Surface* surface = nullptr;
+    int w = 0, h = 0;
+    std::uint64_t lastDrawn = 0;  // frame count
+  };
+  struct ScaledSource {
+    std::uint64_t version = 0;
+    std::weak_ptr<Bitmap> owner;
+    bool seen = false;
+    int missW = 0, missH = 0;  // the last size asked for that had no copy
+    std::vector<ScaledCopy> copies;  // at most two
+  };
+  bool drawDirect(const std::shared_ptr<Bitmap>& bitmap, const PixelRect& src, const SDL_FRect& dr, Uint8 r, Uint8 g,
+                  Uint8 b, Uint8 a);
+  SDL_Surface* scaledCopy(const std::shared_ptr<Bitmap>& bitmap, const PixelRect& src, int w, int h);
+  void dropScaledCopy(ScaledCopy& c);
+  void dropScaledCopies();
+  void trimScaledCopies(std::size_t incoming);
+
   struct CachedTexture {
     SDL_Texture* texture = nullptr;
     std::uint64_t version = 0;
@@ -125,6 +164,9 @@ class SdlRenderer : public Renderer {
   double pixelScale_ = 1;
   std::unordered_map<std::uint64_t, CachedTexture> textures_;
   std::map<TurnedKey, Turned> turned_;
+  std::map<ScaledKey, ScaledSource> scaled_;
+  std::size_t scaledBytes_ = 0;
+  bool directDraws_ = true;
   bool software_ = false;
   bool turnedCopies_ = true;
   std::vector<SDL_Rect> clips_;

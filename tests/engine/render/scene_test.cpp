@@ -280,6 +280,9 @@ TEST_F(SceneTest, ImagesDrawScaledTurnedAndMirrored) {
 }
 
 TEST_F(SceneTest, TexturesAreMadeOnceAndTextOncePerChange) {
+  // A window draws every bitmap from a texture; the offscreen surface draws
+  // upright ones itself unless told not to.
+  renderer->setDirectDraws(false);
   TempDir dir;
   auto file = dir.png("pic.png", 8, 8, {{0, 0, 8, 8, 0xff00ff00}});
   for (int i = 0; i < 10; ++i) {

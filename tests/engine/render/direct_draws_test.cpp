@@ -1,0 +1,194 @@
+// Upright bitmaps on an offscreen surface are drawn by the renderer itself, large
+// scaled ones from copies scaled once; what lands on the surface must look as
+// when SDL draws each one, and the copies must stay few.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/display/container.hpp"
+#include "engine/display/image.hpp"
+#include "engine/display/shapes.hpp"
+#include "engine/display/stage.hpp"
+#include "engine/render/sdl_renderer.hpp"
+
+namespace engine {
+namespace {
+
+// A gradient with a soft round hole, so scaling, fading and blending all show.
+BitmapPtr holedGradient(int w, int h, bool opaque) {
+  auto b = Bitmap::create(w, h);
+  SDL_Surface* s = b->surface();
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < w; ++x) {
+      const double d = std::hypot(x + 0.5 - w / 2.0, y + 0.5 - h / 2.0);
+      const double cover = opaque ? 1 : std::clamp((d - h * 0.2) / 6.0, 0.0, 1.0);
+      const auto r = static_cast<std::uint32_t>(255 * x / std::max(1, w - 1));
+      const auto g = static_cast<std::uint32_t>(255 * y / std::max(1, h - 1));
+      row[x] = static_cast<std::uint32_t>(std::lround(cover * 255)) << 24 | r << 16 | g << 8 | 0x60u;
+    }
+  }
+  return b;
+}
+
+int largestChannelDifference(const Bitmap& a, const Bitmap& b, double* mean) {
+  int most = 0;
+  long total = 0, n = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    const auto* ra = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(a.surface()->pixels) +
+                                                            y * a.surface()->pitch);
+    const auto* rb = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(b.surface()->pixels) +
+                                                            y * b.surface()->pitch);
+    for (int x = 0; x < a.width(); ++x)
+      for (int sh = 0; sh < 32; sh += 8) {
+        const int d = std::abs(static_cast<int>((ra[x] >> sh) & 0xff) - static_cast<int>((rb[x] >> sh) & 0xff));
+        most = std::max(most, d);
+        total += d;
+        ++n;
+      }
+  }
+  *mean = static_cast<double>(total) / static_cast<double>(std::max(1L, n));
+  return most;
+}
+
+TEST(DirectDraws, LookAsSdlDrawsThem) {
+  struct Case {
+    const char* what;
+    bool opaque;
+    double scale, alpha;
+    Color tint = Color{1, 1, 1, 1};
+    double x = 240, y = 160;
+    bool clipped = false;
+  } cases[] = {
+      {"opaque at its size", true, 1, 1},
+      {"translucent at its size", false, 1, 1},
+      {"opaque scaled up", true, 1.7, 1},
+      {"translucent scaled down", false, 0.6, 1},
+      {"faded at its size", false, 1, 0.35f},
+      {"opaque, faded and scaled", true, 1.3, 0.5f},
+      {"tinted", false, 1, 1, Color{1, 0.7f, 0.2f, 1}},
+      {"tinted, faded and scaled", true, 0.8, 0.6f, Color{0.3f, 1, 0.5f, 1}},
+      {"partly off the surface", false, 1.5, 1, Color{1, 1, 1, 1}, 20, 10},
+      {"within a clip", false, 1.2, 0.8f, Color{1, 1, 1, 1}, 240, 160, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto bitmap = holedGradient(200, 140, c.opaque);
+    Stage stage;
+    auto back = make<Rect>(stage.scenes().get(), 480, 320);
+    back->anchorX = back->anchorY = 0;
+    back->setFillColor(Color::rgb(0.1f, 0.3f, 0.6f));
+    auto under = make<Rect>(stage.scenes().get(), 120, 120);
+    under->x = 240;
+    under->y = 160;
+    under->setFillColor(Color{0.9f, 0.9f, 0.2f, 0.5f});
+    Group* parent = stage.scenes().get();
+    std::shared_ptr<Container> clip;
+    double x = c.x, y = c.y;
+    if (c.clipped) {
+      // A box of 180 by 120 at the middle, with the image across its corner.
+      clip = make<Container>(stage.scenes().get(), 180, 120);
+      clip->x = 240;
+      clip->y = 160;
+      parent = clip.get();
+      x = 70;
+      y = 40;
+    }
+    auto img = make<Image>(parent, bitmap, 200, 140);
+    img->x = x;
+    img->y = y;
+    img->xScale = img->yScale = c.scale;
+    img->alpha = c.alpha;
+    img->setFillColor(c.tint);
+    auto direct = SdlRenderer::offscreen(480, 320);
+    auto bySdl = SdlRenderer::offscreen(480, 320);
+    ASSERT_TRUE(direct && bySdl);
+    bySdl->setDirectDraws(false);
+    for (int frame = 0; frame < 2; ++frame) {  // the second frame draws from the copies
+      direct->renderFrame(stage, frame * 16.0);
+      bySdl->renderFrame(stage, frame * 16.0);
+      SCOPED_TRACE(frame);
+      double mean = 0;
+      const int most = largestChannelDifference(*direct->readPixels(), *bySdl->readPixels(), &mean);
+      EXPECT_LT(mean, 0.2);
+      // Rounding only: SDL's plain blits round by shifts, its general one by division.
+      EXPECT_LE(most, c.clipped ? 12 : 3) << "mean " << mean;
+    }
+    EXPECT_EQ(bySdl->cachedScaledCopies(), 0u);
+    EXPECT_EQ(direct->cachedScaledCopies(), c.scale == 1 ? 0u : 1u);
+  }
+}
+
+TEST(DirectDraws, ASizeThatAnimatesMakesNoCopiesUntilItHolds) {
+  auto bitmap = holedGradient(300, 200, false);
+  Stage stage;
+  auto img = make<Image>(stage.scenes().get(), bitmap, 300, 200);
+  img->x = 240;
+  img->y = 160;
+  auto renderer = SdlRenderer::offscreen(480, 320);
+  ASSERT_TRUE(renderer);
+  img->xScale = img->yScale = 0.5;
+  renderer->renderFrame(stage, 0);
+  EXPECT_EQ(renderer->stats().scaledCopiesMade, 1u) << "the first sight makes a copy";
+  for (int f = 1; f <= 30; ++f) {
+    img->xScale = img->yScale = 0.5 + f * 0.02;
+    renderer->renderFrame(stage, f * 16.0);
+  }
+  EXPECT_EQ(renderer->stats().scaledCopiesMade, 1u) << "no copy while the size changes";
+  renderer->renderFrame(stage, 31 * 16.0);
+  EXPECT_EQ(renderer->stats().scaledCopiesMade, 2u) << "a size that holds gets its copy";
+  renderer->renderFrame(stage, 32 * 16.0);
+  EXPECT_EQ(renderer->stats().scaledCopiesMade, 2u);
+  EXPECT_EQ(renderer->cachedScaledCopies(), 2u);
+  // A third size that holds replaces the copy drawn longest ago.
+  img->xScale = img->yScale = 0.8;
+  for (int f = 0; f < 3; ++f) renderer->renderFrame(stage, (33 + f) * 16.0);
+  EXPECT_EQ(renderer->cachedScaledCopies(), 2u);
+}
+
+TEST(DirectDraws, CopiesFollowTheBitmapAndStayWithinTheirBytes) {
+  Stage stage;
+  auto renderer = SdlRenderer::offscreen(480, 320);
+  ASSERT_TRUE(renderer);
+  // A bitmap drawn again after its pixels changed shows the new pixels.
+  auto bitmap = holedGradient(200, 200, true);
+  auto img = make<Image>(stage.scenes().get(), bitmap, 200, 200);
+  img->x = 240;
+  img->y = 160;
+  img->xScale = img->yScale = 1.5;
+  renderer->renderFrame(stage, 0);
+  SDL_FillRect(bitmap->surface(), nullptr, 0xffff0000u);
+  bitmap->touch();
+  renderer->renderFrame(stage, 16);
+  auto px = renderer->readPixels();
+  const auto* centre = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(px->surface()->pixels) +
+                                                              160 * px->surface()->pitch) +
+                       240;
+  EXPECT_EQ(*centre, 0xffff0000u);
+  img->removeSelf();
+
+  // Many large bitmaps, each drawn scaled once, never hold more than the bound.
+  std::vector<BitmapPtr> bitmaps;
+  for (int i = 0; i < 40; ++i) {
+    bitmaps.push_back(holedGradient(900, 600, true));
+    auto big = make<Image>(stage.scenes().get(), bitmaps.back(), 900, 600);
+    big->x = 240;
+    big->y = 160;
+    big->xScale = big->yScale = 1.05;
+    renderer->renderFrame(stage, 32.0 + i * 16);
+    big->removeSelf();
+    EXPECT_LE(renderer->scaledCopyBytes(), SdlRenderer::kMaxScaledBytes);
+  }
+  EXPECT_GE(renderer->cachedScaledCopies(), 1u);
+  // Copies of bitmaps nobody holds go with them.
+  bitmaps.clear();
+  for (int f = 0; f < 130; ++f) renderer->renderFrame(stage, 1000.0 + f * 16);
+  EXPECT_EQ(renderer->cachedScaledCopies(), 0u);
+  EXPECT_EQ(renderer->scaledCopyBytes(), 0u);
+}
+
+}  // namespace
+}  // namespace engine
