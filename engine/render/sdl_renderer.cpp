@@ -6,6 +6,10 @@
 #include <cstring>
 #include <system_error>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/files/files.hpp"
 
 namespace engine {
@@ -203,8 +207,9 @@ void SdlRenderer::drawTriangles(const Vertex* v, int n, const int* idx, int ni) 
     o.color = SDL_Color{toByte(v[i].color.r), toByte(v[i].color.g), toByte(v[i].color.b), toByte(v[i].color.a)};
     o.tex_coord = SDL_FPoint{0, 0};
   }
-  SDL_RenderGeometry(renderer_, nullptr, scratch_.data(), n, idx, ni);
   ++stats_.triangleDraws;
+  if (drawTrianglesDirect(scratch_.data(), n, idx, ni)) return;
+  SDL_RenderGeometry(renderer_, nullptr, scratch_.data(), n, idx, ni);
 }
 
 void SdlRenderer::drawBitmap(const std::shared_ptr<Bitmap>& bitmap, const PixelRect& src, const Affine& toContent,
@@ -420,33 +425,56 @@ std::uint32_t* rowOf(SDL_Surface* s, int y) {
 }
 
 // One row of straight-alpha pixels over another, with SDL's modulation and blend
-// arithmetic (SDL_blit_auto's ARGB8888 blend): colour and alpha modulated, the
-// colour weighted by its alpha, then over what is there.
+// arithmetic (SDL_blit_auto's ARGB8888 blend, divisions by 255 truncated): colour
+// and alpha modulated, the colour weighted by its alpha, then over what is there.
+void blendPixel(std::uint32_t p, std::uint32_t& d, std::uint32_t mr, std::uint32_t mg, std::uint32_t mb,
+                std::uint32_t ma) {
+  const std::uint32_t sa = div255((p >> 24) * ma);
+  const std::uint32_t sr = div255(div255((p >> 16 & 255) * mr) * sa), sg = div255(div255((p >> 8 & 255) * mg) * sa),
+                      sb = div255(div255((p & 255) * mb) * sa);
+  const std::uint32_t q = d, inv = 255 - sa;
+  d = (sa + div255(inv * (q >> 24))) << 24 | (sr + div255(inv * (q >> 16 & 255))) << 16 |
+      (sg + div255(inv * (q >> 8 & 255))) << 8 | (sb + div255(inv * (q & 255)));
+}
+
+#if defined(__SSE2__)
+// x / 255 truncated in each 16-bit lane, for x up to 255 * 255.
+inline __m128i div255x8(__m128i x) {
+  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), _mm_set1_epi16(1)), 8);
+}
+
+// Two pixels, one channel to a 16-bit lane, as blendPixel does them.
+inline __m128i blendTwo(__m128i s, __m128i d, __m128i modulate, __m128i alphaLanes) {
+  s = div255x8(_mm_mullo_epi16(s, modulate));
+  const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);
+  // The colour is weighted by the alpha; the alpha itself stays.
+  const __m128i weight = _mm_or_si128(_mm_andnot_si128(alphaLanes, a), _mm_and_si128(alphaLanes, _mm_set1_epi16(255)));
+  s = div255x8(_mm_mullo_epi16(s, weight));
+  return _mm_add_epi16(s, div255x8(_mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(255), a))));
+}
+#endif
+
 void blendRow(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint32_t mr, std::uint32_t mg,
               std::uint32_t mb, std::uint32_t ma) {
-  const bool tinted = (mr & mg & mb) != 255;
-  for (int i = 0; i < n; ++i) {
-    const std::uint32_t p = src[i];
-    std::uint32_t sa = p >> 24;
-    if (ma != 255) sa = div255(sa * ma);
-    if (sa == 0) continue;
-    std::uint32_t sr = p >> 16 & 255, sg = p >> 8 & 255, sb = p & 255;
-    if (tinted) {
-      sr = div255(sr * mr);
-      sg = div255(sg * mg);
-      sb = div255(sb * mb);
-    }
-    if (sa == 255) {
-      dst[i] = 0xff000000u | sr << 16 | sg << 8 | sb;
-      continue;
-    }
-    sr = div255(sr * sa);
-    sg = div255(sg * sa);
-    sb = div255(sb * sa);
-    const std::uint32_t q = dst[i], inv = 255 - sa;
-    dst[i] = (sa + div255(inv * (q >> 24))) << 24 | (sr + div255(inv * (q >> 16 & 255))) << 16 |
-             (sg + div255(inv * (q >> 8 & 255))) << 8 | (sb + div255(inv * (q & 255)));
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  // Lanes in memory order: blue, green, red, alpha.
+  const auto m16 = [](std::uint32_t v) { return static_cast<short>(v); };
+  const __m128i modulate = _mm_setr_epi16(m16(mb), m16(mg), m16(mr), m16(ma), m16(mb), m16(mg), m16(mr), m16(ma));
+  const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+  for (; i + 4 <= n; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    // Nothing to do where all four are transparent (most of a cut-out's box).
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero)) == 0xffff) continue;
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    const __m128i lo = blendTwo(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), modulate, alphaLanes);
+    const __m128i hi = blendTwo(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), modulate, alphaLanes);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
   }
+#endif
+  for (; i < n; ++i)
+    if (src[i] >> 24) blendPixel(src[i], dst[i], mr, mg, mb, ma);
 }
 
 // One row copied over what is there (an opaque bitmap at full alpha), tinted.
@@ -463,6 +491,149 @@ void copyRow(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint32_t 
   }
 }
 }  // namespace
+
+namespace {
+// ---- triangles: edge functions in 256ths of a pixel, sampled at pixel centres,
+// with the top-left rule so that triangles sharing an edge cover each of its
+// pixels once (a translucent shape has no seams).
+constexpr std::int64_t kSub = 256;
+constexpr double kMaxTriangleCoordinate = 1 << 20;  // pixels; larger goes to SDL
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {  // b > 0
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+std::int64_t ceilDiv(std::int64_t a, std::int64_t b) { return -floorDiv(-a, b); }
+
+// A constant straight-alpha colour over a run of pixels, as blendPixel does it.
+void fillSpan(std::uint32_t* d, int n, std::uint32_t color) {
+  const std::uint32_t a = color >> 24;
+  if (a == 0 || n <= 0) return;
+  if (a == 255) {
+    std::fill(d, d + n, color);
+    return;
+  }
+  int i = 0;
+#if defined(__SSE2__)
+  const auto lane = [](std::uint32_t v) { return static_cast<short>(v); };
+  const std::uint32_t pr = div255((color >> 16 & 255) * a), pg = div255((color >> 8 & 255) * a),
+                      pb = div255((color & 255) * a);
+  const __m128i pre = _mm_setr_epi16(lane(pb), lane(pg), lane(pr), lane(a), lane(pb), lane(pg), lane(pr), lane(a));
+  const __m128i keep = _mm_set1_epi16(lane(255 - a)), zero = _mm_setzero_si128();
+  for (; i + 4 <= n; i += 4) {
+    const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i lo = _mm_add_epi16(pre, div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(px, zero), keep)));
+    const __m128i hi = _mm_add_epi16(pre, div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(px, zero), keep)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) blendPixel(color, d[i], 255, 255, 255, 255);
+}
+
+std::uint32_t packed(const SDL_Color& c) {
+  return static_cast<std::uint32_t>(c.a) << 24 | static_cast<std::uint32_t>(c.r) << 16 |
+         static_cast<std::uint32_t>(c.g) << 8 | c.b;
+}
+
+void fillTriangle(SDL_Surface* s, const SDL_Rect& clip, const SDL_Vertex* v0, const SDL_Vertex* v1,
+                  const SDL_Vertex* v2) {
+  // Corners at whole pixels, truncated as SDL's software renderer places them, so
+  // that shapes keep the edges they had.
+  auto fixed = [](float f) { return static_cast<std::int64_t>(static_cast<int>(f)) * kSub; };
+  std::int64_t x[3] = {fixed(v0->position.x), fixed(v1->position.x), fixed(v2->position.x)};
+  std::int64_t y[3] = {fixed(v0->position.y), fixed(v1->position.y), fixed(v2->position.y)};
+  const SDL_Vertex* vs[3] = {v0, v1, v2};
+  std::int64_t area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
+  if (area == 0) return;
+  if (area < 0) {
+    std::swap(x[1], x[2]);
+    std::swap(y[1], y[2]);
+    std::swap(vs[1], vs[2]);
+    area = -area;
+  }
+  const std::uint32_t c0 = packed(vs[0]->color), c1 = packed(vs[1]->color), c2 = packed(vs[2]->color);
+  const bool uniform = c0 == c1 && c1 == c2;
+  if (uniform && (c0 >> 24) == 0) return;
+  // Edge k runs from vertex k to the next; its function is positive inside and
+  // weighs the vertex opposite it.
+  struct Edge {
+    std::int64_t dx, dy, x0, y0, bias;
+  } e[3];
+  for (int k = 0; k < 3; ++k) {
+    const int j = (k + 1) % 3;
+    e[k].dx = x[j] - x[k];
+    e[k].dy = y[j] - y[k];
+    e[k].x0 = x[k];
+    e[k].y0 = y[k];
+    const bool topLeft = e[k].dy < 0 || (e[k].dy == 0 && e[k].dx > 0);
+    e[k].bias = topLeft ? 0 : -1;
+  }
+  const std::int64_t minY = std::min({y[0], y[1], y[2]}), maxY = std::max({y[0], y[1], y[2]});
+  const std::int64_t firstRow = std::max<std::int64_t>(clip.y, ceilDiv(minY - kSub / 2, kSub));
+  const std::int64_t lastRow = std::min<std::int64_t>(clip.y + clip.h - 1, floorDiv(maxY - kSub / 2, kSub));
+  for (std::int64_t row = firstRow; row <= lastRow; ++row) {
+    const std::int64_t py = row * kSub + kSub / 2;
+    std::int64_t from = clip.x, to = clip.x + clip.w - 1;
+    std::int64_t at[3], step[3];  // each edge's function at the span's first centre, and per pixel
+    bool empty = false;
+    for (int k = 0; k < 3 && !empty; ++k) {
+      // E(px) = a * px + c; a pixel is in when E + bias >= 0.
+      const std::int64_t a = -e[k].dy, c = e[k].dx * (py - e[k].y0) + e[k].dy * e[k].x0 + e[k].bias;
+      if (a > 0) {
+        from = std::max(from, ceilDiv(ceilDiv(-c, a) - kSub / 2, kSub));
+      } else if (a < 0) {
+        to = std::min(to, floorDiv(floorDiv(c, -a) - kSub / 2, kSub));
+      } else if (c < 0) {
+        empty = true;
+      }
+    }
+    if (empty || from > to) continue;
+    auto* out = rowOf(s, static_cast<int>(row));
+    if (uniform) {
+      fillSpan(out + from, static_cast<int>(to - from + 1), c0);
+      continue;
+    }
+    const std::int64_t px = from * kSub + kSub / 2;
+    for (int k = 0; k < 3; ++k) {
+      at[k] = e[k].dx * (py - e[k].y0) - e[k].dy * (px - e[k].x0);
+      step[k] = -e[k].dy * kSub;
+    }
+    // The weight of vertex 0 is the edge opposite it (1 -> 2), and so on.
+    const std::uint32_t cs[3] = {c0, c1, c2};
+    for (std::int64_t col = from; col <= to; ++col) {
+      const std::int64_t w[3] = {std::max<std::int64_t>(at[1], 0), std::max<std::int64_t>(at[2], 0),
+                                 std::max<std::int64_t>(at[0], 0)};
+      const std::int64_t sum = std::max<std::int64_t>(w[0] + w[1] + w[2], 1);
+      auto channel = [&](int shift) {
+        const std::int64_t v = (w[0] * (cs[0] >> shift & 255) + w[1] * (cs[1] >> shift & 255) +
+                                w[2] * (cs[2] >> shift & 255)) /
+                               sum;  // truncated, as SDL interpolates
+        return static_cast<std::uint32_t>(std::clamp<std::int64_t>(v, 0, 255));
+      };
+      const std::uint32_t color = channel(24) << 24 | channel(16) << 16 | channel(8) << 8 | channel(0);
+      if (color >> 24) blendPixel(color, out[col], 255, 255, 255, 255);
+      for (int k = 0; k < 3; ++k) at[k] += step[k];
+    }
+  }
+}
+}  // namespace
+
+// Untextured triangles onto the renderer's own surface, rasterised here: SDL's
+// software renderer blends each triangle through a temporary image of its
+// bounding box. False when it does not apply: the caller has SDL draw them.
+bool SdlRenderer::drawTrianglesDirect(const SDL_Vertex* v, int n, const int* idx, int ni) {
+  if (!surface_ || !directDraws_ || surface_->format->format != SDL_PIXELFORMAT_ARGB8888 || ni % 3 != 0) return false;
+  for (int i = 0; i < n; ++i)
+    if (!(std::abs(v[i].position.x) < kMaxTriangleCoordinate && std::abs(v[i].position.y) < kMaxTriangleCoordinate))
+      return false;
+  for (int k = 0; k < ni; ++k)
+    if (idx[k] < 0 || idx[k] >= n) return false;
+  SDL_Rect clip{0, 0, surface_->w, surface_->h};
+  if (!clips_.empty() && !SDL_IntersectRect(&clips_.back(), &clip, &clip)) return true;
+  // What SDL has queued lands first.
+  SDL_RenderFlush(renderer_);
+  for (int k = 0; k + 2 < ni; k += 3) fillTriangle(surface_, clip, &v[idx[k]], &v[idx[k + 1]], &v[idx[k + 2]]);
+  return true;
+}
 
 void SdlRenderer::setDirectDraws(bool on) {
   directDraws_ = on;

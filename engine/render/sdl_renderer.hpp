@@ -91,6 +91,8 @@ class SdlRenderer : public Renderer {
   // SDL as before); at most two sizes are kept per bitmap and kMaxScaledBytes in
   // all, the least recently drawn going first. Off (or on a window), SDL draws
   // them; what lands on the surface is the same within a unit of rounding.
+  // Untextured triangles (shapes, lines) are rasterised here too, at pixel
+  // centres with the top-left rule, their colours blended as SDL blends them.
   void setDirectDraws(bool on);
   std::size_t cachedScaledCopies() const;
   std::size_t scaledCopyBytes() const { return scaledBytes_; }
@@ -144,6 +146,7 @@ class SdlRenderer : public Renderer {
     int missW = 0, missH = 0;  // the last size asked for that had no copy
     std::vector<ScaledCopy> copies;  // at most two
   };
+  bool drawTrianglesDirect(const SDL_Vertex* v, int n, const int* idx, int ni);
   bool drawDirect(const std::shared_ptr<Bitmap>& bitmap, const PixelRect& src, const SDL_FRect& dr, Uint8 r, Uint8 g,
                   Uint8 b, Uint8 a);
   SDL_Surface* scaledCopy(const std::shared_ptr<Bitmap>& bitmap, const PixelRect& src, int w, int h);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 #include "engine/display/container.hpp"
 #include "engine/display/image.hpp"
@@ -115,10 +116,81 @@ TEST(DirectDraws, LookAsSdlDrawsThem) {
       const int most = largestChannelDifference(*direct->readPixels(), *bySdl->readPixels(), &mean);
       EXPECT_LT(mean, 0.2);
       // Rounding only: SDL's plain blits round by shifts, its general one by division.
-      EXPECT_LE(most, c.clipped ? 12 : 3) << "mean " << mean;
+      EXPECT_LE(most, c.clipped ? 12 : 4) << "mean " << mean;
     }
     EXPECT_EQ(bySdl->cachedScaledCopies(), 0u);
     EXPECT_EQ(direct->cachedScaledCopies(), c.scale == 1 ? 0u : 1u);
+  }
+}
+
+// Shapes are rasterised by the renderer on its own surface: the same pixels as
+// SDL's, with no seam where the triangles of a translucent shape meet.
+TEST(DirectDraws, ShapesLookAsSdlDrawsThem) {
+  struct Case {
+    const char* what;
+    std::function<void(Group*)> build;
+  } cases[] = {
+      {"a translucent rectangle across the edge",
+       [](Group* g) {
+         auto r = make<Rect>(g, 300, 200);
+         r->x = 100;
+         r->y = 100;
+         r->rotation = 0;
+         r->setFillColor(Color{0.9f, 0.2f, 0.3f, 0.6f});
+       }},
+      {"a turned, translucent rounded rectangle",
+       [](Group* g) {
+         auto r = make<RoundedRect>(g, 220, 120, 24);
+         r->x = 240;
+         r->y = 160;
+         r->rotation = 17;
+         r->setFillColor(Color{0.2f, 0.9f, 0.3f, 0.45f});
+       }},
+      {"a stroked circle with a gradient",
+       [](Group* g) {
+         auto c = make<Circle>(g, 90);
+         c->x = 250;
+         c->y = 150;
+         c->setFillGradient(Color{1, 1, 0, 0.8f}, Color{0, 0.4f, 1, 0.9f});
+         c->strokeWidth = 6;
+         c->setStrokeColor(Color{0.1f, 0.1f, 0.1f, 0.7f});
+       }},
+      {"a line with corners",
+       [](Group* g) {
+         auto l = make<Line>(g, 40, 40, 400, 90);
+         l->append(420, 280);
+         l->append(60, 300);
+         l->strokeWidth = 5;
+         l->setStrokeColor(Color{1, 1, 1, 0.5f});
+       }},
+      {"hard edges",
+       [](Group* g) {
+         auto r = make<RoundedRect>(g, 200, 150, 30);
+         r->x = 240;
+         r->y = 160;
+         r->antialias = false;
+         r->setFillColor(Color{0.5f, 0.2f, 0.9f, 0.7f});
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Stage stage;
+    auto back = make<Rect>(stage.scenes().get(), 480, 320);
+    back->anchorX = back->anchorY = 0;
+    back->setFillGradient(Color::rgb(0.1f, 0.3f, 0.6f), Color::rgb(0.8f, 0.7f, 0.1f));
+    c.build(stage.scenes().get());
+    auto direct = SdlRenderer::offscreen(480, 320);
+    auto bySdl = SdlRenderer::offscreen(480, 320);
+    ASSERT_TRUE(direct && bySdl);
+    bySdl->setDirectDraws(false);
+    direct->renderFrame(stage, 0);
+    bySdl->renderFrame(stage, 0);
+    double mean = 0;
+    const int most = largestChannelDifference(*direct->readPixels(), *bySdl->readPixels(), &mean);
+    // SDL blends a triangle's pixels with shifts by 8, here by 255: a unit apart
+    // over a translucent area; a seam or a moved edge would be tens apart.
+    EXPECT_LT(mean, 0.5);
+    EXPECT_LE(most, 4) << "mean " << mean;
   }
 }
 
