@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -48,12 +49,23 @@ TEST(Inbox, NothingRunsOnceItIsGone) {
     std::optional<Inbox> inbox(std::in_place, runtime);
     const Inbox::Sender sender = inbox->sender();
     int ran = 0;
-    sender.post([&] { ++ran; });
+    if (!c.postAfterClose) sender.post([&] { ++ran; });
     inbox.reset();
     if (c.postAfterClose) sender.post([&] { ++ran; });
     runtime.step();
     EXPECT_EQ(ran, 0);
   }
+}
+
+TEST(Inbox, ASenderKeptPastTheInboxAndItsRuntimeTouchesNeither) {
+  auto runtime = std::make_unique<Runtime>();
+  auto inbox = std::make_unique<Inbox>(*runtime);
+  const Inbox::Sender sender = inbox->sender();
+  inbox.reset();
+  runtime.reset();
+  int ran = 0;
+  sender.post([&] { ++ran; });  // the address sanitizer sees any use of the runtime
+  EXPECT_EQ(ran, 0);
 }
 
 // A thread that posts on while the inbox goes: under the thread sanitizer, the
