@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/runtime/runtime.hpp"
-
 namespace engine {
 
 Audio::Audio(Runtime& runtime, std::unique_ptr<AudioBackend> backend)
-    : runtime_(runtime), backend_(std::move(backend)), self_(std::make_shared<Audio*>(this)) {
+    : backend_(std::move(backend)), finished_(runtime) {
   if (!backend_) backend_ = std::make_unique<NullAudioBackend>();
   channels_.resize(static_cast<std::size_t>(std::max(0, backend_->channelCount())) + 1);
   completions_ = std::make_shared<CallbackRegistry>(
@@ -22,12 +20,8 @@ Audio::Audio(Runtime& runtime, std::unique_ptr<AudioBackend> backend)
         return std::any_of(channels_.begin(), channels_.end(),
                            [id](const Channel& ch) { return ch.completionId == id; });
       });
-  std::weak_ptr<Audio*> weak = self_;
-  Runtime* rt = &runtime_;
-  backend_->setFinishedListener([weak, rt](int channel, std::uint64_t token) {
-    rt->post([weak, channel, token] {
-      if (auto self = weak.lock()) (*self)->onFinished(channel, token);
-    });
+  backend_->setFinishedListener([this, inbox = finished_.sender()](int channel, std::uint64_t token) {
+    inbox.post([this, channel, token] { onFinished(channel, token); });
   });
 }
 
@@ -42,7 +36,6 @@ Audio::~Audio() {
   sounds_.clear();
   backend_->setFinishedListener(nullptr);
   completions_.reset();
-  self_.reset();
 }
 
 SoundId Audio::load(const std::filesystem::path& path, bool stream) {

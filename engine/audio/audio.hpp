@@ -2,7 +2,10 @@
 // Numbered audio channels over a backend (SDL_mixer, or the null backend).
 //
 // Channels run from 1 to channelCount() (at least 8; 32 by default). A channel
-// keeps its volume whatever plays on it. Call everything on the event thread.
+// keeps its volume whatever plays on it. Call everything on the event thread;
+// the backend's reports of a sound's end come from its own thread and reach the
+// Audio through its Inbox, so one that comes while the Audio is destroyed, or
+// is still waiting to run then, is dropped. The Audio goes before its Runtime.
 //
 //   engine::Audio audio(runtime, engine::makeAudioBackend());
 //   auto music = audio.loadStream(dirs.pathFor("Resource/Sounds/music1.mp3"));
@@ -34,6 +37,7 @@
 
 #include "engine/audio/audio_backend.hpp"
 #include "engine/runtime/handle.hpp"
+#include "engine/runtime/inbox.hpp"
 
 namespace engine {
 
@@ -120,7 +124,6 @@ class Audio {
   void endChannel(int channel, bool completed, bool notify);
   void onFinished(int channel, std::uint64_t token);
 
-  Runtime& runtime_;
   std::unique_ptr<AudioBackend> backend_;
   std::vector<Channel> channels_;  // index 0 unused
   std::unordered_map<std::uint64_t, Sound> sounds_;
@@ -128,7 +131,7 @@ class Audio {
   std::uint64_t nextToken_ = 1;
   std::uint64_t nextCompletion_ = 1;
   std::shared_ptr<HandleRegistry> completions_;  // what the onComplete handles cancel through
-  std::shared_ptr<Audio*> self_;                 // posted callbacks check that this still exists
+  Inbox finished_;                               // the backend's reports of ends, on the event thread
 };
 
 }  // namespace engine

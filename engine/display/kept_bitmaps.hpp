@@ -13,37 +13,29 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <list>
-#include <string>
-#include <utility>
 
 #include "engine/display/bitmap.hpp"
+#include "engine/util/byte_bounded_lru.hpp"
 
 namespace engine {
 
 class KeptBitmaps {
  public:
-  explicit KeptBitmaps(std::size_t maxBytes) : maxBytes_(maxBytes) {}
+  // The newest picture is kept even when it alone passes the bound: it is on screen now.
+  explicit KeptBitmaps(std::size_t maxBytes) : kept_(maxBytes, ByteBoundedLru<BitmapPtr>::Oversize::keptAlone) {}
 
   // The kept picture of the file, or the file's shared decode, kept from now on.
   BitmapPtr load(const std::filesystem::path& file);
 
-  std::size_t bytes() const { return bytes_; }
+  std::size_t bytes() const { return kept_.bytes(); }
   std::size_t size() const { return kept_.size(); }
   // Files that were not kept when asked for (each decoded unless another holder shared it).
   std::uint64_t decodeCount() const { return decodes_; }
   void clear();
 
  private:
-  struct Entry {
-    std::string key;
-    BitmapPtr bitmap;
-    std::size_t bytes = 0;
-  };
-  std::size_t maxBytes_;
-  std::size_t bytes_ = 0;
   std::uint64_t decodes_ = 0;
-  std::list<Entry> kept_;  // most recently used first
+  ByteBoundedLru<BitmapPtr> kept_;
 };
 
 }  // namespace engine

@@ -13,7 +13,8 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
-ThumbnailCache::ThumbnailCache(Runtime& runtime, std::size_t maxBytes) : maxBytes_(maxBytes), worker_(runtime) {}
+ThumbnailCache::ThumbnailCache(Runtime& runtime, std::size_t maxBytes)
+    : entries_(maxBytes, ByteBoundedLru<BitmapPtr>::Oversize::notKept), worker_(runtime) {}
 
 ThumbnailCache::~ThumbnailCache() = default;
 
@@ -42,10 +43,8 @@ BitmapPtr ThumbnailCache::decode(const fs::path& file, int fitW, int fitH, std::
 BitmapPtr ThumbnailCache::find(const fs::path& file, int fitW, int fitH) {
   const auto key = keyOf(file, fitW, fitH);
   if (key.empty()) return nullptr;
-  auto it = entries_.find(key);
-  if (it == entries_.end()) return nullptr;
-  lru_.splice(lru_.begin(), lru_, it->second);
-  return it->second->bitmap;
+  BitmapPtr* kept = entries_.find(key);
+  return kept ? *kept : nullptr;
 }
 
 BitmapPtr ThumbnailCache::load(const fs::path& file, int fitW, int fitH) {
@@ -95,28 +94,10 @@ Handle ThumbnailCache::request(const fs::path& file, int fitW, int fitH, std::fu
 }
 
 void ThumbnailCache::insert(const std::string& key, BitmapPtr bitmap) {
-  if (auto it = entries_.find(key); it != entries_.end()) {
-    bytes_ -= it->second->bytes;
-    lru_.erase(it->second);
-    entries_.erase(it);
-  }
   const std::size_t size = static_cast<std::size_t>(bitmap->width()) * static_cast<std::size_t>(bitmap->height()) * 4;
-  // A picture larger than the whole bound is handed out but never kept.
-  if (size > maxBytes_) return;
-  lru_.push_front({key, std::move(bitmap), size});
-  entries_[key] = lru_.begin();
-  bytes_ += size;
-  while (bytes_ > maxBytes_ && !lru_.empty()) {
-    bytes_ -= lru_.back().bytes;
-    entries_.erase(lru_.back().key);
-    lru_.pop_back();
-  }
+  entries_.insert(key, std::move(bitmap), size);
 }
 
-void ThumbnailCache::clear() {
-  lru_.clear();
-  entries_.clear();
-  bytes_ = 0;
-}
+void ThumbnailCache::clear() { entries_.clear(); }
 
 }  // namespace engine

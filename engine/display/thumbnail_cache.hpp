@@ -24,15 +24,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <list>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/display/bitmap.hpp"
 #include "engine/runtime/background_worker.hpp"
 #include "engine/runtime/handle.hpp"
+#include "engine/util/byte_bounded_lru.hpp"
 
 namespace engine {
 
@@ -67,27 +66,20 @@ class ThumbnailCache {
   // The decoding of one file at one size, on any thread; no caching.
   static BitmapPtr decode(const std::filesystem::path& file, int fitW, int fitH, std::string* error = nullptr);
 
-  std::size_t bytes() const { return bytes_; }
-  std::size_t maxBytes() const { return maxBytes_; }
+  std::size_t bytes() const { return entries_.bytes(); }
+  std::size_t maxBytes() const { return entries_.maxBytes(); }
   std::size_t size() const { return entries_.size(); }
   // Files decoded so far by this cache (on either thread).
   std::uint64_t decodeCount() const { return decodes_; }
   void clear();
 
  private:
-  struct Entry {
-    std::string key;
-    BitmapPtr bitmap;
-    std::size_t bytes = 0;
-  };
   static std::string keyOf(const std::filesystem::path& file, int fitW, int fitH);
   void insert(const std::string& key, BitmapPtr bitmap);
 
-  std::size_t maxBytes_;
-  std::size_t bytes_ = 0;
   std::uint64_t decodes_ = 0;
-  std::list<Entry> lru_;  // most recently used first
-  std::unordered_map<std::string, std::list<Entry>::iterator> entries_;
+  // A picture larger than the whole bound is handed out but never kept.
+  ByteBoundedLru<BitmapPtr> entries_;
   BackgroundWorker worker_;
 };
 

@@ -114,9 +114,12 @@ struct HttpClient::Core : std::enable_shared_from_this<HttpClient::Core> {
   // Delivers t.setupError as a failure: an address refused before it was used.
   void refuse(Transfer& t);
 
-  void deliverResponse(RequestId id, HttpResponse r);
+  // Posts a request's HttpResponse or a download's DownloadEnd to the event thread.
+  template <class Answer>
+  void post(Answer answer);
+  void deliver(HttpResponse r);
   void deliverProgress(RequestId id);
-  void deliverEnd(RequestId id, DownloadEnd e);
+  void deliver(DownloadEnd e);
 };
 
 // Opens a socket only for a loopback address.
@@ -432,9 +435,15 @@ RequestId HttpClient::Core::start(HttpRequest req, bool isDownload, fs::path tar
   return id;
 }
 
+template <class Answer>
+void HttpClient::Core::post(Answer answer) {
+  runtime.post([weak = weak_from_this(), answer = std::move(answer)]() mutable {
+    if (auto c = weak.lock()) c->deliver(std::move(answer));
+  });
+}
+
 void HttpClient::Core::finish(Transfer& t, CURLcode result) {
   long status = t.status();
-  auto weak = weak_from_this();
   RequestId id = t.id;
   if (!t.isDownload) {
     HttpResponse r;
@@ -449,9 +458,7 @@ void HttpClient::Core::finish(Transfer& t, CURLcode result) {
       r.isError = true;
       r.response = t.errorText(result);
     }
-    runtime.post([weak, id, r = std::move(r)]() mutable {
-      if (auto c = weak.lock()) c->deliverResponse(id, std::move(r));
-    });
+    post(std::move(r));
     return;
   }
   DownloadEnd e;
@@ -493,37 +500,25 @@ void HttpClient::Core::finish(Transfer& t, CURLcode result) {
     ::close(t.fd);
     t.fd = -1;
   }
-  runtime.post([weak, id, e = std::move(e)]() mutable {
-    if (auto c = weak.lock()) c->deliverEnd(id, std::move(e));
-  });
+  post(std::move(e));
 }
 
 void HttpClient::Core::refuse(Transfer& t) {
-  const long status = t.status();  // the redirect's, or 0 when nothing was sent
-  auto weak = weak_from_this();
-  if (t.isDownload) {
-    if (t.fd >= 0) {
-      ::close(t.fd);
-      t.fd = -1;
-    }
-    DownloadEnd e;
-    e.requestId = t.id;
-    e.isError = true;
-    e.status = status;
-    e.response = t.setupError;
-    runtime.post([weak, id = t.id, e = std::move(e)]() mutable {
-      if (auto c = weak.lock()) c->deliverEnd(id, std::move(e));
-    });
-  } else {
-    HttpResponse r;
-    r.requestId = t.id;
-    r.isError = true;
-    r.status = status;
-    r.response = t.setupError;
-    runtime.post([weak, id = t.id, r = std::move(r)]() mutable {
-      if (auto c = weak.lock()) c->deliverResponse(id, std::move(r));
-    });
+  if (t.fd >= 0) {
+    ::close(t.fd);
+    t.fd = -1;
   }
+  // A request and a download fail alike: the reason, and the redirect's status
+  // (0 when nothing was sent).
+  auto failure = [&t](auto answer) {
+    answer.requestId = t.id;
+    answer.isError = true;
+    answer.status = t.status();
+    answer.response = t.setupError;
+    return answer;
+  };
+  if (t.isDownload) post(failure(DownloadEnd{}));
+  else post(failure(HttpResponse{}));
 }
 
 void HttpClient::Core::workerLoop() {
@@ -586,8 +581,8 @@ void HttpClient::Core::workerLoop() {
   running.clear();
 }
 
-void HttpClient::Core::deliverResponse(RequestId id, HttpResponse r) {
-  auto it = entries.find(id);
+void HttpClient::Core::deliver(HttpResponse r) {
+  auto it = entries.find(r.requestId);
   if (it == entries.end()) return;  // cancelled
   auto fn = std::move(it->second.onComplete);
   entries.erase(it);
@@ -611,8 +606,8 @@ void HttpClient::Core::deliverProgress(RequestId id) {
   }
 }
 
-void HttpClient::Core::deliverEnd(RequestId id, DownloadEnd e) {
-  auto it = entries.find(id);
+void HttpClient::Core::deliver(DownloadEnd e) {
+  auto it = entries.find(e.requestId);
   if (it == entries.end()) return;  // cancelled: its file was removed then
   Entry entry = std::move(it->second);
   entries.erase(it);

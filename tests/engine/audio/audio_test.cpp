@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "engine/files/files.hpp"
 #include "engine/runtime/runtime.hpp"
@@ -260,6 +264,62 @@ TEST_F(AudioTest, NothingArrivesAfterTheAudioIsGone) {
   audio_.reset();
   runtime_.step();
   EXPECT_TRUE(log.empty());
+}
+
+// Reports the end of what plays from a thread of its own, as the mixer does,
+// through a line that outlives the backend.
+class ThreadedBackend : public NullAudioBackend {
+ public:
+  struct Line {
+    std::mutex mu;
+    std::function<void(int, std::uint64_t)> listener;
+    void report(int channel, std::uint64_t token) {
+      std::lock_guard lock(mu);
+      if (listener) listener(channel, token);
+    }
+  };
+  explicit ThreadedBackend(std::shared_ptr<Line> line) : NullAudioBackend(8), line_(std::move(line)) {}
+  void setFinishedListener(std::function<void(int, std::uint64_t)> fn) override {
+    std::lock_guard lock(line_->mu);
+    line_->listener = std::move(fn);
+  }
+
+ private:
+  std::shared_ptr<Line> line_;
+};
+
+// Ends reported from the device's thread and still waiting to run on the event
+// thread when the Audio goes, or reported while it goes, reach nothing of it.
+TEST(AudioThreads, EndsReportedWhileTheAudioGoesDeliverNothing) {
+  testsupport::ScratchDir dir;
+  engine::files::writeFile(dir / "tap.wav", toneWav(20));
+  engine::Runtime runtime;
+  auto line = std::make_shared<ThreadedBackend::Line>();
+  auto backend = std::make_unique<ThreadedBackend>(line);
+  NullAudioBackend* device = backend.get();
+  std::optional<Audio> audio(std::in_place, runtime, std::move(backend));
+  const SoundId tap = audio->loadSound(dir / "tap.wav");
+  ASSERT_EQ(audio->play(tap, {.channel = 1}), 1);
+  const std::uint64_t token = device->channel(1).token;
+  int told = 0;
+  engine::Handle done = audio->onComplete(1, [&](const AudioCompletion&) { ++told; });
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> reports{0};
+  std::thread mixer([&] {
+    while (!stop) {
+      line->report(1, token);
+      ++reports;
+    }
+  });
+  while (reports < 20) std::this_thread::yield();
+  audio.reset();
+  runtime.step();
+  stop = true;
+  mixer.join();
+  runtime.step();
+  EXPECT_EQ(told, 0);
+  EXPECT_FALSE(done.active());
 }
 
 // The real mixer on SDL's dummy driver (set by the test runner).
