@@ -500,14 +500,7 @@ void MenuScene::onMoreGamesClick(engine::TouchEvent& e) {
   }
 }
 
-void MenuScene::onLogLevelButton() {
-  auto& g = core_.state();
-  auto& log = core_.logger();
-  g.LOG_LEVEL += 1;
-  if (g.LOG_LEVEL > 5) g.LOG_LEVEL = 1;
-  log.log(nullptr, "SET LOG LEVEL: " + std::to_string(g.LOG_LEVEL));
-  log.setLogLevel(g.LOG_LEVEL - 1);
-}
+void MenuScene::onLogLevelButton() { core_.logLevel().step(); }
 
 bool MenuScene::onKeyEvent(const engine::KeyEvent& key) {
   if (!key.isBackOrDelete() || key.phase != engine::KeyPhase::down) return false;

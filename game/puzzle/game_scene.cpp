@@ -65,6 +65,7 @@ BoardServices GameScene::boardServices() {
       .rng = core_.random(),
       .saves = saves_,
       .logger = &core_.logger(),
+      .logLevel = &core_.logLevel(),
       .contentScale = p.stage.contentScale(),
       .simulator = p.profile.isSimulator(),
       .deviceModel = p.profile.model,
@@ -152,6 +153,7 @@ CelebrationServices GameScene::celebrationServices() {
       .screen = core_.screen(),
       .rng = core_.random(),
       .logger = &core_.logger(),
+      .logLevel = &core_.logLevel(),
       .events = &p.events,
   };
 }
@@ -164,6 +166,7 @@ WinCheckServices GameScene::winCheckServices() {
       .state = core_.state(),
       .config = core_.config(),
       .logger = &core_.logger(),
+      .logLevel = &core_.logLevel(),
       .showToast = lifetime_.guard([this](const std::string& text) {
         if (auto t = toast(text)) t->showDialogue();
       }),
