@@ -188,8 +188,7 @@ void Core::chooseLogLevel() {
   int level = 2;
   if (p_.profile.isSimulator()) level = 3;
   else if (deviceType_->isDebugDevice()) level = 4;
-  g_.LOG_LEVEL = level;
-  logger_.setLogLevel(level);
+  logLevel_.start(level);
   logger_.printLogLevels();
   logger_.debug("App", "Market: " + config_.Market);
   logger_.debug("App", "Package: " + config_.packageName);

@@ -41,6 +41,7 @@
 #include "game/core/device_type.hpp"
 #include "game/core/global_state.hpp"
 #include "game/core/log_handler.hpp"
+#include "game/core/log_level_control.hpp"
 #include "game/core/logger.hpp"
 #include "game/core/memory_warning_handler.hpp"
 #include "game/core/platform.hpp"
@@ -109,6 +110,9 @@ class Core {
   const Platform& platform() const { return p_; }
   const Settings& settings() const { return settings_; }
   Logger& logger() { return logger_; }
+  // The run's LOG_LEVEL: the start-up chooses it, the main menu's hidden corner
+  // steps it, the board's services are handed it.
+  LogLevelControl& logLevel() { return logLevel_; }
   Translation& translation() { return *translation_; }
   UserData& userData() { return *userData_; }
   // Where saves go to be written behind; flushed on suspend and exit.
@@ -200,6 +204,7 @@ class Core {
   AppConfig config_;
   GlobalState g_;
   Logger logger_;
+  LogLevelControl logLevel_{logger_};
   // Saved boards and the user data are written behind the event thread; it goes
   // after every module that hands it files, and finishes their writes first.
   engine::files::FileWriter fileWriter_;

@@ -24,9 +24,6 @@ struct GlobalState : PersistedData {
   // The values of the run, each with the module that writes it.
   // The error reporter: the cut message of the last unhandled error it handled.
   std::string logMessage;
-  // The start-up, then the main menu's hidden corner: the log level step; at 5 the
-  // first piece placed finishes the puzzle.
-  int LOG_LEVEL = 2;
   // The start-up (resume), then the pack grid: the downloads of the session.
   int DlcPacksLoaded = 0;
   // The start-up, then the rating prompt once it has asked: the iOS review prompt

@@ -63,44 +63,66 @@ std::vector<std::filesystem::path> MenuScene::firstImages(Core& core) {
 }
 
 void MenuScene::create(engine::SceneEvent&) {
-  const auto& g = core_.state();
-  const auto& config = core_.config();
-  auto& log = core_.logger();
-  const auto& p = core_.platform();
-  const auto& screen = core_.screen();
   auto& view = *this->view();
   leavingScene = false;
   doAnimate = true;
   buttonSize = kButtonSize;
   backKeyTapped = 0;
-  log.dump("Core", "Create Scene");
+  core_.logger().dump("Core", "Create Scene");
+  chooseRatingHook();
+  prepareSounds();
+  addBackground(view);
+  addButtons(view);
+  frameListener_ = core_.platform().runtime.addEnterFrame([this](double) { animate(); });
+  addLogLevelCorner(view);
+  const bool packGrid = addPackGrid(view);
+  if (auto& services = module_.services(); services.createRatingPopup) rating_ = services.createRatingPopup(view);
+  addPromoGroup(view, packGrid);
+  fitGridBesideControls();
+}
 
+void MenuScene::chooseRatingHook() {
+  const auto& g = core_.state();
+  const auto& config = core_.config();
   // The rating prompt belongs to the menu only when the settings name it.
   const std::string ratingScene = core_.sceneOptions().ratingPopup.value_or("menuScene");
   ratingHook_ = !g.rateApp && config.Market != config.MarketSet.apple && ratingScene == "menuScene";
   if (config.Market == config.MarketSet.apple)
-    log.debug("Rating", "Market is apple, not showing rate prompt in MenuScene");
+    core_.logger().debug("Rating", "Market is apple, not showing rate prompt in MenuScene");
+}
 
-  if (g.musicSetting) p.audio.setVolume(1, 0.3f);
+void MenuScene::prepareSounds() {
+  if (core_.state().musicSetting) core_.platform().audio.setVolume(1, 0.3f);
   navigation_ = core_.sound(kNavigationSound);
   blocked_ = core_.sound(kBlockedSound);
+}
 
-  // Background and overlay.
-  const double scale = p.stage.contentScale();
+void MenuScene::addBackground(engine::Group& view) {
+  const auto& config = core_.config();
+  const auto& p = core_.platform();
+  const auto& screen = core_.screen();
   auto bg = engine::Image::create(nullptr, p.dirs, config.bgImages.menu);
   bg->name = "menuBackground";
   Utils::scaleDisplayObject(*bg, screen.width, screen.height);
   bg->x = screen.centerX;
   bg->y = screen.centerY;
   auto overlay = engine::Image::createRect(nullptr, p.dirs, config.bgImages.overlay, engine::BaseDir::Resource,
-                                           screen.width, screen.height, scale);
+                                           screen.width, screen.height, p.stage.contentScale());
   overlay->name = "menuOverlay";
   overlay->anchorX = 0;
   overlay->anchorY = 0;
   overlay->x = screen.minX;
   overlay->y = screen.minY;
+  view.insert(bg);
+  view.insert(overlay);
+}
 
-  // The buttons group, faded in on show.
+void MenuScene::addButtons(engine::Group& view) {
+  const auto& config = core_.config();
+  const auto& p = core_.platform();
+  const auto& screen = core_.screen();
+  const double scale = p.stage.contentScale();
+  // Faded in on show.
   auto buttons = std::make_shared<engine::Group>();
   buttons->name = "menuButtons";
   buttons->alpha = 0;
@@ -125,7 +147,6 @@ void MenuScene::create(engine::SceneEvent&) {
   const bool iPad = p.profile.model == "iPad";
   if (config.reduceSize && !iPad) buttonSize = kButtonSize / 2;
 
-  // The cog.
   if (config.showSettingsButton) {
     const double side = buttonSize * 0.3;
     engine::ButtonOptions o;
@@ -142,20 +163,11 @@ void MenuScene::create(engine::SceneEvent&) {
     b->y = screen.minY + 3 + side / 2;
     cog_ = b;
   }
-
-  view.insert(bg);
-  view.insert(overlay);
   view.insert(buttons);
+}
 
-  // The frame rule.
-  frameListener_ = p.runtime.addEnterFrame([this](double) { animate(); });
-
-  // The promo group.
-  auto promo = std::make_shared<engine::Group>();
-  promo->name = "menuPromo";
-  promo_ = promo;
-
-  // The hidden log-level corner: invisible, yet it takes (and swallows) every touch.
+void MenuScene::addLogLevelCorner(engine::Group& view) {
+  const auto& screen = core_.screen();
   auto corner = std::make_shared<engine::Rect>(40, 40);
   corner->name = "logLevelCorner";
   corner->anchorX = 0;
@@ -170,25 +182,26 @@ void MenuScene::create(engine::SceneEvent&) {
   });
   corner_ = corner;
   view.insert(corner);
+}
 
-  // The pack grid, when there is one, takes the play button's place.
+bool MenuScene::addPackGrid(engine::Group& view) {
   auto& services = module_.services();
-  if (core_.gameConfig().enableDLC && services.createPackGrid) {
-    if (auto b = play_.lock()) b->isVisible = false;
-    promo->xScale = promo->yScale = 0.65;
-    grid_ = services.createPackGrid(view);
-    // Just above the background; removing and re-inserting would leave its
-    // children marked as removed, so a grid already placed stays where it is.
-    if (grid_ && grid_->parent() != &view) view.insert(std::min<std::size_t>(1, view.numChildren()), grid_);
-  }
+  if (!core_.gameConfig().enableDLC || !services.createPackGrid) return false;
+  if (auto b = play_.lock()) b->isVisible = false;
+  grid_ = services.createPackGrid(view);
+  // Just above the background; removing and re-inserting would leave its
+  // children marked as removed, so a grid already placed stays where it is.
+  if (grid_ && grid_->parent() != &view) view.insert(std::min<std::size_t>(1, view.numChildren()), grid_);
+  return true;
+}
 
-  // The rating view.
-  if (services.createRatingPopup) rating_ = services.createRatingPopup(view);
-
+void MenuScene::addPromoGroup(engine::Group& view, bool besideGrid) {
+  auto promo = std::make_shared<engine::Group>();
+  promo->name = "menuPromo";
+  if (besideGrid) promo->xScale = promo->yScale = 0.65;
+  promo_ = promo;
   view.insert(promo);
-  // The promo tile.
-  if (!config.offlineMode) buildPromoTile();
-  fitGridBesideControls();
+  if (!core_.config().offlineMode) buildPromoTile();
 }
 
 void MenuScene::fitGridBesideControls() {
@@ -487,14 +500,7 @@ void MenuScene::onMoreGamesClick(engine::TouchEvent& e) {
   }
 }
 
-void MenuScene::onLogLevelButton() {
-  auto& g = core_.state();
-  auto& log = core_.logger();
-  g.LOG_LEVEL += 1;
-  if (g.LOG_LEVEL > 5) g.LOG_LEVEL = 1;
-  log.log(nullptr, "SET LOG LEVEL: " + std::to_string(g.LOG_LEVEL));
-  log.setLogLevel(g.LOG_LEVEL - 1);
-}
+void MenuScene::onLogLevelButton() { core_.logLevel().step(); }
 
 bool MenuScene::onKeyEvent(const engine::KeyEvent& key) {
   if (!key.isBackOrDelete() || key.phase != engine::KeyPhase::down) return false;

@@ -78,6 +78,22 @@ class MenuScene : public engine::Scene {
   const std::optional<PromoTarget>& promoTarget() const { return target_; }
 
  private:
+  // The steps of create, in the order it runs them; each inserts what it makes
+  // into the view above what came before.
+  // Whether the rating prompt runs before the promo tile slides in.
+  void chooseRatingHook();
+  // The music turned down under the menu, the button sounds loaded.
+  void prepareSounds();
+  void addBackground(engine::Group& view);
+  // The play button and the cog, in a group faded in on show; sets buttonSize.
+  void addButtons(engine::Group& view);
+  void addLogLevelCorner(engine::Group& view);
+  // The pack grid in the play button's place, just above the background; false
+  // when the menu has no grid (and keeps its play button). After addButtons.
+  bool addPackGrid(engine::Group& view);
+  // The promo group (smaller beside a pack grid) and, when online, its tile.
+  void addPromoGroup(engine::Group& view, bool besideGrid);
+
   void animate();
   void showPromo();
   void buildPromoTile();

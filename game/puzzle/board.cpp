@@ -8,6 +8,7 @@
 
 #include "engine/files/files.hpp"
 #include "engine/runtime/parallel_for.hpp"
+#include "game/core/log_level_control.hpp"
 #include "game/core/logger.hpp"
 #include "game/puzzle/sheet_info.hpp"
 
@@ -656,7 +657,7 @@ void Manager::win() {
     if (!model_.piece(i).rightPlace.state) byIndex_[i]->view()->toFront();
   // Edges mode ends once every edge piece is placed.
   if (auto change = model_.endEdgesWhenFramed()) showEdges(*change);
-  if (n > 0 && (placed == n || s_.state.LOG_LEVEL == 5)) {
+  if (n > 0 && (placed == n || (s_.logLevel && s_.logLevel->quickFinish()))) {
     if (won_) return;  // one win sequence per board
     won_ = true;
     if (placed == n) showWholePicture();

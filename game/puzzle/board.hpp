@@ -53,6 +53,7 @@
 namespace game {
 
 class Logger;
+class LogLevelControl;
 
 // The board under the pieces drawn as one opaque image: the backing square's
 // fill, the picture and the cut lines at their alphas, composed at the board's
@@ -111,6 +112,9 @@ struct BoardServices {
   std::mt19937& rng;
   SavePuzzle& saves;
   Logger* logger = nullptr;
+  // The run's log level; at its top the first placed piece finishes the board
+  // (unset: never).
+  const LogLevelControl* logLevel = nullptr;
   double contentScale = 1;  // device pixels per content unit (pieces are composed for it)
   bool simulator = false;   // keeps the trays in piece order, like a test device
   std::string deviceModel;  // "iPad" centres the board a little higher

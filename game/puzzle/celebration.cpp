@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "engine/device/system_events.hpp"
+#include "game/core/log_level_control.hpp"
 #include "game/core/logger.hpp"
 
 namespace game {
@@ -171,7 +172,7 @@ void Celebration::mainParticleDestroyed(const engine::ParticleDeathEvent& event)
                           engine::Color{static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b), 1});
     layer_->startEmitter(kBurstEmitter);
   }
-  if (deathCount_ >= particleLimit_ || s_.state.LOG_LEVEL == 5) finish();
+  if (deathCount_ >= particleLimit_ || (s_.logLevel && s_.logLevel->quickFinish())) finish();
   else if (running_ && !layer_->isEmitting(kMainEmitter) && !mainParticlesAlive()) finish();
 }
 

@@ -43,6 +43,7 @@ class SystemEvents;
 namespace game {
 
 class Logger;
+class LogLevelControl;
 
 struct CelebrationServices {
   engine::Runtime& runtime;
@@ -53,6 +54,9 @@ struct CelebrationServices {
   const Screen& screen;
   std::mt19937& rng;
   Logger* logger = nullptr;
+  // The run's log level; at its top the first particle's death ends the
+  // celebration (unset: never).
+  const LogLevelControl* logLevel = nullptr;
   const engine::SystemEvents* events = nullptr;  // the update pauses while the app is suspended
 };
 

@@ -65,6 +65,7 @@ BoardServices GameScene::boardServices() {
       .rng = core_.random(),
       .saves = saves_,
       .logger = &core_.logger(),
+      .logLevel = &core_.logLevel(),
       .contentScale = p.stage.contentScale(),
       .simulator = p.profile.isSimulator(),
       .deviceModel = p.profile.model,
@@ -97,11 +98,30 @@ std::optional<LevelEntry> GameScene::entryAt(int levelId) const {
 }
 
 void GameScene::create(engine::SceneEvent& event) {
-  auto& g = core_.state();
-  const auto& p = core_.platform();
-  const auto& screen = core_.screen();
   core_.logger().dump("Core", "Create Scene");
   puzzleCompleted_ = false;
+  takeArgs(event);
+  limitSavesToSafeArea();
+  celebration_ = std::make_unique<Celebration>(celebrationServices());
+  winCheck_ = std::make_unique<WinCheck>(winCheckServices());
+  board_ = std::make_unique<Manager>(boardServices());
+  musicRule();
+  group_ = engine::make<engine::Group>(view().get());
+  group_->name = "gameGroup";
+  addBackground();
+  layOut();
+  followCelebration();
+  // The first board, once the player has chosen a count at least once.
+  if (core_.state().didEnterGameScene) buildFirstBoard();
+  addToolsAndParticles();
+  core_.sound(kNavigationSound);
+  buildPanel();
+  panel_->alpha = core_.state().didEnterGameScene ? 0 : 1;
+  edgesButtonRule();
+  listenForExit();
+}
+
+void GameScene::takeArgs(engine::SceneEvent& event) {
   if (const auto* args = event.argsAs<GameSceneArgs>()) args_ = *args;
   levelId_ = args_.levelId;
   pictureChanged_ = false;
@@ -111,31 +131,42 @@ void GameScene::create(engine::SceneEvent& event) {
   } else if (args_.levels) {
     levels_ = *args_.levels;
   } else {
-    levels_ = g.levels;
+    levels_ = core_.state().levels;
   }
+}
 
-  saves_.setLimits([&] {
-    SavedBoardLimits l;
-    l.area = SavedBoardLimits::Area{screen.safe.minX, screen.safe.minY, screen.safe.maxX, screen.safe.maxY};
-    return l;
-  }());
-  celebration_ = std::make_unique<Celebration>(CelebrationServices{
+void GameScene::limitSavesToSafeArea() {
+  const auto& safe = core_.screen().safe;
+  SavedBoardLimits l;
+  l.area = SavedBoardLimits::Area{safe.minX, safe.minY, safe.maxX, safe.maxY};
+  saves_.setLimits(l);
+}
+
+CelebrationServices GameScene::celebrationServices() {
+  const auto& p = core_.platform();
+  return CelebrationServices{
       .runtime = p.runtime,
       .audio = &p.audio,
       .dirs = p.dirs,
-      .state = g,
+      .state = core_.state(),
       .config = core_.config(),
-      .screen = screen,
+      .screen = core_.screen(),
       .rng = core_.random(),
       .logger = &core_.logger(),
+      .logLevel = &core_.logLevel(),
       .events = &p.events,
-  });
-  winCheck_ = std::make_unique<WinCheck>(WinCheckServices{
+  };
+}
+
+WinCheckServices GameScene::winCheckServices() {
+  const auto& p = core_.platform();
+  return WinCheckServices{
       .audio = &p.audio,
       .dirs = p.dirs,
-      .state = g,
+      .state = core_.state(),
       .config = core_.config(),
       .logger = &core_.logger(),
+      .logLevel = &core_.logLevel(),
       .showToast = lifetime_.guard([this](const std::string& text) {
         if (auto t = toast(text)) t->showDialogue();
       }),
@@ -147,54 +178,50 @@ void GameScene::create(engine::SceneEvent& event) {
         if (navigationHooked_) showNavigation();
       }),
       .adManager = services_.adManager,
-  });
-  board_ = std::make_unique<Manager>(boardServices());
+  };
+}
 
-  musicRule();
-  // The child group, the background and the tools.
-  group_ = engine::make<engine::Group>(view().get());
-  group_->name = "gameGroup";
-  {
-    const std::string own = args_.appID ? "Resource/" + *args_.appID + "/Backgrounds/floor.jpg" : "";
-    const auto base = boardParams().isBundled ? engine::BaseDir::Resource : engine::BaseDir::Documents;
-    std::error_code ec;
-    const bool hasOwn = !own.empty() && engine::isSafeName(*args_.appID) &&
-                        std::filesystem::is_regular_file(p.dirs.pathFor(own, base), ec);
-    // Composed once at the size it shows (cover, centred): a full-screen image
-    // scaled every frame would cost more than the whole board.
-    const auto file = hasOwn ? p.dirs.pathFor(own, base) : p.dirs.pathFor(core_.config().bgImages.game);
-    const double px = p.stage.contentScale();
-    const int outW = std::max(1, static_cast<int>(std::lround(screen.width * px)));
-    const int outH = std::max(1, static_cast<int>(std::lround(screen.height * px)));
-    auto kept = services_.background ? services_.background : std::make_shared<KeptBackground>();
-    engine::BitmapPtr pixels = kept->compose(file, outW, outH);
-    if (!pixels) core_.logger().warning("Core", "game background missing:", file.string());
-    background_ = std::make_shared<engine::Image>(pixels, screen.width, screen.height);
-    group_->insert(background_);
-    background_->name = "gameBackground";
-    background_->anchorX = background_->anchorY = 0;
-    background_->x = screen.minX;
-    background_->y = screen.minY;
-  }
-  layOut();
-  // The celebration's hooks.
+void GameScene::addBackground() {
+  const auto& p = core_.platform();
+  const auto& screen = core_.screen();
+  const std::string own = args_.appID ? "Resource/" + *args_.appID + "/Backgrounds/floor.jpg" : "";
+  const auto base = boardParams().isBundled ? engine::BaseDir::Resource : engine::BaseDir::Documents;
+  std::error_code ec;
+  const bool hasOwn = !own.empty() && engine::isSafeName(*args_.appID) &&
+                      std::filesystem::is_regular_file(p.dirs.pathFor(own, base), ec);
+  // Composed once at the size it shows (cover, centred): a full-screen image
+  // scaled every frame would cost more than the whole board.
+  const auto file = hasOwn ? p.dirs.pathFor(own, base) : p.dirs.pathFor(core_.config().bgImages.game);
+  const double px = p.stage.contentScale();
+  const int outW = std::max(1, static_cast<int>(std::lround(screen.width * px)));
+  const int outH = std::max(1, static_cast<int>(std::lround(screen.height * px)));
+  auto kept = services_.background ? services_.background : std::make_shared<KeptBackground>();
+  engine::BitmapPtr pixels = kept->compose(file, outW, outH);
+  if (!pixels) core_.logger().warning("Core", "game background missing:", file.string());
+  background_ = std::make_shared<engine::Image>(pixels, screen.width, screen.height);
+  group_->insert(background_);
+  background_->name = "gameBackground";
+  background_->anchorX = background_->anchorY = 0;
+  background_->x = screen.minX;
+  background_->y = screen.minY;
+}
+
+void GameScene::followCelebration() {
   navigationHooked_ = true;
   celebration_->onEnd = lifetime_.guard([this] {
     if (navigationHooked_) showNavigation();
   });
-  // The first board, once the player has chosen a count at least once.
-  if (g.didEnterGameScene) buildFirstBoard();
-  // The tools above the board, the particles above them.
+}
+
+void GameScene::addToolsAndParticles() {
   for (const auto& obj : std::vector<std::shared_ptr<engine::DisplayObject>>{
            previous_, next_, home_, reset_, difficulty_, edges_, edgesToggle_, pieces_, finishedTime_})
     group_->insert(obj);
   view()->insert(celebration_->layer());
-  core_.sound(kNavigationSound);
-  buildPanel();
-  panel_->alpha = g.didEnterGameScene ? 0 : 1;
-  edgesButtonRule();
+}
 
-  exitListener_ = p.events.addListener(engine::SystemEventType::applicationExit, [this](const auto&) {
+void GameScene::listenForExit() {
+  exitListener_ = core_.platform().events.addListener(engine::SystemEventType::applicationExit, [this](const auto&) {
     if (leaving_) return;
     // Closing the window: the board is kept as it lies. The suspend before this
     // has saved the user data already; a win that the last slide brings on the

@@ -118,6 +118,22 @@ class GameScene : public engine::Scene {
   engine::DisplayObject* button(const std::string& name) const;
 
  private:
+  // The steps of create, in the order it runs them.
+  // The pack, the picture and the pictures around it from the scene's arguments
+  // (the own photos are read afresh; none gives the one empty slot).
+  void takeArgs(engine::SceneEvent& event);
+  // Saved boards keep their pieces within the safe area of this screen.
+  void limitSavesToSafeArea();
+  // The picture's own floor from its pack, else the game's background, into the
+  // child group (which must exist) beneath everything else.
+  void addBackground();
+  // From here until hide, the navigation comes back when a celebration ends.
+  void followCelebration();
+  // The tools into the child group above the board, the particles above them all.
+  void addToolsAndParticles();
+  // Closing the window keeps the board as it lies and writes it before the end.
+  void listenForExit();
+
   void layOut();
   void buildPanel();
   void buildFirstBoard(std::optional<int> freshCount = std::nullopt);
@@ -145,6 +161,8 @@ class GameScene : public engine::Scene {
                                              double x, double y, std::function<void()> action);
   std::optional<LevelEntry> entryAt(int levelId) const;
   BoardParams boardParams() const;
+  CelebrationServices celebrationServices();
+  WinCheckServices winCheckServices();
   BoardServices boardServices();
   std::shared_ptr<Toast> toast(const std::string& text, std::function<void()> callback = {});
 

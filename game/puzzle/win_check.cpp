@@ -2,6 +2,7 @@
 
 #include "engine/runtime/runtime.hpp"
 #include "game/ads/ad_manager_api.hpp"
+#include "game/core/log_level_control.hpp"
 #include "game/core/logger.hpp"
 #include "game/puzzle/board.hpp"
 #include "game/puzzle/celebration.hpp"
@@ -39,7 +40,7 @@ void WinCheck::winSequence(Manager& board, Celebration& celebration) {
   auto& g = s_.state;
   const int n = board.model().count();
   const int placed = board.model().placedCount();
-  if (g.LOG_LEVEL == 5 && s_.logger)
+  if (s_.logLevel && s_.logLevel->quickFinish() && s_.logger)
     s_.logger->warning("Game", "Logger in level 5, puzzle completes with single piece");
   // The whole picture.
   for (auto* piece : board.pieces()) piece->hideOutline();

@@ -25,6 +25,7 @@
 namespace game {
 
 class Logger;
+class LogLevelControl;
 class Manager;
 class Celebration;
 
@@ -36,6 +37,9 @@ struct WinCheckServices {
   GlobalState& state;
   const AppConfig& config;
   Logger* logger = nullptr;
+  // The run's log level; at its top a win warns that one piece completed it
+  // (unset: never).
+  const LogLevelControl* logLevel = nullptr;
   // Shows a toast with the text (the host keeps it to clean it up).
   std::function<void(const std::string& text)> showToast;
   // Texts by id.

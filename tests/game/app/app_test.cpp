@@ -1,5 +1,6 @@
-// The composition root: the game's command-line options, the --level entry and the
-// order in which the root takes its scenes down.
+// The composition root: the game's command-line options, the --level entry, the
+// order in which the root takes its scenes down and the log level that the main
+// menu's hidden corner hands on to the boards.
 
 #include "game/app/app.hpp"
 
@@ -166,6 +167,66 @@ TEST(App, TheMenusPicturesAreDecodedBeforeTheHandOverAndTheMenuShowsThem) {
     ASSERT_NE(image, nullptr);
     ASSERT_TRUE(image->isLoaded());
     EXPECT_TRUE(ahead.count(image->bitmap()->id())) << "the menu decoded its own copy";
+  }
+}
+
+// Drags a piece of the board from its centre to its place and lets go.
+void placePiece(engine::testing::Harness& h, Manager& board, int index) {
+  auto& view = *board.piece(index)->view();
+  view.toFront();  // the finger finds it, not a tray neighbour lying over it
+  const auto& m = board.model().piece(index);
+  const auto centre = [&] {
+    return engine::Point{view.x + m.width * view.xScale / 2, view.y + m.height * view.yScale / 2};
+  };
+  const engine::Point to{m.rightPlace.x + m.rightPlace.width / 2, m.rightPlace.y + m.rightPlace.height / 2};
+  auto c = centre();
+  h.touchBegin(1, c.x, c.y);
+  c = centre();  // a tray piece grows to board scale around the finger
+  h.touchMove(1, (c.x + to.x) / 2, (c.y + to.y) / 2);
+  h.touchMove(1, to.x, to.y);
+  h.touchEnd(1, to.x, to.y);
+}
+
+TEST(App, TheMenusHiddenCornerReachesTheNextBoard) {
+  // On an ordinary device the start-up leaves the level at 2: the third tap reaches
+  // the top, at which a board finishes on its first placed piece.
+  const struct {
+    int taps, level;
+    bool finishes;
+  } cases[] = {{2, 4, false}, {3, 5, true}, {4, 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.taps);
+    engine::testing::Harness h;
+    if (!resourcesBuilt(h)) GTEST_SKIP() << "resources not built";
+    AppSeams seams;
+    seams.console = [](const std::string&) {};
+    seams.promoLoader = false;
+    // No ads, so no consent dialog covers the menu.
+    seams.makeAdManager = [] { return std::make_unique<AdsOffManager>(); };
+    std::string error;
+    auto app = makeApp(h.engine(), GameOptions{}, &error, std::move(seams));
+    ASSERT_NE(app, nullptr) << error;
+    h.start();
+    ASSERT_TRUE(h.runUntil([&] { return h.scenes().currentSceneName() == kMenuSceneName; }, 5000));
+    h.advance(2400);  // the buttons fade in
+    const auto& screen = app->core().screen();
+    for (int i = 0; i < c.taps; ++i) h.tap(screen.minX + 20, screen.minY + 20);
+    ASSERT_EQ(app->core().logLevel().LOG_LEVEL(), c.level);
+    // A player who has chosen a count before: the board is laid out at once.
+    app->state().didEnterGameScene = true;
+    app->state().gameMode = 12;
+    h.scenes().gotoScene(kGameSceneName, {.effect = "fade", .time = 100, .args = GameSceneArgs{.levelId = 2}});
+    h.advance(2650);  // the transition, then the pieces drop into their trays
+    auto* scene = h.scenes().getSceneAs<GameScene>(kGameSceneName);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(scene->board(), nullptr);
+    ASSERT_EQ(scene->board()->model().count(), 12);
+    placePiece(h, *scene->board(), scene->board()->pieces().front()->index());
+    h.advance(500);  // the slide into its place
+    EXPECT_EQ(scene->board()->model().placedCount(), 1);
+    EXPECT_EQ(scene->board()->won(), c.finishes);
+    EXPECT_EQ(scene->puzzleCompleted(), c.finishes);
+    app.reset();
   }
 }
 

@@ -129,7 +129,7 @@ TEST_F(AppFixture, StartUpRunsItsStepsInOrder) {
   p.androidApiLevel = 26;
   build(p);
   auto& g = core->state();
-  EXPECT_EQ(g.LOG_LEVEL, 4) << "DUMP on a device with the companion app";
+  EXPECT_EQ(core->logLevel().LOG_LEVEL(), 4) << "DUMP on a device with the companion app";
   const std::size_t levels = lineIndex("Current LOG LEVELS:");
   const std::size_t market = lineIndex("[App] Market: google");
   const std::size_t package = lineIndex("[App] Package: se.velmora.puzzle.glintwood.free");
@@ -184,7 +184,7 @@ TEST_F(AppFixture, LogLevelAndMarketByDevice) {
     auto p = profile();
     c.edit(p);
     build(p);
-    EXPECT_EQ(core->state().LOG_LEVEL, c.level) << c.name;
+    EXPECT_EQ(core->logLevel().LOG_LEVEL(), c.level) << c.name;
     EXPECT_EQ(static_cast<int>(core->logger().globalLevel()), c.level) << c.name;
     EXPECT_EQ(core->config().Market, c.market) << c.name;
   }

@@ -329,7 +329,7 @@ TEST_F(AppFixture, DeveloperOverlayAppliesTheSavedTypeAndNotesApi27) {
   p.androidApiLevel = 27;
   build(p);
   EXPECT_FALSE(core->deviceType().isDebugDevice());
-  EXPECT_EQ(core->state().LOG_LEVEL, 4) << "the level follows the companion app, not the saved type";
+  EXPECT_EQ(core->logLevel().LOG_LEVEL(), 4) << "the level follows the companion app, not the saved type";
   EXPECT_EQ(core->deviceType().overlayText()->text(),
             "Test device: noErrorReporting (tap to toggle)\nAds enabled for developer on Android API 27 ");
   EXPECT_TRUE(core->config().developerEnableAds);

@@ -208,8 +208,8 @@ TEST_F(MenuSceneTest, ThreeSlowPressesShowThreeToastsAndTheWindowIsNotExtended) 
 TEST_F(MenuSceneTest, TheHiddenCornerStepsTheLogLevelAndSwallowsTouches) {
   build();
   toMenu();
-  auto& g = app->state();
-  ASSERT_EQ(g.LOG_LEVEL, 2);  // LOG on an ordinary device
+  const auto& control = app->core().logLevel();
+  ASSERT_EQ(control.LOG_LEVEL(), 2);  // LOG on an ordinary device
   auto* corner = menuScene()->logLevelCorner();
   ASSERT_NE(corner, nullptr);
   EXPECT_EQ(h->input().topObjectAt(app->core().screen().minX + 20, app->core().screen().minY + 20), corner);
@@ -221,7 +221,7 @@ TEST_F(MenuSceneTest, TheHiddenCornerStepsTheLogLevelAndSwallowsTouches) {
                         {1, LogLevel::Error}, {2, LogLevel::Warning}, {3, LogLevel::Log}};
   for (const auto& s : steps) {
     h->tap(app->core().screen().minX + 20, app->core().screen().minY + 20);
-    EXPECT_EQ(g.LOG_LEVEL, s.level);
+    EXPECT_EQ(control.LOG_LEVEL(), s.level);
     EXPECT_EQ(app->logger().globalLevel(), s.logger) << s.level;
   }
   // The line shows only when the level before the release allowed LOG.
@@ -231,7 +231,7 @@ TEST_F(MenuSceneTest, TheHiddenCornerStepsTheLogLevelAndSwallowsTouches) {
   // A drag that starts there reaches nothing beneath either.
   h->drag(app->core().screen().minX + 10, app->core().screen().minY + 10, app->core().screen().minX + 30,
           app->core().screen().minY + 30);
-  EXPECT_EQ(g.LOG_LEVEL, 4);
+  EXPECT_EQ(control.LOG_LEVEL(), 4);
   EXPECT_EQ(h->scenes().currentSceneName(), kMenuSceneName);
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/testing/harness.hpp"
+#include "game/core/logger.hpp"
 #include "game/puzzle/win_check.hpp"
 #include "tests/game/puzzle/scene/celebration_services.hpp"
 
@@ -25,6 +26,7 @@ class CelebrationTest : public ::testing::Test {
       GTEST_SKIP() << "particle images not built";
     screen.refresh(DisplayMetrics::letterbox(h->stage().windowWidth(), h->stage().windowHeight()));
     config.packageName = "app";
+    logger.setConsole([](const std::string&) {});
     host = engine::make<engine::Group>(h->stage().scenes().get());
     make();
     h->start();
@@ -34,7 +36,7 @@ class CelebrationTest : public ::testing::Test {
     if (host) host->removeSelf();
   }
   void make() {
-    fx = std::make_unique<Celebration>(celebrationServices(*h, g, config, screen, rng));
+    fx = std::make_unique<Celebration>(celebrationServices(*h, g, config, screen, rng, &logLevel));
     host->insert(fx->layer());
     fx->onEnd = [this] { ++ends; };
   }
@@ -47,6 +49,8 @@ class CelebrationTest : public ::testing::Test {
   std::unique_ptr<engine::testing::Harness> h;
   GlobalState g;
   AppConfig config;
+  Logger logger;
+  LogLevelControl logLevel{logger};
   Screen screen;
   std::mt19937 rng{5};
   std::shared_ptr<engine::Group> host;
@@ -160,7 +164,8 @@ TEST_F(CelebrationTest, ATappedParticlePlaysTheEffectSoundAndBursts) {
 }
 
 TEST_F(CelebrationTest, AtLogLevelFiveTheFirstDeathEndsIt) {
-  g.LOG_LEVEL = 5;
+  logLevel.start(4);
+  ASSERT_EQ(logLevel.step(), 5);
   fx->prepare("starDrop", std::nullopt);
   fx->start();
   fx->mainParticleDestroyed({.x = 1, .y = 1, .typeName = "bigstar.png", .emitterName = "E1"});
