@@ -1,7 +1,8 @@
 // The longest frames a player waits on, path by path: each path runs through the
 // whole game (the composed app on a headless engine with its virtual clock),
 // driven by a script of touches, with every frame drawn as the window draws it
-// (the offscreen SDL software renderer at the program's default window size) and
+// (the offscreen software renderer at the program's default window size, which
+// blends and rasterises upright bitmaps and shapes itself) and
 // timed through the engine's frame log. For each path it prints the frames
 // measured, the longest frame (update plus draw), the 95th percentile and the
 // frame-clock time of the longest, beside the 16.7 ms of one frame at 60 Hz.
@@ -132,7 +133,7 @@ class Run {
   void frame() {
     if (!h_->engine().awaitWork()) throw Stuck("work on this machine gave no result");
     h_->engine().stepFrame();
-    h_->engine().capture();
+    h_->engine().drawOffscreen();
     // The null audio backend never ends a sound by itself: short ones end here,
     // as they would on a phone, freeing their channels.
     if (auto* null = h_->engine().audio().nullBackend())

@@ -257,17 +257,20 @@ void Engine::takeDueScreenshots() {
   }
 }
 
-BitmapPtr Engine::capture() {
+void Engine::drawOffscreen() {
   const int w = stage_->windowWidth(), h = stage_->windowHeight();
   if (!shotRenderer_ || shotRenderer_->outputWidth() != w || shotRenderer_->outputHeight() != h) {
     shotRenderer_ = SdlRenderer::offscreen(w, h);
   }
-  if (!shotRenderer_) return nullptr;
+  if (!shotRenderer_) return;
   const auto start = Clock::now();
   shotRenderer_->renderFrame(*stage_, runtime_->now());
-  BitmapPtr pixels = shotRenderer_->readPixels();
   frameLog_.drawn(msSince(start));
-  return pixels;
+}
+
+BitmapPtr Engine::capture() {
+  drawOffscreen();
+  return shotRenderer_ ? shotRenderer_->readPixels() : nullptr;
 }
 
 bool Engine::screenshot(const std::filesystem::path& file) {

@@ -160,6 +160,9 @@ class Engine {
   bool screenshot(const std::filesystem::path& file);
   // The software-rendered screen as a bitmap.
   BitmapPtr capture();
+  // Draws the stage with the software renderer at the window's size, as a frame
+  // of the window would be drawn, and logs the draw; nothing is read back.
+  void drawOffscreen();
   // Draws one frame into the window, changed or not (no-op headless).
   void renderWindow();
 
