@@ -53,8 +53,6 @@ engine::ScrollView* MoreGamesScene::scrollView() const { return scroll_.lock().g
 void MoreGamesScene::create(engine::SceneEvent&) {}
 
 void MoreGamesScene::clear() {
-  for (auto& w : popIns_)
-    if (auto o = w.lock()) s_.tweens.cancel(o.get());
   popIns_.clear();
   view()->removeAll();
   items_.clear();
@@ -77,8 +75,6 @@ void MoreGamesScene::show(engine::SceneEvent& event) {
 
 void MoreGamesScene::hide(engine::SceneEvent& event) {
   if (event.will()) {
-    for (auto& w : popIns_)
-      if (auto o = w.lock()) s_.tweens.cancel(o.get());
     popIns_.clear();
     if (navigation_.id) s_.audio.dispose(navigation_);
     navigation_ = {};
@@ -467,9 +463,8 @@ void MoreGamesScene::attachItemTouch(engine::DisplayObject& icon, engine::Displa
 void MoreGamesScene::popIn(const std::vector<engine::DisplayPtr>& pops, int n) {
   for (auto& o : pops) {
     o->xScale = o->yScale = 0.001;
-    s_.tweens.to(o, {.time = 200, .delay = n * 50.0, .xScale = 1.0, .yScale = 1.0, .easing = engine::Easing("outBack")})
-        .release();
-    popIns_.push_back(o);
+    popIns_.push_back(s_.tweens.to(
+        o, {.time = 200, .delay = n * 50.0, .xScale = 1.0, .yScale = 1.0, .easing = engine::Easing("outBack")}));
   }
 }
 

@@ -163,7 +163,7 @@ class MoreGamesScene : public engine::Scene {
   std::weak_ptr<engine::ScrollView> scroll_;
   std::vector<Item> items_;
   std::vector<std::pair<std::string, double>> headings_;
-  std::vector<std::weak_ptr<engine::DisplayObject>> popIns_;
+  std::vector<engine::Handle> popIns_;  // the pop-in tweens, ended when the grid hides or is built again
   int iconsPerRow_ = 4;
   int filteredOut_ = 0;
   // Placement state.
