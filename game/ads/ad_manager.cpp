@@ -233,32 +233,33 @@ void AdManager::initNetworks() {
       continue;
     }
     initedNetworks_.push_back("admob");
-    admob->init(AdService::Ids{env_.gameConfig.admobAppID, env_.gameConfig.admobInsterstitialID,
-                               env_.gameConfig.admobRewardedVideoID},
-                lifetime_.guard([this](bool ok) {
-                  if (ok) {
-                    env_.logger.debug(kTag, "Init success: Admob");
-                    for (const auto& [type, list] : waterfall_)
-                      if (!list.empty() && list.front() == "admob") cache(std::string("admob"), type);
-                  } else {
-                    env_.logger.debug(kTag, "Init fail: Admob");
-                    dropNetwork("admob");
-                  }
-                }),
-                engine::jsonGet(adConfig_, "dff", false));
+    lifetime_ += admob->init(
+        AdService::Ids{env_.gameConfig.admobAppID, env_.gameConfig.admobInsterstitialID,
+                       env_.gameConfig.admobRewardedVideoID},
+        [this](bool ok) {
+          if (ok) {
+            env_.logger.debug(kTag, "Init success: Admob");
+            for (const auto& [type, list] : waterfall_)
+              if (!list.empty() && list.front() == "admob") cache(std::string("admob"), type);
+          } else {
+            env_.logger.debug(kTag, "Init fail: Admob");
+            dropNetwork("admob");
+          }
+        },
+        engine::jsonGet(adConfig_, "dff", false));
   }
 }
 
 void AdManager::cache(const std::optional<std::string>& network, AdType type, const nlohmann::json& options) {
-  auto listener = lifetime_.guard([this](const std::string& n, AdType t, bool ok) { cachedAdListener(n, t, ok); });
+  auto listener = [this](const std::string& n, AdType t, bool ok) { cachedAdListener(n, t, ok); };
   if (network) {
-    if (AdService* a = adapter(*network)) a->load(type, options, listener);
+    if (AdService* a = adapter(*network)) lifetime_ += a->load(type, options, listener);
     return;
   }
   for (const auto& name : waterfall(type)) {
     if (std::find(initedNetworks_.begin(), initedNetworks_.end(), name) == initedNetworks_.end()) continue;
     env_.logger.debug(kTag, "Caching " + name + ", " + std::string(adTypeName(type)));
-    if (AdService* a = adapter(name)) a->load(type, options, listener);
+    if (AdService* a = adapter(name)) lifetime_ += a->load(type, options, listener);
     return;
   }
 }

@@ -4,13 +4,17 @@
 // an ad is ready, loads one, shows it and hands over the close callback of the
 // next show. A network serves the types it can: the others are never loaded.
 //
-// Contract: event thread; every answer comes later as a listener call on it.
+// Contract: event thread; every answer comes later as a listener call on it. The
+// start's callback and a load's listener are held by the handle init and load
+// answer: dropped, the work goes on and its answer reaches no one, so a callback
+// capturing its owner is safe when the handle ends with that owner.
 
 #include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/runtime/handle.hpp"
 #include "game/ads/ad_type.hpp"
 
 namespace game {
@@ -37,9 +41,11 @@ class AdService {
 
   virtual ~AdService() = default;
   // Starts the network; designedForFamilies asks for child-directed ads.
-  virtual void init(const Ids& ids, InitCallback initCallback, bool designedForFamilies) = 0;
+  virtual engine::Handle init(const Ids& ids, InitCallback initCallback, bool designedForFamilies) = 0;
   virtual bool isLoaded(AdType adType) = 0;
-  virtual void load(AdType adType, const nlohmann::json& options, LoadListener listener) = 0;
+  // A load refused (not started, no unit, one already running) keeps nothing: its
+  // handle is empty and its listener never runs.
+  virtual engine::Handle load(AdType adType, const nlohmann::json& options, LoadListener listener) = 0;
   virtual void show(AdType adType) = 0;
   virtual void hide(AdType adType) = 0;
   // Kept for the next show only.

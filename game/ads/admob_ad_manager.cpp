@@ -1,5 +1,7 @@
 #include "game/ads/admob_ad_manager.hpp"
 
+#include <algorithm>
+
 #include "game/ads/ad_manager_api.hpp"
 
 namespace game {
@@ -19,11 +21,32 @@ AdMobAdManager::AdMobAdManager(engine::Runtime& runtime, engine::AdSdkStandin& s
       analytics_(analytics),
       logger_(logger) {
   for (AdType type : kAdTypes) types_[type];
+  held_ = std::make_shared<engine::CallbackRegistry>([this](int kind, std::uint64_t id) { dropHeld(kind, id); },
+                                                     [this](int kind, std::uint64_t id) { return holds(kind, id); });
+}
+
+void AdMobAdManager::dropHeld(int kind, std::uint64_t id) {
+  if (kind == kInitCallback && id == initCallbackId_) {
+    initCallback_ = nullptr;
+    initCallbackId_ = 0;
+  }
+  if (kind != kLoadListener) return;
+  for (auto& [type, st] : types_) {
+    if (st.listenerId != id) continue;
+    st.listener = nullptr;
+    st.listenerId = 0;
+  }
+}
+
+bool AdMobAdManager::holds(int kind, std::uint64_t id) const {
+  if (kind == kInitCallback) return id == initCallbackId_ && initCallback_;
+  return std::any_of(types_.begin(), types_.end(),
+                     [id](const auto& entry) { return entry.second.listenerId == id && entry.second.listener; });
 }
 
 AdMobAdManager::~AdMobAdManager() { consentTimer_.cancel(); }
 
-void AdMobAdManager::init(const Ids& ids, InitCallback initCallback, bool designedForFamilies) {
+engine::Handle AdMobAdManager::init(const Ids& ids, InitCallback initCallback, bool designedForFamilies) {
   ids_ = ids;
   designedForFamilies_ = designedForFamilies;
   for (auto& [type, st] : types_) {
@@ -32,10 +55,13 @@ void AdMobAdManager::init(const Ids& ids, InitCallback initCallback, bool design
   }
   didSkipReward_ = true;
   initCallback_ = std::move(initCallback);
+  initCallbackId_ = nextHeldId_++;
+  engine::Handle held(held_, kInitCallback, initCallbackId_);
   logger_.log(kTag, std::string("AdMob: Designed for families flag is ") + (designedForFamilies ? "true" : "false"));
-  if (didCallInit_) return;
+  if (didCallInit_) return held;
   didCallInit_ = true;
   sdkEvents_ = sdk_.init([this](const engine::AdEvent& e) { onEvent(e); }, isDebugDevice_ ? isDebugDevice_() : false);
+  return held;
 }
 
 bool AdMobAdManager::isLoaded(AdType adType) { return types_[adType].available; }
@@ -73,18 +99,18 @@ void AdMobAdManager::consentStep() {
   });
 }
 
-void AdMobAdManager::load(AdType adType, const nlohmann::json&, LoadListener listener) {
-  if (!didInit_) return;
+engine::Handle AdMobAdManager::load(AdType adType, const nlohmann::json&, LoadListener listener) {
+  if (!didInit_) return {};
   const std::string name(adTypeName(adType));
   const std::string& unit = ids_.unitFor(adType);
   if (unit.empty()) {
     logger_.error(kTag, "Admob: No ID found for loading ad type " + name);
-    return;
+    return {};
   }
   TypeState& st = types_[adType];
   if (st.cacheInProgress) {
     logger_.log(kTag, "Admob: Ignoring cache request, already in progress");
-    return;
+    return {};
   }
   if (!consentObtained_) {
     if (auto decided = readConsent(false)) consentObtained_ = decided;
@@ -93,7 +119,9 @@ void AdMobAdManager::load(AdType adType, const nlohmann::json&, LoadListener lis
   logger_.log(kTag, "Admob: Loading ad unit " + name + ", hasUserConsent=" + (consent ? "true" : "false"));
   st.cacheInProgress = true;
   st.listener = std::move(listener);
+  st.listenerId = nextHeldId_++;
   sdk_.load(name, engine::AdLoadRequest{unit, designedForFamilies_, designedForFamilies_, consent});
+  return engine::Handle(held_, kLoadListener, st.listenerId);
 }
 
 void AdMobAdManager::setIgnore(bool ignore) {
@@ -124,6 +152,7 @@ void AdMobAdManager::onEvent(const engine::AdEvent& e) {
   if (e.isError && initCallback_ && !didInit_) {
     auto cb = std::move(initCallback_);
     initCallback_ = nullptr;
+    initCallbackId_ = 0;
     cb(false);
   }
   if (phase == "init") {
@@ -131,6 +160,7 @@ void AdMobAdManager::onEvent(const engine::AdEvent& e) {
     if (initCallback_) {
       auto cb = std::move(initCallback_);
       initCallback_ = nullptr;
+      initCallbackId_ = 0;
       cb(true);
     }
     consentStep();
@@ -143,7 +173,7 @@ void AdMobAdManager::onEvent(const engine::AdEvent& e) {
     st.available = false;
     const bool skipped = *type == AdType::interstitial ? false : didSkipReward_;
     if (*type != AdType::interstitial) didSkipReward_ = true;
-    load(*type, nlohmann::json::object(), nullptr);
+    load(*type, nlohmann::json::object(), nullptr).release();  // nobody listens to the reload
     closeShow(*type, skipped);
   } else if (phase == "loaded" && !e.isError && type) {
     TypeState& st = types_[*type];
@@ -151,6 +181,7 @@ void AdMobAdManager::onEvent(const engine::AdEvent& e) {
     st.cacheInProgress = false;
     if (auto listener = std::move(st.listener)) {
       st.listener = nullptr;
+      st.listenerId = 0;
       listener(kNetwork, *type, true);
     }
   } else if ((phase == "failed" || (phase == "loaded" && e.isError)) && type) {
@@ -165,6 +196,7 @@ void AdMobAdManager::onEvent(const engine::AdEvent& e) {
       st.cacheInProgress = false;
       if (auto listener = std::move(st.listener)) {
         st.listener = nullptr;
+        st.listenerId = 0;
         listener(kNetwork, *type, false);
       }
     }

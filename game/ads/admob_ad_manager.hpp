@@ -35,10 +35,10 @@ class AdMobAdManager : public AdService {
 
   // Keeps the ids and the flag, resets the per-type state and, the first time,
   // starts the SDK; initCallback hears the start's result once.
-  void init(const Ids& ids, InitCallback initCallback, bool designedForFamilies) override;
+  engine::Handle init(const Ids& ids, InitCallback initCallback, bool designedForFamilies) override;
 
   bool isLoaded(AdType adType) override;
-  void load(AdType adType, const nlohmann::json& options, LoadListener listener) override;
+  engine::Handle load(AdType adType, const nlohmann::json& options, LoadListener listener) override;
   void show(AdType adType) override;
   void hide(AdType adType) override;
   void setCallback(CloseCallback callback) override { callback_ = std::move(callback); }
@@ -53,13 +53,17 @@ class AdMobAdManager : public AdService {
     bool available = false;
     bool showing = false;  // asked to show, not closed yet
     LoadListener listener;
+    std::uint64_t listenerId = 0;  // the handle holding `listener`
   };
+  enum HandleKind { kInitCallback, kLoadListener };
   void onEvent(const engine::AdEvent& e);
   void consentStep();
   // Reads the status; loads the form when it is needed. Answers the decision.
   std::optional<bool> readConsent(bool logUnderage);
   void loadConsentForm();
   void closeShow(AdType adType, bool skipped);
+  void dropHeld(int kind, std::uint64_t id);
+  bool holds(int kind, std::uint64_t id) const;
   void setIgnore(bool ignore);
 
   engine::Runtime& runtime_;
@@ -76,13 +80,16 @@ class AdMobAdManager : public AdService {
   bool didCallInit_ = false;
   bool designedForFamilies_ = false;
   InitCallback initCallback_;
+  std::uint64_t initCallbackId_ = 0;  // the handle holding `initCallback_`
+  std::uint64_t nextHeldId_ = 1;
   CloseCallback callback_;
   std::map<AdType, CloseCallback> showCallbacks_;
   std::optional<bool> consentObtained_;
   bool formLoadInFlight_ = false;
   engine::Handle consentTimer_;
-  engine::Handle sdkEvents_;   // the SDK's events end with the manager, before its state goes
-  engine::Lifetime lifetime_;  // last: its callbacks capturing this end first
+  engine::Handle sdkEvents_;  // the SDK's events end with the manager, before its state goes
+  // Last: handles of callbacks left with callers that outlive it do nothing.
+  std::shared_ptr<engine::HandleRegistry> held_;
 };
 
 }  // namespace game

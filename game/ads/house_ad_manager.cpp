@@ -26,8 +26,9 @@ HouseAdManager::~HouseAdManager() {
   }
 }
 
-void HouseAdManager::load(AdType, const nlohmann::json&, LoadListener listener) {
+engine::Handle HouseAdManager::load(AdType, const nlohmann::json&, LoadListener listener) {
   if (listener) listener(kNetwork, AdType::interstitial, true);
+  return {};
 }
 
 void HouseAdManager::show(AdType) {

@@ -38,13 +38,14 @@ class HouseAdManager : public AdService {
   // screen runs its callback once as it goes, like any other way of going.
   ~HouseAdManager() override;
 
-  // Needs no start: succeeds at once.
-  void init(const Ids&, InitCallback initCallback, bool) override {
+  // Needs no start: succeeds at once (so the handle holds nothing).
+  engine::Handle init(const Ids&, InitCallback initCallback, bool) override {
     if (initCallback) initCallback(true);
+    return {};
   }
   bool isLoaded(AdType adType) override { return adType == AdType::interstitial; }
   // Answers success for an interstitial at once, whatever type was asked for.
-  void load(AdType adType, const nlohmann::json& options, LoadListener listener) override;
+  engine::Handle load(AdType adType, const nlohmann::json& options, LoadListener listener) override;
   void show(AdType adType) override;
   void hide(AdType) override {}
   void setCallback(CloseCallback callback) override { callback_ = std::move(callback); }

@@ -63,10 +63,7 @@ WebAnalytics::WebAnalytics(WebAnalyticsServices services) : s_(std::move(service
   listener_ = s_.events.addListener([this](const engine::SystemEvent& e) { onSystemEvent(e); });
 }
 
-WebAnalytics::~WebAnalytics() {
-  lifetime_.clear();
-  listener_.cancel();
-}
+WebAnalytics::~WebAnalytics() = default;
 
 std::string WebAnalytics::formEncode(const std::string& value) {
   static const char* kHex = "0123456789ABCDEF";

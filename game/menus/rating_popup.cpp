@@ -37,33 +37,39 @@ RatingAvatar RatingAvatar::seasonal(int month, int day) {
 
 // ---------------------------------------------------------------- module
 
-RatingPopup::RatingPopup(RatingPopupServices services) : s_(std::move(services)) {}
+RatingPopup::RatingPopup(RatingPopupServices services)
+    : s_(std::make_shared<const RatingPopupServices>(std::move(services))) {}
 
-RatingPopup::~RatingPopup() { lifetime_.clear(); }
+RatingPopup::~RatingPopup() = default;
 
-void RatingPopup::released(const RatingPopupView* view) {
-  // Only the view that holds the slot frees it.
-  if (current_ != view) return;
-  current_ = nullptr;
-  popupActive_ = false;
+engine::Handle RatingPopup::claimSlot() {
+  if (!slot_) {
+    slot_ = std::make_shared<engine::CallbackRegistry>(
+        [this](int, std::uint64_t id) {
+          // Only the view that holds the slot frees it.
+          if (id != holder_) return;
+          holder_ = 0;
+          popupActive_ = false;
+        },
+        [this](int, std::uint64_t id) { return id == holder_; });
+  }
+  holder_ = nextHolder_++;
+  popupActive_ = true;
+  return engine::Handle(slot_, 0, holder_);
 }
 
 std::shared_ptr<RatingPopupView> RatingPopup::create(engine::Group& parent) {
-  auto& g = s_.state;
+  auto& g = s_->state;
   if (popupActive_ || g.dontShowRateForSession) return nullptr;
-  popupActive_ = true;
-  std::shared_ptr<RatingPopupView> view(new RatingPopupView(*this, lifetime_.guard([] { return true; }), parent));
-  current_ = view.get();
-  const RatingPopupView* raw = view.get();
-  view->group_->onRemoved = lifetime_.guard([this, raw] { released(raw); });
-  if (s_.profile.isIos()) {
-    const std::int64_t since = s_.runtime.wallSeconds() - s_.config.ratingTimeStamp;
+  std::shared_ptr<RatingPopupView> view(new RatingPopupView(s_, claimSlot(), parent));
+  if (s_->profile.isIos()) {
+    const std::int64_t since = s_->runtime.wallSeconds() - s_->config.ratingTimeStamp;
     if (g.shouldPromptForIosReview && since >= kSecondsBeforeShow) {
-      s_.storeReview.requestIosReview();
+      s_->storeReview.requestIosReview();
       g.shouldPromptForIosReview = false;
       g.dontShowRateForSession = true;
     }
-  } else if (s_.profile.isAndroid()) {
+  } else if (s_->profile.isAndroid()) {
     view->buildAndroid();
   }
   return view;
@@ -71,17 +77,21 @@ std::shared_ptr<RatingPopupView> RatingPopup::create(engine::Group& parent) {
 
 // ---------------------------------------------------------------- view
 
-RatingPopupView::RatingPopupView(RatingPopup& module, std::function<bool()> moduleLive, engine::Group& parent)
-    : module_(module), moduleLive_(std::move(moduleLive)) {
+RatingPopupView::RatingPopupView(std::shared_ptr<const RatingPopupServices> services, engine::Handle slot,
+                                 engine::Group& parent)
+    : s_(std::move(services)), slot_(std::make_shared<engine::Handle>(std::move(slot))) {
   group_ = engine::make<engine::Group>(&parent);
   group_->name = "ratingView";
   group_->y = kOffset;
+  // The group may stay on the display after the view has gone: leaving it frees the
+  // slot then too, and the group going with it frees it at the latest.
+  group_->onRemoved = [slot = slot_] { slot->cancel(); };
   if (auto p = parent.weak_from_this().lock()) parent_ = std::static_pointer_cast<engine::Group>(p);
-  android_ = module.s_.profile.isAndroid();
+  android_ = s_->profile.isAndroid();
 }
 
 void RatingPopupView::buildAndroid() {
-  const auto& s = module_.s_;
+  const auto& s = *s_;
   const Screen& screen = s.screen;
   const auto& cfg = s.ratingAvatar;
   if (cfg.is_object() && cfg.contains("image")) {
@@ -134,7 +144,7 @@ void RatingPopupView::buildAndroid() {
 }
 
 engine::GroupPtr RatingPopupView::newBubbleButton(const std::string& label, double x, double y, bool yes) {
-  const auto& s = module_.s_;
+  const auto& s = *s_;
   const engine::Color fill = yes ? engine::Color::rgb(0.2f, 0.6f, 0.2f) : engine::Color::rgb(1, 1, 1);
   const engine::Color pressed = yes ? engine::Color::rgb255(33, 108, 25) : engine::Color::rgb(0.5f, 0.5f, 0.5f);
   const engine::Color stroke = engine::Color::rgb(0, 0, 0);
@@ -181,16 +191,16 @@ void RatingPopupView::answerYes() {
 void RatingPopupView::answerNo() {
   if (answered_ || stopped_) return;
   answered_ = true;
-  module_.s_.state.dontShowRateForSession = true;
+  s_->state.dontShowRateForSession = true;
   show(false, false);
 }
 
 void RatingPopupView::track(int value) {
-  if (auto* ga = module_.s_.analytics) ga->event("Rating", "Yes", "", value);
+  if (auto* ga = s_->analytics) ga->event("Rating", "Yes", "", value);
 }
 
 void RatingPopupView::doRate() {
-  const auto& s = module_.s_;
+  const auto& s = *s_;
   auto& g = s.state;
   track(1);
   g.rateApp = true;
@@ -202,17 +212,17 @@ void RatingPopupView::doRate() {
 }
 
 void RatingPopupView::show(bool visible, bool skipTracking) {
-  if (stopped_ || !moduleLive_()) return;
-  const auto& s = module_.s_;
+  if (stopped_) return;
+  const auto& s = *s_;
   auto& tweens = s.tweens;
-  std::weak_ptr<RatingPopupView> self = weak_from_this();
+  // The alert and the tweens below are held by the view's handles, so what they
+  // call back may capture the view itself.
   if (s.screen.height > s.screen.width) {
     alert_ = s.alerts.showAlert(s.translation.getString(1), s.translation.getString(2),
                                 {s.translation.getString(3), s.translation.getString(4)},
                                 [this](const engine::AlertResult& r) {
-                                  if (stopped_ || !moduleLive_()) return;
                                   if (r.action == "clicked" && r.index == 1) doRate();
-                                  module_.s_.state.dontShowRateForSession = true;
+                                  s_->state.dontShowRateForSession = true;
                                   if (onCloseCallback_) onCloseCallback_();
                                 });
     return;
@@ -239,30 +249,22 @@ void RatingPopupView::show(bool visible, bool skipTracking) {
                       })
           .release();
     }
-    trans_ =
-        tweens.to(group_, {.time = 700, .delay = 100, .y = 0.0, .easing = "outBack", .onComplete = [self] {
-                             auto view = self.lock();
-                             if (!view || !view->bubble_) return;
-                             auto& b = *view->bubble_;
-                             b.isVisible = true;
-                             b.xScale = b.yScale = 0.1;
-                             view->trans_ = view->module_.s_.tweens.to(
-                                 view->bubble_,
-                                 {.time = 200, .xScale = 1.0, .yScale = 1.0, .easing = "outBack", .onComplete = [] {}});
-                           }});
+    trans_ = tweens.to(
+        group_, {.time = 700, .delay = 100, .y = 0.0, .easing = "outBack", .onComplete = [this] {
+                   if (!bubble_) return;
+                   bubble_->isVisible = true;
+                   bubble_->xScale = bubble_->yScale = 0.1;
+                   trans_ = s_->tweens.to(
+                       bubble_, {.time = 200, .xScale = 1.0, .yScale = 1.0, .easing = "outBack", .onComplete = [] {}});
+                 }});
   } else if (!visible && isActive_) {
     isActive_ = false;
     if (!skipTracking) track(0);
-    auto sink = [self] {
-      auto view = self.lock();
-      if (!view) return;
-      if (view->bubble_) view->bubble_->isVisible = false;
-      view->trans_ = view->module_.s_.tweens.to(
-          view->group_, {.time = 300, .y = view->group_->y + kOffset, .easing = "inBack", .onComplete = [self] {
-                           auto v = self.lock();
-                           if (!v) return;
-                           if (v->onCloseCallback_) v->onCloseCallback_();
-                         }});
+    auto sink = [this] {
+      if (bubble_) bubble_->isVisible = false;
+      trans_ = s_->tweens.to(group_, {.time = 300, .y = group_->y + kOffset, .easing = "inBack", .onComplete = [this] {
+                                        if (onCloseCallback_) onCloseCallback_();
+                                      }});
     };
     if (bubble_) {
       trans_ = tweens.to(bubble_, {.time = 300, .xScale = 0.1, .yScale = 0.1, .easing = "inBack", .onComplete = sink});
@@ -273,7 +275,7 @@ void RatingPopupView::show(bool visible, bool skipTracking) {
 }
 
 void RatingPopupView::showDarkBox() {
-  const auto& s = module_.s_;
+  const auto& s = *s_;
   auto parent = parent_.lock();
   if (!parent) return;
   auto box = engine::make<engine::Rect>(parent.get(), s.screen.width, s.screen.height);
@@ -296,7 +298,7 @@ void RatingPopupView::hideDarkBox(std::function<void()> callback) {
     return;
   }
   std::weak_ptr<engine::DisplayObject> wbox = box;
-  boxTrans_ = module_.s_.tweens.to(
+  boxTrans_ = s_->tweens.to(
       box, {.time = 250, .alpha = 0.0, .easing = "outQuad", .onComplete = [wbox, callback = std::move(callback)] {
               if (auto b = wbox.lock()) b->removeSelf();
               if (callback) callback();
@@ -304,8 +306,7 @@ void RatingPopupView::hideDarkBox(std::function<void()> callback) {
 }
 
 void RatingPopupView::start(std::function<void()> callback) {
-  if (!moduleLive_()) return;
-  const auto& s = module_.s_;
+  const auto& s = *s_;
   if (!android_) {
     if (callback) callback();
     return;
@@ -328,12 +329,11 @@ void RatingPopupView::start(std::function<void()> callback) {
     if (callback) callback();
     return;
   }
-  std::weak_ptr<RatingPopupView> self = weak_from_this();
-  setOnCloseCallback([self, callback = std::move(callback)] {
-    auto view = self.lock();
+  // Run only by the view's own alert and tweens, which end with it.
+  setOnCloseCallback([this, callback = std::move(callback)] {
     // A view that has left the display neither hides its box nor calls back.
-    if (!view || view->stopped_ || view->group_->isRemoved() || !view->group_->parent()) return;
-    view->hideDarkBox(callback);
+    if (stopped_ || group_->isRemoved() || !group_->parent()) return;
+    hideDarkBox(callback);
   });
   showDarkBox();
   show(true);
@@ -341,21 +341,20 @@ void RatingPopupView::start(std::function<void()> callback) {
 
 void RatingPopupView::stop() {
   stopped_ = true;
-  if (moduleLive_()) {
-    const auto& s = module_.s_;
-    if (trans_) s.tweens.cancel(trans_);
-    if (boxTrans_) s.tweens.cancel(boxTrans_);
-    if (bubble_) s.tweens.cancel(bubble_);
-    s.tweens.cancel(group_);
-    trans_.release();  // both have ended
-    boxTrans_.release();
-    if (audioChannel_ && *sound_ && s.audio.soundOn(audioChannel_) == *sound_) s.audio.stop(audioChannel_);
-    if (*sound_) {
-      s.audio.dispose(*sound_);
-      *sound_ = {};
-    }
-    module_.released(this);
+  const auto& s = *s_;
+  alert_.cancel();  // an open alert closes unanswered
+  if (trans_) s.tweens.cancel(trans_);
+  if (boxTrans_) s.tweens.cancel(boxTrans_);
+  if (bubble_) s.tweens.cancel(bubble_);
+  s.tweens.cancel(group_);
+  trans_.release();  // both have ended
+  boxTrans_.release();
+  if (audioChannel_ && *sound_ && s.audio.soundOn(audioChannel_) == *sound_) s.audio.stop(audioChannel_);
+  if (*sound_) {
+    s.audio.dispose(*sound_);
+    *sound_ = {};
   }
+  slot_->cancel();
 }
 
 void RatingPopupView::removeSelf() {

@@ -12,8 +12,9 @@
 //
 // One view at a time: `create` refuses while a view exists; stopping it or removing
 // it from the display allows the next. A "no" mutes the prompt for the run, a
-// "yes" sets `rateApp` for good. Event thread only; the module must outlive its views'
-// callbacks only as far as they check it (they hold it weakly).
+// "yes" sets `rateApp` for good. Event thread only. A view shares the module's
+// services and holds its place as the one view by a handle, so the module and its
+// views may go in either order; the view's alert, tweens and answers end with it.
 
 #include <functional>
 #include <memory>
@@ -24,6 +25,7 @@
 
 #include "engine/audio/audio.hpp"
 #include "engine/display/display_object.hpp"
+#include "engine/runtime/handle.hpp"
 #include "engine/tweens/tweens.hpp"
 #include "game/menus/menu_services.hpp"
 
@@ -108,15 +110,17 @@ class RatingPopupView : public RatingView, public std::enable_shared_from_this<R
 
  private:
   friend class RatingPopup;
-  // moduleLive answers false once the module is gone (a guard of its Lifetime).
-  RatingPopupView(RatingPopup& module, std::function<bool()> moduleLive, engine::Group& parent);
+  // `slot` holds the module's one-view slot until the view stops, leaves the display
+  // or is gone with its group.
+  RatingPopupView(std::shared_ptr<const RatingPopupServices> services, engine::Handle slot, engine::Group& parent);
   void buildAndroid();
   engine::GroupPtr newBubbleButton(const std::string& label, double x, double y, bool yes);
   void doRate();
   void track(int value);
 
-  RatingPopup& module_;
-  std::function<bool()> moduleLive_;
+  std::shared_ptr<const RatingPopupServices> s_;
+  // Shared with the group's removal listener, which may outlive the view.
+  std::shared_ptr<engine::Handle> slot_;
   engine::GroupPtr group_;
   std::weak_ptr<engine::Group> parent_;
   std::shared_ptr<engine::Sprite> avatar_;
@@ -150,16 +154,17 @@ class RatingPopup {
   std::shared_ptr<RatingPopupView> create(engine::Group& parent);
   bool popupActive() const { return popupActive_; }
 
-  const RatingPopupServices& services() const { return s_; }
+  const RatingPopupServices& services() const { return *s_; }
 
  private:
-  friend class RatingPopupView;
-  void released(const RatingPopupView* view);
+  // The slot of the one view, held by the handle this answers.
+  engine::Handle claimSlot();
 
-  RatingPopupServices s_;
+  std::shared_ptr<const RatingPopupServices> s_;
   bool popupActive_ = false;
-  const RatingPopupView* current_ = nullptr;
-  engine::Lifetime lifetime_;  // last: callbacks capturing this end first
+  std::uint64_t holder_ = 0;  // the handle holding the slot
+  std::uint64_t nextHolder_ = 1;
+  std::shared_ptr<engine::HandleRegistry> slot_;  // last: views' handles outliving the module do nothing
 };
 
 }  // namespace game

@@ -26,48 +26,23 @@ bool plausible(const std::filesystem::path& file) {
 }
 }  // namespace
 
-ImageCache::~ImageCache() {
-  for (auto& d : decoders_) d.thread.join();
+engine::BackgroundWorker& ImageCache::leastBusyDecoder() {
+  engine::BackgroundWorker* best = nullptr;
+  for (auto& d : decoders_)
+    if (!best || d->pending() < best->pending()) best = d.get();
+  if (best && (best->pending() == 0 || decoders_.size() >= kMaxDownloadsInFlight)) return *best;
+  decoders_.push_back(std::make_unique<engine::BackgroundWorker>(env_.runtime));
+  return *decoders_.back();
 }
 
 void ImageCache::decodeAside(const std::filesystem::path& file, std::function<void(bool, const std::string&)> done) {
-  decodeQueue_.push_back({file, std::move(done)});
-  startDecodes();
-}
-
-void ImageCache::startDecodes() {
-  // Threads that ended are joined as new ones start; the destructor joins the rest.
-  std::erase_if(decoders_, [](Decoder& d) {
-    if (!d.done->load()) return false;
-    d.thread.join();
-    return true;
+  // The outcome is held by the handle the cache keeps: a cache gone by then hears
+  // nothing, and the decode stops counting as work on this machine.
+  lifetime_ += leastBusyDecoder().run([file, done = std::move(done)]() mutable -> std::function<void()> {
+    std::string error;
+    const bool ok = engine::Bitmap::loadWithin(file, engine::ImageLimits::promo(), &error) != nullptr;
+    return [done = std::move(done), ok, error] { done(ok, error); };
   });
-  while (!decodeQueue_.empty() && runningDecodes_ < kMaxDownloadsInFlight) {
-    DecodeJob job = std::move(decodeQueue_.front());
-    decodeQueue_.pop_front();
-    ++runningDecodes_;
-    engine::Runtime& runtime = env_.runtime;
-    auto ended = std::make_shared<std::atomic<bool>>(false);
-    // Made here, called on the event thread: a cache gone by then hears nothing.
-    auto deliver = lifetime_.guard([this, done = job.done](bool ok, const std::string& error) {
-      --runningDecodes_;
-      done(ok, error);
-      startDecodes();
-    });
-    // Counted as work on this machine until its outcome is taken, also when the
-    // cache has gone by then, so that a headless run waits for the decode.
-    runtime.workStarted();
-    std::thread worker([file = job.file, deliver = std::move(deliver), ended, &runtime] {
-      std::string error;
-      const bool ok = engine::Bitmap::loadWithin(file, engine::ImageLimits::promo(), &error) != nullptr;
-      runtime.post([deliver, ok, error, &runtime] {
-        runtime.workEnded();
-        deliver(ok, error);
-      });
-      ended->store(true);
-    });
-    decoders_.push_back({std::move(worker), ended});
-  }
 }
 
 bool ImageCache::isShipped(const std::string& fileName) const {

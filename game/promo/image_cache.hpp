@@ -15,7 +15,6 @@
 // run, never by decoding it. Call everything on the event thread; the destructor
 // waits for the decodes running.
 
-#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
@@ -23,12 +22,12 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/display/bitmap.hpp"
 #include "engine/files/paths.hpp"
 #include "engine/net/http_client.hpp"
+#include "engine/runtime/background_worker.hpp"
 #include "engine/runtime/handle.hpp"
 #include "game/promo/promo_env.hpp"
 
@@ -41,7 +40,7 @@ enum class PromoImageKind { Icon, Variant, Background };
 class ImageCache {
  public:
   ImageCache(PromoEnv env, PromoInfo& info) : env_(env), info_(info) {}
-  ~ImageCache();
+  ~ImageCache() = default;
   ImageCache(const ImageCache&) = delete;
   ImageCache& operator=(const ImageCache&) = delete;
 
@@ -88,10 +87,11 @@ class ImageCache {
   void startNext();
   void download(const std::string& fileName, PromoImageKind kind);
   void finished(const std::string& fileName, PromoImageKind kind, const engine::DownloadEnd& end);
-  // Decodes file on a worker; done(ok, error) runs on the event thread.
-  // At most kMaxDownloadsInFlight run at once; the rest wait in decodeQueue_.
+  // Decodes file on a worker; done(ok, error) runs on the event thread while the
+  // cache lives. At most kMaxDownloadsInFlight workers decode at once; each takes
+  // its jobs in turn.
   void decodeAside(const std::filesystem::path& file, std::function<void(bool ok, const std::string& error)> done);
-  void startDecodes();
+  engine::BackgroundWorker& leastBusyDecoder();
   void stored(const std::string& fileName, bool ok);
 
   PromoEnv env_;
@@ -101,19 +101,10 @@ class ImageCache {
   std::map<std::string, engine::Handle> pending_;  // downloads in flight end with the cache
   std::deque<Wanted> waiting_;
   std::set<std::string> checking_;  // downloaded, being decoded
-  struct Decoder {
-    std::thread thread;
-    std::shared_ptr<std::atomic<bool>> done;
-  };
-  std::vector<Decoder> decoders_;
-  struct DecodeJob {
-    std::filesystem::path file;
-    std::function<void(bool, const std::string&)> done;
-  };
-  std::deque<DecodeJob> decodeQueue_;
-  std::size_t runningDecodes_ = 0;
+  // Made as decodes come; going, each waits for the decode it runs.
+  std::vector<std::unique_ptr<engine::BackgroundWorker>> decoders_;
   std::function<void(const std::string&, bool)> listener_;
-  engine::Lifetime lifetime_;  // last: downloads finishing later find it gone
+  engine::Lifetime lifetime_;  // last: decodes finishing later find it gone
 };
 
 }  // namespace game

@@ -33,6 +33,8 @@
 #include "engine/audio/audio.hpp"
 #include "engine/device/device_profile.hpp"
 #include "engine/device/native_services.hpp"
+#include "engine/display/bitmap.hpp"
+#include "engine/display/display_object.hpp"
 #include "engine/display/stage.hpp"
 #include "engine/files/paths.hpp"
 #include "engine/input/input_events.hpp"
@@ -44,8 +46,9 @@
 #include "game/core/screen.hpp"
 
 namespace engine {
+class RoundedRect;
 class ScrollView;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -115,11 +118,38 @@ class MoreGamesScene : public engine::Scene {
   void close(bool sound);
 
  private:
+  // What an app shows and what a tap on it opens.
+  struct Choice {
+    std::string iconFile;
+    nlohmann::json tap;
+  };
+
   void build();
   void clear();
   bool leftOutByStore(const nlohmann::json& app) const;
   bool isInstalled(const std::string& package) const;
+  // The steps of build, in order.
+  void addBackground();
+  engine::DisplayPtr makeTitle() const;
+  engine::DisplayPtr makeCloseButton();
+  std::shared_ptr<engine::ScrollView> makeScrollView();
+  nlohmann::json appList() const;
+  static bool hasGroups(const nlohmann::json& groups);
+  void addGroupedApps(const nlohmann::json& groups);
+  void addFlatApps(const nlohmann::json& list);
+  // One app's icon and name at the next place, popping in as the n-th; a heading goes first.
   void addApp(const nlohmann::json& id, int n, const std::optional<std::string>& heading);
+  // The steps of addApp, in order.
+  const nlohmann::json* offeredApp(const nlohmann::json& id);
+  Choice choose(const nlohmann::json& id, const nlohmann::json& app) const;
+  void placeNext(const std::optional<std::string>& heading);
+  std::shared_ptr<engine::RoundedRect> addAdFrame();
+  engine::DisplayPtr addAdText();
+  static void fitAdFrame(engine::RoundedRect& frame, const engine::DisplayObject& label);
+  engine::DisplayPtr addIcon(engine::BitmapPtr bitmap);
+  engine::DisplayPtr addLabel(const nlohmann::json& app);
+  void attachItemTouch(engine::DisplayObject& icon, engine::DisplayObject& label, nlohmann::json tap);
+  void popIn(const std::vector<engine::DisplayPtr>& pops, int n);
   void placeHeading(const std::string& text);
   void onItemTap(const nlohmann::json& tap);
   void onTapItem(const nlohmann::json& tap);
@@ -133,7 +163,7 @@ class MoreGamesScene : public engine::Scene {
   std::weak_ptr<engine::ScrollView> scroll_;
   std::vector<Item> items_;
   std::vector<std::pair<std::string, double>> headings_;
-  std::vector<std::weak_ptr<engine::DisplayObject>> popIns_;
+  std::vector<engine::Handle> popIns_;  // the pop-in tweens, ended when the grid hides or is built again
   int iconsPerRow_ = 4;
   int filteredOut_ = 0;
   // Placement state.

@@ -69,7 +69,6 @@ class PromoLoader : public PromoLoaderApi {
   std::function<void(bool)> fetchListener_;
   engine::Handle fetch_;  // after what fetched() touches, so the fetch ends first
   double startMs_ = 0;
-  engine::Lifetime lifetime_;  // last: a fetch finishing later finds it gone
 };
 
 }  // namespace game

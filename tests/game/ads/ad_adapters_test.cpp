@@ -15,7 +15,8 @@ class AdMobTest : public AdsTest {
   std::optional<bool> start(double advanceMs = 1000) {
     adapter_ = std::make_unique<game::AdMobAdManager>(h_.runtime(), sdk(), g_, config_, logger_);
     std::optional<bool> result;
-    adapter_->init(
+    started_.clear();
+    initHeld_ = adapter_->init(
         {gameConfig_.admobAppID, gameConfig_.admobInsterstitialID, gameConfig_.admobRewardedVideoID},
         [this](bool ok) { started_.push_back(ok); }, true);
     h_.advance(advanceMs);
@@ -23,13 +24,15 @@ class AdMobTest : public AdsTest {
     return result;
   }
   void loadAndWait(game::AdType type) {
-    adapter_->load(type, nlohmann::json::object(), [this](const std::string& n, game::AdType t, bool ok) {
-      loads_.push_back(n + " " + std::string(game::adTypeName(t)) + " " + (ok ? "ok" : "fail"));
-    });
+    engine::Handle held =
+        adapter_->load(type, nlohmann::json::object(), [this](const std::string& n, game::AdType t, bool ok) {
+          loads_.push_back(n + " " + std::string(game::adTypeName(t)) + " " + (ok ? "ok" : "fail"));
+        });
     h_.advance(1000);
   }
   ~AdMobTest() override { adapter_.reset(); }
   std::unique_ptr<game::AdMobAdManager> adapter_;
+  engine::Handle initHeld_;
   std::vector<bool> started_;
   std::vector<std::string> loads_;
 };
@@ -152,24 +155,58 @@ TEST_F(AdMobTest, AShowThatFailsClearsTheSuspendAndCallsBack) {
 
 TEST_F(AdMobTest, LoadsAreIgnoredBeforeTheStartWithoutAUnitAndWhileOneRuns) {
   adapter_ = std::make_unique<game::AdMobAdManager>(h_.runtime(), sdk(), g_, config_, logger_);
-  adapter_->init({"app", "unit-i", ""}, nullptr, false);
+  initHeld_ = adapter_->init({"app", "unit-i", ""}, nullptr, false);
   loads_.clear();
-  adapter_->load(game::AdType::interstitial, {}, [this](auto&&...) { loads_.push_back("early"); });
+  engine::Handle early =
+      adapter_->load(game::AdType::interstitial, {}, [this](auto&&...) { loads_.push_back("early"); });
+  EXPECT_FALSE(early.active()) << "a refused load holds nothing";
   EXPECT_TRUE(sdk().callsOf("load").empty());
   h_.advance(1000);
   EXPECT_TRUE(loads_.empty());
 
-  adapter_->load(game::AdType::rewardedVideo, {}, [this](auto&&...) { loads_.push_back("no unit"); });
+  engine::Handle noUnit =
+      adapter_->load(game::AdType::rewardedVideo, {}, [this](auto&&...) { loads_.push_back("no unit"); });
   EXPECT_TRUE(logged("Admob: No ID found for loading ad type rewardedVideo"));
 
-  adapter_->load(game::AdType::interstitial, {}, [this](const std::string&, game::AdType, bool ok) {
-    loads_.push_back(ok ? "first ok" : "first fail");
-  });
-  adapter_->load(game::AdType::interstitial, {}, [this](auto&&...) { loads_.push_back("second"); });
+  engine::Handle first = adapter_->load(
+      game::AdType::interstitial, {},
+      [this](const std::string&, game::AdType, bool ok) { loads_.push_back(ok ? "first ok" : "first fail"); });
+  engine::Handle second =
+      adapter_->load(game::AdType::interstitial, {}, [this](auto&&...) { loads_.push_back("second"); });
   EXPECT_TRUE(logged("Admob: Ignoring cache request, already in progress"));
   h_.advance(1000);
   EXPECT_EQ(loads_, std::vector<std::string>{"first ok"});
   EXPECT_EQ(sdk().callsOf("load").size(), 1u);
+}
+
+// Whoever asked may go before the network answers: dropping the handle silences
+// the callback, while the start and the load go on for the next one who asks.
+TEST_F(AdMobTest, ADroppedHandleSilencesItsCallbackButNotTheWork) {
+  sdk().settings().consentStatus = "obtained";
+  adapter_ = std::make_unique<game::AdMobAdManager>(h_.runtime(), sdk(), g_, config_, logger_);
+  {
+    engine::Handle held = adapter_->init(
+        {gameConfig_.admobAppID, gameConfig_.admobInsterstitialID, gameConfig_.admobRewardedVideoID},
+        [this](bool ok) { started_.push_back(ok); }, true);
+    EXPECT_TRUE(held.active());
+  }
+  h_.advance(1000);
+  EXPECT_TRUE(started_.empty());
+  ASSERT_TRUE(adapter_->didInit());
+
+  engine::Handle kept = adapter_->load(
+      game::AdType::rewardedVideo, {},
+      [this](const std::string&, game::AdType, bool ok) { loads_.push_back(ok ? "kept ok" : "kept fail"); });
+  {
+    engine::Handle dropped =
+        adapter_->load(game::AdType::interstitial, {}, [this](auto&&...) { loads_.push_back("dropped"); });
+    EXPECT_TRUE(dropped.active());
+  }
+  h_.advance(1000);
+  EXPECT_EQ(loads_, std::vector<std::string>{"kept ok"}) << "each handle holds only its own listener";
+  EXPECT_FALSE(kept.active()) << "answered";
+  EXPECT_TRUE(adapter_->isLoaded(game::AdType::interstitial));
+  EXPECT_TRUE(adapter_->isLoaded(game::AdType::rewardedVideo));
 }
 
 TEST_F(AdMobTest, TheConsentFormLoadsOnceAndItsCloseCallsNoAdCallback) {
@@ -177,8 +214,8 @@ TEST_F(AdMobTest, TheConsentFormLoadsOnceAndItsCloseCallsNoAdCallback) {
   sdk().settings().consentStatus = "required";
   sdk().settings().formLoadDelayMs = 5000;  // still loading when the ad requests come
   ASSERT_EQ(start(1000), true);
-  adapter_->load(game::AdType::interstitial, {}, nullptr);
-  adapter_->load(game::AdType::rewardedVideo, {}, nullptr);
+  engine::Handle interstitial = adapter_->load(game::AdType::interstitial, {}, nullptr);
+  engine::Handle rewarded = adapter_->load(game::AdType::rewardedVideo, {}, nullptr);
   EXPECT_EQ(sdk().callsOf("loadConsentForm").size(), 1u);  // one form load in flight
 
   std::vector<bool> closes;
@@ -196,9 +233,10 @@ TEST_F(AdsTest, HouseGridsStackAndEachCallsItsOwnCallbackOnce) {
   EXPECT_TRUE(house.isLoaded(game::AdType::interstitial));
   EXPECT_FALSE(house.isLoaded(game::AdType::rewardedVideo));
   std::vector<std::string> loads;
-  house.load(game::AdType::rewardedVideo, {}, [&](const std::string& n, game::AdType t, bool ok) {
-    loads.push_back(n + " " + std::string(game::adTypeName(t)) + " " + (ok ? "ok" : "fail"));
-  });
+  engine::Handle loaded =
+      house.load(game::AdType::rewardedVideo, {}, [&](const std::string& n, game::AdType t, bool ok) {
+        loads.push_back(n + " " + std::string(game::adTypeName(t)) + " " + (ok ? "ok" : "fail"));
+      });
   EXPECT_EQ(loads, std::vector<std::string>{"house interstitial ok"});
 
   std::vector<std::string> closes;

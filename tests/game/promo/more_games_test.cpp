@@ -79,6 +79,21 @@ TEST_F(ScreensTest, TheCurrentAppPopsInFirstAndLeftOutAppsKeepTheirSlot) {
   EXPECT_EQ(trail_, (std::vector<std::string>{"scene=MoreGamesScene", "scene=MoreGamesScene"}));
 }
 
+TEST_F(ScreensTest, ThePopInsEndWhenTheGridHides) {
+  ASSERT_NE(openScene(), nullptr);
+  h_.scenes().gotoScene("Below");
+  h_.scenes().gotoScene(game::MoreGamesScene::kSceneName);  // built afresh
+  h_.advance(60);
+  auto icons = h_.findAllByName("moreGamesIcon");
+  ASSERT_EQ(icons.size(), 5u);
+  EXPECT_EQ(h_.tweens().count(icons.back()), 1u) << "the last pop-in still waits";
+  h_.scenes().gotoScene("Below");
+  h_.advance(600);
+  for (auto* icon : icons) EXPECT_EQ(h_.tweens().count(icon), 0u);
+  EXPECT_LT(icons.back()->xScale, 0.01) << "it never grew";
+  h_.scenes().removeScene(game::MoreGamesScene::kSceneName);
+}
+
 TEST_F(ScreensTest, StoreAndInstalledFiltersPerStore) {
   struct Case {
     const char* store;

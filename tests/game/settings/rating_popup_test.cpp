@@ -2,6 +2,8 @@
 // answers, the native alert in portrait, the iOS review prompt once per run, one view
 // at a time, and the level scene's controls waiting for it.
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "engine/device/native_alert.hpp"
@@ -370,6 +372,89 @@ TEST_F(RatingTest, AViewRemovedBeforeItsCloseNeitherHidesTheBoxNorCallsBack) {
   h->advance(1500);
   EXPECT_EQ(called, 0);
   EXPECT_NE(view->darkBox(), nullptr) << "the box goes with the parent group";
+  parent->removeSelf();
+}
+
+// The scene drops its view before an answer comes: the view's alert and tweens end
+// with it, so nothing is rated, muted or called back, and its place as the one view
+// is held until its group leaves the display.
+TEST_F(RatingTest, AViewGoneBeforeItsAnswerDoesNothing) {
+  struct Case {
+    const char* name;
+    bool portrait;
+    double goneAfterMs;  // of the view's rise
+    bool bubbleShown;
+  } cases[] = {
+      {"the native alert", true, 0, false},
+      {"the bubble while rising", false, 300, false},
+      {"the bubble risen", false, 1100, true},
+  };
+  const auto landscape = options;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    options = landscape;
+    if (c.portrait) {
+      options.windowWidth = 640;
+      options.windowHeight = 960;
+    }
+    build();
+    toMenu();
+    played(0, 400);
+    auto& alerts = h->engine().alerts();
+    RatingPopup rating(services());
+    auto parent = std::make_shared<engine::Group>();
+    h->stage().topLevel()->insert(parent);
+    auto view = rating.create(*parent);
+    ASSERT_TRUE(view);
+    int called = 0;
+    view->start([&] { ++called; });
+    EXPECT_EQ(alerts.openCount(), c.portrait ? 1u : 0u);
+    h->advance(c.goneAfterMs);
+    // The group stays in `parent`: its bubble and buttons outlive the view.
+    engine::Group* bubble = view->bubble();
+    view.reset();
+    EXPECT_EQ(alerts.openCount(), 0u) << "the alert closes, unanswered, with its view";
+    EXPECT_FALSE(alerts.answer(1));
+    h->advance(1500);
+    EXPECT_EQ(bubble && bubble->isVisible, c.bubbleShown);
+    if (c.bubbleShown) {
+      const auto& buttons = bubble->children();
+      auto no = std::find_if(buttons.begin(), buttons.end(), [](const auto& b) { return b->name == "ratingNo"; });
+      ASSERT_NE(no, buttons.end());
+      EXPECT_TRUE(h->tap(**no));
+    }
+    h->advance(1000);
+    EXPECT_FALSE(app->state().rateApp);
+    EXPECT_FALSE(app->state().dontShowRateForSession);
+    EXPECT_EQ(called, 0);
+    EXPECT_TRUE(rating.popupActive()) << "its group is still shown";
+    parent->removeSelf();
+    EXPECT_FALSE(rating.popupActive());
+    parent.reset();
+    shutdown();
+  }
+}
+
+// The module may go first: a view the scene still holds stops and leaves as usual.
+TEST_F(RatingTest, AViewOutlivesItsModule) {
+  build();
+  toMenu();
+  played(0, 400);
+  auto rating = std::make_unique<RatingPopup>(services());
+  auto parent = std::make_shared<engine::Group>();
+  h->stage().topLevel()->insert(parent);
+  auto view = rating->create(*parent);
+  ASSERT_TRUE(view);
+  int called = 0;
+  view->start([&] { ++called; });
+  h->advance(1100);
+  rating.reset();
+  view->answerNo();
+  EXPECT_TRUE(app->state().dontShowRateForSession);
+  h->advance(300 + 300 + 250 + 100);
+  EXPECT_EQ(called, 1) << "the answer still closes the prompt";
+  view->stop();
+  view->removeSelf();
   parent->removeSelf();
 }
 
