@@ -83,16 +83,37 @@ void PageView::create(engine::Group& parentGroup, std::function<void(MenuItem&)>
                       const nlohmann::json& levelSceneAdConfig) {
   remove();
   appID_ = appID;
-  const auto& g = core_.config();
+  const bool userPuzzles = appID && *appID == kUserPuzzles;
+  addBackground(parentGroup, appID, directory);
+  const int n = static_cast<int>(levels.size());
+  if (n % 2 == 1 && !userPuzzles)
+    core_.logger().warning("Core", "Number of levels in puzzle pack should be divisible by 2.");
+  makeScrollView();
+  engine::DisplayPtr promo = userPuzzles ? nullptr : makePromoTile(levelSceneAdConfig);
+  const auto layout =
+      layoutStrip(n, iconsPerPage, core_.screen().height,
+                  promo ? std::optional<double>(promo->width() * promo->xScale) : std::nullopt, userPuzzles);
+  addTiles(layout, promo, callback, appID, directory, levels, progressIndicator);
+  if (userPuzzles) alignOwnPhotosBottomRow(layout);
+  // The tiles in view now; the others as the worker gets to them, nearest first.
+  fillVisible();
+  std::vector<MenuItem*> later;
+  for (auto& t : tiles_)
+    if (t->picturePending()) later.push_back(t.get());
+  std::stable_sort(later.begin(), later.end(), [](const MenuItem* a, const MenuItem* b) { return a->x < b->x; });
+  for (auto* t : later) t->requestPicture();
+  // Scroll view, then overlay, on top of what the parent holds.
+  parentGroup.insert(scrollView_);
+  addOverlay(parentGroup, appID, directory);
+}
+
+void PageView::addBackground(engine::Group& parentGroup, const std::optional<std::string>& appID,
+                             const std::filesystem::path& directory) {
   const auto& screen = core_.screen();
   const auto& dirs = core_.platform().dirs;
-  const double scale = core_.platform().stage.contentScale();
-  const bool userPuzzles = appID && *appID == kUserPuzzles;
-  const double W = screen.width, H = screen.height;
   std::error_code ec;
-
-  // Background, scaled to cover the visible area. It is kept decoded: a return
-  // to the strip decodes nothing.
+  // Scaled to cover the visible area. It is kept decoded: a return to the strip
+  // decodes nothing.
   auto backgroundOf = [&](const std::filesystem::path& file) -> std::shared_ptr<engine::Image> {
     auto bitmap = core_.backgrounds().load(file);
     return bitmap ? std::make_shared<engine::Image>(std::move(bitmap)) : nullptr;
@@ -102,45 +123,87 @@ void PageView::create(engine::Group& parentGroup, std::function<void(MenuItem&)>
     const auto own = directory / ("Resource/" + *appID + "/Backgrounds/floor_levelscene.jpg");
     if (std::filesystem::is_regular_file(own, ec)) bg = backgroundOf(own);
   }
-  if (!bg) bg = backgroundOf(engine::basePath(dirs, g.bgImages.level, engine::BaseDir::Resource));
+  if (!bg) bg = backgroundOf(engine::basePath(dirs, core_.config().bgImages.level, engine::BaseDir::Resource));
   if (!bg) bg = std::make_shared<engine::Image>(nullptr, 0, 0);
   bg->name = "levelBackground";
-  Utils::scaleDisplayObject(*bg, W, H);
+  Utils::scaleDisplayObject(*bg, screen.width, screen.height);
   bg->x = screen.centerX;
   bg->y = screen.centerY;
   parentGroup.insert(bg);
   background_ = bg;
+}
 
-  // The band.
-  const int n = static_cast<int>(levels.size());
-  if (n % 2 == 1 && !userPuzzles)
-    core_.logger().warning("Core", "Number of levels in puzzle pack should be divisible by 2.");
+void PageView::makeScrollView() {
+  const auto& screen = core_.screen();
   engine::ScrollViewOptions so;
   so.id = "levelStrip";
   so.left = screen.minX;
   so.top = screen.minY;
-  so.width = W;
-  so.height = H;
+  so.width = screen.width;
+  so.height = screen.height;
   so.hideBackground = true;
   so.verticalScrollDisabled = true;
   so.rightPadding = kRightMargin;
   scrollView_ = engine::ScrollView::create(
       nullptr, engine::WidgetEnv{&core_.platform().runtime, &core_.platform().tweens, core_.input()}, so);
   scrollView_->name = "levelStrip";
+}
 
-  // The promo tile is asked for only when the band has a place for it.
-  engine::DisplayPtr promo;
-  const auto* enabled = levelSceneAdConfig.is_object() ? &levelSceneAdConfig : nullptr;
+engine::DisplayPtr PageView::makePromoTile(const nlohmann::json& levelSceneAdConfig) {
+  // Asked for only when the band has a place for it.
   bool promoWanted = false;
-  if (enabled) {
-    auto it = enabled->find("enabled");
-    promoWanted = it != enabled->end() && it->is_boolean() && it->get<bool>();
+  if (levelSceneAdConfig.is_object()) {
+    auto it = levelSceneAdConfig.find("enabled");
+    promoWanted = it != levelSceneAdConfig.end() && it->is_boolean() && it->get<bool>();
   }
-  if (promoWanted && !userPuzzles && services_.newPromoTile)
-    promo = services_.newPromoTile(levelSceneAdConfig, *scrollView_);
-  const auto layout = layoutStrip(
-      n, iconsPerPage, H, promo ? std::optional<double>(promo->width() * promo->xScale) : std::nullopt, userPuzzles);
+  if (!promoWanted || !services_.newPromoTile) return nullptr;
+  return services_.newPromoTile(levelSceneAdConfig, *scrollView_);
+}
 
+void PageView::placePromoTile(const engine::DisplayPtr& promo, const StripSlot& s) {
+  // Its left edge at x, its vertical centre at y, whatever its anchor.
+  promo->x = s.x;
+  promo->y = s.y;
+  const auto b = promo->localBounds();
+  const auto lt = promo->localTransform();
+  const auto corner = lt.apply({b.xMin, (b.yMin + b.yMax) / 2});
+  promo->x += s.x - corner.x;
+  promo->y += s.y - corner.y;
+  promo->name = promo->name.empty() ? "stripPromoTile" : promo->name;
+  scrollView_->insert(promo);
+  promo_ = promo;
+}
+
+TileDesc PageView::tileDescOf(const StripSlot& s, const LevelEntry& entry, const std::optional<std::string>& appID,
+                              const std::filesystem::path& directory) const {
+  const auto& g = core_.config();
+  const auto& dirs = core_.platform().dirs;
+  TileDesc d;
+  d.width = g.iconImage.width > 0 ? g.iconImage.width : 162;
+  d.height = g.iconImage.height > 0 ? g.iconImage.height : 108;
+  d.x = s.x;
+  d.y = s.y;
+  d.id = s.position;
+  d.refPoint = s.onTopRow ? "BL" : "TL";
+  const std::string file = std::to_string(entry.id) + ".png";
+  if (appID && *appID == kUserPuzzles) {
+    d.directory = dirs.resource;
+    d.image = "Resource/Images/Buttons/customEmpty.png";
+  } else if (appID) {
+    d.directory = directory;
+    d.image = "Resource/" + *appID + "/Levels/" + file;
+  } else {
+    d.directory = dirs.resource;
+    d.image = "Resource/Levels/" + file;
+  }
+  return d;
+}
+
+void PageView::addTiles(const StripLayout& layout, const engine::DisplayPtr& promo,
+                        const std::function<void(MenuItem&)>& callback, const std::optional<std::string>& appID,
+                        const std::filesystem::path& directory, const std::vector<LevelEntry>& levels,
+                        bool progressIndicator) {
+  const bool userPuzzles = appID && *appID == kUserPuzzles;
   MenuItem::OwnPhotoHooks hooks;
   if (userPuzzles) {
     ownLevels_ = levels;
@@ -151,80 +214,51 @@ void PageView::create(engine::Group& parentGroup, std::function<void(MenuItem&)>
   }
   for (const auto& s : layout.slots) {
     if (s.position == 0) {
-      // Its left edge at x, its vertical centre at y, whatever its anchor.
-      promo->x = s.x;
-      promo->y = s.y;
-      const auto b = promo->localBounds();
-      const auto lt = promo->localTransform();
-      const auto corner = lt.apply({b.xMin, (b.yMin + b.yMax) / 2});
-      promo->x += s.x - corner.x;
-      promo->y += s.y - corner.y;
-      promo->name = promo->name.empty() ? "stripPromoTile" : promo->name;
-      scrollView_->insert(promo);
-      promo_ = promo;
+      placePromoTile(promo, s);
       continue;
     }
-    const auto& entry = levels[static_cast<std::size_t>(s.position - 1)];
-    TileDesc d;
-    d.width = g.iconImage.width > 0 ? g.iconImage.width : 162;
-    d.height = g.iconImage.height > 0 ? g.iconImage.height : 108;
-    d.x = s.x;
-    d.y = s.y;
-    d.id = s.position;
-    d.refPoint = s.onTopRow ? "BL" : "TL";
-    const std::string file = std::to_string(entry.id) + ".png";
-    if (userPuzzles) {
-      d.directory = dirs.resource;
-      d.image = "Resource/Images/Buttons/customEmpty.png";
-    } else if (appID) {
-      d.directory = directory;
-      d.image = "Resource/" + *appID + "/Levels/" + file;
-    } else {
-      d.directory = dirs.resource;
-      d.image = "Resource/Levels/" + file;
-    }
+    const TileDesc d = tileDescOf(s, levels[static_cast<std::size_t>(s.position - 1)], appID, directory);
     auto tile =
         MenuItem::create(core_, *scrollView_, d, callback, progressIndicator, appID, userPuzzles ? &hooks : nullptr);
     tile->onTopRow = s.onTopRow;
     tile->column = s.column;
     tiles_.push_back(tile);
   }
+}
 
-  // The own photos' bottom row starts under tile 1: centre under centre when
-  // tile 1 is a framed photo, left edge under left edge otherwise.
-  if (userPuzzles && layout.bottomCount > 0 && layout.topCount > layout.bottomCount) {
-    MenuItem* first = nullptr;
-    MenuItem* under = nullptr;
-    for (auto& t : tiles_) {
-      if (t->onTopRow && t->column == 1) first = t.get();
-      if (!t->onTopRow && t->column == 1) under = t.get();
-    }
-    if (first && under) {
-      const double start = first->hasImage ? (under->hasImage ? under->x : under->x + under->width() / 2)
-                                           : (under->hasImage ? under->x - under->width() / 2 : under->x);
-      const double offset = first->x - start;
-      for (auto& t : tiles_)
-        if (!t->onTopRow) t->shift(offset);
-    }
+void PageView::alignOwnPhotosBottomRow(const StripLayout& layout) {
+  // The bottom row starts under tile 1: centre under centre when tile 1 is a
+  // framed photo, left edge under left edge otherwise.
+  if (layout.bottomCount == 0 || layout.topCount <= layout.bottomCount) return;
+  MenuItem* first = nullptr;
+  MenuItem* under = nullptr;
+  for (auto& t : tiles_) {
+    if (t->onTopRow && t->column == 1) first = t.get();
+    if (!t->onTopRow && t->column == 1) under = t.get();
   }
-
-  // The tiles in view now; the others as the worker gets to them, nearest first.
-  fillVisible();
-  std::vector<MenuItem*> later;
+  if (!first || !under) return;
+  const double start = first->hasImage ? (under->hasImage ? under->x : under->x + under->width() / 2)
+                                       : (under->hasImage ? under->x - under->width() / 2 : under->x);
+  const double offset = first->x - start;
   for (auto& t : tiles_)
-    if (t->picturePending()) later.push_back(t.get());
-  std::stable_sort(later.begin(), later.end(), [](const MenuItem* a, const MenuItem* b) { return a->x < b->x; });
-  for (auto* t : later) t->requestPicture();
+    if (!t->onTopRow) t->shift(offset);
+}
 
-  // Scroll view, then overlay, on top of what the parent holds.
-  parentGroup.insert(scrollView_);
+void PageView::addOverlay(engine::Group& parentGroup, const std::optional<std::string>& appID,
+                          const std::filesystem::path& directory) {
+  const auto& screen = core_.screen();
+  const auto& dirs = core_.platform().dirs;
+  const double scale = core_.platform().stage.contentScale();
+  std::error_code ec;
   std::shared_ptr<engine::Image> overlay;
   if (appID) {
     const auto own = directory / ("Resource/" + *appID + "/Backgrounds/overlay.png");
-    if (std::filesystem::is_regular_file(own, ec)) overlay = engine::Image::createRect(nullptr, own, W, H, scale);
+    if (std::filesystem::is_regular_file(own, ec))
+      overlay = engine::Image::createRect(nullptr, own, screen.width, screen.height, scale);
   }
   if (!overlay || !overlay->isLoaded())
-    overlay = engine::Image::createRect(nullptr, dirs, g.bgImages.overlay, engine::BaseDir::Resource, W, H, scale);
+    overlay = engine::Image::createRect(nullptr, dirs, core_.config().bgImages.overlay, engine::BaseDir::Resource,
+                                        screen.width, screen.height, scale);
   overlay->name = "levelOverlay";
   overlay->anchorX = 0;
   overlay->anchorY = 0;

@@ -88,6 +88,21 @@ class PageView {
   std::size_t picturesPending() const;
 
  private:
+  // The steps of create(), in their order.
+  void addBackground(engine::Group& parentGroup, const std::optional<std::string>& appID,
+                     const std::filesystem::path& directory);
+  void makeScrollView();
+  // The promo tile the ad configuration asks for, or none.
+  engine::DisplayPtr makePromoTile(const nlohmann::json& levelSceneAdConfig);
+  void addTiles(const StripLayout& layout, const engine::DisplayPtr& promo,
+                const std::function<void(MenuItem&)>& callback, const std::optional<std::string>& appID,
+                const std::filesystem::path& directory, const std::vector<LevelEntry>& levels, bool progressIndicator);
+  void placePromoTile(const engine::DisplayPtr& promo, const StripSlot& slot);
+  TileDesc tileDescOf(const StripSlot& slot, const LevelEntry& entry, const std::optional<std::string>& appID,
+                      const std::filesystem::path& directory) const;
+  void alignOwnPhotosBottomRow(const StripLayout& layout);
+  void addOverlay(engine::Group& parentGroup, const std::optional<std::string>& appID,
+                  const std::filesystem::path& directory);
   // Shows at once the thumbnails of the tiles now in view.
   void fillVisible();
 

@@ -34,6 +34,7 @@
 #include "game/core/global_state.hpp"
 
 namespace engine {
+class Image;
 class ScrollView;
 }  // namespace engine
 
@@ -120,6 +121,26 @@ class MenuItem : public engine::Group {
     std::string name;                        // of the picture that takes its place
     std::function<void(MenuItem&)> addHook;  // own photos: what a photo that fails becomes
   };
+  // The steps of create(), in their order.
+  void attachTap();
+  void addOwnPhotoPicture(const OwnPhotoHooks& ownPhotos);
+  void addFramedPhoto(const std::string& image, const OwnPhotoHooks& ownPhotos);
+  void addLevelPicture();
+  void place();
+  void addProgressBox(engine::ScrollView& parentGroup, const std::string& pack);
+  void addDeleteIcon(engine::ScrollView& parentGroup, const OwnPhotoHooks& ownPhotos);
+  void addPieceBadge(engine::ScrollView& parentGroup, const std::string& pack);
+  // A picture of the resources at the tile's size; nullptr when it is not there or
+  // does not decode.
+  std::shared_ptr<engine::Image> resourcePicture(const std::filesystem::path& file) const;
+  std::shared_ptr<engine::Image> missingPicture() const;
+  // The thumbnail of the file, or a placeholder while it is still to come; nullptr
+  // when there is no such file.
+  engine::DisplayPtr thumbnailOf(const std::filesystem::path& shown, const char* pictureName);
+  void insertAnchored(const engine::DisplayPtr& img);
+  // The centre of the tile, where the own-photo marks are placed from.
+  engine::Point centre() const;
+
   void pressScale();
   void restScale();
   void tapped();
