@@ -33,6 +33,21 @@ engine::Point markCentre(const TileDesc& d, double left, double w, double h) {
   return {left + w / 2, top + h / 2};
 }
 
+// A picture of the app's own (a slot, a frame's shadow, an icon) at w by h, as
+// Image::createRect makes it, but kept decoded: a strip built again, as after a
+// change of the own photos, decodes none of them.
+std::shared_ptr<engine::Image> keptPicture(Core& core, engine::Group* parent, const std::filesystem::path& file,
+                                           double w, double h) {
+  auto bitmap = core.backgrounds().load(engine::imageVariant(file, core.platform().stage.contentScale()));
+  if (!bitmap) return engine::make<engine::Image>(parent, nullptr, 0, 0);
+  return engine::make<engine::Image>(parent, std::move(bitmap), w, h);
+}
+
+std::shared_ptr<engine::Image> keptPicture(Core& core, engine::Group* parent, const char* relative, double w,
+                                           double h) {
+  return keptPicture(core, parent, engine::basePath(core.platform().dirs, relative, engine::BaseDir::Resource), w, h);
+}
+
 }  // namespace
 
 MenuItem::MenuItem(Core& core, TileDesc desc) : core_(core), desc_(std::move(desc)) {
@@ -78,14 +93,12 @@ void MenuItem::attachTap() {
 std::shared_ptr<engine::Image> MenuItem::resourcePicture(const std::filesystem::path& file) const {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
-  auto img =
-      engine::Image::createRect(nullptr, file, desc_.width, desc_.height, core_.platform().stage.contentScale());
-  return img && img->isLoaded() ? img : nullptr;
+  auto img = keptPicture(core_, nullptr, file, desc_.width, desc_.height);
+  return img->isLoaded() ? img : nullptr;
 }
 
 std::shared_ptr<engine::Image> MenuItem::missingPicture() const {
-  return engine::Image::createRect(nullptr, core_.platform().dirs, kMissingImage, engine::BaseDir::Resource,
-                                   desc_.width, desc_.height, core_.platform().stage.contentScale());
+  return keptPicture(core_, nullptr, kMissingImage, desc_.width, desc_.height);
 }
 
 engine::DisplayPtr MenuItem::thumbnailOf(const std::filesystem::path& shown, const char* pictureName) {
@@ -143,7 +156,6 @@ void MenuItem::addOwnPhotoPicture(const OwnPhotoHooks& ownPhotos) {
 void MenuItem::addFramedPhoto(const std::string& image, const OwnPhotoHooks& ownPhotos) {
   // Standing at its centre; a photo gone from the disk shows the empty slot.
   const auto& dirs = core_.platform().dirs;
-  const double scale = core_.platform().stage.contentScale();
   hasImage = isCustom = true;
   engine::DisplayPtr photo;
   if (OwnPhotoList::isPhotoFileName(image)) photo = thumbnailOf(dirs.documents / image, "ownPhoto");
@@ -154,8 +166,7 @@ void MenuItem::addFramedPhoto(const std::string& image, const OwnPhotoHooks& own
   if (!photo) photo = missingPicture();
   if (photo->name.empty()) photo->name = "ownPhoto";
   if (pending_) pending_->addHook = ownPhotos.showCustomSelect;
-  auto shadow = engine::Image::createRect(this, dirs, kDropShadowImage, engine::BaseDir::Resource, desc_.width + 8,
-                                          desc_.height + 8, scale);
+  auto shadow = keptPicture(core_, this, kDropShadowImage, desc_.width + 8, desc_.height + 8);
   shadow->x = shadow->y = 6;
   auto border = engine::make<engine::Rect>(this, desc_.width + 8, desc_.height + 8);
   border->setFillColor(engine::Color::rgb(1, 1, 1));
@@ -227,8 +238,7 @@ void MenuItem::addProgressBox(engine::ScrollView& parentGroup, const std::string
 
 void MenuItem::addDeleteIcon(engine::ScrollView& parentGroup, const OwnPhotoHooks& ownPhotos) {
   // Shown in delete mode.
-  auto icon = engine::Image::createRect(nullptr, core_.platform().dirs, kDeleteImage, engine::BaseDir::Resource, 28,
-                                        28, core_.platform().stage.contentScale());
+  auto icon = keptPicture(core_, nullptr, kDeleteImage, 28, 28);
   icon->name = "deleteIcon";
   const auto c = centre();
   if (offsetDelete) {
@@ -254,8 +264,7 @@ void MenuItem::addPieceBadge(engine::ScrollView& parentGroup, const std::string&
   if (!entry) return;
   auto badge = std::make_shared<engine::Group>();
   badge->name = "pieceBadge";
-  engine::Image::createRect(badge.get(), core_.platform().dirs, kBadgeImage, engine::BaseDir::Resource, kBadgeWidth,
-                            kBadgeHeight, core_.platform().stage.contentScale());
+  keptPicture(core_, badge.get(), kBadgeImage, kBadgeWidth, kBadgeHeight);
   auto label = engine::make<engine::Text>(badge.get(), *entry, core_.gameFontPath(), 16.0);
   label->setFillColor(engine::Color::rgb(1, 1, 1));
   label->x = -1;
@@ -274,17 +283,6 @@ void MenuItem::addPieceBadge(engine::ScrollView& parentGroup, const std::string&
   highScore = badge;
 }
 
-void MenuItem::loadPictureNow() {
-  if (!pending_) return;
-  request_.cancel();
-  showPicture(core_.thumbnails().load(pending_->file, pending_->fitW, pending_->fitH));
-}
-
-std::optional<engine::ThumbnailCache::Want> MenuItem::pictureWanted() const {
-  if (!pending_) return std::nullopt;
-  return engine::ThumbnailCache::Want{pending_->file, pending_->fitW, pending_->fitH};
-}
-
 void MenuItem::requestPicture() {
   if (!pending_ || request_) return;
   request_ = core_.thumbnails().request(pending_->file, pending_->fitW, pending_->fitH,
@@ -296,24 +294,20 @@ void MenuItem::showPicture(engine::BitmapPtr bitmap) {
   request_.cancel();
   PendingPicture p = std::move(*pending_);
   pending_.reset();
-  const auto& dirs = core_.platform().dirs;
-  const double scale = core_.platform().stage.contentScale();
   std::shared_ptr<engine::Image> img;
   if (bitmap) {
     img = std::make_shared<engine::Image>(std::move(bitmap), desc_.width, desc_.height);
   } else if (hasImage) {
     // A photo that does not decode is an empty slot that adds a photo, as a gone one is.
     core_.logger().warning("Custom Images", "Photo does not decode:", p.file.filename().string());
-    img = engine::Image::createRect(nullptr, dirs, kEmptySlotImage, engine::BaseDir::Resource, desc_.width,
-                                    desc_.height, scale);
+    img = keptPicture(core_, nullptr, kEmptySlotImage, desc_.width, desc_.height);
     addCustom = true;
     callback = [hook = std::move(p.addHook)](MenuItem& t) {
       if (hook) hook(t);
     };
   } else {
     core_.logger().warning("Core", "Level thumbnail missing:", desc_.image);
-    img = engine::Image::createRect(nullptr, dirs, kMissingImage, engine::BaseDir::Resource, desc_.width, desc_.height,
-                                    scale);
+    img = missingPicture();
     isMissing = true;
   }
   img->name = p.name;
