@@ -66,48 +66,59 @@ engine::Button* LevelScene::backButton() const { return back_.lock().get(); }
 engine::Button* LevelScene::settingsButton() const { return cog_.lock().get(); }
 
 void LevelScene::create(engine::SceneEvent& event) {
-  const auto& g = core_.state();
-  const auto& config = core_.config();
-  auto& log = core_.logger();
-  auto& services = module_.services();
-  const auto& p = core_.platform();
-  const auto& screen = core_.screen();
-  log.dump("Core", "Create Scene");
+  core_.logger().dump("Core", "Create Scene");
   const auto* args = event.argsAs<LevelSceneArgs>();
   args_ = args ? *args : LevelSceneArgs{};
   backLock_ = false;
   leaving_ = false;
   tapsLocked_ = args_.userInteraction;
   blocked_ = core_.sound(kBlockedSound);
+  const PackShown pack = choosePack();
+  buildStrip(pack);
+  addControls();
+  if (core_.platform().profile.isSimulator()) addBuildLabel();
+  navigation_ = core_.sound(kNavigationSound);
+  if (tapsLocked_) {
+    unlockTimer_ = core_.platform().runtime.after(core_.config().timeToUnlockLevelScreen, [this] {
+      unlockTimer_.reset();
+      tapsLocked_ = false;
+    });
+  }
+  if (appID_ && *appID_ == kPartnerPack) addPartnerCredit();
+  auto& services = module_.services();
+  if (services.createRatingPopup) rating_ = services.createRatingPopup(*view());
+}
 
+LevelScene::PackShown LevelScene::choosePack() {
   // Pack settings and music: the app's own, or those of the pack shown.
-  packSettings_ = &DlcConfig::settingsFor(config.packageName);
+  const auto& p = core_.platform();
+  packSettings_ = &DlcConfig::settingsFor(core_.config().packageName);
   appID_ = args_.appID;
-  std::optional<std::vector<LevelEntry>> levels = args_.levels;
-  std::filesystem::path directory = p.dirs.resource;
+  PackShown pack{p.dirs.resource, args_.levels};
   if (appID_) {
     const bool userPuzzles = args_.isUserPuzzles();
     const std::string settingsPack = userPuzzles ? module_.userPuzzlesMainPackage() : *appID_;
-    if (args_.isBundled != true) directory = p.dirs.documents;
-    const auto musicDir = userPuzzles ? p.dirs.resource : directory;
+    if (args_.isBundled != true) pack.directory = p.dirs.documents;
+    const auto musicDir = userPuzzles ? p.dirs.resource : pack.directory;
     module_.playMusic(musicDir / ("Resource/" + settingsPack + "/Sounds/music1.mp3"));
     packSettings_ = &DlcConfig::settingsFor(settingsPack);
-    if (userPuzzles) levels = module_.loadUserPuzzles();
+    if (userPuzzles) pack.levels = module_.loadUserPuzzles();
   }
   // Without a list of the pack's own: the level list last put in place.
-  if (!levels) levels = g.levels;
+  if (!pack.levels) pack.levels = core_.state().levels;
+  return pack;
+}
 
+void LevelScene::buildStrip(const PackShown& pack) {
   nlohmann::json adConfig = nlohmann::json::object();
   if (auto* ads = module_.adManager()) {
     adConfig = ads->getConfigForAdType(PromoTilePlace::levelScene);
     if (!adConfig.is_object()) adConfig = nlohmann::json::object();
   }
-
-  auto& view = *this->view();
   const auto& opts = core_.sceneOptions();
-  strip_.create(view, lifetime_.guard([this](MenuItem& tile) { levelSelectedEvent(tile); }),
-                opts.iconsPerPage.value_or(kIconsPerPage), appID_, directory, *levels, opts.showProgressIndicator,
-                adConfig);
+  strip_.create(*view(), lifetime_.guard([this](MenuItem& tile) { levelSelectedEvent(tile); }),
+                opts.iconsPerPage.value_or(kIconsPerPage), appID_, pack.directory, *pack.levels,
+                opts.showProgressIndicator, adConfig);
   const auto stood = module_.scrollPosition();
   strip_.setContentPosition(stood.x, stood.y);
   if (args_.fromMenu && opts.runScrollPreview) {
@@ -115,99 +126,105 @@ void LevelScene::create(engine::SceneEvent& event) {
   } else if (opts.scrollToLastLevel || args_.navigationChangedPuzzle) {
     strip_.scrollToLevel(args_.levelId);
   }
+}
 
-  // Controls: a back arrow at the top left, the cog at the top right.
+std::shared_ptr<engine::Button> LevelScene::addCornerButton(const char* id, const char* file, double x,
+                                                            std::function<void()> action) {
+  // A square button from a picture, placed by its centre (x, controlsTop() + side
+  // / 2), disabled until the strip is ready.
+  const auto& p = core_.platform();
+  const double side = controlSide();
+  engine::ButtonOptions o;
+  o.id = id;
+  o.width = o.height = side;
+  o.defaultFile = p.dirs.resource / file;
+  o.overFile = o.defaultFile;
+  o.contentScale = p.stage.contentScale();
+  o.isEnabled = false;
+  o.onRelease = lifetime_.guard([action = std::move(action)](engine::ButtonEvent&) { action(); });
+  auto b = engine::Button::create(view().get(), engine::WidgetEnv{&p.runtime, &p.tweens, core_.input()}, o);
+  b->name = id;
+  b->x = x;
+  b->y = controlsTop() + side / 2;
+  return b;
+}
+
+double LevelScene::controlSide() const {
   double buttonWidth = 90;
-  if (config.reduceSize && p.profile.model != "iPad") buttonWidth = 45;
-  const double side = buttonWidth * 0.3;
-  const auto& inset = p.profile.safeArea;
-  const double scale = p.stage.contentScale();
-  const engine::WidgetEnv env{&p.runtime, &p.tweens, core_.input()};
-  const double topY = screen.minY + inset.top / 3 + side / 5;
-  // A square button from a picture, placed by its centre (x, topY + side / 2),
-  // disabled until the strip is ready.
-  auto cornerButton = [&](const char* id, const char* file, double x, std::function<void()> action) {
-    engine::ButtonOptions o;
-    o.id = id;
-    o.width = o.height = side;
-    o.defaultFile = p.dirs.resource / file;
-    o.overFile = o.defaultFile;
-    o.contentScale = scale;
-    o.isEnabled = false;
-    o.onRelease = lifetime_.guard([action = std::move(action)](engine::ButtonEvent&) { action(); });
-    auto b = engine::Button::create(&view, env, o);
-    b->name = id;
-    b->x = x;
-    b->y = topY + side / 2;
-    return b;
-  };
-  // The back arrow by its top-left corner, the cog by its top-right.
-  back_ = cornerButton("levelBack", "Resource/Images/Buttons/game_left.png",
-                       screen.minX + inset.left / 6 + side / 5 + side / 2, [this] { onBackButton(); });
-  if (config.showSettingsButton) {
-    auto cog = cornerButton("levelSettings", "Resource/Images/Buttons/cogwheel.png",
-                            screen.maxX - inset.right / 6 - side / 5 - side / 2, [this] { gotoSettings(); });
-    cog_ = cog;
+  if (core_.config().reduceSize && core_.platform().profile.model != "iPad") buttonWidth = 45;
+  return buttonWidth * 0.3;
+}
 
-    if (args_.isUserPuzzles()) {
-      // The own photos' delete toggle, left of the cog; it works at once.
-      auto toggle = engine::make<engine::Group>(&view);
-      toggle->name = "deleteToggle";
-      deleteActive_ = services.puzzleDeleteMode && services.puzzleDeleteMode();
-      for (const char* file :
-           {"Resource/Images/Buttons/deleteActive.png", "Resource/Images/Buttons/deleteInactive.png"}) {
-        auto img = engine::Image::createRect(toggle.get(), p.dirs, file, engine::BaseDir::Resource, side, side, scale);
-        img->name = file;
-      }
-      toggle->child(0)->isVisible = deleteActive_;
-      toggle->child(1)->isVisible = !deleteActive_;
-      toggle->x = cog->x - side - 4;
-      toggle->y = cog->y;
-      deleteToggle_ = toggle;
-      toggle->onTouch = lifetime_.guard([this](engine::TouchEvent& e) {
-        if (e.phase == engine::TouchPhase::ended) {
-          setDeleteActive(!deleteActive_);
-          if (auto& toggleDelete = module_.services().toggleDelete) toggleDelete(deleteActive_);
-        }
-        return true;
-      });
+double LevelScene::controlsTop() const {
+  return core_.screen().minY + core_.platform().profile.safeArea.top / 3 + controlSide() / 5;
+}
+
+void LevelScene::addControls() {
+  // A back arrow at the top left by its top-left corner, the cog at the top right
+  // by its top-right corner.
+  const auto& screen = core_.screen();
+  const auto& inset = core_.platform().profile.safeArea;
+  const double side = controlSide();
+  back_ = addCornerButton("levelBack", "Resource/Images/Buttons/game_left.png",
+                          screen.minX + inset.left / 6 + side / 5 + side / 2, [this] { onBackButton(); });
+  if (!core_.config().showSettingsButton) return;
+  auto cog = addCornerButton("levelSettings", "Resource/Images/Buttons/cogwheel.png",
+                             screen.maxX - inset.right / 6 - side / 5 - side / 2, [this] { gotoSettings(); });
+  cog_ = cog;
+  if (args_.isUserPuzzles()) addDeleteToggle(*cog);
+}
+
+void LevelScene::addDeleteToggle(const engine::Button& cog) {
+  // The own photos' delete toggle, left of the cog; it works at once.
+  const auto& p = core_.platform();
+  const double side = controlSide();
+  auto& services = module_.services();
+  auto toggle = engine::make<engine::Group>(view().get());
+  toggle->name = "deleteToggle";
+  deleteActive_ = services.puzzleDeleteMode && services.puzzleDeleteMode();
+  for (const char* file : {"Resource/Images/Buttons/deleteActive.png", "Resource/Images/Buttons/deleteInactive.png"}) {
+    auto img = engine::Image::createRect(toggle.get(), p.dirs, file, engine::BaseDir::Resource, side, side,
+                                         p.stage.contentScale());
+    img->name = file;
+  }
+  toggle->child(0)->isVisible = deleteActive_;
+  toggle->child(1)->isVisible = !deleteActive_;
+  toggle->x = cog.x - side - 4;
+  toggle->y = cog.y;
+  deleteToggle_ = toggle;
+  toggle->onTouch = lifetime_.guard([this](engine::TouchEvent& e) {
+    if (e.phase == engine::TouchPhase::ended) {
+      setDeleteActive(!deleteActive_);
+      if (auto& toggleDelete = module_.services().toggleDelete) toggleDelete(deleteActive_);
     }
-  }
+    return true;
+  });
+}
 
-  // The simulator's build label.
-  if (p.profile.isSimulator()) {
-    std::string label = "Build: " + config.Market;
-    if (config.offlineMode) label += " Offline Mode";
-    auto t = engine::make<engine::Text>(&view, label, std::string(engine::kSystemFont), 16.0);
-    t->setFillColor(engine::Color::rgb(0, 0, 0));
-    t->anchorX = 0;
-    t->anchorY = 0;
-    t->x = screen.minX + 100;
-    t->y = screen.minY + 20;
-    t->name = "buildLabel";
-    buildLabel_ = t;
-  }
+void LevelScene::addBuildLabel() {
+  const auto& config = core_.config();
+  const auto& screen = core_.screen();
+  std::string label = "Build: " + config.Market;
+  if (config.offlineMode) label += " Offline Mode";
+  auto t = engine::make<engine::Text>(view().get(), label, std::string(engine::kSystemFont), 16.0);
+  t->setFillColor(engine::Color::rgb(0, 0, 0));
+  t->anchorX = 0;
+  t->anchorY = 0;
+  t->x = screen.minX + 100;
+  t->y = screen.minY + 20;
+  t->name = "buildLabel";
+  buildLabel_ = t;
+}
 
-  navigation_ = core_.sound(kNavigationSound);
-
-  if (tapsLocked_) {
-    unlockTimer_ = p.runtime.after(config.timeToUnlockLevelScreen, [this] {
-      unlockTimer_.reset();
-      tapsLocked_ = false;
-    });
-  }
-
-  if (appID_ && *appID_ == kPartnerPack) {
-    auto t = engine::make<engine::Text>(&view, std::string("Frog pictures made together with our friends at Plimbo"),
-                                        core_.gameFontPath(), 10.0);
-    t->setFillColor(engine::Color::rgb(1, 1, 1));
-    t->x = screen.centerX;
-    t->y = screen.maxY - 15;
-    t->name = "partnerCredit";
-    credit_ = t;
-  }
-
-  if (services.createRatingPopup) rating_ = services.createRatingPopup(view);
+void LevelScene::addPartnerCredit() {
+  const auto& screen = core_.screen();
+  auto t = engine::make<engine::Text>(view().get(), std::string("Frog pictures made together with our friends at Plimbo"),
+                                      core_.gameFontPath(), 10.0);
+  t->setFillColor(engine::Color::rgb(1, 1, 1));
+  t->x = screen.centerX;
+  t->y = screen.maxY - 15;
+  t->name = "partnerCredit";
+  credit_ = t;
 }
 
 void LevelScene::setDeleteActive(bool active) {

@@ -14,6 +14,8 @@
 // timeToUnlockLevelScreen ms. Where the strip stood is kept by the menus module
 // from one visit to the next.
 
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -136,6 +138,24 @@ class LevelScene : public engine::Scene {
   bool hasRatingView() const { return static_cast<bool>(rating_); }
 
  private:
+  // The pack a visit shows: where its files lie and its level list.
+  struct PackShown {
+    std::filesystem::path directory;
+    std::optional<std::vector<LevelEntry>> levels;
+  };
+  // The steps of create(), in their order.
+  PackShown choosePack();
+  void buildStrip(const PackShown& pack);
+  void addControls();
+  std::shared_ptr<engine::Button> addCornerButton(const char* id, const char* file, double x,
+                                                  std::function<void()> action);
+  void addDeleteToggle(const engine::Button& cog);
+  void addBuildLabel();
+  void addPartnerCredit();
+  // The corner buttons' size and the top of their row.
+  double controlSide() const;
+  double controlsTop() const;
+
   void enableControls();
   void gotoLevel(int levelId);
   bool onKey(const engine::KeyEvent& key);

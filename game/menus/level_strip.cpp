@@ -83,64 +83,147 @@ void PageView::create(engine::Group& parentGroup, std::function<void(MenuItem&)>
                       const nlohmann::json& levelSceneAdConfig) {
   remove();
   appID_ = appID;
-  const auto& g = core_.config();
-  const auto& screen = core_.screen();
-  const auto& dirs = core_.platform().dirs;
-  const double scale = core_.platform().stage.contentScale();
   const bool userPuzzles = appID && *appID == kUserPuzzles;
-  const double W = screen.width, H = screen.height;
-  std::error_code ec;
-
-  // Background, scaled to cover the visible area. It is kept decoded: a return
-  // to the strip decodes nothing.
-  auto backgroundOf = [&](const std::filesystem::path& file) -> std::shared_ptr<engine::Image> {
-    auto bitmap = core_.backgrounds().load(file);
-    return bitmap ? std::make_shared<engine::Image>(std::move(bitmap)) : nullptr;
-  };
-  std::shared_ptr<engine::Image> bg;
-  if (appID) {
-    const auto own = directory / ("Resource/" + *appID + "/Backgrounds/floor_levelscene.jpg");
-    if (std::filesystem::is_regular_file(own, ec)) bg = backgroundOf(own);
-  }
-  if (!bg) bg = backgroundOf(engine::basePath(dirs, g.bgImages.level, engine::BaseDir::Resource));
-  if (!bg) bg = std::make_shared<engine::Image>(nullptr, 0, 0);
-  bg->name = "levelBackground";
-  Utils::scaleDisplayObject(*bg, W, H);
-  bg->x = screen.centerX;
-  bg->y = screen.centerY;
-  parentGroup.insert(bg);
-  background_ = bg;
-
-  // The band.
+  addBackground(parentGroup, appID, directory);
   const int n = static_cast<int>(levels.size());
   if (n % 2 == 1 && !userPuzzles)
     core_.logger().warning("Core", "Number of levels in puzzle pack should be divisible by 2.");
+  makeScrollView();
+  engine::DisplayPtr promo = userPuzzles ? nullptr : makePromoTile(levelSceneAdConfig);
+  const auto layout =
+      layoutStrip(n, iconsPerPage, core_.screen().height,
+                  promo ? std::optional<double>(promo->width() * promo->xScale) : std::nullopt, userPuzzles);
+  addTiles(layout, promo, callback, appID, directory, levels, progressIndicator);
+  if (userPuzzles) alignOwnPhotosBottomRow(layout);
+  requestPictures();
+  // Scroll view, then overlay, on top of what the parent holds.
+  parentGroup.insert(scrollView_);
+  addOverlay(parentGroup, appID, directory);
+}
+
+void PageView::addBackground(engine::Group& parentGroup, const std::optional<std::string>& appID,
+                             const std::filesystem::path& directory) {
+  auto slot = addBackdropSlot(parentGroup, "levelBackground");
+  background_ = slot;
+  // The app's own background, scaled to cover the visible area, is kept decoded
+  // from the first visit on: a return to the strip decodes nothing.
+  auto appBackground = [this]() -> engine::DisplayPtr {
+    const auto file = engine::basePath(core_.platform().dirs, core_.config().bgImages.level, engine::BaseDir::Resource);
+    auto bitmap = core_.backgrounds().load(file);
+    if (!bitmap) return std::make_shared<engine::Image>(nullptr, 0, 0);
+    return std::make_shared<engine::Image>(std::move(bitmap));
+  };
+  auto place = [this](engine::DisplayObject& bg) {
+    const auto& screen = core_.screen();
+    Utils::scaleDisplayObject(bg, screen.width, screen.height);
+    bg.x = screen.centerX;
+    bg.y = screen.centerY;
+  };
+  std::error_code ec;
+  const auto own =
+      appID ? directory / ("Resource/" + *appID + "/Backgrounds/floor_levelscene.jpg") : std::filesystem::path();
+  if (!appID || !std::filesystem::is_regular_file(own, ec)) {
+    fillBackdropSlot(background_, appBackground(), place);
+    return;
+  }
+  // A pack's own: the first visit has it decoded on the cache's worker (the slot
+  // stays empty for the frame or two the scene fades in over), later visits find it.
+  backgroundRequest_ = core_.thumbnails().request(own, 0, 0, [this, appBackground, place](engine::BitmapPtr b) {
+    fillBackdropSlot(background_, b ? std::make_shared<engine::Image>(std::move(b)) : appBackground(), place);
+  });
+}
+
+std::shared_ptr<engine::DisplayObject> PageView::addBackdropSlot(engine::Group& parentGroup, const char* name) {
+  auto slot = std::make_shared<engine::Group>();
+  slot->name = std::string(name) + "Slot";
+  parentGroup.insert(slot);
+  return slot;
+}
+
+void PageView::fillBackdropSlot(std::weak_ptr<engine::DisplayObject>& slot, engine::DisplayPtr picture,
+                                const std::function<void(engine::DisplayObject&)>& place) {
+  auto held = slot.lock();
+  auto* parent = held ? held->parent() : nullptr;
+  if (!parent) return;
+  picture->name = held->name.substr(0, held->name.size() - 4);  // without "Slot"
+  place(*picture);
+  const std::size_t at = parent->indexOf(held.get());
+  held->removeSelf();
+  parent->insert(std::min(at, parent->numChildren()), picture);
+  slot = picture;
+}
+
+void PageView::makeScrollView() {
+  const auto& screen = core_.screen();
   engine::ScrollViewOptions so;
   so.id = "levelStrip";
   so.left = screen.minX;
   so.top = screen.minY;
-  so.width = W;
-  so.height = H;
+  so.width = screen.width;
+  so.height = screen.height;
   so.hideBackground = true;
   so.verticalScrollDisabled = true;
   so.rightPadding = kRightMargin;
   scrollView_ = engine::ScrollView::create(
       nullptr, engine::WidgetEnv{&core_.platform().runtime, &core_.platform().tweens, core_.input()}, so);
   scrollView_->name = "levelStrip";
+}
 
-  // The promo tile is asked for only when the band has a place for it.
-  engine::DisplayPtr promo;
-  const auto* enabled = levelSceneAdConfig.is_object() ? &levelSceneAdConfig : nullptr;
+engine::DisplayPtr PageView::makePromoTile(const nlohmann::json& levelSceneAdConfig) {
+  // Asked for only when the band has a place for it.
   bool promoWanted = false;
-  if (enabled) {
-    auto it = enabled->find("enabled");
-    promoWanted = it != enabled->end() && it->is_boolean() && it->get<bool>();
+  if (levelSceneAdConfig.is_object()) {
+    auto it = levelSceneAdConfig.find("enabled");
+    promoWanted = it != levelSceneAdConfig.end() && it->is_boolean() && it->get<bool>();
   }
-  if (promoWanted && !userPuzzles && services_.newPromoTile)
-    promo = services_.newPromoTile(levelSceneAdConfig, *scrollView_);
-  const auto layout = layoutStrip(
-      n, iconsPerPage, H, promo ? std::optional<double>(promo->width() * promo->xScale) : std::nullopt, userPuzzles);
+  if (!promoWanted || !services_.newPromoTile) return nullptr;
+  return services_.newPromoTile(levelSceneAdConfig, *scrollView_);
+}
 
+void PageView::placePromoTile(const engine::DisplayPtr& promo, const StripSlot& s) {
+  // Its left edge at x, its vertical centre at y, whatever its anchor.
+  promo->x = s.x;
+  promo->y = s.y;
+  const auto b = promo->localBounds();
+  const auto lt = promo->localTransform();
+  const auto corner = lt.apply({b.xMin, (b.yMin + b.yMax) / 2});
+  promo->x += s.x - corner.x;
+  promo->y += s.y - corner.y;
+  promo->name = promo->name.empty() ? "stripPromoTile" : promo->name;
+  scrollView_->insert(promo);
+  promo_ = promo;
+}
+
+TileDesc PageView::tileDescOf(const StripSlot& s, const LevelEntry& entry, const std::optional<std::string>& appID,
+                              const std::filesystem::path& directory) const {
+  const auto& g = core_.config();
+  const auto& dirs = core_.platform().dirs;
+  TileDesc d;
+  d.width = g.iconImage.width > 0 ? g.iconImage.width : 162;
+  d.height = g.iconImage.height > 0 ? g.iconImage.height : 108;
+  d.x = s.x;
+  d.y = s.y;
+  d.id = s.position;
+  d.refPoint = s.onTopRow ? "BL" : "TL";
+  const std::string file = std::to_string(entry.id) + ".png";
+  if (appID && *appID == kUserPuzzles) {
+    d.directory = dirs.resource;
+    d.image = "Resource/Images/Buttons/customEmpty.png";
+  } else if (appID) {
+    d.directory = directory;
+    d.image = "Resource/" + *appID + "/Levels/" + file;
+  } else {
+    d.directory = dirs.resource;
+    d.image = "Resource/Levels/" + file;
+  }
+  return d;
+}
+
+void PageView::addTiles(const StripLayout& layout, const engine::DisplayPtr& promo,
+                        const std::function<void(MenuItem&)>& callback, const std::optional<std::string>& appID,
+                        const std::filesystem::path& directory, const std::vector<LevelEntry>& levels,
+                        bool progressIndicator) {
+  const bool userPuzzles = appID && *appID == kUserPuzzles;
   MenuItem::OwnPhotoHooks hooks;
   if (userPuzzles) {
     ownLevels_ = levels;
@@ -151,93 +234,74 @@ void PageView::create(engine::Group& parentGroup, std::function<void(MenuItem&)>
   }
   for (const auto& s : layout.slots) {
     if (s.position == 0) {
-      // Its left edge at x, its vertical centre at y, whatever its anchor.
-      promo->x = s.x;
-      promo->y = s.y;
-      const auto b = promo->localBounds();
-      const auto lt = promo->localTransform();
-      const auto corner = lt.apply({b.xMin, (b.yMin + b.yMax) / 2});
-      promo->x += s.x - corner.x;
-      promo->y += s.y - corner.y;
-      promo->name = promo->name.empty() ? "stripPromoTile" : promo->name;
-      scrollView_->insert(promo);
-      promo_ = promo;
+      placePromoTile(promo, s);
       continue;
     }
-    const auto& entry = levels[static_cast<std::size_t>(s.position - 1)];
-    TileDesc d;
-    d.width = g.iconImage.width > 0 ? g.iconImage.width : 162;
-    d.height = g.iconImage.height > 0 ? g.iconImage.height : 108;
-    d.x = s.x;
-    d.y = s.y;
-    d.id = s.position;
-    d.refPoint = s.onTopRow ? "BL" : "TL";
-    const std::string file = std::to_string(entry.id) + ".png";
-    if (userPuzzles) {
-      d.directory = dirs.resource;
-      d.image = "Resource/Images/Buttons/customEmpty.png";
-    } else if (appID) {
-      d.directory = directory;
-      d.image = "Resource/" + *appID + "/Levels/" + file;
-    } else {
-      d.directory = dirs.resource;
-      d.image = "Resource/Levels/" + file;
-    }
+    const TileDesc d = tileDescOf(s, levels[static_cast<std::size_t>(s.position - 1)], appID, directory);
     auto tile =
         MenuItem::create(core_, *scrollView_, d, callback, progressIndicator, appID, userPuzzles ? &hooks : nullptr);
     tile->onTopRow = s.onTopRow;
     tile->column = s.column;
     tiles_.push_back(tile);
   }
+}
 
-  // The own photos' bottom row starts under tile 1: centre under centre when
-  // tile 1 is a framed photo, left edge under left edge otherwise.
-  if (userPuzzles && layout.bottomCount > 0 && layout.topCount > layout.bottomCount) {
-    MenuItem* first = nullptr;
-    MenuItem* under = nullptr;
-    for (auto& t : tiles_) {
-      if (t->onTopRow && t->column == 1) first = t.get();
-      if (!t->onTopRow && t->column == 1) under = t.get();
-    }
-    if (first && under) {
-      const double start = first->hasImage ? (under->hasImage ? under->x : under->x + under->width() / 2)
-                                           : (under->hasImage ? under->x - under->width() / 2 : under->x);
-      const double offset = first->x - start;
-      for (auto& t : tiles_)
-        if (!t->onTopRow) t->shift(offset);
-    }
+void PageView::alignOwnPhotosBottomRow(const StripLayout& layout) {
+  // The bottom row starts under tile 1: centre under centre when tile 1 is a
+  // framed photo, left edge under left edge otherwise.
+  if (layout.bottomCount == 0 || layout.topCount <= layout.bottomCount) return;
+  MenuItem* first = nullptr;
+  MenuItem* under = nullptr;
+  for (auto& t : tiles_) {
+    if (t->onTopRow && t->column == 1) first = t.get();
+    if (!t->onTopRow && t->column == 1) under = t.get();
   }
-
-  // The tiles in view now; the others as the worker gets to them, nearest first.
-  fillVisible();
-  std::vector<MenuItem*> later;
+  if (!first || !under) return;
+  const double start = first->hasImage ? (under->hasImage ? under->x : under->x + under->width() / 2)
+                                       : (under->hasImage ? under->x - under->width() / 2 : under->x);
+  const double offset = first->x - start;
   for (auto& t : tiles_)
-    if (t->picturePending()) later.push_back(t.get());
-  std::stable_sort(later.begin(), later.end(), [](const MenuItem* a, const MenuItem* b) { return a->x < b->x; });
-  for (auto* t : later) t->requestPicture();
+    if (!t->onTopRow) t->shift(offset);
+}
 
-  // Scroll view, then overlay, on top of what the parent holds.
-  parentGroup.insert(scrollView_);
-  std::shared_ptr<engine::Image> overlay;
-  if (appID) {
-    const auto own = directory / ("Resource/" + *appID + "/Backgrounds/overlay.png");
-    if (std::filesystem::is_regular_file(own, ec)) overlay = engine::Image::createRect(nullptr, own, W, H, scale);
+void PageView::addOverlay(engine::Group& parentGroup, const std::optional<std::string>& appID,
+                          const std::filesystem::path& directory) {
+  overlay_ = addBackdropSlot(parentGroup, "levelOverlay");
+  const double scale = core_.platform().stage.contentScale();
+  const double W = core_.screen().width, H = core_.screen().height;
+  // The app's own overlay is kept decoded from the first visit on, as the background is.
+  auto appOverlay = [this, scale, W, H]() -> engine::DisplayPtr {
+    const auto file = engine::imageVariant(
+        engine::basePath(core_.platform().dirs, core_.config().bgImages.overlay, engine::BaseDir::Resource), scale);
+    auto bitmap = core_.backgrounds().load(file);
+    if (!bitmap) return std::make_shared<engine::Image>(nullptr, 0, 0);
+    return std::make_shared<engine::Image>(std::move(bitmap), W, H);
+  };
+  auto place = [this](engine::DisplayObject& overlay) {
+    overlay.anchorX = 0;
+    overlay.anchorY = 0;
+    overlay.x = core_.screen().minX;
+    overlay.y = core_.screen().minY;
+  };
+  std::error_code ec;
+  const auto own = appID ? directory / ("Resource/" + *appID + "/Backgrounds/overlay.png") : std::filesystem::path();
+  if (!appID || !std::filesystem::is_regular_file(own, ec)) {
+    fillBackdropSlot(overlay_, appOverlay(), place);
+    return;
   }
-  if (!overlay || !overlay->isLoaded())
-    overlay = engine::Image::createRect(nullptr, dirs, g.bgImages.overlay, engine::BaseDir::Resource, W, H, scale);
-  overlay->name = "levelOverlay";
-  overlay->anchorX = 0;
-  overlay->anchorY = 0;
-  overlay->x = screen.minX;
-  overlay->y = screen.minY;
-  parentGroup.insert(overlay);
-  overlay_ = overlay;
+  overlayRequest_ = core_.thumbnails().request(
+      engine::imageVariant(own, scale), 0, 0, [this, appOverlay, place, W, H](engine::BitmapPtr b) {
+        fillBackdropSlot(overlay_, b ? std::make_shared<engine::Image>(std::move(b), W, H) : appOverlay(), place);
+      });
 }
 
 void PageView::remove() {
+  backgroundRequest_.cancel();
+  overlayRequest_.cancel();
   preview_.clear();
   previewRunning_ = false;
   for (auto& t : tiles_) t->removeSelf();
+  requestOrder_.clear();
   tiles_.clear();
   if (scrollView_) {
     scrollView_->removeSelf();
@@ -247,23 +311,29 @@ void PageView::remove() {
     if (auto o = w->lock()) o->removeSelf();
 }
 
-void PageView::fillVisible() {
+void PageView::requestPictures() {
   if (!scrollView_) return;
+  // The tiles in view first, then the others by how far they lie from the view.
   const double left = -scrollView_->getContentPosition().x;
   const double right = left + core_.screen().width;
-  std::vector<MenuItem*> inView;
-  std::vector<engine::ThumbnailCache::Want> wants;
+  std::vector<std::pair<double, MenuItem*>> waiting;
   for (auto& t : tiles_) {
-    auto want = t->pictureWanted();
-    if (!want) continue;
-    const double start = t->left();
-    if (start + t->width() < left || start > right) continue;
-    inView.push_back(t.get());
-    wants.push_back(*want);
+    if (!t->picturePending()) continue;
+    const double start = t->left(), end = start + t->width();
+    waiting.emplace_back(end < left ? left - end : start > right ? start - right : 0.0, t.get());
   }
-  if (wants.empty()) return;
-  const auto bitmaps = core_.thumbnails().loadAll(wants);
-  for (std::size_t i = 0; i < inView.size(); ++i) inView[i]->pictureArrived(bitmaps[i]);
+  std::stable_sort(waiting.begin(), waiting.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<MenuItem*> order;
+  for (const auto& w : waiting) order.push_back(w.second);
+  // Asked in this order already (the view moved within the same order): nothing to change.
+  std::vector<MenuItem*> asked;
+  for (auto* t : requestOrder_)
+    if (t->picturePending()) asked.push_back(t);
+  if (asked == order) return;
+  // The worker takes its jobs in turn: asked anew, those still waiting go in the new order.
+  for (auto* t : order) t->dropPictureRequest();
+  for (auto* t : order) t->requestPicture();
+  requestOrder_ = std::move(order);
 }
 
 std::size_t PageView::picturesPending() const {
@@ -278,7 +348,7 @@ engine::Point PageView::getContentPosition() const {
 void PageView::setContentPosition(double x, double y) {
   if (!scrollView_) return;
   scrollView_->setContentPosition(x, y);
-  fillVisible();
+  requestPictures();
 }
 
 void PageView::prepareForPreview() {
@@ -286,7 +356,7 @@ void PageView::prepareForPreview() {
   for (auto& t : tiles_) t->noTouches = true;
   scrollView_->setIsLocked(true);
   scrollView_->setContentPosition(-scrollView_->content()->width() * 0.2, 0);
-  fillVisible();
+  requestPictures();
 }
 
 void PageView::runPreview(std::function<void()> callback) {
@@ -321,7 +391,7 @@ void PageView::scrollToLevel(std::optional<int> levelId) {
   const auto& chosen = stop->x < target->x ? stop : target;
   const double position = appID_ && *appID_ == kUserPuzzles ? chosen->left() : chosen->x;
   scrollView_->setContentPosition(-position + 20, 0);
-  fillVisible();
+  requestPictures();
 }
 
 }  // namespace game

@@ -13,9 +13,14 @@
 //   strip.prepareForPreview(); ... strip.runPreview([&] { enableControls(); });
 //   strip.remove();   // when the scene hides; a running preview is cancelled
 //
-// Thumbnails: the tiles in view show theirs in the frame the strip is built or
-// moved in (decoded at once when the cache lacks them); every other tile shows a
-// placeholder until its thumbnail comes from the cache's worker, nearest first.
+// Pictures: nothing is decoded on the event thread while the strip is built or
+// moved. A thumbnail the menus' thumbnail cache holds shows at once; any other
+// tile shows a placeholder until its thumbnail comes from the cache's worker,
+// those in view first, then the nearest (asked again in that order whenever the
+// strip is moved). The app's background and overlay are kept decoded from the
+// first visit on; a pack's own come from the cache's worker on its first visit
+// (their places stay empty meanwhile, a frame or two while the scene fades in)
+// and from the cache after.
 
 #include <filesystem>
 #include <functional>
@@ -88,8 +93,29 @@ class PageView {
   std::size_t picturesPending() const;
 
  private:
-  // Shows at once the thumbnails of the tiles now in view.
-  void fillVisible();
+  // The steps of create(), in their order.
+  void addBackground(engine::Group& parentGroup, const std::optional<std::string>& appID,
+                     const std::filesystem::path& directory);
+  void makeScrollView();
+  // The promo tile the ad configuration asks for, or none.
+  engine::DisplayPtr makePromoTile(const nlohmann::json& levelSceneAdConfig);
+  void addTiles(const StripLayout& layout, const engine::DisplayPtr& promo,
+                const std::function<void(MenuItem&)>& callback, const std::optional<std::string>& appID,
+                const std::filesystem::path& directory, const std::vector<LevelEntry>& levels, bool progressIndicator);
+  void placePromoTile(const engine::DisplayPtr& promo, const StripSlot& slot);
+  TileDesc tileDescOf(const StripSlot& slot, const LevelEntry& entry, const std::optional<std::string>& appID,
+                      const std::filesystem::path& directory) const;
+  void alignOwnPhotosBottomRow(const StripLayout& layout);
+  void addOverlay(engine::Group& parentGroup, const std::optional<std::string>& appID,
+                  const std::filesystem::path& directory);
+  // The place of the background or the overlay in the parent, held by an empty
+  // group until the picture is there.
+  std::shared_ptr<engine::DisplayObject> addBackdropSlot(engine::Group& parentGroup, const char* name);
+  void fillBackdropSlot(std::weak_ptr<engine::DisplayObject>& slot, engine::DisplayPtr picture,
+                        const std::function<void(engine::DisplayObject&)>& place);
+  // Asks the thumbnail cache's worker for the thumbnails still to come, those of
+  // the tiles in view first, then the nearest.
+  void requestPictures();
 
   Core& core_;
   MenuServices& services_;
@@ -98,6 +124,8 @@ class PageView {
   std::vector<std::shared_ptr<MenuItem>> tiles_;
   std::optional<std::string> appID_;
   std::vector<LevelEntry> ownLevels_;  // the own-photo list the tiles read
+  std::vector<MenuItem*> requestOrder_;  // the tiles' thumbnails in the order last asked for
+  engine::Handle backgroundRequest_, overlayRequest_;
   bool previewRunning_ = false;
   engine::Lifetime preview_;  // last: the preview's end does nothing once the strip goes
 };

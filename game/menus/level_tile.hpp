@@ -14,9 +14,10 @@
 // whose thumbnail is missing shows the missing-level picture and never calls back.
 //
 // A thumbnail that the menus' thumbnail cache holds shows at once; any other
-// shows a placeholder until the strip has it decoded, now (loadPictureNow, for
-// the tiles in view) or on the cache's worker (requestPicture). A thumbnail that
-// then fails to decode turns the tile into what a missing file makes of it.
+// shows a placeholder until the strip has it decoded on the cache's worker
+// (requestPicture). A thumbnail that then fails to decode turns the tile into
+// what a missing file makes of it. The pictures of the app's own that tiles
+// carry (slots, frames' shadows, icons, badges) are kept decoded between visits.
 
 #include <filesystem>
 #include <functional>
@@ -34,6 +35,7 @@
 #include "game/core/global_state.hpp"
 
 namespace engine {
+class Image;
 class ScrollView;
 }  // namespace engine
 
@@ -103,14 +105,11 @@ class MenuItem : public engine::Group {
 
   // Whether the thumbnail is still to come (a placeholder shows).
   bool picturePending() const { return pending_.has_value(); }
-  // The thumbnail still to come: its file and the pixel size it is shown at.
-  std::optional<engine::ThumbnailCache::Want> pictureWanted() const;
-  // The thumbnail has come (nullptr: it does not decode).
-  void pictureArrived(engine::BitmapPtr bitmap) { showPicture(std::move(bitmap)); }
-  // Decodes the thumbnail now, on the event thread.
-  void loadPictureNow();
   // Has the thumbnail decoded on the cache's worker; it shows when it comes.
+  // Nothing when it is asked for already.
   void requestPicture();
+  // Takes back the request, so that the next one queues it anew.
+  void dropPictureRequest() { request_.cancel(); }
 
  private:
   struct PendingPicture {
@@ -120,6 +119,26 @@ class MenuItem : public engine::Group {
     std::string name;                        // of the picture that takes its place
     std::function<void(MenuItem&)> addHook;  // own photos: what a photo that fails becomes
   };
+  // The steps of create(), in their order.
+  void attachTap();
+  void addOwnPhotoPicture(const OwnPhotoHooks& ownPhotos);
+  void addFramedPhoto(const std::string& image, const OwnPhotoHooks& ownPhotos);
+  void addLevelPicture();
+  void place();
+  void addProgressBox(engine::ScrollView& parentGroup, const std::string& pack);
+  void addDeleteIcon(engine::ScrollView& parentGroup, const OwnPhotoHooks& ownPhotos);
+  void addPieceBadge(engine::ScrollView& parentGroup, const std::string& pack);
+  // A picture of the resources at the tile's size; nullptr when it is not there or
+  // does not decode.
+  std::shared_ptr<engine::Image> resourcePicture(const std::filesystem::path& file) const;
+  std::shared_ptr<engine::Image> missingPicture() const;
+  // The thumbnail of the file, or a placeholder while it is still to come; nullptr
+  // when there is no such file.
+  engine::DisplayPtr thumbnailOf(const std::filesystem::path& shown, const char* pictureName);
+  void insertAnchored(const engine::DisplayPtr& img);
+  // The centre of the tile, where the own-photo marks are placed from.
+  engine::Point centre() const;
+
   void pressScale();
   void restScale();
   void tapped();

@@ -79,6 +79,9 @@ void UserPuzzleHandler::toggleDelete(bool state) {
 // --- the add-photo menu ---
 
 void UserPuzzleHandler::showCustomSelect(MenuItem& tile) {
+  // A deletion on its way to the disk: a photo accepted now would be written
+  // over a list that still names the deleted one.
+  if (deleting_) return;
   listenToBackKey();
   if (deleteMode_) endDeleteMode();
   slot_ = tile.id;
@@ -360,18 +363,63 @@ void UserPuzzleHandler::confirmDelete() {
 }
 
 void UserPuzzleHandler::deleteRecord(int id) {
-  auto& g = deps_.state;
-  const PhotoDeletion d = deps_.list.deleteRecord(id, g.completionPercentages, g.highestPieces, boards_);
   closeConfirmation();
   closeMenu();
+  if (!deps_.writer) {
+    auto& g = deps_.state;
+    const PhotoDeletion d = deps_.list.deleteRecord(id, g.completionPercentages, g.highestPieces, boards_);
+    deletionDone(d);
+    return;
+  }
+  auto next = deps_.list.listWithout(id);
+  if (!next) return;
+  // The list goes to the writer like every save; the rest of the deletion (the
+  // saved boards moved on the worker, then the progress renumbered) waits until
+  // the list is on disk, so that a kill never leaves them ahead of it, and a list
+  // that could not be written changes nothing. The waits for the syncs are the
+  // worker's.
+  const auto listFile = deps_.dirs.documents / OwnPhotoList::kFileName;
+  if (auto made = engine::files::makeDirectories(listFile.parent_path()); !made) {
+    deps_.logger.error(kTag, "cannot save the photo list", made.error);
+    toast(kSaveFailed);
+    return;
+  }
+  std::string text = engine::dumpJson(OwnPhotoList::encode(*next));
+  deps_.writer->write(listFile, text);
+  ++savesInFlight_;
+  deleting_ = true;
+  lifetime_ += decoder_.run([this, writer = deps_.writer, dirs = deps_.dirs, listFile, text = std::move(text), id,
+                             boards = deps_.list.boardStepsOfDeletion(id),
+                             next = std::move(*next)]() mutable -> std::function<void()> {
+    // Also any board still waiting to be written, which would come back after a move.
+    writer->flush();
+    // Read back rather than trusted: the writer reports its failures to the
+    // event thread's log, not to the one who handed the content over.
+    const bool written = engine::files::readFile(listFile, OwnPhotoList::kMaxFileBytes) == text;
+    std::vector<std::string> failures;
+    if (written) failures = OwnPhotoList::moveBoards(dirs, boards);
+    return [this, written, id, failures = std::move(failures), next = std::move(next)]() mutable {
+      --savesInFlight_;
+      deleting_ = false;
+      if (!written) {
+        deps_.logger.error(kTag, "cannot save the photo list", "it is not on disk");
+        toast(kSaveFailed);
+        return;
+      }
+      for (const auto& f : failures) deps_.logger.error(kTag, f);
+      auto& g = deps_.state;
+      deletionDone(deps_.list.deletionWritten(id, std::move(next), g.completionPercentages, g.highestPieces));
+    };
+  });
+}
+
+void UserPuzzleHandler::deletionDone(const PhotoDeletion& d) {
   if (!d.written) {
     toast(kSaveFailed);
     return;
   }
+  // Behind the list: the progress renumbered with it.
   deps_.userData.save();
-  // The list is on disk already: the progress renumbered with it follows at once,
-  // not behind, so that the two files disagree for as short a time as can be.
-  if (deps_.writer) deps_.writer->flush();
   reload(d.imageToRemove);
 }
 

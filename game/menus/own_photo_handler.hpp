@@ -30,6 +30,11 @@
 // the frame at once and closes the editor; the JPEG and the list are written on
 // the same worker (photo first), and the reload follows once both are on disk.
 //
+// A deletion hands the list to the write-behind writer and finishes (progress
+// renumbered, saved boards moved, the user data saved behind it, the reload)
+// once the worker has seen it on disk; until then no other change of the list
+// starts.
+//
 // Faults: a photo that cannot be decoded (not an image, empty, cut off, too large)
 // gives the photo-library alert and changes nothing. A new photo gets a name no
 // file and no record uses. When the list cannot be written nothing changes (the
@@ -151,8 +156,8 @@ class UserPuzzleHandler {
   // screen's pixels, and never less than the saved picture.
   static std::pair<int, int> photoPixelsNeeded(double contentScale);
   bool decodingPhoto() const { return static_cast<bool>(decoding_); }
-  // An accepted photo and the list naming it are being written on the worker; the
-  // level scene is rebuilt once both are on disk.
+  // An accepted photo and the list naming it, or a deletion's list, are on their
+  // way to the disk; the level scene is rebuilt once they are there.
   bool savingPhoto() const { return savesInFlight_ > 0; }
   // The number the simulator's last test picture shows ("" before the first).
   const std::string& testPictureNumber() const { return testNumber_; }
@@ -174,6 +179,8 @@ class UserPuzzleHandler {
   // Any thread.
   static bool writePhoto(const engine::Bitmap& pixels, const std::filesystem::path& file);
   void deleteRecord(int id);
+  // A deletion's end once its list is on disk (or could not be written).
+  void deletionDone(const PhotoDeletion& d);
   void showAlert(int message);
   void toast(const std::string& text);
   void onSystemEvent(const engine::SystemEvent& e);
@@ -185,6 +192,7 @@ class UserPuzzleHandler {
   int slot_ = 0;
   int pendingDelete_ = 0;
   int savesInFlight_ = 0;
+  bool deleting_ = false;  // a deletion's list is on its way to the disk
   bool suspended_ = false;
   std::mt19937 ownRandom_{1};
   std::string testNumber_;

@@ -208,40 +208,96 @@ int OwnPhotoList::removeUnlistedPhotos() {
   return removed;
 }
 
-PhotoDeletion OwnPhotoList::deleteRecord(int id, ProgressMap& completionPercentages, ProgressMap& highestPieces,
-                                         SavePuzzle& boards) {
-  PhotoDeletion out;
+std::optional<std::vector<LevelEntry>> OwnPhotoList::listWithout(int id) const {
   const int n = static_cast<int>(levels_.size());
-  if (id < 1 || id >= n) {
-    out.written = engine::files::Result::failure("no such photo");
-    return out;
-  }
-  const std::string image = levels_[id - 1].image.value_or(kEmpty);
-  const bool hole = image == kEmpty;
-  out.compacted = hole || id == n - 1;
-
+  if (id < 1 || id >= n) return std::nullopt;
   std::vector<LevelEntry> next = levels_;
-  if (out.compacted) {
+  if (compactsOnDeletion(id)) {
     next.erase(next.begin() + (id - 1));
     for (std::size_t k = 0; k < next.size(); ++k) next[k].id = static_cast<int>(k) + 1;
   } else {
     next[id - 1].image = kEmpty;
   }
-  out.written = write(next);
+  return next;
+}
+
+bool OwnPhotoList::compactsOnDeletion(int id) const {
+  const int n = static_cast<int>(levels_.size());
+  return levels_[id - 1].image.value_or(kEmpty) == kEmpty || id == n - 1;
+}
+
+PhotoDeletion OwnPhotoList::deleteRecord(int id, ProgressMap& completionPercentages, ProgressMap& highestPieces,
+                                         SavePuzzle& boards) {
+  PhotoDeletion out;
+  auto next = listWithout(id);
+  if (!next) {
+    out.written = engine::files::Result::failure("no such photo");
+    return out;
+  }
+  out.written = write(*next);
   if (!out.written) return out;
+  const auto steps = boardStepsOfDeletion(id);
+  out = deletionWritten(id, std::move(*next), completionPercentages, highestPieces);
+  for (const auto& step : steps) {
+    if (step.to > 0) boards.moveFile(kPackId, step.from, step.to);
+    else boards.removeFile(kPackId, step.from);
+  }
+  return out;
+}
+
+std::vector<OwnPhotoList::BoardStep> OwnPhotoList::boardStepsOfDeletion(int id) const {
+  const int n = static_cast<int>(levels_.size());
+  if (id < 1 || id >= n) return {};
+  std::vector<BoardStep> out;
+  if (compactsOnDeletion(id)) {
+    for (int k = id; k < n; ++k) out.push_back({k + 1, k});
+    out.push_back({n, 0});
+  } else {
+    out.push_back({id, 0});
+  }
+  return out;
+}
+
+std::vector<std::string> OwnPhotoList::moveBoards(const engine::BaseDirs& dirs, const std::vector<BoardStep>& steps) {
+  std::vector<std::string> failures;
+  auto removeBoard = [&](int levelId) {
+    const auto path = savedBoardPath(dirs, kPackId, levelId);
+    if (!path || !engine::files::exists(*path)) return;
+    if (auto r = engine::files::remove(*path); !r)
+      failures.push_back("cannot remove board " + path->filename().string() + ": " + r.error);
+  };
+  for (const auto& step : steps) {
+    if (step.to <= 0) {
+      removeBoard(step.from);
+      continue;
+    }
+    const auto source = savedBoardPath(dirs, kPackId, step.from), target = savedBoardPath(dirs, kPackId, step.to);
+    if (!source || !target) continue;
+    // No board of its own: the place it moves to keeps none either.
+    if (!engine::files::exists(*source)) {
+      removeBoard(step.to);
+      continue;
+    }
+    if (auto r = engine::files::move(*source, *target); !r)
+      failures.push_back("cannot move board " + source->filename().string() + ": " + r.error);
+  }
+  return failures;
+}
+
+PhotoDeletion OwnPhotoList::deletionWritten(int id, std::vector<LevelEntry> next, ProgressMap& completionPercentages,
+                                            ProgressMap& highestPieces) {
+  PhotoDeletion out;
+  out.written = engine::files::Result::success();
+  const int n = static_cast<int>(levels_.size());
+  const std::string image = levels_[id - 1].image.value_or(kEmpty);
+  const bool hole = image == kEmpty;
+  out.compacted = compactsOnDeletion(id);
   levels_ = std::move(next);
 
   for (ProgressMap* map : {&completionPercentages, &highestPieces}) {
     auto it = map->find(kPackId);
     if (it != map->end()) it->second = renumbered(it->second, id, n, out.compacted);
   }
-  if (out.compacted) {
-    for (int k = id; k < n; ++k) boards.moveFile(kPackId, k + 1, k);
-    boards.removeFile(kPackId, n);
-  } else {
-    boards.removeFile(kPackId, id);
-  }
-
   const bool stillUsed =
       std::any_of(levels_.begin(), levels_.end(), [&](const LevelEntry& e) { return e.image == image; });
   if (!hole && !stillUsed) out.imageToRemove = image;

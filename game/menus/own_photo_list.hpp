@@ -64,8 +64,9 @@ class OwnPhotoList {
   // mainPackage is read from the pack list now; fallback is the app's
   // packagenameFree. wallClock gives seconds (the name of a kept-aside list).
   // writer (may be null; not owned): what load() writes (a missing or mended
-  // list) goes behind the event thread. A deletion or an accept writes the list
-  // itself, at once, as the rest of the change waits on its outcome.
+  // list) goes behind the event thread. save() and deleteRecord() write the list
+  // at once, on the calling thread; the own-photo handler hands a deletion's list
+  // to the writer itself and finishes it with deletionWritten() once it is on disk.
   OwnPhotoList(const engine::BaseDirs& dirs, std::string packagenameFree, Logger* logger = nullptr,
                std::function<std::int64_t()> wallClock = {}, engine::files::FileWriter* writer = nullptr);
 
@@ -98,6 +99,20 @@ class OwnPhotoList {
   // highestPieces; the caller saves the user data afterwards.
   PhotoDeletion deleteRecord(int id, ProgressMap& completionPercentages, ProgressMap& highestPieces,
                              SavePuzzle& boards);
+  // The same deletion in steps, for a list written behind the event thread: the
+  // list that deleting record `id` makes (nullopt for the add slot or an unknown
+  // id) and the moves of the saved boards it makes, asked for before it; once
+  // that list is on disk, the boards moved (moveBoards, on any thread) and the
+  // rest of the deletion (the list taken, the progress renumbered).
+  struct BoardStep {
+    int from = 0, to = 0;  // the board of record `from` moves to `to`; to 0: it is removed
+  };
+  std::optional<std::vector<LevelEntry>> listWithout(int id) const;
+  std::vector<BoardStep> boardStepsOfDeletion(int id) const;
+  // Any thread; logs nothing and answers what failed.
+  static std::vector<std::string> moveBoards(const engine::BaseDirs& dirs, const std::vector<BoardStep>& steps);
+  PhotoDeletion deletionWritten(int id, std::vector<LevelEntry> next, ProgressMap& completionPercentages,
+                                ProgressMap& highestPieces);
   // Removes a photo file that no record names; logs the outcome. False when the
   // name fails the check, a record still names it or the removal failed.
   bool removePhoto(const std::string& image);
@@ -123,6 +138,9 @@ class OwnPhotoList {
 
  private:
   std::vector<LevelEntry> rebuildFromPhotos() const;
+  // Whether deleting record `id` takes it out (the later records moving down)
+  // rather than leaving a hole.
+  bool compactsOnDeletion(int id) const;
   engine::files::Result write(const std::vector<LevelEntry>& levels);
   // Hands the list to the writer (write() without one); a failure is logged later.
   void writeBehind(const std::vector<LevelEntry>& levels);

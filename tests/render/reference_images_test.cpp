@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -20,6 +21,7 @@
 #include "game/app/app.hpp"
 #include "game/core/logger.hpp"
 #include "game/core/scene_args.hpp"
+#include "game/menus/level_scene.hpp"
 #include "game/puzzle/celebration.hpp"
 #include "game/puzzle/game_scene.hpp"
 #include "tests/game/puzzle/scene/celebration_services.hpp"
@@ -96,6 +98,15 @@ TEST_F(ReferenceImageTest, LevelStrip) {
   h->scenes().gotoScene(kLevelSceneName, {.effect = "fade", .time = 100, .args = LevelSceneArgs{.fromMenu = true}});
   h->advance(1500);
   ASSERT_EQ(h->scenes().currentSceneName(), kLevelSceneName);
+  // The thumbnails come from a worker: waited for as a headless frame waits for
+  // work, not for a span of frame time.
+  auto* strip = &h->scenes().getSceneAs<LevelScene>(kLevelSceneName)->strip();
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (strip->picturesPending() > 0 && std::chrono::steady_clock::now() < giveUp) {
+    h->runtime().waitForPost(50);
+    h->runtime().step();
+  }
+  ASSERT_EQ(strip->picturesPending(), 0u);
   expectLooksLikeReference("level_strip");
 }
 

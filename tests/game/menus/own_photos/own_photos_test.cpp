@@ -9,6 +9,7 @@
 
 #include "engine/app/input_script.hpp"
 #include "engine/display/image.hpp"
+#include "engine/files/files.hpp"
 #include "photo_fixture.hpp"
 #include "tests/engine/files/hostile_files.hpp"
 
@@ -288,6 +289,7 @@ TEST_F(OwnPhotosTest, DeletingMovesOrClearsProgressAndSavedBoards) {
       ASSERT_NE(handler->confirmation(), nullptr);
       ASSERT_TRUE(h->tap("deleteConfirm"));
     }
+    waitForSave();
     h->advance(100);
     EXPECT_EQ(h->scenes().currentSceneName(), kLevelSceneName);
     EXPECT_EQ(listOnDisk(), c.expectList);
@@ -304,6 +306,36 @@ TEST_F(OwnPhotosTest, DeletingMovesOrClearsProgressAndSavedBoards) {
     EXPECT_FALSE(handler->userPuzzleDeleted());
     TearDown();
   }
+}
+
+// The list, the progress and the boards of a deletion reach the disk with no
+// sync on the event thread, the list first: until it is there, nothing else of
+// the deletion has happened, and no other change of the list can start.
+TEST_F(OwnPhotosTest, ADeletionSyncsNothingOnTheEventThreadAndFinishesOnceItsListIsOnDisk) {
+  start();
+  writeList({"101.jpg", "", "103.jpg"});
+  setProgress({{"1", "10"}, {"3", "30"}}, {});
+  writeBoard(3, "b3");
+  openOwnPhotos();
+  deleteMode(true);
+  const auto syncs = engine::files::syncsOnThisThread();
+  tapDeleteIcon(2);  // the hole: photo 3 moves down
+  if (handler->savingPhoto()) {
+    EXPECT_EQ(boardOnDisk(3), "b3") << "a board moved before the list is on disk";
+    EXPECT_EQ(app->state().completionPercentages[kUserPuzzles], (Progress{{"1", "10"}, {"3", "30"}}));
+    handler->showCustomSelect(*tile(3));  // the add slot (no frame runs: the deletion cannot end meanwhile)
+    EXPECT_EQ(handler->addMenu(), nullptr) << "an accept could write over the deletion";
+  }
+  waitForSave();
+  h->advance(100);
+  EXPECT_EQ(engine::files::syncsOnThisThread(), syncs);
+  EXPECT_EQ(listOnDisk(), (Strings{"101.jpg", "103.jpg", "empty"}));
+  EXPECT_EQ(boardOnDisk(2), "b3");
+  EXPECT_EQ(boardOnDisk(3), "");
+  app->core().fileWriter().flush();
+  EXPECT_EQ(completionOnDisk(), (Progress{{"1", "10"}, {"2", "30"}}));
+  EXPECT_EQ(h->scenes().currentSceneName(), kLevelSceneName);
+  EXPECT_EQ(tiles().size(), 3u);
 }
 
 TEST_F(OwnPhotosTest, CancellingTheConfirmationKeepsEverything) {
@@ -353,6 +385,7 @@ TEST_F(ListUnwritable, AFailedDeleteMovesNothingAndSaysSo) {
   blockList();
   deleteMode(true);
   tapDeleteIcon(2);  // the hole: would move photo 3 down
+  waitForSave();
   h->advance(100);
   EXPECT_EQ(app->core().toasts().runningCount(), 1u);
   EXPECT_EQ(boardOnDisk(3), "b3");

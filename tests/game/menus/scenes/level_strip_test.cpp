@@ -452,26 +452,31 @@ struct StripThumbnails : MenusFixture {
   }
 };
 
-TEST_F(StripThumbnails, TheTilesInViewShowInTheFirstFrameAndTheOthersComeFromTheWorker) {
+// The frame that builds the strip decodes nothing: every thumbnail comes from the
+// worker, those of the tiles in view before any other.
+TEST_F(StripThumbnails, TheFrameThatBuildsTheStripDecodesNothingAndTheTilesInViewComeFirst) {
   build();
   toMenu();
   openAndStopAtTheFirstFrame();
-  int shown = 0, waiting = 0;
+  int inViewCount = 0;
   for (auto* t : tiles()) {
     SCOPED_TRACE(t->id);
-    if (inView(*t)) {
-      EXPECT_TRUE(showsItsPicture(*t));
-      EXPECT_FALSE(t->picturePending());
-      ++shown;
-    } else {
-      // A placeholder until the worker's thumbnail has come back to the event thread.
-      EXPECT_TRUE(t->picturePending());
-      EXPECT_FALSE(showsItsPicture(*t));
-      ++waiting;
-    }
+    EXPECT_TRUE(t->picturePending()) << "decoded on the event thread";
+    EXPECT_FALSE(showsItsPicture(*t));
+    if (inView(*t)) ++inViewCount;
   }
-  EXPECT_GE(shown, 4);
-  EXPECT_GT(waiting, 10);
+  EXPECT_GE(inViewCount, 4);
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (levelScene()->strip().picturesPending() > 0 && std::chrono::steady_clock::now() < giveUp) {
+    h->runtime().waitForPost(50);
+    h->runtime().step();
+    bool viewWaits = false, otherShows = false;
+    for (auto* t : tiles()) {
+      if (inView(*t) && t->picturePending()) viewWaits = true;
+      if (!inView(*t) && !t->picturePending()) otherShows = true;
+    }
+    ASSERT_FALSE(viewWaits && otherShows) << "a tile out of view came before one in view";
+  }
   waitForThumbnails();
   for (auto* t : tiles()) {
     SCOPED_TRACE(t->id);
