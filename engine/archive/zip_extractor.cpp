@@ -17,6 +17,7 @@
 
 #include "engine/files/files.hpp"
 #include "engine/files/paths.hpp"
+#include "engine/runtime/inbox.hpp"
 #include "engine/runtime/runtime.hpp"
 
 namespace engine {
@@ -301,8 +302,8 @@ ZipResult extractZip(const fs::path& archive, const fs::path& destination, const
   return extractImpl(archive, destination, limits, sync, nullptr);
 }
 
-struct ZipExtractor::Core : std::enable_shared_from_this<ZipExtractor::Core> {
-  explicit Core(Runtime& rt) : runtime(rt) {}
+struct ZipExtractor::Core {
+  explicit Core(Runtime& rt) : runtime(rt), results(rt) {}
   Runtime& runtime;
 
   struct Job {
@@ -328,6 +329,18 @@ struct ZipExtractor::Core : std::enable_shared_from_this<ZipExtractor::Core> {
   std::deque<Job> jobs;
   bool stopping = false;
   std::thread worker;
+  // The results, taken on the event thread while the extractor lives.
+  Inbox results;
+
+  // Event thread: hands a finished extraction to its listener unless it was cancelled.
+  void deliver(ExtractionId id, const ZipResult& r) {
+    auto it = entries.find(id);
+    if (it == entries.end()) return;
+    auto fn = std::move(it->second.onComplete);
+    entries.erase(it);
+    runtime.workEnded();
+    if (fn) fn(r);
+  }
 
   void loop() {
     for (;;) {
@@ -349,21 +362,12 @@ struct ZipExtractor::Core : std::enable_shared_from_this<ZipExtractor::Core> {
           return stopping;
         });
       }
-      runtime.post([weak = weak_from_this(), id = job.id, r = std::move(r)] {
-        auto core = weak.lock();
-        if (!core) return;
-        auto it = core->entries.find(id);
-        if (it == core->entries.end()) return;
-        auto fn = std::move(it->second.onComplete);
-        core->entries.erase(it);
-        core->runtime.workEnded();
-        if (fn) fn(r);
-      });
+      results.post([this, id = job.id, r = std::move(r)] { deliver(id, r); });
     }
   }
 };
 
-ZipExtractor::ZipExtractor(Runtime& runtime) : core_(std::make_shared<Core>(runtime)) {
+ZipExtractor::ZipExtractor(Runtime& runtime) : core_(std::make_unique<Core>(runtime)) {
   core_->worker = std::thread([core = core_.get()] { core->loop(); });
   handles_ = std::make_shared<CallbackRegistry>([this](int, std::uint64_t id) { cancel(id); },
                                                 [this](int, std::uint64_t id) { return isActive(id); });

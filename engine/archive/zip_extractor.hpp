@@ -23,6 +23,12 @@
 // queued job never starts, a running one is abandoned between entries), so a
 // listener capturing `this` is safe when the handle is a member of `this`.
 //
+// Contract (ZipExtractor): make it, destroy it and call it on the event thread;
+// it goes before its Runtime. Results reach the event thread through the
+// extractor's Inbox, so one still on its way when the extractor goes is dropped
+// (what was written for it is complete on disk, or nothing at all). Handles
+// outliving the extractor do nothing.
+//
 //   unzip_ = extractor.extract(zip, dir, [this](const engine::ZipResult& r) { unpacked(r); });
 
 #include <cstdint>
@@ -92,7 +98,7 @@ class ZipExtractor {
   struct Core;
 
  private:
-  std::shared_ptr<Core> core_;
+  std::unique_ptr<Core> core_;
   std::shared_ptr<HandleRegistry> handles_;  // dropped first, so later handles do nothing
 };
 

@@ -29,7 +29,7 @@ std::optional<SystemEventType> systemEventTypeFromName(std::string_view name) {
   return std::nullopt;
 }
 
-SystemEvents::SystemEvents(Runtime& runtime) : runtime_(runtime) {
+SystemEvents::SystemEvents(Runtime& runtime) : runtime_(runtime), posted_(runtime) {
   registry_ = std::make_shared<CallbackRegistry>([this](int, std::uint64_t id) { removeListener(id); },
                                                  [this](int, std::uint64_t id) {
                                                    return std::any_of(
@@ -97,10 +97,7 @@ void SystemEvents::dispatch(const SystemEvent& event) {
 }
 
 void SystemEvents::post(SystemEvent event) {
-  // The registry dies with this object, so an event posted just before is dropped.
-  runtime_.post([this, self = std::weak_ptr<HandleRegistry>(registry_), event] {
-    if (!self.expired()) dispatch(event);
-  });
+  posted_.post([this, event] { dispatch(event); });
 }
 
 void SystemEvents::suspend() {

@@ -13,6 +13,10 @@
 //   (Runtime::guarded); the remaining listeners still hear the event.
 // - A listener is held by the Handle addListener returns: destroying it removes
 //   the listener, and is safe after this object is gone.
+// - post() may be called from any thread while this object lives; what it posts
+//   reaches the event thread through the object's Inbox, so an event still
+//   waiting there when the object goes is dropped. Make and destroy the object
+//   on the event thread, before its Runtime goes.
 
 #include <cstdint>
 #include <functional>
@@ -22,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/runtime/inbox.hpp"
 #include "engine/runtime/runtime.hpp"
 
 namespace engine {
@@ -97,7 +102,8 @@ class SystemEvents {
   bool exited_ = false;
   std::vector<SystemEvent> history_;
   void removeListener(ListenerId id);
-  // Last: handles and posted events reach this object through it, and it goes first.
+  Inbox posted_;  // events posted from any thread, dispatched on the event thread
+  // Last: handles reach this object through it, and it goes first.
   std::shared_ptr<HandleRegistry> registry_;
 };
 

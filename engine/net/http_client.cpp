@@ -17,7 +17,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "engine/runtime/runtime.hpp"
+#include "engine/runtime/inbox.hpp"
 
 namespace engine {
 
@@ -81,10 +81,9 @@ struct Shared {
 
 struct Transfer;
 
-struct HttpClient::Core : std::enable_shared_from_this<HttpClient::Core> {
-  Core(Runtime& rt, Options opts) : runtime(rt), options(std::move(opts)) {}
+struct HttpClient::Core {
+  Core(Runtime& rt, Options opts) : options(std::move(opts)), answers(rt) {}
 
-  Runtime& runtime;
   Options options;
 
   // --- event thread ---
@@ -107,6 +106,9 @@ struct HttpClient::Core : std::enable_shared_from_this<HttpClient::Core> {
   bool stopping = false;
   CURLM* multi = nullptr;
   std::thread worker;
+  // What the worker hands back (answers, progress), taken on the event thread
+  // while the client lives.
+  Inbox answers;
 
   RequestId start(HttpRequest req, bool isDownload, fs::path target, Entry entry);
   void workerLoop();
@@ -142,8 +144,7 @@ struct Transfer {
   bool isDownload = false;
   fs::path part;
   std::shared_ptr<Shared> shared;
-  HttpClient::Core* core = nullptr;
-  std::weak_ptr<HttpClient::Core> coreWeak;
+  HttpClient::Core* core = nullptr;  // outlives the transfer: the worker ends first
 
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
@@ -199,10 +200,7 @@ struct Transfer {
       if (!shared->progressPosted) post = shared->progressPosted = true;
     }
     if (post) {
-      RequestId rid = id;
-      core->runtime.post([weak = coreWeak, rid] {
-        if (auto c = weak.lock()) c->deliverProgress(rid);
-      });
+      core->answers.post([c = core, rid = id] { c->deliverProgress(rid); });
     }
   }
 
@@ -415,7 +413,6 @@ RequestId HttpClient::Core::start(HttpRequest req, bool isDownload, fs::path tar
   t->isDownload = isDownload;
   t->shared = std::make_shared<Shared>();
   t->core = this;
-  t->coreWeak = weak_from_this();
   if (req.maxBytes > 0) t->limit = req.maxBytes;
   else t->limit = isDownload ? options.maxDownloadBytes : static_cast<std::int64_t>(options.maxResponseBytes);
   if (isDownload) {
@@ -437,9 +434,7 @@ RequestId HttpClient::Core::start(HttpRequest req, bool isDownload, fs::path tar
 
 template <class Answer>
 void HttpClient::Core::post(Answer answer) {
-  runtime.post([weak = weak_from_this(), answer = std::move(answer)]() mutable {
-    if (auto c = weak.lock()) c->deliver(std::move(answer));
-  });
+  answers.post([this, answer = std::move(answer)]() mutable { deliver(std::move(answer)); });
 }
 
 void HttpClient::Core::finish(Transfer& t, CURLcode result) {
@@ -630,7 +625,7 @@ HttpClient::HttpClient(Runtime& runtime) : HttpClient(runtime, Options{}) {}
 
 HttpClient::HttpClient(Runtime& runtime, Options options) {
   globalInit();
-  core_ = std::make_shared<Core>(runtime, std::move(options));
+  core_ = std::make_unique<Core>(runtime, std::move(options));
   core_->multi = curl_multi_init();
   core_->worker = std::thread([core = core_.get()] { core->workerLoop(); });
   handles_ = std::make_shared<CallbackRegistry>([this](int, std::uint64_t id) { cancel(id); },

@@ -2,13 +2,15 @@
 // HTTP requests and file downloads on libcurl, run on one worker thread.
 //
 // Call everything on the event thread. Every listener is called on the event
-// thread (through Runtime::post), never during the call that started the
-// request. Starting a request or a download returns the Handle that owns it:
-// destroying, resetting or cancel()ing the handle (or cancel(handle.id())) stops
-// it, and nothing more of it is delivered; a cancelled download leaves no file.
-// So a listener capturing `this` is safe when the handle is a member of `this`.
-// Destroying the client cancels whatever is still running; it must go before its
-// Runtime. Handles outliving the client do nothing.
+// thread (the worker posts to the client's Inbox, among the runtime's posted
+// tasks), never during the call that started the request. Starting a request or
+// a download returns the Handle that owns it: destroying, resetting or
+// cancel()ing the handle (or cancel(handle.id())) stops it, and nothing more of
+// it is delivered; a cancelled download leaves no file. So a listener capturing
+// `this` is safe when the handle is a member of `this`. Destroying the client
+// cancels whatever is still running and drops what is on its way to the event
+// thread (an answer, a progress report); it must go before its Runtime. Handles
+// outliving the client do nothing.
 //
 //   engine::HttpClient http(runtime);
 //   fetch_ = http.request({.method = "GET", .url = url, .timeoutSeconds = 120, .maxBytes = 64 * 1024},
@@ -160,7 +162,7 @@ class HttpClient {
 
  private:
   Handle handleFor(RequestId id);
-  std::shared_ptr<Core> core_;
+  std::unique_ptr<Core> core_;
   std::shared_ptr<HandleRegistry> handles_;  // dropped first, so later handles do nothing
 };
 

@@ -2,10 +2,12 @@
 
 #include <utility>
 
+#include "engine/runtime/inbox.hpp"
+
 namespace engine {
 
-struct BackgroundWorker::Core : std::enable_shared_from_this<BackgroundWorker::Core> {
-  explicit Core(Runtime& rt) : runtime(rt) {}
+struct BackgroundWorker::Core {
+  explicit Core(Runtime& rt) : runtime(rt), results(rt) {}
   Runtime& runtime;
 
   struct Queued {
@@ -22,6 +24,8 @@ struct BackgroundWorker::Core : std::enable_shared_from_this<BackgroundWorker::C
   std::condition_variable cv;
   std::deque<Queued> queue;
   bool stopping = false;
+  // What the worker hands back, taken on the event thread while the worker lives.
+  Inbox results;
 
   // Event thread.
   void finish(std::uint64_t id) {
@@ -50,30 +54,26 @@ struct BackgroundWorker::Core : std::enable_shared_from_this<BackgroundWorker::C
         // A job that throws delivers nothing; its work still ends.
         then = nullptr;
       }
-      runtime.post([weak = weak_from_this(), id = q.id, flag = q.cancelled, then = std::move(then)] {
-        auto core = weak.lock();
-        if (!core || flag->load()) return;
-        core->finish(id);
+      results.post([this, id = q.id, flag = q.cancelled, then = std::move(then)] {
+        if (flag->load()) return;
+        finish(id);
         if (then) then();
       });
     }
   }
 };
 
-BackgroundWorker::BackgroundWorker(Runtime& runtime) : core_(std::make_shared<Core>(runtime)) {
-  std::weak_ptr<Core> weak = core_;
-  registry_ = std::make_shared<CallbackRegistry>(
-      [weak](int, std::uint64_t id) {
-        if (auto c = weak.lock()) c->finish(id);
-      },
-      [weak](int, std::uint64_t id) {
-        auto c = weak.lock();
-        return c && c->live.count(id) > 0;
-      });
+BackgroundWorker::BackgroundWorker(Runtime& runtime) : core_(std::make_unique<Core>(runtime)) {
+  registry_ = std::make_shared<CallbackRegistry>([core = core_.get()](int, std::uint64_t id) { core->finish(id); },
+                                                 [core = core_.get()](int, std::uint64_t id) {
+                                                   return core->live.count(id) > 0;
+                                                 });
   thread_ = std::thread([core = core_.get()] { core->loop(); });
 }
 
 BackgroundWorker::~BackgroundWorker() {
+  // First, so that a handle ended from here on (by a queued job as it goes) does nothing.
+  registry_.reset();
   {
     std::lock_guard lock(core_->mu);
     core_->stopping = true;
@@ -86,7 +86,6 @@ BackgroundWorker::~BackgroundWorker() {
     core_->runtime.workEnded();
   }
   core_->live.clear();
-  registry_.reset();
 }
 
 Handle BackgroundWorker::run(Job job) {

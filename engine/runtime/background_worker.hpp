@@ -9,14 +9,16 @@
 //     return [this, bitmap] { show(bitmap); };                          // on the event thread
 //   });
 //
-// Contract: run() and the Handle it returns belong to the event thread. The job
-// runs on the worker and must touch nothing the event thread writes; the function
-// it returns runs on the event thread through the runtime's posted tasks, never
-// after the handle was cancelled (a job not yet started is skipped). Each job
-// counts as work in flight on the runtime from run() until its result has been
-// delivered or cancelled, so a headless run waits for it as a player's clock
-// would. Destroying the worker cancels what is queued and waits for the job that
-// is running; it may outlive the runtime's handles but not the runtime.
+// Contract: the worker is made and destroyed on the event thread, and run() and
+// the Handle it returns belong to it too. The job runs on the worker and must touch nothing the
+// event thread writes; the function it returns runs on the event thread through
+// the worker's Inbox (among the runtime's posted tasks), never after the handle
+// was cancelled (a job not yet started is skipped) nor once the worker is gone.
+// Each job counts as work in flight on the runtime from run() until its result
+// has been delivered or cancelled, so a headless run waits for it as a player's
+// clock would. Destroying the worker cancels what is queued, waits for the job
+// that is running and drops every result not yet delivered; handles outliving it
+// do nothing. It goes before its Runtime.
 
 #include <atomic>
 #include <condition_variable>
@@ -48,7 +50,7 @@ class BackgroundWorker {
 
  private:
   struct Core;
-  std::shared_ptr<Core> core_;
+  std::unique_ptr<Core> core_;
   std::shared_ptr<HandleRegistry> registry_;
   std::thread thread_;
 };

@@ -6,17 +6,23 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/archive/zip_extractor.hpp"
 #include "engine/device/ad_sdk.hpp"
 #include "engine/device/native_alert.hpp"
 #include "engine/device/photo_source.hpp"
+#include "engine/device/system_events.hpp"
 #include "engine/files/files.hpp"
 #include "engine/net/http_client.hpp"
+#include "engine/runtime/background_worker.hpp"
 #include "engine/runtime/runtime.hpp"
 #include "tests/engine/archive/zip_builder.hpp"
 #include "tests/engine/files/scratch_dir.hpp"
@@ -53,6 +59,11 @@ struct Sources {
     Handle later = zip.extract(dir / "pack.zip", dir / "later", [&](const engine::ZipResult&) { done = true; });
     return runtime.runUntil([&] { return done; }, 1e6);
   }
+  bool laterJobDelivered() {
+    bool done = false;
+    Handle later = worker.run([&done] { return [&done] { done = true; }; });
+    return runtime.runUntil([&] { return done; }, 1e6);
+  }
 
   testsupport::ScratchDir scratch;
   fs::path dir = scratch.path();
@@ -60,6 +71,7 @@ struct Sources {
   engine::Runtime runtime;
   engine::HttpClient http{runtime, engine::HttpClient::Options{.loopbackOnly = true}};
   engine::ZipExtractor zip{runtime};
+  engine::BackgroundWorker worker{runtime};
   engine::NativeAlerts alerts{runtime};
   engine::PhotoSource photos{runtime};
   engine::AdSdkStandin ads{runtime};
@@ -99,6 +111,11 @@ std::vector<SourceCase> sourceCases() {
          return s.zip.extract(s.dir / "pack.zip", s.dir / "unpacked", [&n](const engine::ZipResult&) { ++n; });
        },
        [](Sources& s) { ASSERT_TRUE(s.laterExtractionDelivered()); }},
+      {"background job",
+       [](Sources& s, int& n) {
+         return s.worker.run([&n] { return [&n] { ++n; }; });
+       },
+       [](Sources& s) { ASSERT_TRUE(s.laterJobDelivered()); }},
       {"native alert",
        [](Sources& s, int& n) {
          return s.alerts.showAlert("Title", "Text", {"Yes", "No"}, [&n](const engine::AlertResult&) { ++n; });
@@ -201,6 +218,123 @@ TEST_F(DroppedSources, HandlesOutlivingTheirSourceDoNothing) {
     h.cancel();
   }
   EXPECT_EQ(delivered, 0);
+}
+
+// A source told things from a thread of its own may go while what that thread
+// handed back waits on the event thread, or while the thread is about to hand it
+// over: nothing of it is delivered then, and nothing touches the gone source (the
+// address sanitizer sees any use of it).
+struct Going {
+  engine::Runtime runtime;
+  testsupport::ScratchDir scratch;
+  fs::path dir = scratch.path();
+  int delivered = 0;
+  std::shared_ptr<void> source;  // the only owner: reset to make the source go
+  std::function<void()> letGo = [] {};  // just before the source goes
+  Handle handle;                        // kept past its source
+};
+
+// Waits in real time for another thread: a posted task, a worker reaching a step.
+bool realTimeUntil(const std::function<bool()>& pred) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+struct GoingCase {
+  const char* name;
+  // Makes the source, starts it, and returns once its thread has handed something
+  // back or is about to.
+  std::function<void(Going&)> start;
+  std::function<void(Going&)> afterGone = [](Going&) {};
+};
+
+std::vector<GoingCase> goingCases() {
+  return {
+      {"http answer waiting",
+       [](Going& g) {
+         auto http = std::make_shared<engine::HttpClient>(g.runtime, engine::HttpClient::Options{.loopbackOnly = true});
+         g.handle = http->request({.url = gServer->url("/hello")}, [&g](const engine::HttpResponse&) { ++g.delivered; });
+         g.source = http;
+         ASSERT_TRUE(g.runtime.waitForPost(10000));
+       }},
+      {"http download reporting",
+       [](Going& g) {
+         auto http = std::make_shared<engine::HttpClient>(g.runtime, engine::HttpClient::Options{.loopbackOnly = true});
+         g.handle = http->download(
+             gServer->url("/hello"), g.dir / "hello.txt", [&g](const engine::DownloadProgress&) { ++g.delivered; },
+             [&g](const engine::DownloadEnd&) { ++g.delivered; });
+         g.source = http;
+         ASSERT_TRUE(g.runtime.waitForPost(10000));  // its end may still be on its way
+       },
+       [](Going& g) {
+         EXPECT_FALSE(fs::exists(g.dir / "hello.txt"));
+         EXPECT_FALSE(fs::exists(engine::HttpClient::partPath(g.dir / "hello.txt")));
+       }},
+      {"zip extraction handing over its result",
+       [](Going& g) {
+         testsupport::makeZip(g.dir / "pack.zip", {{"Levels/1.png", "one"}});
+         auto zip = std::make_shared<engine::ZipExtractor>(g.runtime);
+         auto inStep = std::make_shared<std::atomic<bool>>(false);
+         g.handle = zip->extract(
+             g.dir / "pack.zip", g.dir / "unpacked", [&g](const engine::ZipResult&) { ++g.delivered; }, {},
+             engine::ZipSync::synced, [inStep](engine::ZipResult&, const std::function<bool()>& stopped) {
+               *inStep = true;
+               // Held here until the extractor is going: its result is posted as it goes.
+               while (!stopped()) std::this_thread::yield();
+             });
+         g.source = zip;
+         ASSERT_TRUE(realTimeUntil([&] { return inStep->load(); }));
+       }},
+      {"background job result waiting",
+       [](Going& g) {
+         auto worker = std::make_shared<engine::BackgroundWorker>(g.runtime);
+         g.handle = worker->run([&g] { return [&g] { ++g.delivered; }; });
+         g.source = worker;
+         ASSERT_TRUE(g.runtime.waitForPost(10000));
+       }},
+      {"background job ending as the worker goes",
+       [](Going& g) {
+         auto worker = std::make_shared<engine::BackgroundWorker>(g.runtime);
+         auto started = std::make_shared<std::atomic<bool>>(false);
+         auto release = std::make_shared<std::atomic<bool>>(false);
+         g.handle = worker->run([&g, started, release] {
+           *started = true;
+           while (!*release) std::this_thread::yield();
+           return [&g] { ++g.delivered; };
+         });
+         g.source = worker;
+         ASSERT_TRUE(realTimeUntil([&] { return started->load(); }));
+         // The job then posts as the worker goes, or just before.
+         g.letGo = [release] { *release = true; };
+       }},
+      {"system event posted from another thread",
+       [](Going& g) {
+         auto events = std::make_shared<engine::SystemEvents>(g.runtime);
+         g.handle = events->addListener([&g](const engine::SystemEvent&) { ++g.delivered; });
+         std::thread([&events] { events->post(engine::SystemEventType::memoryWarning); }).join();
+         g.source = events;
+       }},
+  };
+}
+
+TEST_F(DroppedSources, ASourceGoingWithItsResultOnTheWayDeliversNothing) {
+  for (const GoingCase& c : goingCases()) {
+    SCOPED_TRACE(c.name);
+    Going g;
+    c.start(g);
+    if (HasFatalFailure()) return;
+    g.letGo();
+    g.source.reset();
+    g.runtime.advance(100);
+    EXPECT_EQ(g.delivered, 0);
+    EXPECT_FALSE(g.handle.active());
+    EXPECT_EQ(g.runtime.workInFlight(), 0) << "work of a gone source is over";
+    c.afterGone(g);
+  }
 }
 
 }  // namespace
