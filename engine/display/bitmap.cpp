@@ -469,7 +469,9 @@ void overColourRow(std::uint32_t* __restrict tr, const std::uint32_t* __restrict
   for (; x + kRun <= w; x += kRun) {
     const std::uint32_t* l = lr + x;
     std::uint32_t* t = tr + x;
-    if (runOpaque(l)) {
+    if (runClear(l)) {
+      std::memcpy(t, colours, sizeof colours);
+    } else if (runOpaque(l)) {
       mixOpaqueRun(reinterpret_cast<std::uint8_t*>(t), reinterpret_cast<const std::uint8_t*>(l), under, op);
     } else {
       for (int k = 0; k < kRun; ++k) t[k] = overOpaquePixel(l[k], layerAlpha(l[k], op), colour);

@@ -215,6 +215,7 @@ TEST(ComposeOver, EveryPixelIsTheFillWithEachLayerRoundedOverIt) {
     double a, b;
   } cases[] = {{"a tenth of a picture and the lines over an opaque backing", 0xffdcf5f7, 0.1, 1},
                {"half of each over an opaque backing", 0xff336699, 0.5, 0.5},
+               {"the lines alone over an opaque backing", 0xffdcf5f7, 0, 1},
                {"over a translucent backing", 0x40336699, 0.7, 1},
                {"over nothing", 0x00000000, 1, 0.3}};
   for (const auto& c : cases) {
