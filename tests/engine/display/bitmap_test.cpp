@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/display/alpha_map.hpp"
@@ -51,7 +53,8 @@ std::uint32_t straightOver(std::uint32_t lp, std::uint32_t sa, std::uint32_t tp)
 
 std::uint32_t timesOpacity(std::uint32_t alpha, std::uint32_t op) { return (alpha * op + 127) / 255; }
 
-// The pixels of two bitmaps that differ, as "(x, y) got ... want ..." for the first few.
+// The pixels of got that are not want(x, y), as "(x, y) got ... want ..." for the
+// first few; empty when there are none.
 std::string differences(const Bitmap& got, const std::function<std::uint32_t(int, int)>& want) {
   std::string out;
   int count = 0;
