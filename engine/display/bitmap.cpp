@@ -11,7 +11,6 @@
 #include <map>
 #include <mutex>
 #include <new>
-#include <optional>
 #include <vector>
 
 #include "engine/files/files.hpp"
@@ -336,75 +335,198 @@ void multiplyByMask(Bitmap& target, const Bitmap& mask, MaskMode mode) {
 }
 
 namespace {
-// lp laid over tp with straight alpha, lp's alpha already multiplied to sa.
+// Rows are composed in runs of kRun pixels: a loop of a fixed count over rows that
+// do not overlap (__restrict) needs neither a remainder nor an alias check, so the
+// compiler lays a run out in vector registers. A run decides as a whole which
+// kernel it needs (nothing to do, all over opaque pixels, any alpha); the last few
+// pixels of a row are composed one by one.
+constexpr int kRun = 16;
+
+// x / 255 for x below 65280 (every value it is given here is at most
+// 255 * 255 + 127), without a division and in 16 bits, where vector registers hold
+// twice as many values as in 32.
+[[gnu::always_inline]] inline std::uint32_t div255Of16(std::uint16_t x) {
+  return static_cast<std::uint16_t>(static_cast<std::uint16_t>(x + (x >> 8) + 1) >> 8);
+}
+
+// One channel of l over an opaque t with weight sa (0..255): the straight-alpha mix
+// (l * sa * 255 + t * (255 - sa) * 255 + 65025 / 2) / 65025, which is the same
+// whole number as (l * sa + t * (255 - sa) + 127) / 255 and so stays within 16 bits.
+[[gnu::always_inline]] inline std::uint32_t mixOverOpaque(std::uint32_t l, std::uint32_t t, std::uint32_t sa) {
+  return div255Of16(static_cast<std::uint16_t>(l * sa + t * (255 - sa) + 127));
+}
+
+// lp laid over an opaque tp with straight alpha, lp's alpha already multiplied to sa.
+[[gnu::always_inline]] inline std::uint32_t overOpaquePixel(std::uint32_t lp, std::uint32_t sa, std::uint32_t tp) {
+  return 0xff000000u | mixOverOpaque((lp >> 16) & 255, (tp >> 16) & 255, sa) << 16 |
+         mixOverOpaque((lp >> 8) & 255, (tp >> 8) & 255, sa) << 8 | mixOverOpaque(lp & 255, tp & 255, sa);
+}
+
+// lp laid over tp of any alpha with straight alpha, lp's alpha already multiplied
+// to sa: the weights of the layer and of what lies under it are sa * 255 and
+// ta * (255 - sa), their sum the new alpha times 255, and each channel is the
+// weighted mean rounded to nearest (half down). Nothing changes where sa is 0.
+// Worked in floats, where every value on the way is a whole number below 2^24 and
+// so exact; the quotient taken through a reciprocal is off by at most one, which
+// its remainder puts right. Choices are made on whole numbers, without a branch: a
+// float comparison that is not made in every case keeps a loop from being vectorised.
 [[gnu::always_inline]] inline std::uint32_t overPixel(std::uint32_t lp, std::uint32_t sa, std::uint32_t tp) {
-  if (sa == 0) return tp;
-  if (sa == 255) return lp | 0xff000000u;
-  // Weights of the layer and of what lies under it, out of 255 * 255.
-  // Over a transparent pixel the layer's pixel shows as it is, at alpha sa (what the
-  // general mix below comes to when nothing lies under it).
-  if ((tp >> 24) == 0) return sa << 24 | (lp & 0x00ffffffu);
+  const auto asFloat = [](std::uint32_t v) { return static_cast<float>(static_cast<std::int32_t>(v)); };
+  const auto rounded = [](float v) { return static_cast<std::int32_t>(v); };  // down, as v >= 0
   const std::uint32_t ws = sa * 255, wd = (tp >> 24) * (255 - sa);
-  if ((tp >> 24) == 255) {
-    // Over an opaque pixel the weights always add up to 255 * 255 (a fixed divisor).
-    auto mix = [&](int shift) {
-      return (((lp >> shift) & 255) * ws + ((tp >> shift) & 255) * wd + 65025u / 2) / 65025u;
-    };
-    return 0xff000000u | (mix(16) << 16) | (mix(8) << 8) | mix(0);
-  }
-  const std::uint32_t sum = ws + wd;  // the new alpha times 255
-  const std::uint32_t a = (sum + 127) / 255;
-  auto mix = [&](int shift) { return (((lp >> shift) & 255) * ws + ((tp >> shift) & 255) * wd + sum / 2) / sum; };
-  return (a << 24) | (mix(16) << 16) | (mix(8) << 8) | mix(0);
+  std::uint32_t sum = ws + wd;
+  const std::uint32_t a = div255Of16(static_cast<std::uint16_t>(sum + 127));
+  sum |= sum == 0;  // 0 only where sa is, which keeps tp
+  const float fws = asFloat(ws), fwd = asFloat(wd), fsum = asFloat(sum);
+  const float half = asFloat(sum / 2), inverse = 1.0f / fsum;
+  auto mix = [&](int shift) {
+    const float n = asFloat((lp >> shift) & 255) * fws + asFloat((tp >> shift) & 255) * fwd + half;
+    const std::int32_t q = rounded(n * inverse);
+    const std::int32_t rest = rounded(n - asFloat(static_cast<std::uint32_t>(q)) * fsum);
+    return static_cast<std::uint32_t>(q + (rest >= static_cast<std::int32_t>(sum)) - (rest < 0));
+  };
+  const std::uint32_t mixed = a << 24 | mix(16) << 16 | mix(8) << 8 | mix(0);
+  const std::uint32_t keep = 0u - static_cast<std::uint32_t>(sa == 0);  // all ones where tp stays
+  return (tp & keep) | (mixed & ~keep);
+}
+
+// overPixel for a pixel on its own (the last few of a row), where a branch costs
+// less than the whole mix: most of them are left as they are or lie over an opaque
+// pixel.
+[[gnu::always_inline]] inline std::uint32_t overOnePixel(std::uint32_t lp, std::uint32_t sa, std::uint32_t tp) {
+  if (sa == 0) return tp;
+  if ((tp >> 24) == 255) return overOpaquePixel(lp, sa, tp);
+  return overPixel(lp, sa, tp);
+}
+
+// The alpha of layer pixel lp times op (in 255ths).
+[[gnu::always_inline]] inline std::uint32_t layerAlpha(std::uint32_t lp, std::uint32_t op) {
+  return div255Of16(static_cast<std::uint16_t>((lp >> 24) * op + 127));
+}
+
+// Whether every pixel of the run at p is opaque / transparent.
+[[gnu::always_inline]] inline bool runOpaque(const std::uint32_t* p) {
+  std::uint32_t all = 0xffffffffu;
+  for (int k = 0; k < kRun; ++k) all &= p[k];
+  return (all >> 24) == 255;
+}
+[[gnu::always_inline]] inline bool runClear(const std::uint32_t* p) {
+  std::uint32_t any = 0;
+  for (int k = 0; k < kRun; ++k) any |= p[k];
+  return (any >> 24) == 0;
+}
+
+// A run of opaque layer pixels at opacity op over the opaque pixels under: one
+// weight for all, so every byte (the alpha's too, which comes to 255) mixes alike.
+[[gnu::always_inline]] inline void mixOpaqueRun(std::uint8_t* __restrict out, const std::uint8_t* __restrict layer,
+                                                const std::uint8_t* __restrict under, std::uint32_t op) {
+  for (int j = 0; j < 4 * kRun; ++j) out[j] = static_cast<std::uint8_t>(mixOverOpaque(layer[j], under[j], op));
 }
 
 // A row of a layer over a row of the target, the layer's alpha times op / 255.
-void overRow(std::uint32_t* tr, const std::uint32_t* lr, int w, std::uint32_t op) {
-  if (op == 255) {
-    for (int x = 0; x < w; ++x) {
-      const std::uint32_t lp = lr[x];
-      tr[x] = overPixel(lp, lp >> 24, tr[x]);
+// Runs the layer leaves alone are skipped and runs over opaque pixels mix in 16 bits.
+void overRow(std::uint32_t* __restrict tr, const std::uint32_t* __restrict lr, int w, std::uint32_t op) {
+  int x = 0;
+  for (; x + kRun <= w; x += kRun) {
+    const std::uint32_t* l = lr + x;
+    std::uint32_t* t = tr + x;
+    if (runClear(l)) continue;
+    if (runOpaque(t)) {
+      for (int k = 0; k < kRun; ++k) t[k] = overOpaquePixel(l[k], layerAlpha(l[k], op), t[k]);
+    } else {
+      for (int k = 0; k < kRun; ++k) t[k] = overPixel(l[k], layerAlpha(l[k], op), t[k]);
     }
-    return;
   }
-  for (int x = 0; x < w; ++x) {
-    const std::uint32_t lp = lr[x];
-    tr[x] = overPixel(lp, ((lp >> 24) * op + 127) / 255, tr[x]);
-  }
+  for (; x < w; ++x) tr[x] = overOnePixel(lr[x], layerAlpha(lr[x], op), tr[x]);
 }
 
-// x / 255 for x up to 65535, without a division (exact in that range).
-[[gnu::always_inline]] inline std::uint32_t div255(std::uint32_t x) { return (x * 0x8081u) >> 23; }
-
-// A layer at opacity op (in 255ths) over one opaque colour: its opaque pixels all
-// mix with the same weights, so each channel's result is looked up; the others mix
-// as overPixel does.
-class OverOpaque {
- public:
-  OverOpaque(std::uint32_t background, std::uint32_t op) : background_(background | 0xff000000u), op_(op) {
-    const std::uint32_t ws = op * 255, wd = 255 * (255 - op);
-    for (std::uint32_t c = 0; c < 256; ++c)
-      for (int k = 0; k < 3; ++k) {
-        const std::uint32_t under = (background >> (16 - 8 * k)) & 255;
-        mix_[k][c] = static_cast<std::uint8_t>((c * ws + under * wd + 65025u / 2) / 65025u);
-      }
-  }
-  void row(std::uint32_t* tr, const std::uint32_t* lr, int w) const {
-    for (int x = 0; x < w; ++x) {
-      const std::uint32_t lp = lr[x];
-      if ((lp >> 24) == 255 && op_ != 255) {
-        tr[x] = 0xff000000u | std::uint32_t{mix_[0][(lp >> 16) & 255]} << 16 |
-                std::uint32_t{mix_[1][(lp >> 8) & 255]} << 8 | mix_[2][lp & 255];
-      } else {
-        tr[x] = overPixel(lp, ((lp >> 24) * op_ + 127) / 255, background_);
-      }
+// A row of a layer over a row of opaque pixels (which stay opaque).
+void overOpaqueRow(std::uint32_t* __restrict tr, const std::uint32_t* __restrict lr, int w, std::uint32_t op) {
+  int x = 0;
+  for (; x + kRun <= w; x += kRun) {
+    const std::uint32_t* l = lr + x;
+    std::uint32_t* t = tr + x;
+    if (runClear(l)) continue;
+    if (runOpaque(l)) {
+      std::uint8_t under[4 * kRun];
+      std::memcpy(under, t, sizeof under);
+      mixOpaqueRun(reinterpret_cast<std::uint8_t*>(t), reinterpret_cast<const std::uint8_t*>(l), under, op);
+    } else {
+      for (int k = 0; k < kRun; ++k) t[k] = overOpaquePixel(l[k], layerAlpha(l[k], op), t[k]);
     }
   }
+  for (; x < w; ++x) tr[x] = overOpaquePixel(lr[x], layerAlpha(lr[x], op), tr[x]);
+}
 
- private:
-  std::uint32_t background_, op_;
-  std::uint8_t mix_[3][256];
-};
+// A row of a layer over one opaque colour.
+void overColourRow(std::uint32_t* __restrict tr, const std::uint32_t* __restrict lr, int w, std::uint32_t op,
+                   std::uint32_t colour) {
+  std::uint32_t colours[kRun];
+  std::fill_n(colours, kRun, colour);
+  std::uint8_t under[4 * kRun];
+  std::memcpy(under, colours, sizeof under);
+  int x = 0;
+  for (; x + kRun <= w; x += kRun) {
+    const std::uint32_t* l = lr + x;
+    std::uint32_t* t = tr + x;
+    if (runClear(l)) {
+      std::memcpy(t, colours, sizeof colours);
+    } else if (runOpaque(l)) {
+      mixOpaqueRun(reinterpret_cast<std::uint8_t*>(t), reinterpret_cast<const std::uint8_t*>(l), under, op);
+    } else {
+      for (int k = 0; k < kRun; ++k) t[k] = overOpaquePixel(l[k], layerAlpha(l[k], op), colour);
+    }
+  }
+  for (; x < w; ++x) tr[x] = overOpaquePixel(lr[x], layerAlpha(lr[x], op), colour);
+}
+
+// The coverage of a mask's value: an 8-bit field's value, or a bitmap's alpha.
+[[gnu::always_inline]] inline std::uint32_t coverOf(std::uint8_t v) { return v; }
+[[gnu::always_inline]] inline std::uint32_t coverOf(std::uint32_t v) { return v >> 24; }
+
+// A row of the picture with its alpha times the mask's coverage (in 255ths).
+template <class MaskValue>
+void maskRow(std::uint32_t* __restrict out, const std::uint32_t* __restrict src, const MaskValue* __restrict mask,
+             int w) {
+  auto anyAlpha = [](std::uint32_t p, std::uint32_t cover) {
+    return (p & 0x00ffffffu) | div255Of16(static_cast<std::uint16_t>((p >> 24) * cover + 127)) << 24;
+  };
+  int x = 0;
+  for (; x + kRun <= w; x += kRun) {
+    const std::uint32_t* s = src + x;
+    const MaskValue* m = mask + x;
+    std::uint32_t* o = out + x;
+    if (runOpaque(s)) {
+      // An opaque pixel takes the coverage as its alpha.
+      for (int k = 0; k < kRun; ++k) o[k] = (s[k] & 0x00ffffffu) | coverOf(m[k]) << 24;
+    } else {
+      for (int k = 0; k < kRun; ++k) o[k] = anyAlpha(s[k], coverOf(m[k]));
+    }
+  }
+  for (; x < w; ++x) out[x] = anyAlpha(src[x], coverOf(mask[x]));
+}
+
+// A row of the outline (colour rgb, alpha o) laid over a row of the plain look.
+void outlineRow(std::uint32_t* __restrict out, const std::uint32_t* __restrict plain,
+                const std::uint8_t* __restrict outline, int w, std::uint32_t rgb) {
+  int x = 0;
+  for (; x + kRun <= w; x += kRun) {
+    const std::uint32_t* p = plain + x;
+    const std::uint8_t* a = outline + x;
+    std::uint32_t* o = out + x;
+    std::uint32_t any = 0;
+    for (int k = 0; k < kRun; ++k) any |= a[k];
+    if (any == 0) {
+      // Most of a piece has no outline: it is the plain look as it is.
+      std::memcpy(o, p, kRun * sizeof *p);
+    } else if (runOpaque(p)) {
+      for (int k = 0; k < kRun; ++k) o[k] = overOpaquePixel(rgb, a[k], p[k]);
+    } else {
+      for (int k = 0; k < kRun; ++k) o[k] = overPixel(rgb, a[k], p[k]);
+    }
+  }
+  for (; x < w; ++x) out[x] = overOnePixel(rgb, outline[x], plain[x]);
+}
 
 std::uint32_t* rowOf(SDL_Surface* s, int y) {
   return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
@@ -436,7 +558,9 @@ void drawOver(Bitmap& target, const Bitmap& layer, double opacity) {
   if (op == 0) return;
   BitmapPtr scaled;
   const Bitmap* src = &layer;
-  if (layer.width() != t->w || layer.height() != t->h) {
+  // Rows of the layer are read beside the target's, never from them: the target
+  // laid over itself is laid from a copy.
+  if (layer.width() != t->w || layer.height() != t->h || &layer == &target) {
     scaled = scaleBitmap(layer, nullptr, t->w, t->h);
     if (!scaled) return;
     src = scaled.get();
@@ -496,35 +620,30 @@ MaskedPair composeMaskedPair(const Bitmap& picture, const PixelRect& region, con
   BitmapPtr plain = asIs ? forWriting(outW, outH) : scaleBitmap(picture, &region, outW, outH);
   BitmapPtr outlined = outline ? forWriting(outW, outH) : nullptr;
   if (!plain || (outline && !outlined)) return out;
+  // A scaled region is masked in place, from a copy of each row.
+  std::vector<std::uint32_t> scaledRow(asIs ? 0 : static_cast<std::size_t>(outW));
   for (int y = 0; y < outH; ++y) {
     std::uint32_t* pr = rowOf(plain->surface(), y);
-    const std::uint32_t* src = asIs ? reinterpret_cast<const std::uint32_t*>(
-                                          static_cast<const std::uint8_t*>(picture.surface()->pixels) +
-                                          static_cast<std::ptrdiff_t>(region.y + y) * picture.surface()->pitch) +
-                                          region.x
-                                    : pr;
+    const std::uint32_t* src = scaledRow.data();
+    if (asIs) {
+      src =
+          reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(picture.surface()->pixels) +
+                                                 static_cast<std::ptrdiff_t>(region.y + y) * picture.surface()->pitch) +
+          region.x;
+    } else {
+      std::memcpy(scaledRow.data(), pr, scaledRow.size() * sizeof(std::uint32_t));
+    }
     const std::uint8_t* mr = scaledMask ? nullptr : m.data + static_cast<std::ptrdiff_t>(y) * m.stride;
     const std::uint32_t* msr = scaledMask ? rowOf(scaledMask->surface(), y) : nullptr;
-    if (mr) {
-      for (int x = 0; x < outW; ++x) {
-        const std::uint32_t p = src[x];
-        pr[x] = (p & 0x00ffffffu) | div255((p >> 24) * mr[x] + 127) << 24;
-      }
-    } else {
-      for (int x = 0; x < outW; ++x) {
-        const std::uint32_t p = src[x];
-        pr[x] = (p & 0x00ffffffu) | div255((p >> 24) * (msr[x] >> 24) + 127) << 24;
-      }
-    }
+    if (mr) maskRow(pr, src, mr, outW);
+    else maskRow(pr, src, msr, outW);
     if (!outlined) continue;
     std::uint32_t* orow = rowOf(outlined->surface(), y);
     if (scaledOutline) {
-      const std::uint32_t* osr = rowOf(scaledOutline->surface(), y);
-      for (int x = 0; x < outW; ++x) orow[x] = overPixel(osr[x], osr[x] >> 24, pr[x]);
+      std::memcpy(orow, pr, static_cast<std::size_t>(outW) * 4);
+      overRow(orow, rowOf(scaledOutline->surface(), y), outW, 255);
     } else {
-      const std::uint8_t* orr = o.data + static_cast<std::ptrdiff_t>(y) * o.stride;
-      for (int x = 0; x < outW; ++x)
-        orow[x] = overPixel(outlineRgb | static_cast<std::uint32_t>(orr[x]) << 24, orr[x], pr[x]);
+      outlineRow(orow, pr, o.data + static_cast<std::ptrdiff_t>(y) * o.stride, outW, outlineRgb);
     }
   }
   plain->touch();
@@ -553,26 +672,31 @@ void composeOver(Bitmap& target, std::uint32_t background, std::span<const OverL
     const auto op = static_cast<std::uint32_t>(std::lround(std::clamp(l.opacity, 0.0, 1.0) * 255));
     if (op == 0) continue;
     const Bitmap* src = l.bitmap;
-    if (src->width() != t->w || src->height() != t->h) {
+    // The target as a layer is laid as it was before the fill (from a copy).
+    if (src->width() != t->w || src->height() != t->h || src == &target) {
       keep.push_back(scaleBitmap(*src, nullptr, t->w, t->h));
       if (!keep.back()) continue;
       src = keep.back().get();
     }
     ready.push_back({src->surface(), op});
   }
-  // The first layer over an opaque background mixes through tables.
-  std::optional<OverOpaque> first;
-  if (!ready.empty() && (background >> 24) == 255) first.emplace(background, ready.front().op);
+  // Over an opaque background every pixel stays opaque, and each layer mixes
+  // without a division.
+  const bool opaque = (background >> 24) == 255;
   for (int y = 0; y < t->h; ++y) {
     std::uint32_t* tr = rowOf(t, y);
     std::size_t next = 0;
-    if (first) {
-      first->row(tr, rowOf(ready.front().surface, y), t->w);
+    if (opaque && !ready.empty()) {
+      overColourRow(tr, rowOf(ready.front().surface, y), t->w, ready.front().op, background);
       next = 1;
     } else {
       std::fill_n(tr, t->w, background);
     }
-    for (; next < ready.size(); ++next) overRow(tr, rowOf(ready[next].surface, y), t->w, ready[next].op);
+    for (; next < ready.size(); ++next) {
+      const std::uint32_t* lr = rowOf(ready[next].surface, y);
+      if (opaque) overOpaqueRow(tr, lr, t->w, ready[next].op);
+      else overRow(tr, lr, t->w, ready[next].op);
+    }
   }
   target.touch();
 }

@@ -146,7 +146,8 @@ struct OverLayer {
   double opacity = 1;
 };
 // The same as filling target with background (0xAARRGGBB) and laying every layer
-// over it in turn with drawOver, in one pass over the target.
+// over it in turn with drawOver, in one pass over the target. A layer that is the
+// target itself is laid as the target was before the fill.
 void composeOver(Bitmap& target, std::uint32_t background, std::span<const OverLayer> layers);
 
 }  // namespace engine

@@ -896,6 +896,42 @@ TEST(SavedBoard, RestoreNormalisesWhatTheFileSays) {
   EXPECT_FALSE(board.restore(nlohmann::json{{"pieceTable", "x"}}, screen.safe));
 }
 
+// A file's groups are read over every cell it names, the board's over its own
+// pieces: two pieces of this board that the file joins only through cells the board
+// lacks are no group here, though they lie at one offset.
+TEST(SavedBoard, PiecesJoinedOnlyThroughCellsTheBoardLacksAreNoGroup) {
+  const auto screen = screenOf();
+  auto board = gridBoard(3, 3, screen);
+  const auto& corner = board.piece(2);  // cell (3, 1)
+  auto entry = [&](int col, int row, double dx, double dy) {
+    const double x = corner.rightPlace.x + 128 * (col - 3), y = corner.rightPlace.y + 128 * (row - 1);
+    return nlohmann::json{
+        {"myCol", col},      {"myRow", row},
+        {"x", x + dx},       {"y", y + dy},
+        {"isDropped", true}, {"rightPlace", {{"x", x}, {"y", y}, {"width", 128}, {"height", 128}, {"state", false}}}};
+  };
+  // (3, 1) - (4, 1) - (4, 2) - (4, 3) - (3, 3), each naming the next; column 4 is not on a 3 by 3 board.
+  nlohmann::json table = nlohmann::json::array();
+  const int cells[][2] = {{3, 1}, {4, 1}, {4, 2}, {4, 3}, {3, 3}};
+  for (int k = 0; k < 5; ++k) {
+    auto e = entry(cells[k][0], cells[k][1], 20, 10);
+    if (k + 1 < 5) e["snapPieces"] = {{{"myCol", cells[k + 1][0]}, {"myRow", cells[k + 1][1]}}};
+    table.push_back(e);
+  }
+  const nlohmann::json record{{"pieceTable", table}, {"gameMode", 9}};
+  const auto decoded = decodeSavedPuzzle(record);
+  ASSERT_TRUE(decoded);
+  ASSERT_EQ(decoded->find(3, 1)->snapPieces.size(), 4u) << "the file makes one group of five";
+
+  ASSERT_TRUE(board.restore(*decoded, screen.safe));
+  EXPECT_TRUE(board.snapPieces(2).empty());
+  EXPECT_TRUE(board.snapPieces(8).empty());
+  for (int i : {2, 8}) {
+    EXPECT_DOUBLE_EQ(board.piece(i).x - board.piece(i).rightPlace.x, 20) << i;
+    EXPECT_DOUBLE_EQ(board.piece(i).y - board.piece(i).rightPlace.y, 10) << i;
+  }
+}
+
 TEST(SavedBoard, PiecesFollowTheBoardWhenItLiesElsewhereOnThisScreen) {
   // Saved on a 320-unit-high screen, restored on a taller one: the board sits lower.
   const auto small = screenOf(480, 320), tall = screenOf(480, 400);
