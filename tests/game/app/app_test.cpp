@@ -140,10 +140,12 @@ TEST(App, TheMenusPicturesAreDecodedBeforeTheHandOverAndTheMenuShowsThem) {
   ASSERT_GE(files.size(), 4u);
   ASSERT_TRUE(h.runUntil([&] { return core.introNotice() != nullptr; }, 3000));
   // The harness's clock does not wait for the worker as a player's would: wait
-  // for its result here, then let a frame take it.
-  while (h.runtime().workInFlight() > 0 && h.runtime().pendingPosts() == 0)
-    if (!h.runtime().waitForPost(10000)) break;
-  h.step();
+  // for its result here, a frame taking each result that comes (the thumbnail
+  // cache's worker posts its own at the same time).
+  for (int k = 0; k < 1000 && core.handOverBitmaps().empty() && h.runtime().workInFlight() > 0; ++k) {
+    if (h.runtime().pendingPosts() == 0 && !h.runtime().waitForPost(10000)) break;
+    h.step();
+  }
   EXPECT_TRUE(core.introRunning());
   ASSERT_EQ(core.handOverBitmaps().size(), files.size()) << "every picture decoded while the intro shows";
   EXPECT_EQ(h.scenes().getScene(kMenuSceneName), nullptr);
