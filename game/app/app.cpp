@@ -116,7 +116,13 @@ CoreHooks App::coreHooks() {
   CoreHooks hooks{
       .console = seams_.console, .startPromo = [this] { startPromo(); }, .startAds = [this] { startAds(); }};
   if (launch_.wanted()) hooks.handOver = [this] { openGameScene(core_, launch_); };
-  else hooks.handOverImages = [this] { return MenuScene::firstImages(core_); };
+  else {
+    hooks.handOverImages = [this] { return MenuScene::firstImages(core_); };
+    hooks.handOverThumbnails = [this] {
+      return seams_.packGrid && core_.gameConfig().enableDLC ? packs_.grid.firstIcons()
+                                                             : std::vector<engine::ThumbnailCache::Want>{};
+    };
+  }
   return hooks;
 }
 

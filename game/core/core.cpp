@@ -426,6 +426,11 @@ void Core::introNoticeShown() {
 }
 
 void Core::prepareHandOverImages() {
+  if (hooks_.handOverThumbnails && handOverThumbnails_.empty()) {
+    for (const auto& want : hooks_.handOverThumbnails())
+      if (auto pending = thumbnails_->request(want.file, want.fitW, want.fitH, {}))
+        handOverThumbnails_.push_back(std::move(pending));
+  }
   if (!hooks_.handOverImages || handOverDecode_) return;
   if (!handOverWorker_) handOverWorker_ = std::make_unique<engine::BackgroundWorker>(p_.runtime);
   handOverDecode_ = handOverWorker_->run([this, files = hooks_.handOverImages()] {
@@ -466,6 +471,7 @@ void Core::introHandOver() {
   // The next screen has been built and holds what it shows.
   handOverDecode_.cancel();
   handOverBitmaps_.clear();
+  handOverThumbnails_.clear();
 }
 
 }  // namespace game

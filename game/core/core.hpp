@@ -79,6 +79,11 @@ struct CoreHooks {
   // a worker during the logo's idle second and held until the hand-over, so that
   // building that screen (one frame) decodes none of them.
   std::function<std::vector<std::filesystem::path>()> handOverImages;
+  // The small pictures that screen shows through the thumbnail cache (the pack
+  // grid's icons), asked of the cache's worker at the same moment, so that the
+  // screen finds them kept when it is built. What has not arrived by the
+  // hand-over is left to the screen to decode.
+  std::function<std::vector<engine::ThumbnailCache::Want>()> handOverThumbnails;
 };
 
 class Core {
@@ -252,6 +257,7 @@ class Core {
   std::unique_ptr<engine::BackgroundWorker> handOverWorker_;
   engine::Handle handOverDecode_;
   std::vector<engine::BitmapPtr> handOverBitmaps_;
+  std::vector<engine::Handle> handOverThumbnails_;  // before the cache they are asked of: they end first
 
   engine::Lifetime lifetime_;  // last: callbacks capturing this end first
 };

@@ -76,7 +76,7 @@ void MenuScene::create(engine::SceneEvent&) {
   frameListener_ = core_.platform().runtime.addEnterFrame([this](double) { animate(); });
   addLogLevelCorner(view);
   const bool packGrid = addPackGrid(view);
-  if (auto& services = module_.services(); services.createRatingPopup) rating_ = services.createRatingPopup(view);
+  ratingMade_ = false;
   addPromoGroup(view, packGrid);
   fitGridBesideControls();
 }
@@ -193,6 +193,12 @@ bool MenuScene::addPackGrid(engine::Group& view) {
   // children marked as removed, so a grid already placed stays where it is.
   if (grid_ && grid_->parent() != &view) view.insert(std::min<std::size_t>(1, view.numChildren()), grid_);
   return true;
+}
+
+void MenuScene::addRatingView() {
+  if (ratingMade_) return;
+  ratingMade_ = true;
+  if (auto& services = module_.services(); services.createRatingPopup) rating_ = services.createRatingPopup(*view());
 }
 
 void MenuScene::addPromoGroup(engine::Group& view, bool besideGrid) {
@@ -392,6 +398,7 @@ void MenuScene::show(engine::SceneEvent& event) {
   core_.logger().dump("Core", "Enter Scene");
   leavingScene = false;
 
+  addRatingView();
   if (!g.offlineMode) {
     auto slide = lifetime_.guard([this] { showPromo(); });
     if (ratingHook_) {

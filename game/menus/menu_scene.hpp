@@ -95,6 +95,11 @@ class MenuScene : public engine::Scene {
   void addPromoGroup(engine::Group& view, bool besideGrid);
 
   void animate();
+  // The rating view, once per build, when the menu has come in: it stays hidden
+  // until it starts then, and its pictures and sound would otherwise be loaded in
+  // the frame that builds the menu. It lies above the menu's own controls, as
+  // it must when it shows.
+  void addRatingView();
   void showPromo();
   void buildPromoTile();
   void fitGridBesideControls();
@@ -109,6 +114,7 @@ class MenuScene : public engine::Scene {
   engine::GroupPtr grid_;
   std::shared_ptr<RatingView> rating_;
   bool ratingHook_ = false;
+  bool ratingMade_ = false;
   bool pulseUp_ = true;
   std::optional<PromoTarget> target_;
   std::vector<std::shared_ptr<Toast>> toasts_;

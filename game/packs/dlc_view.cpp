@@ -146,16 +146,10 @@ engine::GroupPtr DlcView::create(std::function<void()> releaseMusic) {
 
   const bool wide = screen.height > 0 && screen.width / screen.height > 1.55;
   layout_ = getIconLayout(n, wide, screen.width, screen.height);
-  // The icons not kept from an earlier grid are decoded side by side, not one by one.
-  if (d_.thumbnails) {
-    std::vector<engine::ThumbnailCache::Want> icons;
-    for (const auto& entry : *list) {
-      if (entry.source == PackSource::Advertisement || entry.package == PackList::kUserPuzzles) continue;
-      if (d_.config.offlineMode && entry.source != PackSource::Bundled) continue;
-      icons.push_back({iconFile(entry), 0, 0});
-    }
-    (void)d_.thumbnails->loadAll(icons);
-  }
+  const auto ownPhoto = firstOwnPhoto(*list);
+  // The icons not kept from an earlier grid (or decoded ahead) are decoded side
+  // by side, not one by one.
+  if (d_.thumbnails) (void)d_.thumbnails->loadAll(iconsOf(*list, ownPhoto));
   int slot = 1;
   for (const auto& entry : *list) {
     if (entry.source == PackSource::Advertisement) {
@@ -178,7 +172,7 @@ engine::GroupPtr DlcView::create(std::function<void()> releaseMusic) {
       continue;
     }
     if (d_.config.offlineMode && entry.source != PackSource::Bundled) continue;
-    if (auto tile = buildTile(*scroll, entry, slot)) {
+    if (auto tile = buildTile(*scroll, entry, slot, ownPhoto)) {
       tiles_.push_back(tile);
       ++slot;
     }
@@ -191,7 +185,44 @@ std::filesystem::path DlcView::iconFile(const PackEntry& entry) const {
   return engine::files::exists(own) ? own : engine::basePath(d_.dirs, kDefaultIcon, engine::BaseDir::Resource);
 }
 
-std::shared_ptr<DlcView::Tile> DlcView::buildTile(engine::ScrollView& scroll, const PackEntry& entry, int slot) {
+bool DlcView::shows(const PackEntry& entry) const {
+  return entry.source != PackSource::Advertisement && (!d_.config.offlineMode || entry.source == PackSource::Bundled);
+}
+
+std::optional<std::filesystem::path> DlcView::firstOwnPhoto(const std::vector<PackEntry>& list) const {
+  // The own-photo list is read only for a grid with the own-photo tile.
+  const bool tile = std::any_of(list.begin(), list.end(), [this](const PackEntry& entry) {
+    return entry.package == PackList::kUserPuzzles && shows(entry);
+  });
+  if (!tile || !services_.loadUserPuzzles) return std::nullopt;
+  for (const auto& level : services_.loadUserPuzzles()) {
+    if (!level.image || *level.image == "empty") continue;
+    auto file = d_.dirs.documents / *level.image;
+    if (engine::files::exists(file)) return file;
+    break;
+  }
+  return std::nullopt;
+}
+
+std::vector<engine::ThumbnailCache::Want> DlcView::iconsOf(const std::vector<PackEntry>& list,
+                                                           const std::optional<std::filesystem::path>& ownPhoto) const {
+  std::vector<engine::ThumbnailCache::Want> icons;
+  for (const auto& entry : list) {
+    if (!shows(entry)) continue;
+    const bool photo = entry.package == PackList::kUserPuzzles && ownPhoto;
+    icons.push_back({photo ? *ownPhoto : iconFile(entry), 0, 0});
+  }
+  return icons;
+}
+
+std::vector<engine::ThumbnailCache::Want> DlcView::firstIcons() const {
+  if (!d_.thumbnails) return {};
+  const auto list = PackList::load(d_.dirs, &d_.logger);
+  return iconsOf(list, firstOwnPhoto(list));
+}
+
+std::shared_ptr<DlcView::Tile> DlcView::buildTile(engine::ScrollView& scroll, const PackEntry& entry, int slot,
+                                                  const std::optional<std::filesystem::path>& ownPhoto) {
   auto& g = d_.state;
   const auto& dirs = d_.dirs;
   auto tile = std::make_shared<Tile>();
@@ -216,15 +247,7 @@ std::shared_ptr<DlcView::Tile> DlcView::buildTile(engine::ScrollView& scroll, co
     return img && img->isLoaded() ? img : nullptr;
   };
   std::shared_ptr<engine::Image> icon;
-  if (tile->isUserPuzzles && services_.loadUserPuzzles) {
-    for (const auto& level : services_.loadUserPuzzles()) {
-      if (level.image && *level.image != "empty") {
-        const auto file = dirs.documents / *level.image;
-        if (engine::files::exists(file)) icon = iconImage(file);
-        break;
-      }
-    }
-  }
+  if (tile->isUserPuzzles && ownPhoto) icon = iconImage(*ownPhoto);
   if (!icon)
     icon =
         iconImage(engine::basePath(dirs, std::string(kIconFolder) + entry.package + ".jpg", engine::BaseDir::Resource));

@@ -34,6 +34,7 @@
 #include "engine/display/display_object.hpp"
 #include "engine/display/image.hpp"
 #include "engine/display/shapes.hpp"
+#include "engine/display/thumbnail_cache.hpp"
 #include "engine/input/input_events.hpp"
 #include "engine/net/http_client.hpp"
 #include "engine/runtime/handle.hpp"
@@ -54,10 +55,6 @@ class ScrollView;
 struct BaseDirs;
 struct DeviceProfile;
 }  // namespace engine
-
-namespace engine {
-class ThumbnailCache;
-}
 
 namespace game {
 
@@ -149,6 +146,10 @@ class DlcView {
   // (the host stops and frees its music). The group stays empty without a pack list.
   engine::GroupPtr create(std::function<void()> releaseMusic = {});
   void toggleAd(double newAlpha);
+  // The icons a grid built now would show first, for decoding them through the
+  // thumbnail cache ahead of the build (the pack list and the own-photo list are
+  // read; nothing is made). Empty without a thumbnail cache.
+  std::vector<engine::ThumbnailCache::Want> firstIcons() const;
 
   static IconLayout getIconLayout(int n, bool wide, double width, double height);
   static std::string getSessionBucket(double seconds);
@@ -201,7 +202,16 @@ class DlcView {
  private:
   // The icon file of a pack tile: its own picture, or the default one.
   std::filesystem::path iconFile(const PackEntry& entry) const;
-  std::shared_ptr<Tile> buildTile(engine::ScrollView& scroll, const PackEntry& entry, int slot);
+  // Whether the entry has a tile of its own (the promo slot is made apart).
+  bool shows(const PackEntry& entry) const;
+  // The first own photo on the disk (the own-photo tile's icon), if the list has
+  // that tile and there is one.
+  std::optional<std::filesystem::path> firstOwnPhoto(const std::vector<PackEntry>& list) const;
+  // The icon files of the tiles of a list, in its order.
+  std::vector<engine::ThumbnailCache::Want> iconsOf(const std::vector<PackEntry>& list,
+                                                    const std::optional<std::filesystem::path>& ownPhoto) const;
+  std::shared_ptr<Tile> buildTile(engine::ScrollView& scroll, const PackEntry& entry, int slot,
+                                  const std::optional<std::filesystem::path>& ownPhoto);
   void openPack(Tile& tile);
   void adStep(std::weak_ptr<Tile> tile);
   void startDownload(std::weak_ptr<Tile> tile, bool rewardSkipped);

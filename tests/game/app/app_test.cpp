@@ -140,10 +140,12 @@ TEST(App, TheMenusPicturesAreDecodedBeforeTheHandOverAndTheMenuShowsThem) {
   ASSERT_GE(files.size(), 4u);
   ASSERT_TRUE(h.runUntil([&] { return core.introNotice() != nullptr; }, 3000));
   // The harness's clock does not wait for the worker as a player's would: wait
-  // for its result here, then let a frame take it.
-  while (h.runtime().workInFlight() > 0 && h.runtime().pendingPosts() == 0)
-    if (!h.runtime().waitForPost(10000)) break;
-  h.step();
+  // for its result here, a frame taking each result that comes (the thumbnail
+  // cache's worker posts its own at the same time).
+  for (int k = 0; k < 1000 && core.handOverBitmaps().empty() && h.runtime().workInFlight() > 0; ++k) {
+    if (h.runtime().pendingPosts() == 0 && !h.runtime().waitForPost(10000)) break;
+    h.step();
+  }
   EXPECT_TRUE(core.introRunning());
   ASSERT_EQ(core.handOverBitmaps().size(), files.size()) << "every picture decoded while the intro shows";
   EXPECT_EQ(h.scenes().getScene(kMenuSceneName), nullptr);
@@ -167,6 +169,53 @@ TEST(App, TheMenusPicturesAreDecodedBeforeTheHandOverAndTheMenuShowsThem) {
     ASSERT_NE(image, nullptr);
     ASSERT_TRUE(image->isLoaded());
     EXPECT_TRUE(ahead.count(image->bitmap()->id())) << "the menu decoded its own copy";
+  }
+}
+
+// The pack grid's icons are asked of the thumbnail cache while the intro shows,
+// so that the hand-over frame, which builds the grid, decodes none of them and
+// the tiles show the copies decoded ahead.
+TEST(App, ThePackGridsIconsAreDecodedDuringTheIntroAndTheGridDecodesNone) {
+  engine::testing::Harness h;
+  if (!resourcesBuilt(h)) GTEST_SKIP() << "resources not built";
+  AppSeams seams;
+  seams.console = [](const std::string&) {};
+  seams.promoLoader = false;
+  std::string error;
+  auto app = makeApp(h.engine(), GameOptions{}, &error, std::move(seams));
+  ASSERT_NE(app, nullptr) << error;
+  if (!app->core().gameConfig().enableDLC) GTEST_SKIP() << "no pack grid in this build";
+  h.start();
+  Core& core = app->core();
+  auto& thumbnails = core.thumbnails();
+  const auto icons = app->packs().grid.firstIcons();
+  ASSERT_GE(icons.size(), 4u);
+  const auto allKept = [&] {
+    return std::all_of(icons.begin(), icons.end(),
+                       [&](const auto& w) { return thumbnails.find(w.file, w.fitW, w.fitH) != nullptr; });
+  };
+  ASSERT_TRUE(h.runUntil([&] { return core.introNotice() != nullptr; }, 3000));
+  // The harness's clock does not wait for the worker as a player's would: wait
+  // for its results here, a frame taking each.
+  for (int k = 0; k < 1000 && !allKept() && h.runtime().workInFlight() > 0; ++k) {
+    if (h.runtime().pendingPosts() == 0 && !h.runtime().waitForPost(10000)) break;
+    h.step();
+  }
+  EXPECT_TRUE(core.introRunning());
+  ASSERT_TRUE(allKept()) << "every icon decoded while the intro shows";
+  EXPECT_EQ(h.scenes().getScene(kMenuSceneName), nullptr);
+
+  const auto decodedAhead = thumbnails.decodeCount();
+  ASSERT_TRUE(h.runUntil([&] { return h.scenes().currentSceneName() == kMenuSceneName; }, 3000));
+  EXPECT_EQ(thumbnails.decodeCount(), decodedAhead) << "the grid decoded icons of its own";
+  const auto& tiles = app->packs().grid.tiles();
+  ASSERT_FALSE(tiles.empty());
+  std::set<std::uint64_t> ahead;
+  for (const auto& w : icons) ahead.insert(thumbnails.find(w.file, w.fitW, w.fitH)->id());
+  for (const auto& tile : tiles) {
+    SCOPED_TRACE(tile->appID);
+    ASSERT_TRUE(tile->icon && tile->icon->isLoaded());
+    EXPECT_TRUE(ahead.count(tile->icon->bitmap()->id()));
   }
 }
 

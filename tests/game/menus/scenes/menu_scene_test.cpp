@@ -143,6 +143,46 @@ TEST_F(MenuSceneTest, ThePromoButtonsModeIsTheMenusAndTheChoiceOnlyAQuestion) {
   EXPECT_FALSE(app->core().config().showMoreGamesScene) << "no choice changes the configuration";
 }
 
+// The rating view loads its pictures and sound when it is made: the frame that
+// builds the menu leaves it for the moment the menu has come in (where it may
+// start), above everything the menu made, once per build of the menu.
+TEST_F(MenuSceneTest, TheRatingViewIsMadeOnceTheMenuHasComeInNotInTheFrameThatBuildsIt) {
+  struct FakeRating : RatingView {
+    void start(std::function<void()> then) override {
+      if (then) then();
+    }
+    void stop() override {}
+  };
+  int made = 0;
+  engine::Group* madeIn = nullptr;
+  services.createRatingPopup = [&](engine::Group& parent) -> std::shared_ptr<RatingView> {
+    // The strip asks for one of its own.
+    if (auto* strip = h->scenes().getScene(kLevelSceneName); strip && strip->view().get() == &parent) return nullptr;
+    ++made;
+    madeIn = &parent;
+    engine::make<engine::Group>(&parent)->name = "testRating";
+    return std::make_shared<FakeRating>();
+  };
+  build();
+  h->start();
+  ASSERT_TRUE(h->runUntil([&] { return h->scenes().currentSceneName() == kMenuSceneName; }, 5000));
+  EXPECT_EQ(made, 0) << "made in the frame that builds the menu";
+  h->advance(400);  // the cross-fade
+  EXPECT_EQ(made, 1);
+  auto* menu = menuScene();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(madeIn, menu->view().get());
+  ASSERT_GT(madeIn->numChildren(), 0u);
+  EXPECT_EQ(madeIn->children().back()->name, "testRating") << "beneath a control of the menu";
+  h->advance(3000);
+  EXPECT_EQ(made, 1);
+  h->scenes().gotoScene(kLevelSceneName, {.args = LevelSceneArgs{}});
+  h->advance(300);
+  h->scenes().gotoScene(kMenuSceneName);
+  h->advance(300);
+  EXPECT_EQ(made, 2) << "a menu built again has a rating view of its own";
+}
+
 TEST_F(MenuSceneTest, APlayButtonTappedTwiceOpensTheStripOnce) {
   build();
   toMenu();
