@@ -129,6 +129,8 @@ BitmapPtr Bitmap::decode(std::string_view bytes, const ImageLimits& limits, std:
   }
   auto b = std::make_shared<Bitmap>(s);
   if (!b->surface()) return fail("out of memory");
+  // Known before the bitmap is shared (often on a worker): every draw asks it.
+  b->hasTranslucency();
   return b;
 }
 
@@ -173,6 +175,7 @@ BitmapPtr Bitmap::decodeFitting(std::string_view bytes, int fitW, int fitH, std:
     if (error) *error = "out of memory";
     return nullptr;
   }
+  b->hasTranslucency();  // as decode() does
   return b;
 }
 

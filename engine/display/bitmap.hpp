@@ -80,6 +80,9 @@ class Bitmap {
   Color colorAt(int x, int y) const;
   // Sets every pixel to 0xAARRGGBB.
   void fill(std::uint32_t argb);
+  // Whether any pixel is less than opaque: worked out when a file is decoded (on
+  // the decoding thread, before the bitmap is shared) and again on the first call
+  // after touch(). It keeps its answer, so one thread at a time asks it.
   bool hasTranslucency() const;
 
   bool savePng(const std::filesystem::path& file) const;

@@ -37,6 +37,8 @@ BitmapPtr ThumbnailCache::decode(const fs::path& file, int fitW, int fitH, std::
   // larger than wanted, come down to cover the size: no more pixels are kept.
   auto scaled = scaleDownToCover(b, fitW, fitH);
   if (!scaled && error) *error = "out of memory";
+  // Worked out here on the worker, before the bitmap is handed out: drawing asks it.
+  if (scaled && scaled != b) scaled->hasTranslucency();
   return scaled;
 }
 
