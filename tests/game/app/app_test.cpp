@@ -45,6 +45,14 @@ TEST(GameOptions, ReadLevelPiecesAndPackAndRefuseNonsense) {
   }
 }
 
+// The seams of a quiet app: nothing printed, no promo configuration fetched.
+AppSeams quietSeams() {
+  AppSeams seams;
+  seams.console = [](const std::string&) {};
+  seams.promoLoader = false;
+  return seams;
+}
+
 bool resourcesBuilt(engine::testing::Harness& h) {
   return fs::exists(h.dirs().pathFor("Resource/Levels/2.jpg")) && fs::exists(h.dirs().pathFor("Configs")) &&
          fs::exists(h.dirs().pathFor("Resource/Images/Pieces/12/12_sheet.json"));
@@ -128,9 +136,7 @@ TEST(App, ALargerDisplayHasItsReducedLayoutBeforeTheMenuWasEverShown) {
 TEST(App, TheMenusPicturesAreDecodedBeforeTheHandOverAndTheMenuShowsThem) {
   engine::testing::Harness h;
   if (!resourcesBuilt(h)) GTEST_SKIP() << "resources not built";
-  AppSeams seams;
-  seams.console = [](const std::string&) {};
-  seams.promoLoader = false;
+  AppSeams seams = quietSeams();
   std::string error;
   auto app = makeApp(h.engine(), GameOptions{}, &error, std::move(seams));
   ASSERT_NE(app, nullptr) << error;
@@ -178,9 +184,7 @@ TEST(App, TheMenusPicturesAreDecodedBeforeTheHandOverAndTheMenuShowsThem) {
 TEST(App, ThePackGridsIconsAreDecodedDuringTheIntroAndTheGridDecodesNone) {
   engine::testing::Harness h;
   if (!resourcesBuilt(h)) GTEST_SKIP() << "resources not built";
-  AppSeams seams;
-  seams.console = [](const std::string&) {};
-  seams.promoLoader = false;
+  AppSeams seams = quietSeams();
   std::string error;
   auto app = makeApp(h.engine(), GameOptions{}, &error, std::move(seams));
   ASSERT_NE(app, nullptr) << error;
@@ -247,9 +251,7 @@ TEST(App, TheMenusHiddenCornerReachesTheNextBoard) {
     SCOPED_TRACE(c.taps);
     engine::testing::Harness h;
     if (!resourcesBuilt(h)) GTEST_SKIP() << "resources not built";
-    AppSeams seams;
-    seams.console = [](const std::string&) {};
-    seams.promoLoader = false;
+    AppSeams seams = quietSeams();
     // No ads, so no consent dialog covers the menu.
     seams.makeAdManager = [] { return std::make_unique<AdsOffManager>(); };
     std::string error;

@@ -44,6 +44,15 @@ struct RatingTest : SettingsFixture {
     app->state().noRatingSecondsPlayed = before;
     app->core().startUpConfig().ratingTimeStamp = h->runtime().wallSeconds() - now;
   }
+  // At the menu with the prompt due (enough play), and a group on top for a view.
+  std::shared_ptr<engine::Group> dueAtTheMenu() {
+    build();
+    toMenu();
+    played(0, 400);
+    auto parent = std::make_shared<engine::Group>();
+    h->stage().topLevel()->insert(parent);
+    return parent;
+  }
   bool promptShown() {
     auto* avatar = h->findByName("ratingAvatar");
     return avatar && engine::testing::Harness::isShown(*avatar);
@@ -355,12 +364,8 @@ TEST_F(RatingTest, OnIosTheReviewPromptOpensOncePerRunFrom300Seconds) {
 }
 
 TEST_F(RatingTest, AViewRemovedBeforeItsCloseNeitherHidesTheBoxNorCallsBack) {
-  build();
-  toMenu();
-  played(0, 400);
+  auto parent = dueAtTheMenu();
   RatingPopup rating(services());
-  auto parent = std::make_shared<engine::Group>();
-  h->stage().topLevel()->insert(parent);
   auto view = rating.create(*parent);
   ASSERT_TRUE(view);
   int called = 0;
@@ -397,13 +402,9 @@ TEST_F(RatingTest, AViewGoneBeforeItsAnswerDoesNothing) {
       options.windowWidth = 640;
       options.windowHeight = 960;
     }
-    build();
-    toMenu();
-    played(0, 400);
+    auto parent = dueAtTheMenu();
     auto& alerts = h->engine().alerts();
     RatingPopup rating(services());
-    auto parent = std::make_shared<engine::Group>();
-    h->stage().topLevel()->insert(parent);
     auto view = rating.create(*parent);
     ASSERT_TRUE(view);
     int called = 0;
@@ -437,12 +438,8 @@ TEST_F(RatingTest, AViewGoneBeforeItsAnswerDoesNothing) {
 
 // The module may go first: a view the scene still holds stops and leaves as usual.
 TEST_F(RatingTest, AViewOutlivesItsModule) {
-  build();
-  toMenu();
-  played(0, 400);
+  auto parent = dueAtTheMenu();
   auto rating = std::make_unique<RatingPopup>(services());
-  auto parent = std::make_shared<engine::Group>();
-  h->stage().topLevel()->insert(parent);
   auto view = rating->create(*parent);
   ASSERT_TRUE(view);
   int called = 0;
