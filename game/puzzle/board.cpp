@@ -316,7 +316,7 @@ void Manager::initPuzzle(const LevelEntry& levelConfig, const BoardParams& param
 
 void Manager::buildPieces(const engine::BitmapPtr& picture, int pieceCount) {
   std::string error;
-  auto sheet = SheetInfo::load(s_.dirs, pieceCount, &error);
+  const auto sheet = SheetInfo::loadKept(s_.dirs, pieceCount, &error);
   if (!sheet) {
     if (s_.logger) s_.logger->error("Game", "no geometry table for", pieceCount, error);
     model_ = BoardModel();

@@ -2,6 +2,8 @@
 
 #include <fstream>
 #include <limits>
+#include <list>
+#include <mutex>
 #include <sstream>
 #include <unordered_set>
 
@@ -73,6 +75,40 @@ std::string SheetInfo::cutLinesPath(int pieceCount) {
 
 std::optional<SheetInfo> SheetInfo::load(const engine::BaseDirs& dirs, int pieceCount, std::string* error) {
   return loadFile(dirs.pathFor(tablePath(pieceCount)), error);
+}
+
+std::shared_ptr<const SheetInfo> SheetInfo::loadKept(const engine::BaseDirs& dirs, int pieceCount,
+                                                     std::string* error) {
+  struct Kept {
+    std::filesystem::path file;
+    std::filesystem::file_time_type time;
+    std::uintmax_t size;
+    std::shared_ptr<const SheetInfo> info;
+  };
+  static std::mutex mutex;
+  static std::list<Kept> kept;  // the most recently asked for first
+  const auto file = dirs.pathFor(tablePath(pieceCount));
+  std::error_code ec;
+  const auto time = std::filesystem::last_write_time(file, ec);
+  const auto size = ec ? 0 : std::filesystem::file_size(file, ec);
+  std::lock_guard lock(mutex);
+  for (auto it = kept.begin(); it != kept.end(); ++it)
+    if (it->file == file) {
+      if (!ec && it->time == time && it->size == size) {
+        kept.splice(kept.begin(), kept, it);
+        return kept.front().info;
+      }
+      kept.erase(it);
+      break;
+    }
+  auto info = loadFile(file, error);
+  if (!info) return nullptr;
+  auto shared = std::make_shared<const SheetInfo>(std::move(*info));
+  if (!ec) {
+    kept.push_front({file, time, size, shared});
+    if (kept.size() > kKeptTables) kept.pop_back();
+  }
+  return shared;
 }
 
 std::optional<SheetInfo> SheetInfo::loadFile(const std::filesystem::path& file, std::string* error) {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,12 @@ class SheetInfo {
   // in *error) when it is missing or malformed.
   static std::optional<SheetInfo> load(const engine::BaseDirs& dirs, int pieceCount, std::string* error = nullptr);
   static std::optional<SheetInfo> loadFile(const std::filesystem::path& file, std::string* error = nullptr);
+  // The same table, kept parsed for the next board of the count: parsed again only
+  // when the file's path, time of change or size differ from the kept one. Keeps
+  // at most kKeptTables (the least recently asked for goes). Any thread.
+  static std::shared_ptr<const SheetInfo> loadKept(const engine::BaseDirs& dirs, int pieceCount,
+                                                   std::string* error = nullptr);
+  static constexpr std::size_t kKeptTables = 8;
   // A table of 72 frames is a few KiB; a file longer than this is refused unread.
   static constexpr std::uint64_t kMaxFileBytes = 1u << 20;
   // A table from its JSON text. Accepted only when every frame has whole-number

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -158,6 +161,47 @@ TEST_F(SheetInfoFiles, MissingOrBrokenFileIsAnErrorNamingIt) {
   error.clear();
   EXPECT_FALSE(SheetInfo::load(dirs_, 6, &error));
   EXPECT_NE(error.find("6_sheet.json"), std::string::npos) << error;
+}
+
+TEST_F(SheetInfoFiles, AKeptTableIsParsedAgainOnlyWhenItsFileChanges) {
+  const std::string file = "Resource/Images/Pieces/2/2_sheet.json";
+  write(file, kTwoPieces);
+  std::string error;
+  const auto first = SheetInfo::loadKept(dirs_, 2, &error);
+  ASSERT_TRUE(first) << error;
+  EXPECT_EQ(SheetInfo::loadKept(dirs_, 2), first) << "the next board of the count parsed its table again";
+
+  // The same pieces stored the other way round, written with a later time.
+  std::string swapped = kTwoPieces;
+  swapped.replace(swapped.find(R"({"1": 2, "2": 1})"), 16, R"({"1": 1, "2": 2})");
+  write(file, swapped);
+  fs::last_write_time(root_ / file, fs::last_write_time(root_ / file) + std::chrono::seconds(2));
+  const auto changed = SheetInfo::loadKept(dirs_, 2, &error);
+  ASSERT_TRUE(changed) << error;
+  EXPECT_NE(changed, first);
+  EXPECT_EQ(changed->getFrameIndex("1"), 1) << "a changed table was not read again";
+  EXPECT_EQ(first->getFrameIndex("1"), 2) << "a table handed out changed under its holder";
+
+  // A broken table is an error, and nothing of it is kept.
+  write(file, "{\"sheet\": ");
+  fs::last_write_time(root_ / file, fs::last_write_time(root_ / file) + std::chrono::seconds(4));
+  error.clear();
+  EXPECT_FALSE(SheetInfo::loadKept(dirs_, 2, &error));
+  EXPECT_NE(error.find("2_sheet.json"), std::string::npos) << error;
+}
+
+TEST_F(SheetInfoFiles, TheKeptTablesAreBounded) {
+  const int counts = static_cast<int>(SheetInfo::kKeptTables) + 2;
+  std::vector<std::shared_ptr<const SheetInfo>> first;
+  for (int n = 101; n < 101 + counts; ++n) {
+    const std::string dir = std::to_string(n);
+    write("Resource/Images/Pieces/" + dir + "/" + dir + "_sheet.json", kTwoPieces);
+    first.push_back(SheetInfo::loadKept(dirs_, n));
+    ASSERT_TRUE(first.back());
+  }
+  // The most recent ones are still kept; the first ones asked for were let go.
+  EXPECT_EQ(SheetInfo::loadKept(dirs_, 100 + counts), first.back());
+  EXPECT_NE(SheetInfo::loadKept(dirs_, 101), first.front());
 }
 
 TEST(SheetInfoPaths, AssetsOfAPiece) {
