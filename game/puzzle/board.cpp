@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <system_error>
+#include <utility>
 
 #include <SDL.h>
 
@@ -50,14 +51,16 @@ std::uint64_t bitmapKey(const engine::Image* image) {
 
 std::uint32_t toByte(double v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
 
-// An image's bitmap as a layer of target's size: the whole bitmap (composeOver
-// scales it), or its source rectangle scaled into keep.
+// An image's bitmap as a layer of target's size w by h: the bitmap itself when it
+// has that size, else its source rectangle (the whole bitmap, as composeOver would
+// scale it) scaled into keep. Only reads the image: layers may be made side by side.
 engine::OverLayer layerOf(const engine::Image& image, double opacity, int w, int h, engine::BitmapPtr& keep) {
   const auto& b = image.bitmap();
   if (!b || opacity <= 0) return {};
   const auto& src = image.source();
-  if (src.x == 0 && src.y == 0 && src.w == b->width() && src.h == b->height()) return {b.get(), opacity};
-  keep = engine::scaleBitmap(*b, &src, w, h);
+  const bool whole = src.x == 0 && src.y == 0 && src.w == b->width() && src.h == b->height();
+  if (whole && b->width() == w && b->height() == h) return {b.get(), opacity};
+  keep = engine::scaleBitmap(*b, whole ? nullptr : &src, w, h);
   return {keep.get(), opacity};
 }
 }  // namespace
@@ -110,10 +113,17 @@ void BoardFace::compose(double pixelScale) {
   if (!out) return;
   const engine::Color fill = square_ ? square_->fill.top : engine::Color{0, 0, 0, 0};
   // One pass: the square's fill, the picture over it, the cut lines over both.
-  engine::BitmapPtr keepPicture, keepCutLines;
-  const engine::OverLayer layers[] = {
-      picture_ ? layerOf(*picture_, now.picture, pw, ph, keepPicture) : engine::OverLayer{},
-      cutLines_ ? layerOf(*cutLines_, now.cutLines, pw, ph, keepCutLines) : engine::OverLayer{}};
+  // The two layers are brought to the face's size side by side.
+  engine::BitmapPtr keep[2];
+  engine::OverLayer layers[2];
+  const std::pair<const engine::Image*, double> sources[] = {{picture_.get(), now.picture},
+                                                             {cutLines_.get(), now.cutLines}};
+  engine::parallelFor(
+      2,
+      [&](std::size_t k) {
+        if (sources[k].first) layers[k] = layerOf(*sources[k].first, sources[k].second, pw, ph, keep[k]);
+      },
+      2);
   engine::composeOver(
       *out, toByte(fill.a * now.square) << 24 | toByte(fill.r) << 16 | toByte(fill.g) << 8 | toByte(fill.b), layers);
   bitmap_ = std::move(out);
@@ -286,7 +296,8 @@ void Manager::initPuzzle(const LevelEntry& levelConfig, const BoardParams& param
   // The square, the picture and the cut lines are drawn as one image, the square lowest.
   boardFace_ = std::make_shared<BoardFace>(bgSquare_, colorPuzzle_, outlineImage_);
   boardFace_->name = "boardFace";
-  applyDifficulty(false);
+  // The face is composed beside the pieces (buildPieces).
+  showDifficulty();
   boardGroup_->insert(boardFace_);
 
   // The win effect.
@@ -303,6 +314,7 @@ void Manager::initPuzzle(const LevelEntry& levelConfig, const BoardParams& param
 
   // The pieces.
   buildPieces(picture, g.gameMode);
+  composeFace();
 
   // Shuffle and drop in (or restore).
   restart(false, params);
@@ -354,9 +366,12 @@ void Manager::buildPieces(const engine::BitmapPtr& picture, int pieceCount) {
     // At the board scale, composed at most at the picture's own resolution.
     art.pixelScale = std::min(1.0, s_.contentScale * BoardModel::kBoardScale);
   }
-  // The looks are composed side by side; the pieces are made here, in order.
-  engine::parallelFor(descs.size(),
-                      [&](std::size_t i) { arts[i].composed = PuzzlePiece::composeLooks(descs[i], arts[i]); });
+  // The looks are composed side by side, the board's face beside them (first, as
+  // it takes longest); the pieces are made here, in order.
+  engine::parallelFor(descs.size() + 1, [&](std::size_t i) {
+    if (i == 0) composeFace();
+    else arts[i - 1].composed = PuzzlePiece::composeLooks(descs[i - 1], arts[i - 1]);
+  });
   byIndex_.reserve(descs.size());
   for (std::size_t i = 0; i < descs.size(); ++i)
     byIndex_.push_back(std::make_unique<PuzzlePiece>(*this, static_cast<int>(i), *boardGroup_, descs[i], arts[i]));
@@ -691,12 +706,21 @@ void Manager::finishPlainly() {
 
 // ------------------------------------------------------------------ helps
 
+void Manager::showDifficulty() {
+  const auto a = BoardModel::difficultyAlphas(s_.state.difficulty);
+  if (colorPuzzle_) colorPuzzle_->alpha = a.picture;
+  if (outlineImage_) outlineImage_->alpha = a.cutLines;
+}
+
+void Manager::composeFace() {
+  if (boardFace_) boardFace_->compose(boardFace_->compositions() == 0 ? s_.contentScale : 0);
+}
+
 void Manager::applyDifficulty(bool animate) {
   const auto a = BoardModel::difficultyAlphas(s_.state.difficulty);
   if (!animate) {
-    if (colorPuzzle_) colorPuzzle_->alpha = a.picture;
-    if (outlineImage_) outlineImage_->alpha = a.cutLines;
-    if (boardFace_) boardFace_->compose(boardFace_->compositions() == 0 ? s_.contentScale : 0);
+    showDifficulty();
+    composeFace();
     return;
   }
   // The face draws the layers while they fade and composes them once they are still.

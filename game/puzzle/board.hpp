@@ -23,8 +23,8 @@
 // Threading: everything runs on the event thread, except two steps of a build
 // that it waits for: a count's masks, outlines and cut lines, when not kept from
 // the last board, are decoded on a worker while the event thread decodes the
-// picture, and the pieces' looks are composed side by side. The build returns with
-// the board complete.
+// picture, and the pieces' looks and the board's face are composed side by side.
+// The build returns with the board complete.
 
 #include <filesystem>
 #include <functional>
@@ -240,6 +240,11 @@ class Manager {
   void checkDropInOver();
   void showPieces(const std::vector<int>& indices);
   void applyDifficulty(bool animate);
+  // The picture's and the cut lines' alphas of the difficulty, set at once.
+  void showDifficulty();
+  // Composes the board's face as it is now (nothing when it shows that already).
+  // It touches nothing but the face: it may run beside the pieces' composition.
+  void composeFace();
   void hintStartTest();
   void startHints();
   // The drop handler: the model's drop, shown.
