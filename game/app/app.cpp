@@ -214,6 +214,12 @@ MenuServices App::menuServices(MenuServices screens) {
       return rating_.create(parent);
     };
   }
+  if (!screens.prepareGameBackground) {
+    screens.prepareGameBackground = [this](const LevelSceneArgs& strip) {
+      const auto b = GameScene::backgroundFor(core_, strip.appID, strip.isBundled);
+      return gameBackground_->prepare(engine_.runtime(), b.file, b.outW, b.outH);
+    };
+  }
   screens.adManager = [this] { return ads_.get(); };
   screens.promoLoader = [this] { return promo_.get(); };
   if (!screens.openLink) {

@@ -73,6 +73,12 @@ struct GameSceneArgs {
   bool isUserPuzzles() const { return appID && *appID == kUserPuzzles; }
 };
 
+// Whether a pack's files lie with the program (a shipped pack, the own photos, no
+// pack at all) rather than in the documents (an installed pack).
+inline bool packShipsWithTheProgram(const std::optional<std::string>& appID, std::optional<bool> isBundled) {
+  return !appID || *appID == kUserPuzzles || isBundled.value_or(false);
+}
+
 // The settings window.
 struct SettingsSceneArgs {
   // The level scene to return to, when the window was opened from one (the pack

@@ -87,6 +87,8 @@ void LevelScene::create(engine::SceneEvent& event) {
   if (appID_ && *appID_ == kPartnerPack) addPartnerCredit();
   auto& services = module_.services();
   if (services.createRatingPopup) rating_ = services.createRatingPopup(*view());
+  // A picture tapped here opens a game screen over this background.
+  if (services.prepareGameBackground) gameBackgroundAhead_ = services.prepareGameBackground(args_);
 }
 
 LevelScene::PackShown LevelScene::choosePack() {

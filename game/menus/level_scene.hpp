@@ -164,6 +164,7 @@ class LevelScene : public engine::Scene {
   Core& core_;
   PageView strip_;
   LevelSceneArgs args_;
+  engine::Handle gameBackgroundAhead_;
   std::optional<std::string> appID_;
   // The settings of the pack in force, handed to the game with each picture.
   const PackSettings* packSettings_ = nullptr;

@@ -18,6 +18,8 @@
 
 #include "engine/display/display_object.hpp"
 #include "engine/files/paths.hpp"
+#include "engine/runtime/handle.hpp"
+#include "game/core/scene_args.hpp"
 
 namespace engine {
 class ScrollView;
@@ -66,6 +68,10 @@ struct MenuServices {
   // The pack grid the main menu hosts, and the alpha of its own promo tile.
   std::function<engine::GroupPtr(engine::Group& parent)> createPackGrid;
   std::function<void(double alpha)> toggleGridAd;
+  // The game screen's background for the pack of a strip, composed ahead on a
+  // worker while the strip shows (dropping the handle drops it); none: the game
+  // screen composes it when it is built.
+  std::function<engine::Handle(const LevelSceneArgs& strip)> prepareGameBackground;
 };
 
 }  // namespace game

@@ -84,7 +84,7 @@ BoardParams GameScene::boardParams() const {
   BoardParams p;
   p.appID = args_.appID;
   // Shipped packs and own photos; an installed pack lies in the documents.
-  p.isBundled = !args_.appID || args_.isUserPuzzles() || args_.isBundled.value_or(false);
+  p.isBundled = packShipsWithTheProgram(args_.appID, args_.isBundled);
   // The pack's settings came with the picture; without them the game's own colour.
   p.gameSceneBgColor = args_.gameSceneBgColor ? args_.gameSceneBgColor : core_.config().gameSceneBgColor;
   p.winParticles = args_.winParticles;
@@ -181,20 +181,28 @@ WinCheckServices GameScene::winCheckServices() {
   };
 }
 
-void GameScene::addBackground() {
-  const auto& p = core_.platform();
-  const auto& screen = core_.screen();
-  const std::string own = args_.appID ? "Resource/" + *args_.appID + "/Backgrounds/floor.jpg" : "";
-  const auto base = boardParams().isBundled ? engine::BaseDir::Resource : engine::BaseDir::Documents;
+GameScene::Background GameScene::backgroundFor(Core& core, const std::optional<std::string>& appID,
+                                               std::optional<bool> isBundled) {
+  const auto& p = core.platform();
+  const auto& screen = core.screen();
+  const std::string own = appID ? "Resource/" + *appID + "/Backgrounds/floor.jpg" : "";
+  const auto base = packShipsWithTheProgram(appID, isBundled) ? engine::BaseDir::Resource : engine::BaseDir::Documents;
   std::error_code ec;
-  const bool hasOwn = !own.empty() && engine::isSafeName(*args_.appID) &&
-                      std::filesystem::is_regular_file(p.dirs.pathFor(own, base), ec);
+  const bool hasOwn =
+      !own.empty() && engine::isSafeName(*appID) && std::filesystem::is_regular_file(p.dirs.pathFor(own, base), ec);
+  Background b;
+  b.file = hasOwn ? p.dirs.pathFor(own, base) : p.dirs.pathFor(core.config().bgImages.game);
+  const double px = p.stage.contentScale();
+  b.outW = std::max(1, static_cast<int>(std::lround(screen.width * px)));
+  b.outH = std::max(1, static_cast<int>(std::lround(screen.height * px)));
+  return b;
+}
+
+void GameScene::addBackground() {
+  const auto& screen = core_.screen();
   // Composed once at the size it shows (cover, centred): a full-screen image
   // scaled every frame would cost more than the whole board.
-  const auto file = hasOwn ? p.dirs.pathFor(own, base) : p.dirs.pathFor(core_.config().bgImages.game);
-  const double px = p.stage.contentScale();
-  const int outW = std::max(1, static_cast<int>(std::lround(screen.width * px)));
-  const int outH = std::max(1, static_cast<int>(std::lround(screen.height * px)));
+  const auto [file, outW, outH] = backgroundFor(core_, args_.appID, args_.isBundled);
   auto kept = services_.background ? services_.background : std::make_shared<KeptBackground>();
   engine::BitmapPtr pixels = kept->compose(file, outW, outH);
   if (!pixels) core_.logger().warning("Core", "game background missing:", file.string());

@@ -85,6 +85,14 @@ class GameScene : public engine::Scene {
 
   // "m:ss" of a play time in ms: 9990 gives "0:09", 725000 gives "12:05".
   static std::string formatTime(double ms);
+  // The background a game screen of the pack shows (its own floor, else the
+  // game's) and the pixels it is composed at; the strip composes it ahead.
+  struct Background {
+    std::filesystem::path file;
+    int outW = 0, outH = 0;
+  };
+  static Background backgroundFor(Core& core, const std::optional<std::string>& appID,
+                                  std::optional<bool> isBundled);
 
   // --- actions (the buttons call these; public for tests and scripts) ---
   void onHome();

@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include "engine/runtime/runtime.hpp"
+
 namespace game {
 namespace {
 
@@ -81,6 +83,38 @@ TEST_F(KeptBackgroundTest, AMissingOrUnreadableFileGivesNothingAndKeepsNothing) 
   const int before = kept.decodes();
   EXPECT_NE(kept.compose(a, 12, 8), nullptr);
   EXPECT_EQ(kept.decodes(), before + 1) << "a failed compose forgets what was kept";
+}
+
+// Composed ahead on the worker while the strip shows: the screen built later
+// finds it kept; a handle dropped before it comes leaves nothing kept.
+TEST_F(KeptBackgroundTest, APreparedCompositionIsFoundByTheScreenBuiltLater) {
+  engine::Runtime runtime;
+  const auto a = picture("a.png", 30, 20, 0xff102030);
+  {
+    KeptBackground kept;
+    engine::Handle ahead = kept.prepare(runtime, a, 12, 8);
+    EXPECT_TRUE(ahead.active());
+    ASSERT_TRUE(runtime.runUntil([&] { return !ahead.active(); }, 1e6));
+    EXPECT_EQ(kept.decodes(), 1);
+    const auto pixels = kept.compose(a, 12, 8);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels->width(), 12);
+    EXPECT_EQ(pixels->pixel(6, 4), 0xff102030u);
+    EXPECT_EQ(kept.decodes(), 1) << "the screen decoded what was composed ahead";
+    EXPECT_FALSE(kept.prepare(runtime, a, 12, 8).active()) << "nothing to do for what is kept";
+  }
+  {
+    KeptBackground kept;
+    kept.prepare(runtime, a, 12, 8).cancel();
+    runtime.runUntil([&] { return runtime.workInFlight() == 0; }, 1e6);
+    EXPECT_EQ(kept.decodes(), 0) << "a dropped handle keeps nothing";
+    EXPECT_NE(kept.compose(a, 12, 8), nullptr);
+    EXPECT_EQ(kept.decodes(), 1);
+  }
+  {
+    KeptBackground kept;
+    EXPECT_FALSE(kept.prepare(runtime, dir / "missing.jpg", 12, 8).active());
+  }
 }
 
 }  // namespace
