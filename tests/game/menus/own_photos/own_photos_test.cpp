@@ -321,7 +321,11 @@ TEST_F(OwnPhotosTest, ADeletionSyncsNothingOnTheEventThreadAndFinishesOnceItsLis
   const auto syncs = engine::files::syncsOnThisThread();
   tapDeleteIcon(2);  // the hole: photo 3 moves down
   if (handler->savingPhoto()) {
-    EXPECT_EQ(boardOnDisk(3), "b3") << "a board moved before the list is on disk";
+    // The worker goes on meanwhile: a board it has moved says the list was on disk first.
+    if (boardOnDisk(3) != "b3") {
+      EXPECT_EQ(listOnDisk(), (Strings{"101.jpg", "103.jpg", "empty"})) << "a board moved before the list is on disk";
+    }
+    // What the event thread does waits for a frame.
     EXPECT_EQ(app->state().completionPercentages[kUserPuzzles], (Progress{{"1", "10"}, {"3", "30"}}));
     handler->showCustomSelect(*tile(3));  // the add slot (no frame runs: the deletion cannot end meanwhile)
     EXPECT_EQ(handler->addMenu(), nullptr) << "an accept could write over the deletion";
