@@ -4,6 +4,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 #include "game/promo/image_cache.hpp"
 #include "game/promo/promo_config.hpp"
@@ -22,6 +24,17 @@ class ImageCacheTest : public promotest::PromoTest {
     config_.urlBase = server_.base();
     config_.iconsFolder = "images/1/icons";
     config_.backgroundsFolder = "images/1/backgrounds";
+  }
+  // Checks the image and waits for its download to end: whether it came, or
+  // nothing when it never ended. `meanwhile` runs right after the check.
+  std::optional<bool> downloadOf(const std::string& name, const std::function<void()>& meanwhile = {}) {
+    std::optional<bool> outcome;
+    cache_.setDownloadListener([&](const std::string&, bool result) { outcome = result; });
+    cache_.check(name);
+    if (meanwhile) meanwhile();
+    wait([&] { return outcome.has_value(); });
+    cache_.setDownloadListener([](const std::string&, bool) {});
+    return outcome;
   }
   void prefetch(const nlohmann::json& config) {
     info_.setConfig(config);
@@ -85,14 +98,9 @@ TEST_F(ImageCacheTest, AnAnswerThatIsNotAnImageLeavesNothingInTheCache) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     server_.set("/promo/images/1/icons/fresh.png", c.answer);
-    bool ended = false, ok = true;
-    cache_.setDownloadListener([&](const std::string&, bool result) {
-      ended = true;
-      ok = result;
-    });
-    cache_.check("fresh.png");
-    ASSERT_TRUE(wait([&] { return ended; }));
-    EXPECT_FALSE(ok);
+    const auto ok = downloadOf("fresh.png");
+    ASSERT_TRUE(ok.has_value());
+    EXPECT_FALSE(*ok);
     EXPECT_FALSE(cache_.getImagePath("fresh.png").has_value());
     EXPECT_TRUE(engine::files::list(dirs_.caches).empty());
   }
@@ -104,14 +112,9 @@ TEST_F(ImageCacheTest, ADownloadIntoAnUnwritableFolderSaysWhy) {
   engine::files::writeFile(root_ / "blocker", "a file where a folder should be");
   dirs_.caches = root_ / "blocker" / "caches";
   server_.set("/promo/images/1/icons/fresh.png", {200, promotest::pngBytes(), "image/png"});
-  bool ended = false, ok = true;
-  cache_.setDownloadListener([&](const std::string&, bool result) {
-    ended = true;
-    ok = result;
-  });
-  cache_.check("fresh.png");
-  ASSERT_TRUE(wait([&] { return ended; }));
-  EXPECT_FALSE(ok);
+  const auto ok = downloadOf("fresh.png");
+  ASSERT_TRUE(ok.has_value());
+  EXPECT_FALSE(*ok);
   EXPECT_TRUE(logged("Network error - download failed for 'fresh.png'"));
   EXPECT_TRUE(logged("Not a directory")) << "the reason is logged";
 }
@@ -152,14 +155,9 @@ std::string bombPng() {
 
 TEST_F(ImageCacheTest, ADecompressionBombIsRefusedAndNotCached) {
   server_.set("/promo/images/1/icons/bomb.png", {200, bombPng(), "image/png"});
-  bool ended = false, ok = true;
-  cache_.setDownloadListener([&](const std::string&, bool result) {
-    ended = true;
-    ok = result;
-  });
-  cache_.check("bomb.png");
-  ASSERT_TRUE(wait([&] { return ended; }));
-  EXPECT_FALSE(ok);
+  const auto ok = downloadOf("bomb.png");
+  ASSERT_TRUE(ok.has_value());
+  EXPECT_FALSE(*ok);
   EXPECT_FALSE(cache_.getImagePath("bomb.png").has_value());
   EXPECT_TRUE(engine::files::list(dirs_.caches).empty());
   EXPECT_TRUE(logged("16000x16000 is over the limit"));
@@ -204,15 +202,11 @@ TEST_F(ImageCacheTest, ACachedImageThatDoesNotDecodeIsRemovedAndFetchedAgain) {
     SCOPED_TRACE(c.name);
     server_.set("/promo/images/1/icons/critterly.png", {200, promotest::pngBytes(), "image/png"});
     engine::files::writeFile(dirs_.caches / "critterly.png", c.cached);
-    bool ended = false, ok = false;
-    cache_.setDownloadListener([&](const std::string&, bool result) {
-      ended = true;
-      ok = result;
+    const auto ok = downloadOf("critterly.png", [&] {
+      EXPECT_EQ(cache_.getImagePath("critterly.png"), c.cached == "garbage" ? BaseDir::Resource : BaseDir::Caches);
     });
-    cache_.check("critterly.png");
-    EXPECT_EQ(cache_.getImagePath("critterly.png"), c.cached == "garbage" ? BaseDir::Resource : BaseDir::Caches);
-    ASSERT_TRUE(wait([&] { return ended; }));
-    EXPECT_TRUE(ok);
+    ASSERT_TRUE(ok.has_value());
+    EXPECT_TRUE(*ok);
     EXPECT_EQ(cache_.getImagePath("critterly.png"), BaseDir::Caches);
     EXPECT_EQ(engine::files::readFile(dirs_.caches / "critterly.png", engine::ImageLimits::promo().maxFileBytes),
               promotest::pngBytes());
@@ -289,14 +283,9 @@ TEST_F(ImageCacheTest, WhetherAnImageShipsIsAskedOfTheFileSystemOncePerRun) {
 
 TEST_F(ImageCacheTest, AnEndlessImageIsCutAtTheLimitOfAnImage) {
   server_.set("/promo/images/1/icons/endless.png", {200, std::string(64 * 1024, 'x'), "image/png", true});
-  bool ended = false, ok = true;
-  cache_.setDownloadListener([&](const std::string&, bool result) {
-    ended = true;
-    ok = result;
-  });
-  cache_.check("endless.png");
-  ASSERT_TRUE(wait([&] { return ended; }));
-  EXPECT_FALSE(ok);
+  const auto ok = downloadOf("endless.png");
+  ASSERT_TRUE(ok.has_value());
+  EXPECT_FALSE(*ok);
   EXPECT_FALSE(cache_.getImagePath("endless.png").has_value());
   EXPECT_TRUE(engine::files::list(dirs_.caches).empty());
   EXPECT_LT(server_.endlessSent(), game::ImageCache::kMaxImageBytes + promotest::kInFlightSlack);
@@ -308,15 +297,11 @@ TEST_F(ImageCacheTest, ACachedFileLargerThanAnyImageIsReplacedUnread) {
   engine::files::writeFile(dirs_.caches / "critterly.png",
                            promotest::pngBytes() + std::string(game::ImageCache::kMaxImageBytes, '\0'));
   server_.set("/promo/images/1/icons/critterly.png", {200, promotest::pngBytes(), "image/png"});
-  bool ended = false, ok = false;
-  cache_.setDownloadListener([&](const std::string&, bool result) {
-    ended = true;
-    ok = result;
-  });
-  cache_.check("critterly.png");
-  EXPECT_EQ(cache_.getImagePath("critterly.png"), BaseDir::Resource);  // the shipped one meanwhile
-  ASSERT_TRUE(wait([&] { return ended; }));
-  EXPECT_TRUE(ok);
+  // The shipped one meanwhile.
+  const auto ok =
+      downloadOf("critterly.png", [&] { EXPECT_EQ(cache_.getImagePath("critterly.png"), BaseDir::Resource); });
+  ASSERT_TRUE(ok.has_value());
+  EXPECT_TRUE(*ok);
   EXPECT_EQ(engine::files::readFile(dirs_.caches / "critterly.png", 1 << 20), promotest::pngBytes());
 }
 

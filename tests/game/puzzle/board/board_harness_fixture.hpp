@@ -53,10 +53,9 @@ class BoardHarnessFixture : public ::testing::Test {
     return e;
   }
 
-  // A new board of the given piece count on picture `level` of the app.
-  Manager& build(int pieces, int level = 1, bool simulator = true) {
-    g.gameMode = pieces;
-    board = std::make_unique<Manager>(BoardServices{
+  // What a board of this fixture is built with.
+  BoardServices services(bool simulator = true) {
+    return BoardServices{
         .runtime = h->runtime(),
         .tweens = h->tweens(),
         .input = h->input(),
@@ -75,7 +74,13 @@ class BoardHarnessFixture : public ::testing::Test {
         .isDebugDevice = {},
         .celebrationStarts = {},
         .celebrationEnds = {},
-    });
+    };
+  }
+
+  // A new board of the given piece count on picture `level` of the app.
+  Manager& build(int pieces, int level = 1, bool simulator = true) {
+    g.gameMode = pieces;
+    board = std::make_unique<Manager>(services(simulator));
     board->setWinSequence([this] { ++wins; });
     board->initWithLevelConfig(host, levelEntry(level), params);
     return *board;

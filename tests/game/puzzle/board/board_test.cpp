@@ -117,21 +117,11 @@ TEST_F(BoardTest, PicturesComeFromThePackTheOwnPhotosOrTheApp) {
     g.gameMode = 9;
     auto level = levelEntry(c.level);
     level.image = c.image;
-    board = std::make_unique<Manager>(BoardServices{.runtime = h->runtime(),
-                                                    .tweens = h->tweens(),
-                                                    .input = h->input(),
-                                                    .audio = nullptr,
-                                                    .dirs = h->dirs(),
-                                                    .state = g,
-                                                    .config = config,
-                                                    .screen = screen,
-                                                    .rng = rng,
-                                                    .saves = *saves,
-                                                    .logger = &logger,
-                                                    .contentScale = 2,
-                                                    .simulator = true,
-                                                    .deviceModel = "",
-                                                    .saveUserData = {}});
+    auto s = services(true);
+    s.audio = nullptr;
+    s.contentScale = 2;
+    s.saveUserData = {};
+    board = std::make_unique<Manager>(s);
     board->initWithLevelConfig(host, level, params);
     const std::string what = c.appID.value_or("app") + " " + c.image.value_or("");
     EXPECT_EQ(board->colorPuzzle()->isLoaded(), c.loads) << what;
@@ -343,21 +333,12 @@ TEST_F(BoardTest, ASavedBoardComesBackWithoutDropInAndItsGroupOfThree) {
   board->destroy();
   g.gameMode = 6;  // the saved board's count wins
 
-  board = std::make_unique<Manager>(BoardServices{.runtime = h->runtime(),
-                                                  .tweens = h->tweens(),
-                                                  .input = h->input(),
-                                                  .audio = nullptr,
-                                                  .dirs = h->dirs(),
-                                                  .state = g,
-                                                  .config = config,
-                                                  .screen = screen,
-                                                  .rng = rng,
-                                                  .saves = *saves,
-                                                  .logger = nullptr,
-                                                  .contentScale = 2,
-                                                  .simulator = false,
-                                                  .deviceModel = "",
-                                                  .saveUserData = {}});
+  auto s = services(false);
+  s.audio = nullptr;
+  s.logger = nullptr;
+  s.contentScale = 2;
+  s.saveUserData = {};
+  board = std::make_unique<Manager>(s);
   board->initWithLevelConfig(host, levelEntry(1), params);
   EXPECT_EQ(g.gameMode, 12);
   EXPECT_EQ(g.difficulty, 2);

@@ -11,6 +11,7 @@
 
 #include "engine/particles/particle_system.hpp"
 #include "engine/runtime/runtime.hpp"
+#include "game/packs/pack_settings.hpp"
 
 namespace game {
 namespace {
@@ -157,17 +158,12 @@ TEST(WinEffects, OwnPackChangesOfSharedSetsDoNotLeak) {
 TEST(WinEffects, PartnerPictureNamesAreEffectsOfItsSet) {
   ParticleConfigGlobal catalogue(testScreen());
   catalogue.getParticleConfig("com.quorvane.plimbo");
-  const char* names[] = {"Scene_01_05_particle",       "Scene_02_03_07_08_15_particle",
-                         "Scene_03_07_08_15_particle", "Scene_04_particle",
-                         "Scene_05_particle",          "Scene_06_particle",
-                         "Scene_07_08_15_particle",    "Scene_08_15_particle",
-                         "Scene_09_particle",          "Scene_10_11_13_14_particle",
-                         "Scene_11_13_14_particle",    "Scene_12_particle",
-                         "Scene_13_14_particle",       "Scene_14_particle",
-                         "Scene_15_particle",          "Scene_16_particle",
-                         "Scene_17_particle",          "Scene_18_particle"};
+  // The names the partner's pack row gives its pictures.
+  const auto& pictures = DlcConfig::settingsFor("com.quorvane.plimbo").winParticles;
+  ASSERT_TRUE(pictures);
+  ASSERT_EQ(pictures->size(), 18u);
   std::mt19937 rng(1);
-  for (const char* n : names) EXPECT_EQ(catalogue.effectFor(n, rng).effectName, n);
+  for (const auto& p : *pictures) EXPECT_EQ(catalogue.effectFor(p.winParticle, rng).effectName, p.winParticle);
 }
 
 TEST(WinEffects, RandomAndUnknownNamesDrawFromTheSet) {
