@@ -27,9 +27,17 @@ engine::BitmapPtr composed(const std::filesystem::path& file, int outW, int outH
 
 }  // namespace
 
+std::optional<KeptBackground::Stamp> KeptBackground::stampOf(const std::filesystem::path& file) {
+  std::error_code ec;
+  Stamp stamp;
+  stamp.time = std::filesystem::last_write_time(file, ec);
+  if (!ec) stamp.size = std::filesystem::file_size(file, ec);
+  if (ec) return std::nullopt;
+  return stamp;
+}
+
 bool KeptBackground::keeps(const std::filesystem::path& file, const Stamp& stamp, int outW, int outH) const {
-  return pixels_ && file == file_ && stamp.time == stamp_.time && stamp.size == stamp_.size && outW == w_ &&
-         outH == h_;
+  return pixels_ && file == file_ && stamp.time == stamp_.time && stamp.size == stamp_.size && outW == w_ && outH == h_;
 }
 
 void KeptBackground::keep(engine::BitmapPtr pixels, const std::filesystem::path& file, const Stamp& stamp, int outW,
@@ -42,29 +50,23 @@ void KeptBackground::keep(engine::BitmapPtr pixels, const std::filesystem::path&
 }
 
 engine::BitmapPtr KeptBackground::compose(const std::filesystem::path& file, int outW, int outH) {
-  std::error_code ec;
-  Stamp stamp;
-  stamp.time = std::filesystem::last_write_time(file, ec);
-  if (!ec) stamp.size = std::filesystem::file_size(file, ec);
-  if (!ec && keeps(file, stamp, outW, outH)) return pixels_;
+  const auto stamp = stampOf(file);
+  if (stamp && keeps(file, *stamp, outW, outH)) return pixels_;
   pixels_.reset();
-  if (ec) return nullptr;
+  if (!stamp) return nullptr;
   ++decodes_;
   auto pixels = composed(file, outW, outH);
   if (!pixels) return nullptr;
-  keep(pixels, file, stamp, outW, outH);
+  keep(pixels, file, *stamp, outW, outH);
   return pixels_;
 }
 
 engine::Handle KeptBackground::prepare(engine::Runtime& runtime, const std::filesystem::path& file, int outW,
                                        int outH) {
-  std::error_code ec;
-  Stamp stamp;
-  stamp.time = std::filesystem::last_write_time(file, ec);
-  if (!ec) stamp.size = std::filesystem::file_size(file, ec);
-  if (ec || keeps(file, stamp, outW, outH)) return {};
+  const auto stamp = stampOf(file);
+  if (!stamp || keeps(file, *stamp, outW, outH)) return {};
   if (!worker_) worker_ = std::make_unique<engine::BackgroundWorker>(runtime);
-  return worker_->run([this, file, outW, outH, stamp] {
+  return worker_->run([this, file, outW, outH, stamp = *stamp] {
     auto pixels = composed(file, outW, outH);
     return [this, file, outW, outH, stamp, pixels = std::move(pixels)]() mutable {
       if (!pixels || keeps(file, stamp, outW, outH)) return;

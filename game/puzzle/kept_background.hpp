@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "engine/display/bitmap.hpp"
 #include "engine/runtime/background_worker.hpp"
@@ -35,8 +36,7 @@ namespace game {
 class KeptBackground {
  public:
   engine::BitmapPtr compose(const std::filesystem::path& file, int outW, int outH);
-  [[nodiscard]] engine::Handle prepare(engine::Runtime& runtime, const std::filesystem::path& file, int outW,
-                                       int outH);
+  [[nodiscard]] engine::Handle prepare(engine::Runtime& runtime, const std::filesystem::path& file, int outW, int outH);
   // How often a file was decoded (a kept composition decodes nothing).
   int decodes() const { return decodes_; }
 
@@ -45,6 +45,8 @@ class KeptBackground {
     std::filesystem::file_time_type time{};
     std::uintmax_t size = 0;
   };
+  // The file's time of change and size; nothing when it cannot be read.
+  static std::optional<Stamp> stampOf(const std::filesystem::path& file);
   bool keeps(const std::filesystem::path& file, const Stamp& stamp, int outW, int outH) const;
   void keep(engine::BitmapPtr pixels, const std::filesystem::path& file, const Stamp& stamp, int outW, int outH);
 

@@ -14,6 +14,7 @@
 #include "engine/display/shapes.hpp"
 #include "engine/display/stage.hpp"
 #include "engine/render/sdl_renderer.hpp"
+#include "tests/engine/render/pixel_difference.hpp"
 
 namespace engine {
 namespace {
@@ -33,26 +34,6 @@ BitmapPtr holedGradient(int w, int h, bool opaque) {
     }
   }
   return b;
-}
-
-int largestChannelDifference(const Bitmap& a, const Bitmap& b, double* mean) {
-  int most = 0;
-  long total = 0, n = 0;
-  for (int y = 0; y < a.height(); ++y) {
-    const auto* ra = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(a.surface()->pixels) +
-                                                            y * a.surface()->pitch);
-    const auto* rb = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(b.surface()->pixels) +
-                                                            y * b.surface()->pitch);
-    for (int x = 0; x < a.width(); ++x)
-      for (int sh = 0; sh < 32; sh += 8) {
-        const int d = std::abs(static_cast<int>((ra[x] >> sh) & 0xff) - static_cast<int>((rb[x] >> sh) & 0xff));
-        most = std::max(most, d);
-        total += d;
-        ++n;
-      }
-  }
-  *mean = static_cast<double>(total) / static_cast<double>(std::max(1L, n));
-  return most;
 }
 
 TEST(DirectDraws, LookAsSdlDrawsThem) {
@@ -112,8 +93,7 @@ TEST(DirectDraws, LookAsSdlDrawsThem) {
       direct->renderFrame(stage, frame * 16.0);
       bySdl->renderFrame(stage, frame * 16.0);
       SCOPED_TRACE(frame);
-      double mean = 0;
-      const int most = largestChannelDifference(*direct->readPixels(), *bySdl->readPixels(), &mean);
+      const auto [mean, farShare, most] = testing::pixelDifference(*direct->readPixels(), *bySdl->readPixels(), 4);
       EXPECT_LT(mean, 0.2);
       // Rounding only: SDL's plain blits round by shifts, its general one by division.
       EXPECT_LE(most, c.clipped ? 12 : 4) << "mean " << mean;
@@ -185,8 +165,7 @@ TEST(DirectDraws, ShapesLookAsSdlDrawsThem) {
     bySdl->setDirectDraws(false);
     direct->renderFrame(stage, 0);
     bySdl->renderFrame(stage, 0);
-    double mean = 0;
-    const int most = largestChannelDifference(*direct->readPixels(), *bySdl->readPixels(), &mean);
+    const auto [mean, farShare, most] = testing::pixelDifference(*direct->readPixels(), *bySdl->readPixels(), 4);
     // SDL blends a triangle's pixels with shifts by 8, here by 255: a unit apart
     // over a translucent area; a seam or a moved edge would be tens apart.
     EXPECT_LT(mean, 0.5);

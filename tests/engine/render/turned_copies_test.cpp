@@ -10,6 +10,7 @@
 #include "engine/display/shapes.hpp"
 #include "engine/display/stage.hpp"
 #include "engine/render/sdl_renderer.hpp"
+#include "tests/engine/render/pixel_difference.hpp"
 
 namespace engine {
 namespace {
@@ -29,33 +30,6 @@ BitmapPtr notchedDisc(int size) {
     }
   }
   return b;
-}
-
-struct Shot {
-  double meanDiff = 0;  // per channel, 0-255
-  double farShare = 0;  // share of channels more than 64 apart
-};
-
-Shot compare(const Bitmap& a, const Bitmap& b) {
-  Shot s;
-  long total = 0, n = 0, far = 0;
-  for (int y = 0; y < a.height(); ++y) {
-    const auto* ra = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(a.surface()->pixels) +
-                                                            y * a.surface()->pitch);
-    const auto* rb = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(b.surface()->pixels) +
-                                                            y * b.surface()->pitch);
-    for (int x = 0; x < a.width(); ++x) {
-      for (int sh = 0; sh < 24; sh += 8) {
-        const int d = std::abs(static_cast<int>((ra[x] >> sh) & 0xff) - static_cast<int>((rb[x] >> sh) & 0xff));
-        total += d;
-        far += d > 64 ? 1 : 0;
-        ++n;
-      }
-    }
-  }
-  s.meanDiff = static_cast<double>(total) / static_cast<double>(n);
-  s.farShare = static_cast<double>(far) / static_cast<double>(n);
-  return s;
 }
 
 TEST(TurnedCopies, LookAsTurnedDrawsAndAreMadeOncePerStep) {
@@ -93,10 +67,10 @@ TEST(TurnedCopies, LookAsTurnedDrawsAndAreMadeOncePerStep) {
     exact->setTurnedCopies(false);
     turned->renderFrame(stage, 0);
     exact->renderFrame(stage, 0);
-    const Shot s = compare(*turned->readPixels(), *exact->readPixels());
-    EXPECT_LT(s.meanDiff, 0.5);  // the screen as a whole is the same
+    const auto s = testing::pixelDifference(*turned->readPixels(), *exact->readPixels(), 3);
+    EXPECT_LT(s.mean, 0.5);  // the screen as a whole is the same
     // Only edges differ, where the angle step moves them by under a pixel.
-    EXPECT_LT(s.farShare, 0.002) << "mean " << s.meanDiff;
+    EXPECT_LT(s.farShare, 0.002) << "mean " << s.mean;
     EXPECT_LE(turned->cachedTurnedCopies(), 2u);
     EXPECT_EQ(exact->cachedTurnedCopies(), 0u);
   }
