@@ -45,12 +45,26 @@ TEST(GameOptions, ReadLevelPiecesAndPackAndRefuseNonsense) {
   }
 }
 
-// The seams of a quiet app: nothing printed, no promo configuration fetched.
-AppSeams quietSeams() {
+// The seams of an app that prints nothing.
+AppSeams silentSeams() {
   AppSeams seams;
   seams.console = [](const std::string&) {};
+  return seams;
+}
+
+// The same, fetching no promo configuration either.
+AppSeams quietSeams() {
+  AppSeams seams = silentSeams();
   seams.promoLoader = false;
   return seams;
+}
+
+// The command line's --level 2 --pieces 12.
+GameOptions levelTwoWithTwelvePieces() {
+  GameOptions options;
+  options.launch.level = 2;
+  options.launch.pieces = 12;
+  return options;
 }
 
 bool resourcesBuilt(engine::testing::Harness& h) {
@@ -61,13 +75,8 @@ bool resourcesBuilt(engine::testing::Harness& h) {
 TEST(App, TheLevelEntryHandsOverToTheGameSceneAndTheRootTakesItsScenesDown) {
   engine::testing::Harness h;
   if (!resourcesBuilt(h)) GTEST_SKIP() << "resources not built";
-  GameOptions options;
-  options.launch.level = 2;
-  options.launch.pieces = 12;
-  AppSeams seams;
-  seams.console = [](const std::string&) {};
   std::string error;
-  auto app = makeApp(h.engine(), options, &error, std::move(seams));
+  auto app = makeApp(h.engine(), levelTwoWithTwelvePieces(), &error, silentSeams());
   ASSERT_NE(app, nullptr) << error;
   h.start();
   h.advance(2500);
@@ -108,13 +117,8 @@ TEST(App, ALargerDisplayHasItsReducedLayoutBeforeTheMenuWasEverShown) {
     o.profile.displayHeightInches = c.inches;
     engine::testing::Harness h(o);
     if (!resourcesBuilt(h)) GTEST_SKIP() << "resources not built";
-    GameOptions options;
-    options.launch.level = 2;
-    options.launch.pieces = 12;
-    AppSeams seams;
-    seams.console = [](const std::string&) {};
     std::string error;
-    auto app = makeApp(h.engine(), options, &error, std::move(seams));
+    auto app = makeApp(h.engine(), levelTwoWithTwelvePieces(), &error, silentSeams());
     ASSERT_NE(app, nullptr) << error;
     h.start();
     h.advance(2500);
